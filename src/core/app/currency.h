@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <optional>
+
+namespace zv {
+
+// Fixed-point money, points and balances: four decimals, stored as whole
+// ten-thousandths. A product or quotient is rounded once to four decimals,
+// an exact half going to the even digit.
+class Currency {
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromInt(qint64 whole) { return fromRaw(whole * Scale); }
+    // Decimal text such as "12", "-3.5", "0.12345"; blanks around it are ignored.
+    // Digits past the fourth decimal are rounded half to even. Returns nothing for any other text.
+    static std::optional<Currency> parse(const QString &text);
+    // Nearest four-decimal value of a double (half to even at the fourth decimal).
+    static Currency fromDouble(double value);
+    // Database value (INTEGER ten-thousandths); NULL reads as 0.
+    static Currency fromDb(const QVariant &value);
+
+    constexpr qint64 raw() const { return m_raw; }
+    QVariant toDb() const { return QVariant::fromValue<qlonglong>(m_raw); }
+    double toDouble() const { return static_cast<double>(m_raw) / Scale; }
+
+    // "0.00": two decimals, for labels, tickets and boxes.
+    QString toFixed2() const;
+    // "￥###0.00": money in grids.
+    QString toYuan() const;
+    // Shortest decimal form: "12", "12.5", "0.0001".
+    QString toShortest() const;
+    // Rounded to a number of decimals (0..4), half to even.
+    Currency rounded(int decimals) const;
+
+    constexpr bool isZero() const { return m_raw == 0; }
+    constexpr Currency operator-() const { return fromRaw(-m_raw); }
+    constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
+    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
+    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency operator*(Currency o) const;     // rounded half to even
+    Currency operator/(Currency o) const;     // rounded half to even; division by zero throws
+    constexpr Currency operator*(qint64 n) const { return fromRaw(m_raw * n); }
+    constexpr auto operator<=>(const Currency &) const = default;
+
+private:
+    qint64 m_raw = 0;
+};
+
+// Divides n by d (d > 0 or d < 0), rounding an exact half to the even quotient.
+qint64 divideHalfEven(__int128 n, __int128 d);
+
+} // namespace zv
+
+Q_DECLARE_METATYPE(zv::Currency)

@@ -1,0 +1,98 @@
+#include "sql.h"
+
+#include <QSqlError>
+
+namespace zv {
+namespace {
+QString errorText(const QSqlError &e, const QString &sql)
+{
+    QString text = e.text();
+    if (text.trimmed().isEmpty())
+        text = QStringLiteral("数据库操作失败");
+    Q_UNUSED(sql);
+    return text;
+}
+} // namespace
+
+QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError(), sql));
+    return q;
+}
+
+void execQuery(QSqlQuery &q)
+{
+    if (!q.exec())
+        throw DbError(errorText(q.lastError(), q.lastQuery()));
+}
+
+QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q = prepareQuery(db, sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    execQuery(q);
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery q = runQuery(db, sql, values);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+void execSql(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError(), sql));
+}
+
+QString likeEscape(const QString &typed)
+{
+    QString out;
+    out.reserve(typed.size());
+    for (QChar c : typed) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+{
+    // A transaction still open from a failed earlier step is rolled back first.
+    QSqlQuery probe(m_db);
+    if (!m_db.transaction()) {
+        m_db.rollback();
+        if (!m_db.transaction())
+            throw DbError(errorText(m_db.lastError(), QStringLiteral("BEGIN")));
+    }
+    m_active = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        return;
+    if (!m_db.commit()) {
+        const QString text = errorText(m_db.lastError(), QStringLiteral("COMMIT"));
+        m_db.rollback();
+        m_active = false;
+        throw DbError(text);
+    }
+    m_active = false;
+}
+
+} // namespace zv

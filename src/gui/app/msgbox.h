@@ -1,0 +1,60 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+namespace zv::Msg {
+
+enum class Icon { Information, Warning, Error, Question };
+enum class Button { Ok, Yes, No, Cancel };
+
+struct Shown {
+    Icon icon;
+    QString caption;
+    QString text;
+    QList<Button> buttons;
+    Button defaultButton;
+};
+
+// Every message of the program goes through here.
+void information(const QString &text, const QString &caption = QStringLiteral("提示"));
+void warning(const QString &text, const QString &caption = QStringLiteral("提示"));
+void error(const QString &text, const QString &caption = QStringLiteral("提示"));
+// Yes/No with the question icon; returns Yes or No.
+Button question(const QString &text, const QString &caption = QStringLiteral("提示"),
+                Button defaultButton = Button::Yes);
+// Yes/No/Cancel with the question icon.
+Button questionYesNoCancel(const QString &text, const QString &caption = QStringLiteral("提示"),
+                           Button defaultButton = Button::Yes);
+Button show(const Shown &box);
+// The standard error box for an exception escaping an operation: the driver's or rule's text.
+void showException(const std::exception &e);
+QString exceptionText(const std::exception &e);
+
+// Test hook: while a Recorder lives, boxes are not shown; each is recorded and
+// answered from the queue (or by its default button when the queue is empty).
+class Recorder {
+public:
+    Recorder();
+    ~Recorder();
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+
+    void answer(Button b) { m_answers.append(b); }
+    // Called when a box is shown, before it is answered (e.g. to check widgets meanwhile).
+    void onShown(std::function<void(const Shown &)> f) { m_onShown = std::move(f); }
+    const QList<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;
+    void clear() { m_shown.clear(); }
+
+private:
+    friend Button show(const Shown &box);
+    QList<Shown> m_shown;
+    QList<Button> m_answers;
+    std::function<void(const Shown &)> m_onShown;
+};
+
+} // namespace zv::Msg

@@ -1,0 +1,36 @@
+#pragma once
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+
+namespace zv {
+
+// One running copy per program name: a lock file and a local socket named by
+// the default title (the executable's base name up to its first dot, every
+// character after the first in lower case). A second copy asks the first to
+// restore and raise its window and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString &name, QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this is the only running copy; otherwise the first copy has
+    // been asked to come to the front.
+    bool CheckSingleInstance();
+
+    static QString defaultTitle(const QString &executablePath);
+
+Q_SIGNALS:
+    void activationRequested();
+
+private:
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer *m_server = nullptr;
+};
+
+} // namespace zv

@@ -1,0 +1,41 @@
+#include "app/main.h"
+#include "app/msgbox.h"
+#include "app/singleinstance.h"
+#include "app/texts.h"
+#include "app/zvdata.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+
+    zv::SingleInstance instance(zv::SingleInstance::defaultTitle(QCoreApplication::applicationFilePath()));
+    if (!instance.CheckSingleInstance())
+        return 0;
+
+    QApplication::setApplicationName(zv::texts::AppTitle);
+    QApplication::setApplicationDisplayName(zv::texts::AppTitle);
+
+    std::unique_ptr<zv::TDM> dm;
+    try {
+        dm = std::make_unique<zv::TDM>(zv::TDM::dataFolder());
+    } catch (const std::exception &e) {
+        // Nothing can run without the database: say why and end.
+        zv::Msg::showException(e);
+        return 1;
+    }
+    zv::DM = dm.get();
+
+    int rc = 0;
+    {
+        zv::TfrmMain frmMain;
+        QObject::connect(&instance, &zv::SingleInstance::activationRequested, &frmMain,
+                         &zv::TfrmMain::activateFromOtherCopy);
+        frmMain.showMaximized();
+        rc = QApplication::exec();
+    }
+    zv::DM = nullptr;
+    return rc;
+}
