@@ -1,0 +1,7 @@
+#include "autobackup.h"
+
+namespace zv {
+
+void AutomaticBackup() {}
+
+} // namespace zv
