@@ -36,6 +36,11 @@ void TfrmMain::RebuildCaption()
     setWindowTitle(ReadBaseSet(DM->ADOC1()).caption());
 }
 
+QString TfrmMain::operatorPanelText() const
+{
+    return statusBar()->currentMessage();
+}
+
 void TfrmMain::ShowOperatorPanel()
 {
     statusBar()->showMessage(QStringLiteral("当前操作员：") + share::CurrentOperator);

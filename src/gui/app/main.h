@@ -17,6 +17,8 @@ public:
     void RebuildCaption();
     // Status bar panel 0: "当前操作员：" + the current operator.
     void ShowOperatorPanel();
+    // Text of status bar panel 0, as shown.
+    QString operatorPanelText() const;
 
     // Close handlers of the exit sequence.
     bool FormCloseQuery();
