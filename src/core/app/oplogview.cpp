@@ -1,0 +1,61 @@
+#include "oplogview.h"
+
+#include "clock.h"
+#include "sql.h"
+
+namespace zv {
+
+const QStringList &logPresetNames()
+{
+    static const QStringList names{
+        QStringLiteral("今天"),     QStringLiteral("昨天"), QStringLiteral("前天"),
+        QStringLiteral("最近一周"), QStringLiteral("最近一月"), QStringLiteral("本月"),
+        QStringLiteral("上月"),     QStringLiteral("今年"), QStringLiteral("所有时间"),
+    };
+    return names;
+}
+
+DateRange logPresetRange(LogPreset preset, const QDate &today)
+{
+    switch (preset) {
+    case LogPreset::Today: return {today, today};
+    case LogPreset::Yesterday: return {today.addDays(-1), today.addDays(-1)};
+    case LogPreset::DayBeforeYesterday: return {today.addDays(-2), today.addDays(-2)};
+    case LogPreset::LastWeek: return {today.addDays(-7), today};
+    case LogPreset::LastMonth: return {today.addDays(-30), today};
+    case LogPreset::ThisMonth: return {QDate(today.year(), today.month(), 1), today};
+    case LogPreset::PreviousMonth: {
+        const QDate first = QDate(today.year(), today.month(), 1).addMonths(-1);
+        return {first, QDate(first.year(), first.month(), first.daysInMonth())};
+    }
+    case LogPreset::ThisYear: return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+    case LogPreset::AllTime: return {QDate(2000, 1, 1), QDate(2099, 12, 31)};
+    }
+    return {today, today};
+}
+
+QSqlQuery queryOperationLog(const QSqlDatabase &db, const QDate &from, const QDate &to, const QString &search)
+{
+    const QString s = search.trimmed();
+    if (s.isEmpty())
+        return runQuery(db,
+                        QStringLiteral("select id, rzsj, sj_date, czy, rzsx from rzinfo where sj_date between ? and ? "
+                                       "order by id desc"),
+                        {dateText(from), dateText(to)});
+    return runQuery(db,
+                    QStringLiteral("select id, rzsj, sj_date, czy, rzsx from rzinfo where sj_date between ? and ? "
+                                   "and (czy=? or rzsx like ? escape '\\') order by id desc"),
+                    {dateText(from), dateText(to), s, QStringLiteral("%") + likeEscape(s) + QStringLiteral("%")});
+}
+
+void clearOperationLog(const QSqlDatabase &db) { execSql(db, QStringLiteral("delete from rzinfo")); }
+
+DateRange keepLastLogDays(const QSqlDatabase &db, int days, const QDate &today)
+{
+    const DateRange kept{today.addDays(-days), today};
+    runQuery(db, QStringLiteral("delete from rzinfo where sj_date not between ? and ?"),
+             {dateText(kept.from), dateText(kept.to)});
+    return kept;
+}
+
+} // namespace zv
