@@ -13,10 +13,10 @@ Layout of every line, GBK bytes ended by CR LF:
 
   char(2) traditional(2) ① PINYIN ② WUBI ③ pinyin-initial ④ wubi-initial
 
-Every Chinese character of GBK gets a line for its most customary reading
-(kMandarin), followed at once by one line per further reading of the modern
-dictionaries, so that a look-up taking the first matching line gets the common
-reading. Then come the full-width digits, letters and punctuation, the ASCII
+Every Chinese character of GBK gets one line per reading (kMandarin and the
+readings of the modern dictionaries); the lines stand in pinyin order, GB 2312
+characters first, so a character with two readings is found by the reading
+that comes first in the alphabet, as the table has always worked. Then come the full-width digits, letters and punctuation, the ASCII
 letters and digits written twice, and last the not-found line of blanks.
 """
 
@@ -170,7 +170,7 @@ def main():
     variants = read_unihan('Unihan_Variants.txt.bz2', {'kTraditionalVariant'})
     wubi = read_wubi()
 
-    entries = []  # (section, first reading, gbk code, lines)
+    entries = []  # (section, reading, gbk code, line)
     missing_reading = []
     for ch in gbk_chinese():
         own = EXTRA_READINGS.get(ch) or readings_of(ch, readings)
@@ -187,14 +187,14 @@ def main():
                 trad = v
                 break
         code = wubi.get(ch) or wubi.get(unicodedata.normalize('NFC', ch)) or ''
-        lines = [line(ch, trad, p, code) for p in own]
-        entries.append((0 if is_gb2312(ch) else 1, own[0], gbk_bytes(ch), lines))
+        section = 0 if is_gb2312(ch) else 1
+        for p in own:
+            entries.append((section, p, gbk_bytes(ch), line(ch, trad, p, code)))
     entries.sort(key=lambda e: (e[0], e[1], e[2]))
 
     out = bytearray()
     for e in entries:
-        for l in e[3]:
-            out += l
+        out += e[3]
 
     # Full-width digits, capitals and the punctuation that has an ASCII twin
     # stand for that ASCII character; the rest stand for themselves. Full-width

@@ -110,13 +110,13 @@ TEST(Pinyin, TheFourFields)
 
 TEST(Pinyin, CharacterWithTwoReadingsTakesTheFirstLine)
 {
-    // The table puts the customary reading first.
+    // The lines stand in pinyin order, so the alphabetically first reading wins.
     expectCases({
-        {"长", 1, "ZHANG"},
-        {"行", 1, "XING"},
+        {"长", 1, "CHANG"},
+        {"行", 1, "HANG"},
         {"乐", 1, "LE"},
         {"乐", 3, "L"},
-        {"重", 3, "Z"},
+        {"重", 3, "C"},
     });
     EXPECT_EQ(LookupPinyinField(U'乐', 1), QStringLiteral("LE"));
     EXPECT_EQ(LookupPinyinField(U'乐', 7), QString());
