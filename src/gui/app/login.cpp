@@ -1,11 +1,243 @@
 #include "login.h"
 
+#include "app/operators.h"
+#include "app/share.h"
+#include "app/texts.h"
+#include "app/zvdata.h"
+#include "appexit.h"
+#include "msgbox.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace zv {
 
-Tfrmlogin::Tfrmlogin(QWidget *parent) : QDialog(parent)
+namespace {
+const QString CaptionWarning = QStringLiteral("Warning");
+const QString WrongPassword = QStringLiteral("密码错误，请重新输入！");
+const QString TooManyWrongPasswords = QStringLiteral("对不起，错误密码连续输入超过三次！");
+// The fourth wrong password in a row ends the program.
+constexpr int AllowedWrongPasswords = 3;
+
+bool isEnter(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+
+QPixmap headerPicture()
 {
-    setObjectName(QStringLiteral("frmlogin"));
-    setWindowTitle(QStringLiteral("操作员登陆"));
+    QPixmap picture(380, 64);
+    QPainter p(&picture);
+    QLinearGradient gradient(0, 0, picture.width(), 0);
+    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    gradient.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
+    p.fillRect(picture.rect(), gradient);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPointSize(15);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(picture.rect(), Qt::AlignCenter, texts::AppTitle);
+    return picture;
+}
+} // namespace
+
+OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(headerPicture());
+    Image2->setAlignment(Qt::AlignCenter);
+
+    auto *userLabel = new QLabel(QStringLiteral("操 作 员："), this);
+    auto *passLabel = new QLabel(QStringLiteral("密    码："), this);
+
+    UserCmb = new QComboBox(this);
+    UserCmb->setObjectName(QStringLiteral("UserCmb"));
+    UserCmb->setEditable(false);
+
+    PasswordEdt = new QLineEdit(this);
+    PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
+    PasswordEdt->setEchoMode(QLineEdit::Password);
+
+    Lblhint = new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
+    Lblhint->setObjectName(QStringLiteral("Lblhint"));
+    Lblhint->setStyleSheet(QStringLiteral("color: red;"));
+
+    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
+    SureBtn->setObjectName(QStringLiteral("SureBtn"));
+    BitBtn1 = new QPushButton(QStringLiteral("取消(&C)"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    // Enter is handled by the boxes themselves, never by a default button.
+    SureBtn->setAutoDefault(false);
+    BitBtn1->setAutoDefault(false);
+
+    auto *fields = new QGridLayout;
+    fields->addWidget(userLabel, 0, 0);
+    fields->addWidget(UserCmb, 0, 1);
+    fields->addWidget(passLabel, 1, 0);
+    fields->addWidget(PasswordEdt, 1, 1);
+    fields->addWidget(Lblhint, 2, 0, 1, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(SureBtn);
+    buttons->addWidget(BitBtn1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Image2);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    UserCmb->installEventFilter(this);
+    PasswordEdt->installEventFilter(this);
+    connect(SureBtn, &QPushButton::clicked, this, [this] { SureBtnClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void OperatorPasswordDialog::fillOperatorList()
+{
+    UserCmb->clear();
+    try {
+        UserCmb->addItems(OperatorNames(DM->ADOC1()));
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+    if (UserCmb->count() > 0)
+        UserCmb->setCurrentIndex(0);
+}
+
+QString OperatorPasswordDialog::pickedName() const { return TrimTyped(UserCmb->currentText()); }
+
+bool OperatorPasswordDialog::CheckFailures()
+{
+    if (m_wrongPasswords < AllowedWrongPasswords)
+        return false;
+    Msg::warning(TooManyWrongPasswords, CaptionWarning);
+    endProgram();
+    return true;
+}
+
+bool OperatorPasswordDialog::checkPickedPassword()
+{
+    bool matches = false;
+    try {
+        matches = CheckOperatorPassword(DM->ADOC1(), pickedName(), PasswordEdt->text());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return false;
+    }
+    if (matches)
+        return true;
+    // The limit is tested before counting, so three wrong passwords only warn.
+    if (CheckFailures())
+        return false;
+    ++m_wrongPasswords;
+    Msg::warning(WrongPassword, CaptionWarning);
+    PasswordEdt->setFocus();
+    PasswordEdt->selectAll();
+    return false;
+}
+
+void OperatorPasswordDialog::endProgram()
+{
+    if (!m_endedProgram) {
+        m_endedProgram = true;
+        TerminateApplication();
+    }
+    QDialog::reject();
+}
+
+bool OperatorPasswordDialog::UserCmbKeyPress(QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    PasswordEdt->setFocus();
+    return true;
+}
+
+bool OperatorPasswordDialog::PasswordEdtKeyPress(QKeyEvent *event)
+{
+    if (!isEnter(event))
+        return false;
+    SureBtnClick();
+    return true;
+}
+
+bool OperatorPasswordDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == UserCmb)
+            return UserCmbKeyPress(key);
+        if (watched == PasswordEdt)
+            return PasswordEdtKeyPress(key);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+Tfrmlogin::Tfrmlogin(QWidget *parent)
+    : OperatorPasswordDialog(QStringLiteral("frmlogin"), QStringLiteral("操作员登陆"), parent)
+{
+}
+
+void Tfrmlogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrmlogin::FormShow()
+{
+    // Dates are always formatted explicitly, so no locale setting is needed here.
+    const QString folder = DM ? DM->folder() : TDM::dataFolder();
+    if (!QDir(folder).mkpath(QStringLiteral("backup")))
+        Msg::error(QStringLiteral("无法建立备份文件夹“%1”！").arg(QDir(folder).filePath(QStringLiteral("backup"))),
+                   QStringLiteral("错误"));
+    try {
+        if (!DM->isConnected())
+            DM->connect();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+    resetWrongPasswords();
+    fillOperatorList();
+}
+
+void Tfrmlogin::SureBtnClick()
+{
+    if (!checkPickedPassword())
+        return;
+    const QString name = pickedName();
+    share::CurrentOperator = name;
+    accept();
+    try {
+        LogLogin(DM->ADOC1(), name);
+    } catch (const std::exception &e) {
+        // The operator has proved who they are; a missing log row does not undo that.
+        Msg::showException(e);
+    }
+}
+
+void Tfrmlogin::reject()
+{
+    // Cancel, the close box and Esc all end the program without the exit sequence.
+    endProgram();
 }
 
 } // namespace zv

@@ -1,14 +1,78 @@
 #pragma once
 #include <QDialog>
 
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace zv {
 
+// The shape shared by the login and the change-of-operator dialogs: a list of
+// operators to pick from, a password box, a hint naming the administrator's
+// initial password, OK and Cancel. Wrong passwords are counted over one
+// opening, whichever operator was picked; the fourth in a row ends the program.
+class OperatorPasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Wrong passwords typed since the dialog was last shown.
+    int wrongPasswords() const { return m_wrongPasswords; }
+    // Whether this dialog has ended the program.
+    bool endedProgram() const { return m_endedProgram; }
+
+protected:
+    OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent);
+
+    // Fills the operator list in table order and selects the first name;
+    // a database error is shown and leaves the list as far as it got.
+    void fillOperatorList();
+    // The trimmed name picked in the list.
+    QString pickedName() const;
+    // Checks the typed password of the picked operator. On a wrong one it
+    // warns (or, at the fourth in a row, says so and ends the program) and
+    // returns false. A database error is shown and also returns false.
+    bool checkPickedPassword();
+    void resetWrongPasswords() { m_wrongPasswords = 0; }
+    // Ends the program: no exit question, no exit row.
+    void endProgram();
+
+    virtual void SureBtnClick() = 0;
+    void BitBtn1Click() { reject(); }
+    bool UserCmbKeyPress(QKeyEvent *event);
+    bool PasswordEdtKeyPress(QKeyEvent *event);
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QLabel *Image2 = nullptr;
+    QComboBox *UserCmb = nullptr;
+    QLineEdit *PasswordEdt = nullptr;
+    QLabel *Lblhint = nullptr;
+    QPushButton *SureBtn = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+private:
+    bool CheckFailures();
+    int m_wrongPasswords = 0;
+    bool m_endedProgram = false;
+};
+
 // The login dialog "操作员登陆": Accepted once an operator has logged in;
-// Rejected when the program is to end (cancel, close box, too many wrong passwords).
-class Tfrmlogin : public QDialog {
+// Rejected when the program is to end (cancel, close box, too many wrong
+// passwords), in which case it has called TerminateApplication().
+class Tfrmlogin : public OperatorPasswordDialog {
     Q_OBJECT
 public:
     explicit Tfrmlogin(QWidget *parent = nullptr);
+
+    int LoginFailures() const { return wrongPasswords(); }
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void SureBtnClick() override;
+
+private:
+    void FormShow();
 };
 
 } // namespace zv

@@ -1,0 +1,48 @@
+#include "relogin.h"
+
+#include "app/operators.h"
+#include "app/share.h"
+#include "app/zvdata.h"
+#include "main.h"
+#include "msgbox.h"
+
+#include <QShowEvent>
+
+namespace zv {
+
+Tfrmrelogin::Tfrmrelogin(QWidget *parent)
+    : OperatorPasswordDialog(QStringLiteral("frmrelogin"), QStringLiteral("更换操作员重新登陆"), parent)
+{
+}
+
+void Tfrmrelogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void Tfrmrelogin::FormShow()
+{
+    // Each opening starts a fresh count of wrong passwords.
+    m_previousOperator = share::CurrentOperator;
+    resetWrongPasswords();
+    fillOperatorList();
+}
+
+void Tfrmrelogin::SureBtnClick()
+{
+    if (!checkPickedPassword())
+        return;
+    share::CurrentOperator = pickedName();
+    accept();
+    if (frmMain)
+        frmMain->ShowOperatorPanel();
+    try {
+        LogOperatorChange(DM->ADOC1(), m_previousOperator, share::CurrentOperator);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,59 @@
+#pragma once
+#include <QDialog>
+#include <QTableWidget>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace zv {
+
+// The read-only, whole-row list of operator names of the operator windows.
+class OperatorListGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    OperatorListGrid(const QString &title, QWidget *parent);
+    // Lists the operators in table order and selects the row of selectName
+    // (the first row when that name is gone). Database errors are shown.
+    void reload(const QString &selectName = QString());
+    // Name of the current row; empty when the list is empty.
+    QString currentName() const;
+    bool isEmpty() const { return rowCount() == 0; }
+};
+
+// "操作员及权限设置": grants the 93 rights of one operator through a check
+// tree. The tree always shows the operator of the selected row, however the
+// selection moved, and the grant writes exactly that operator.
+class Tfrmsetquanxian : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmsetquanxian(QWidget *parent = nullptr);
+
+    // The tree item of node 0..99 (group nodes at 0, 10, 35, 48, 68, 77, 95).
+    QTreeWidgetItem *node(int index) const { return m_nodes.at(index); }
+    // The operator whose rights the tree shows.
+    QString loadedOperator() const { return m_loadedOperator; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormShow();
+    void LoadOperatorRights();
+    void DBGrid1CellClick();
+    void BitBtn1Click();
+    void BitBtn2Click() { close(); }
+    void buildTree();
+    QList<QTreeWidgetItem *> rightNodes() const;
+
+    OperatorListGrid *DBGrid1 = nullptr;
+    QTreeWidget *RzCheckTree = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    std::vector<QTreeWidgetItem *> m_nodes;
+    QString m_loadedOperator;
+    bool m_shown = false;
+};
+
+} // namespace zv
