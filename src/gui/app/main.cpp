@@ -1,34 +1,402 @@
 #include "main.h"
 
+#include "app/clock.h"
 #include "app/comport.h"
 #include "app/oplog.h"
 #include "app/settings.h"
 #include "app/share.h"
+#include "app/sql.h"
 #include "app/texts.h"
 #include "app/zvdata.h"
+#include "autobackup.h"
+#include "commands.h"
+#include "login.h"
+#include "modal.h"
 #include "msgbox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <limits>
 
-namespace zv {
+namespace zv
+{
 
 TfrmMain *frmMain = nullptr;
+
+namespace
+{
+
+constexpr int HourMs = 3600000;
+
+// A menu of the main menu: a command (by name), a separator ("-") or a submenu.
+struct MenuEntry {
+    QString name;
+    QString caption;              // submenus only; commands take theirs from the command table
+    std::vector<MenuEntry> items; // submenus only
+};
+
+MenuEntry item(const char *name)
+{
+    return {QString::fromLatin1(name), {}, {}};
+}
+MenuEntry separator()
+{
+    return {QStringLiteral("-"), {}, {}};
+}
+MenuEntry submenu(const char *name, const QString &caption, std::vector<MenuEntry> items)
+{
+    return {QString::fromLatin1(name), caption, std::move(items)};
+}
+
+const std::vector<MenuEntry> &mainMenu()
+{
+    static const std::vector<MenuEntry> menu = {
+        submenu("Menu_system", QStringLiteral("系统管理(&S)"),
+                {item("Menu_system_likai"), item("Menu_system_relogin"), separator(), item("Menu_system_passedit"),
+                 submenu("Menu_system_czy", QStringLiteral("操作员管理(&M)"),
+                         {item("Menu_system_czy_add_edit"), item("Menu_system_czy_quanxian")}),
+                 separator(), item("Menu_system_xtcs_set"), item("Menu_system_xtrz"), separator(),
+                 submenu("Menu_system_jbgl", QStringLiteral("交班管理(&Y)"),
+                         {item("Menu_system_jbgl_tongji"), item("Menu_system_jbgl_startjb")}),
+                 item("Menu_system_alert"), item("Menu_system_todayalert"), separator(), item("Menu_system_exit")}),
+        submenu(
+            "Menu_base", QStringLiteral("基础数据(&B)"),
+            {submenu("Menu_base_member", QStringLiteral("会员资料(&M)"),
+                     {item("Menu_base_member_add"), item("Menu_base_member_edit"), item("Menu_base_member_delete")}),
+             submenu("Menu_base_xiaofei", QStringLiteral("消费记录(&X)"),
+                     {item("Menu_base_xiaofei_add"), item("Menu_base_xiaofei_edit"), item("Menu_base_xiaofei_delete"),
+                      separator(), item("Menu_base_xiaofei_hyth")}),
+             separator(),
+             item("Menu_base_spzl"),
+             item("Menu_base_dhsp"),
+             separator(),
+             item("Menu_base_hykjb"),
+             item("Menu_base_hyfz"),
+             separator(),
+             item("Menu_base_czjckset"),
+             item("Menu_base_jfset"),
+             item("Menu_base_xfcsjfset"),
+             separator(),
+             item("Menu_base_splb"),
+             item("Menu_base_spgg"),
+             item("Menu_base_jldw"),
+             item("Menu_base_ghs"),
+             separator(),
+             item("Menu_base_gsxxedit"),
+             item("Menu_base_zdy")}),
+        submenu("Menu_spgl", QStringLiteral("商品管理(&P)"),
+                {item("Menu_spgl_spzl"), separator(), item("Menu_spgl_cgrk"), item("Menu_spgl_cgrkmanage"), separator(),
+                 item("Menu_spgl_cgth"), item("Menu_spgl_cgthmanage"), separator(), item("Menu_spgl_kctj"),
+                 item("Menu_spgl_kcalert")}),
+        submenu("Menu_Member", QStringLiteral("会员业务(&M)"),
+                {item("Menu_Member_hygl"), separator(), item("Menu_Member_hyzt"), item("Menu_Member_hyhkbk"),
+                 item("Menu_Member_hycz"), item("Menu_Member_hyzz"), item("Menu_Member_jfdh")}),
+        submenu("Menu_Bill", QStringLiteral("财务管理(&C)"),
+                {item("Menu_Bill_ghsyfk"), item("Menu_Bill_ghsytk"), separator(), item("Menu_Bill_szlx"),
+                 item("Menu_Bill_qtshouru_zhichu"), item("Menu_Bill_qtshouru_zhichu_info")}),
+        submenu("Menu_tongji", QStringLiteral("统计查询(&T)"),
+                {item("Menu_tj_ghsbill"),
+                 item("Menu_tj_spcgqk"),
+                 separator(),
+                 item("Menu_tj_memberinfo"),
+                 item("Menu_tj_hyxfhz"),
+                 item("Menu_tj_hyxfmx"),
+                 item("Menu_tj_chongzhiinfo"),
+                 item("Menu_tj_hyhk_bk"),
+                 separator(),
+                 item("Menu_tj_spxfhz"),
+                 item("Menu_tj_spxfmx"),
+                 item("Menu_tj_splbhz"),
+                 item("Menu_tj_spdhinfo"),
+                 separator(),
+                 item("Menu_tj_spxfslindex"),
+                 item("Menu_tj_hyxfjeindex"),
+                 item("Menu_tj_spdhslindex"),
+                 item("Menu_tj_hyjfdhindex"),
+                 item("Menu_tj_hyljczindex"),
+                 separator(),
+                 item("Menu_tj_zhtj")}),
+        submenu("Menu_data", QStringLiteral("数据维护(&D)"),
+                {item("Menu_data_backup"), item("Menu_data_restore"), item("Menu_data_compress"), separator(),
+                 item("Menu_data_clearall")}),
+        submenu("Menu_tools", QStringLiteral("实用工具(&L)"),
+                {item("Menu_tools_jsq"), item("Menu_tools_jsb"), item("Menu_tools_wnl")}),
+        submenu("Menu_Help", QStringLiteral("帮助(&H)"),
+                {item("Menu_help_shuming"), separator(), item("Menu_help_vistweb"), item("Menu_help_about")}),
+    };
+    return menu;
+}
+
+void fillMenu(QMenu *menu, const std::vector<MenuEntry> &entries)
+{
+    // Hints of the finance items show as tooltips: a status tip would replace
+    // the status bar panels while the pointer rests on the item.
+    menu->setToolTipsVisible(true);
+    for (const MenuEntry &e : entries) {
+        if (e.name == QLatin1String("-")) {
+            menu->addSeparator();
+        } else if (!e.items.empty()) {
+            QMenu *sub = menu->addMenu(e.caption);
+            sub->setObjectName(e.name);
+            sub->menuAction()->setObjectName(e.name);
+            fillMenu(sub, e.items);
+        } else {
+            const Command *c = findCommand(e.name);
+            Q_ASSERT(c);
+            QAction *a = menu->addAction(c->caption);
+            a->setObjectName(c->name);
+            if (!c->shortcut.isEmpty())
+                a->setShortcut(c->shortcut);
+            if (!c->hint.isEmpty())
+                a->setToolTip(c->hint);
+            const QString name = c->name;
+            QObject::connect(a, &QAction::triggered, menu, [name] { RunCommand(name); });
+        }
+    }
+}
+
+QIcon toolIcon(QStyle *style, const QString &button)
+{
+    static const QHash<QString, QStyle::StandardPixmap> icons = {
+        {QStringLiteral("TBtn_LiKai"), QStyle::SP_BrowserStop},
+        {QStringLiteral("TBtn_ReLogin"), QStyle::SP_BrowserReload},
+        {QStringLiteral("TBtn_Hyxx"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("TBtn_Spzl"), QStyle::SP_FileDialogContentsView},
+        {QStringLiteral("TBtn_Ghs"), QStyle::SP_DirHomeIcon},
+        {QStringLiteral("TBtn_Kcalert"), QStyle::SP_MessageBoxWarning},
+        {QStringLiteral("TBtn_Hycz"), QStyle::SP_ArrowUp},
+        {QStringLiteral("TBtn_Jfdh"), QStyle::SP_DialogApplyButton},
+        {QStringLiteral("TBtn_Jbgl"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("TBtn_Sjtx"), QStyle::SP_MessageBoxInformation},
+        {QStringLiteral("TBtn_Buckup"), QStyle::SP_DialogSaveButton},
+        {QStringLiteral("TBtn_Help"), QStyle::SP_DialogHelpButton},
+        {QStringLiteral("TBtn_Exit"), QStyle::SP_DialogCloseButton},
+    };
+    return style->standardIcon(icons.value(button, QStyle::SP_FileIcon));
+}
+
+const QString &weekdayName(const QDate &day)
+{
+    static const QString names[7] = {
+        QStringLiteral("星期日"), QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+        QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+    };
+    return names[day.dayOfWeek() % 7]; // Qt counts Monday 1 .. Sunday 7
+}
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(texts::AppTitle);
+    QFont f = font();
+    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPointSize(9);
+    setFont(f);
     resize(1024, 700);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    buildMenus();
+    buildToolBar();
+    buildViews();
+    buildStatusBar();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    Timer1->start();
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    connect(Timer2, &QTimer::timeout, this, &TfrmMain::Timer2Timer);
+    setBackupInterval(1);
+
+    // Started at the end of the start-up only: it must never run before the login.
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, &TfrmMain::Timer3Timer);
 }
 
 TfrmMain::~TfrmMain()
 {
     if (frmMain == this)
         frmMain = nullptr;
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    for (const MenuEntry &top : mainMenu()) {
+        QMenu *menu = bar->addMenu(top.caption);
+        menu->setObjectName(top.name);
+        menu->menuAction()->setObjectName(top.name);
+        fillMenu(menu, top.items);
+    }
+}
+
+void TfrmMain::buildToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(24, 24));
+
+    PopupMenu5 = new QMenu(this);
+    PopupMenu5->setObjectName(QStringLiteral("PopupMenu5"));
+    for (const ToolMenuItemDef &d : toolbarMenuItems()) {
+        QAction *a = PopupMenu5->addAction(d.caption);
+        a->setObjectName(d.name);
+        const QString command = d.command;
+        connect(a, &QAction::triggered, this, [command] { RunCommand(command); });
+    }
+
+    for (const ToolButtonDef &d : toolbarTable()) {
+        if (d.name.isEmpty()) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        QAction *a = ToolBar1->addAction(toolIcon(style(), d.name), d.caption);
+        a->setObjectName(d.name);
+        a->setToolTip(d.hint);
+        if (d.command.isEmpty()) {
+            a->setMenu(PopupMenu5);
+        } else {
+            const QString command = d.command;
+            connect(a, &QAction::triggered, this, [command] { RunCommand(command); });
+        }
+        if (auto *button = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a))) {
+            button->setObjectName(d.name);
+            button->setMinimumSize(55, 35);
+            if (d.command.isEmpty())
+                button->setPopupMode(QToolButton::InstantPopup);
+        }
+    }
+}
+
+void TfrmMain::buildViews()
+{
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->setChildrenCollapsible(false);
+
+    Panel1 = new QFrame(splitter);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *left = new QVBoxLayout(Panel1);
+    Btnhyxf = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesButton), QStringLiteral("会员消费"), Panel1);
+    Btnhyxf->setObjectName(QStringLiteral("Btnhyxf"));
+    Btnhygl =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("会员管理"), Panel1);
+    Btnhygl->setObjectName(QStringLiteral("Btnhygl"));
+    for (QPushButton *b : {Btnhyxf, Btnhygl}) {
+        b->setMinimumHeight(48);
+        b->setFocusPolicy(Qt::NoFocus);
+        left->addWidget(b);
+    }
+    left->addStretch(1);
+    connect(Btnhyxf, &QPushButton::clicked, this, &TfrmMain::BtnhyxfClick);
+    connect(Btnhygl, &QPushButton::clicked, this, &TfrmMain::BtnhyglClick);
+
+    // Both views share the area right of the bar; exactly one is visible.
+    auto *area = new QWidget(splitter);
+    area->setObjectName(QStringLiteral("ViewArea"));
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+
+    Panel2 = new QFrame(area);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *counter = new QVBoxLayout(Panel2);
+    auto *lookup = new QHBoxLayout;
+    Edthykh = new QLineEdit(Panel2);
+    Edthykh->setObjectName(QStringLiteral("Edthykh"));
+    Edthykh->setMaximumWidth(240);
+    lookup->addWidget(Edthykh);
+    lookup->addStretch(1);
+    counter->addLayout(lookup);
+    Btnphoto = new QPushButton(QStringLiteral("照片放大(&V)"), Panel2);
+    Btnphoto->setObjectName(QStringLiteral("Btnphoto"));
+    counter->addWidget(Btnphoto, 0, Qt::AlignLeft);
+    counter->addStretch(1);
+
+    Panel7 = new QFrame(area);
+    Panel7->setObjectName(QStringLiteral("Panel7"));
+    new QVBoxLayout(Panel7);
+    Panel7->hide();
+
+    areaLayout->addWidget(Panel2);
+    areaLayout->addWidget(Panel7);
+
+    splitter->addWidget(Panel1);
+    splitter->addWidget(area);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({120, 900});
+    setCentralWidget(splitter);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    struct PanelDef {
+        int width;
+        Qt::Alignment alignment;
+        QFrame::Shadow shadow;
+    };
+    const PanelDef defs[] = {
+        {180, Qt::AlignLeft, QFrame::Raised},   {400, Qt::AlignHCenter, QFrame::Sunken},
+        {90, Qt::AlignHCenter, QFrame::Sunken}, {90, Qt::AlignHCenter, QFrame::Sunken},
+        {90, Qt::AlignHCenter, QFrame::Sunken}, {90, Qt::AlignLeft, QFrame::Sunken},
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | defs[i].shadow);
+        label->setAlignment(defs[i].alignment | Qt::AlignVCenter);
+        // The last panel runs to the right edge, as its text is longer than its width.
+        if (i < 5)
+            label->setFixedWidth(defs[i].width);
+        else
+            label->setMinimumWidth(defs[i].width);
+        bar->addWidget(label, i == 5 ? 1 : 0);
+        m_panels << label;
+    }
+    m_panels[5]->setText(QStringLiteral("按“End”键开钱箱；按“Home”键用无卡会员消费"));
+}
+
+QString TfrmMain::panelText(int index) const
+{
+    if (index < 0 || index >= m_panels.size())
+        return {};
+    return m_panels[index]->text();
 }
 
 void TfrmMain::RebuildCaption()
@@ -38,12 +406,45 @@ void TfrmMain::RebuildCaption()
 
 QString TfrmMain::operatorPanelText() const
 {
-    return statusBar()->currentMessage();
+    return panelText(0);
 }
 
 void TfrmMain::ShowOperatorPanel()
 {
-    statusBar()->showMessage(QStringLiteral("当前操作员：") + share::CurrentOperator);
+    m_panels[0]->setText(QStringLiteral("当前操作员：") + share::CurrentOperator);
+}
+
+void TfrmMain::BtnhyxfClick()
+{
+    Panel7->hide();
+    Panel2->show();
+}
+
+void TfrmMain::BtnhyglClick()
+{
+    Panel2->hide();
+    Panel7->show();
+    WaitCursor wait;
+    // The member tree and the list of hyxx rows are loaded here by the member view.
+    m_memberListLoaded = true;
+}
+
+bool TfrmMain::memberViewShowing() const
+{
+    return !Panel7->isHidden();
+}
+
+void TfrmMain::setBackupInterval(int hours)
+{
+    // No hours means no automatic backup; a zero-interval timer would fire
+    // without pause instead of never.
+    if (hours <= 0) {
+        Timer2->stop();
+        return;
+    }
+    const qint64 ms = qint64(hours) * HourMs;
+    Timer2->setInterval(int(qMin<qint64>(ms, std::numeric_limits<int>::max())));
+    Timer2->start();
 }
 
 void TfrmMain::showEvent(QShowEvent *event)
@@ -58,15 +459,73 @@ void TfrmMain::showEvent(QShowEvent *event)
 
 void TfrmMain::FormShow()
 {
-    // Start-up of the shell (login, caption, status bar, timers) hooks in here.
+    Timer3->stop();
+    {
+        Tfrmlogin login;
+        // A login that did not succeed has already asked the program to end.
+        if (runModal(login) != QDialog::Accepted)
+            return;
+    }
+
+    Btnphoto->hide();
+    BtnhyxfClick();
+    Edthykh->setFocus();
+
+    try {
+        const BaseSet s = ReadBaseSet(DM->ADOC1());
+        setWindowTitle(s.caption());
+        setBackupInterval(s.zdbf_hours);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+
+    ShowOperatorPanel();
+    const QDate today = Clock::today();
+    m_panels[2]->setText(dateText(today));
+    m_panels[3]->setText(weekdayName(today));
+
+    Timer3->start();
+}
+
+void TfrmMain::Timer1Timer()
+{
+    m_panels[4]->setText(Clock::now().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void TfrmMain::Timer2Timer()
+{
+    AutomaticBackup();
+}
+
+void TfrmMain::Timer3Timer()
+{
+    // Off before anything else: the task runs once, also while its own windows are open.
+    Timer3->stop();
+    try {
+        const BaseSet s = ReadBaseSet(DM->ADOC1());
+        if (s.mrsjtx_alert)
+            openTarget(QStringLiteral("Tfrmmrsjtx_alert"));
+        if (s.rz_alert) {
+            const qint64 rows =
+                scalar(DM->ADOC1(), QStringLiteral("select count(*) as Rz_Sum from rzinfo")).toLongLong();
+            if (rows > s.rz_alert_num) {
+                Msg::warning(QStringLiteral("系统日志记录数现在：") + QString::number(rows) +
+                                 QStringLiteral("条，已超过预设的报警值：") + QString::number(s.rz_alert_num) +
+                                 QStringLiteral("条！请注意及时清理。"),
+                             QStringLiteral("提醒"));
+            }
+        }
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
 }
 
 void TfrmMain::activateFromOtherCopy()
 {
+    // Restoring keeps the maximised state the window had before it was minimised.
     if (isMinimized())
-        showNormal();
-    else
-        show();
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }

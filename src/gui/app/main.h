@@ -1,11 +1,23 @@
 #pragma once
 #include <QMainWindow>
 
-namespace zv {
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QToolBar;
 
-// The main window. Its close asks the exit question, releases the drawer
-// port, logs "退出系统" for the current operator and disconnects.
-class TfrmMain : public QMainWindow {
+namespace zv
+{
+
+// The main window: menus and toolbar (dispatched through commands.h), the
+// counter view and the member view sharing the client area, the status bar
+// and its three timers. Its first show runs the login and the start-up; its
+// close asks the exit question, releases the drawer port, logs "退出系统" for
+// the current operator and disconnects.
+class TfrmMain : public QMainWindow
+{
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -19,10 +31,25 @@ public:
     void ShowOperatorPanel();
     // Text of status bar panel 0, as shown.
     QString operatorPanelText() const;
+    // Text of status bar panel 0..5, as shown.
+    QString panelText(int index) const;
 
     // Close handlers of the exit sequence.
     bool FormCloseQuery();
     void FormClose();
+
+    // View buttons: the counter view, and the member view with its list loaded.
+    void BtnhyxfClick();
+    void BtnhyglClick();
+    // True exactly while the member view is the one showing.
+    bool memberViewShowing() const;
+    // True once the member view has loaded its member list.
+    bool memberListLoaded() const { return m_memberListLoaded; }
+
+    // Timer handlers: the clock, the automatic backup, the one-time start-up task.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -30,7 +57,28 @@ protected:
 
 private:
     void FormShow();
+    void buildMenus();
+    void buildToolBar();
+    void buildViews();
+    void buildStatusBar();
+    void setBackupInterval(int hours);
+
     bool m_started = false;
+    bool m_memberListLoaded = false;
+
+    QToolBar *ToolBar1 = nullptr;
+    QWidget *Panel1 = nullptr;
+    QPushButton *Btnhyxf = nullptr;
+    QPushButton *Btnhygl = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLineEdit *Edthykh = nullptr;
+    QPushButton *Btnphoto = nullptr;
+    QWidget *Panel7 = nullptr;
+    QMenu *PopupMenu5 = nullptr;
+    QList<QLabel *> m_panels;
+    QTimer *Timer1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    QTimer *Timer3 = nullptr;
 };
 
 // The program's main window while it exists (windows that update its caption

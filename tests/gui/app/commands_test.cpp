@@ -1,0 +1,475 @@
+#include "app/about.h"
+#include "app/commands.h"
+#include "app/main.h"
+#include "app/modal.h"
+#include "app/msgbox.h"
+#include "app/permissions.h"
+#include "app/share.h"
+#include "app/sql.h"
+#include "dbfixture.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace zv;
+using zv::test::DbTest;
+
+namespace
+{
+
+const QString NoRight = QStringLiteral("对不起，您没有这个权限！");
+
+// Every command runs in front of a main window whose openers only record
+// what they would open.
+class Commands : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_saved = commandOpeners();
+        for (auto it = commandOpeners().begin(); it != commandOpeners().end(); ++it) {
+            const QString target = it.key();
+            it.value() = [this, target] { m_opened << target; };
+        }
+        runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {Clerk});
+        share::CurrentOperator = Clerk;
+        m_main = std::make_unique<TfrmMain>();
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        commandOpeners() = m_saved;
+        DbTest::TearDown();
+    }
+
+    void setAllRights(int value)
+    {
+        QStringList sets;
+        for (const QString &column : permissionColumns())
+            sets << column + QStringLiteral("=") + QString::number(value);
+        runQuery(db(), QStringLiteral("update operator set %1 where czy=?").arg(sets.join(QLatin1Char(','))), {Clerk});
+    }
+    void setRight(const QString &column, int value)
+    {
+        runQuery(db(), QStringLiteral("update operator set %1=? where czy=?").arg(column), {value, Clerk});
+    }
+    void grantOnly(const QString &column)
+    {
+        setAllRights(0);
+        setRight(column, 1);
+    }
+    void grantAllBut(const QString &column)
+    {
+        setAllRights(1);
+        setRight(column, 0);
+    }
+
+    void trigger(const QString &objectName)
+    {
+        QAction *a = m_main->findChild<QAction *>(objectName);
+        ASSERT_TRUE(a) << objectName.toStdString();
+        a->trigger();
+    }
+
+    const QString Clerk = QStringLiteral("收银员");
+    QHash<QString, Opener> m_saved;
+    QStringList m_opened;
+    std::unique_ptr<TfrmMain> m_main;
+};
+
+struct Guarded {
+    const char *item;
+    const char *right;
+    const char *opens;
+    quint8 *flag; // hand-over flag the command clears, or null
+};
+
+// Every menu command that checks a right itself, with the window it opens.
+const Guarded guarded[] = {
+    {"Menu_system_passedit", "xtgl_modi_pass", "Tfrmsetquanxian_edit", nullptr},
+    {"Menu_system_czy_add_edit", "xtgl_add_edit_user", "Tfrmsetquanxian_add", nullptr},
+    {"Menu_system_czy_quanxian", "xtgl_setquanxian", "Tfrmsetquanxian", nullptr},
+    {"Menu_system_xtcs_set", "xtgl_xtcs", "Tfrmsystemset", nullptr},
+    {"Menu_system_xtrz", "xtgl_xtrz", "Tfrmrzinfo", nullptr},
+    {"Menu_system_jbgl_tongji", "xtgl_jbtj", "Tfrmjbtj", nullptr},
+    {"Menu_system_alert", "xtgl_sjtx", "Tfrmsjtx", nullptr},
+    {"Menu_system_todayalert", "xtgl_mrtx", "Tfrmmrsjtx_alert", nullptr},
+    {"Menu_base_member_add", "base_addhy", "TfrmMain.pop4_member_addClick", nullptr},
+    {"Menu_base_member_edit", "base_edithy", "TfrmMain.pop4_member_editClick", nullptr},
+    {"Menu_base_member_delete", "base_deletehy", "TfrmMain.pop4_member_deleteClick", nullptr},
+    {"Menu_base_xiaofei_add", "base_addxf", "TfrmMain.BtnaddxfClick", nullptr},
+    {"Menu_base_spzl", "base_spzlgl", "Tfrmspzl", nullptr},
+    {"Menu_base_dhsp", "base_dhzlgl", "Tfrmlpset", nullptr},
+    {"Menu_base_hykjb", "base_hykjbset", "Tfrmhyjb_set", nullptr},
+    {"Menu_base_hyfz", "base_hyfzset", "Tfrmhyfz", &share::GroupPickMode},
+    {"Menu_base_czjckset", "base_czjcset", "Tfrmczjc_set", nullptr},
+    {"Menu_base_jfset", "base_xfjfset", "Tfrmxfjf_set", nullptr},
+    {"Menu_base_xfcsjfset", "base_csjfset", "Tfrmjfcs_set", nullptr},
+    {"Menu_base_splb", "base_splbset", "Tfrmsplb", nullptr},
+    {"Menu_base_spgg", "base_spggset", "Tfrmggmc", nullptr},
+    {"Menu_base_jldw", "base_jldwset", "Tfrmjldw", nullptr},
+    {"Menu_base_ghs", "base_ghsset", "Tfrmghsxx", nullptr},
+    {"Menu_base_gsxxedit", "base_gsxxedit", "Tfrmgsxx", nullptr},
+    {"Menu_base_zdy", "base_zdyset", "Tfrmzdsz", &share::CustomFieldsFromMemberForm},
+    {"Menu_spgl_spzl", "base_spzlgl", "Tfrmspzl", nullptr},
+    {"Menu_spgl_cgrk", "spgl_spcgrk", "Tfrmcgrk", nullptr},
+    {"Menu_spgl_cgrkmanage", "spgl_spcgrkmanage", "Tfrmcgrk_manage", nullptr},
+    {"Menu_spgl_cgth", "spgl_spcgth", "Tfrmcgth", nullptr},
+    {"Menu_spgl_cgthmanage", "spgl_spcgthmanage", "Tfrmcgth_manage", nullptr},
+    {"Menu_spgl_kctj", "spgl_kctj", "Tfrmkctj", nullptr},
+    {"Menu_spgl_kcalert", "spgl_kcalert", "Tfrmspzl_alert", nullptr},
+    {"Menu_Member_hygl", "hyyw_hyxx", "Tfrmhygl", nullptr},
+    {"Menu_Member_hyzt", "hyyw_hyztset", "Tfrmhyzt_set", &share::StatusFromMemberList},
+    {"Menu_Member_hyhkbk", "hyyw_hyhk_bk", "Tfrmhyhk_bk", &share::CardChangeFromMemberList},
+    {"Menu_Member_hycz", "hyyw_hychongzhi", "Tfrmhychongzhi", &share::RechargeFromMemberList},
+    {"Menu_Member_hyzz", "hyyw_hyzz", "Tfrminputpass", nullptr},
+    {"Menu_Member_jfdh", "hyyw_hyjfdh", "Tfrmjf_to_lp", &share::RedemptionFromMainPanel},
+    {"Menu_Bill_ghsyfk", "cwgl_ghsyfk", "Tfrmghsyfk", nullptr},
+    {"Menu_Bill_ghsytk", "cwgl_ghsytk", "Tfrmghsysk", nullptr},
+    {"Menu_Bill_szlx", "cwgl_szlx", "Tfrmszlx_set", nullptr},
+    {"Menu_Bill_qtshouru_zhichu", "cwgl_qtsr_zc", "Tfrmshouru_zhichu", nullptr},
+    {"Menu_Bill_qtshouru_zhichu_info", "cwgl_qtsr_zc_search", "Tfrmshouru_zhichu_info", nullptr},
+    {"Menu_tj_ghsbill", "tjcx_ghsbill", "Tfrmghsgh_bill_info", nullptr},
+    {"Menu_tj_spcgqk", "tjcx_spcginfo", "Tfrmsprkinfo", nullptr},
+    {"Menu_tj_memberinfo", "tjcx_hyinfo", "Tfrmhyxxinfo", nullptr},
+    {"Menu_tj_hyxfhz", "tjcx_hyxfhz", "Tfrmhyxfhzinfo", nullptr},
+    {"Menu_tj_hyxfmx", "tjcx_hyxfmx", "Tfrmhyxfmxinfo", nullptr},
+    {"Menu_tj_chongzhiinfo", "tjcx_hyczinfo", "Tfrmhychongzhi_info", &share::RechargeHistoryOfMember},
+    {"Menu_tj_hyhk_bk", "tjcx_hygbfinfo", "Tfrmhygbfinfo", nullptr},
+    {"Menu_tj_spxfhz", "tjcx_spxfhz", "Tfrmspxfhzinfo", nullptr},
+    {"Menu_tj_spxfmx", "tjcx_spxfmx", "Tfrmspxfmxinfo", nullptr},
+    {"Menu_tj_splbhz", "tjcx_splbxfhz", "Tfrmsplbxfhz", nullptr},
+    {"Menu_tj_spdhinfo", "tjcx_spdhmx", "Tfrmjf_to_lp_search", &share::RedemptionHistoryOfMember},
+    {"Menu_tj_spxfslindex", "tjcx_spxfsl_index", "Tfrmspxfsl_index", nullptr},
+    {"Menu_tj_hyxfjeindex", "tjcx_hyxfje_index", "Tfrmhyxfje_index", nullptr},
+    {"Menu_tj_spdhslindex", "tjcx_spdhsl_index", "Tfrmspdhsl_index", nullptr},
+    {"Menu_tj_hyjfdhindex", "tjcx_hyjfdh_index", "Tfrmhyjfdh_index", nullptr},
+    {"Menu_tj_hyljczindex", "tjcx_hyljcz_index", "Tfrmhyljcz_index", nullptr},
+    {"Menu_tj_zhtj", "tjcx_zhtj", "Tfrmzhtj", nullptr},
+    {"Menu_data_backup", "sjwh_sjbf", "Tfrmdatabackup", nullptr},
+    {"Menu_data_restore", "sjwh_sjhf", "Tfrmdatarestore", nullptr},
+    {"Menu_data_compress", "sjwh_sjys", "compaction", nullptr},
+    {"Menu_data_clearall", "sjwh_sjcsh", "Tfrmdataclearall", nullptr},
+};
+
+} // namespace
+
+TEST_F(Commands, EachGuardedCommandChecksItsOwnRightOnly)
+{
+    for (const Guarded &g : guarded) {
+        SCOPED_TRACE(g.item);
+        const QString right = QString::fromLatin1(g.right);
+
+        // Every right but its own: refused, nothing written, nothing opened.
+        grantAllBut(right);
+        m_opened.clear();
+        if (g.flag)
+            *g.flag = 1;
+        {
+            Msg::Recorder rec;
+            trigger(QString::fromLatin1(g.item));
+            EXPECT_EQ(rec.texts(), QStringList{NoRight});
+            if (!rec.shown().isEmpty()) {
+                EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提示"));
+                EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
+            }
+        }
+        EXPECT_TRUE(m_opened.isEmpty());
+        if (g.flag)
+            EXPECT_EQ(*g.flag, 1);
+
+        // Its own right only: no message, its flag written, its window opened.
+        grantOnly(right);
+        {
+            Msg::Recorder rec;
+            trigger(QString::fromLatin1(g.item));
+            EXPECT_TRUE(rec.shown().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(m_opened, QStringList{QString::fromLatin1(g.opens)});
+        if (g.flag)
+            EXPECT_EQ(*g.flag, 0);
+    }
+}
+
+TEST_F(Commands, GuardedCommandsAreExactlyTheTableRows)
+{
+    // A command not listed above must be one that checks nothing itself.
+    for (const Command &c : commandTable()) {
+        bool listed = false;
+        for (const Guarded &g : guarded)
+            listed = listed || c.name == QLatin1String(g.item);
+        if (c.name == QLatin1String("Menu_system_jbgl_startjb")) {
+            EXPECT_EQ(c.right, QStringLiteral("xtgl_ksjb"));
+            continue;
+        }
+        EXPECT_EQ(c.right.isEmpty(), !listed) << c.name.toStdString();
+        // A target no opener is registered for could never be wired.
+        EXPECT_TRUE(commandOpeners().contains(c.target)) << c.target.toStdString();
+    }
+}
+
+TEST_F(Commands, UnguardedCommandsReadNoRight)
+{
+    const struct {
+        const char *item;
+        const char *opens;
+    } cases[] = {
+        {"Menu_system_likai", "Tfrmlikai"},
+        {"Menu_system_relogin", "Tfrmrelogin"},
+        {"Menu_system_exit", "close"},
+        {"Menu_base_xiaofei_edit", "TfrmMain.pop_editxfClick"},
+        {"Menu_base_xiaofei_delete", "TfrmMain.pop_deletexfClick"},
+        {"Menu_base_xiaofei_hyth", "TfrmMain.pop_hythClick"},
+        {"Menu_tools_jsq", "calculator"},
+        {"Menu_tools_jsb", "texteditor"},
+        {"Menu_tools_wnl", "Tfrmwnl"},
+        {"Menu_help_shuming", "helpfile"},
+        {"Menu_help_vistweb", "website"},
+        {"Menu_help_about", "Tfrmabout"},
+    };
+    // Any read of a right would now fail with an error box.
+    execSql(db(), QStringLiteral("alter table operator rename to operator_away"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        m_opened.clear();
+        Msg::Recorder rec;
+        trigger(QString::fromLatin1(c.item));
+        EXPECT_TRUE(rec.shown().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(m_opened, QStringList{QString::fromLatin1(c.opens)});
+    }
+}
+
+TEST_F(Commands, RightRevokedWhileRunningRefusesAtTheNextCommand)
+{
+    grantOnly(QStringLiteral("tjcx_hyljcz_index"));
+    Msg::Recorder rec;
+    trigger(QStringLiteral("Menu_tj_hyljczindex"));
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("Tfrmhyljcz_index")});
+    EXPECT_TRUE(rec.shown().isEmpty());
+
+    setRight(QStringLiteral("tjcx_hyljcz_index"), 0);
+    trigger(QStringLiteral("Menu_tj_hyljczindex"));
+    EXPECT_EQ(m_opened.size(), 1);
+    EXPECT_EQ(rec.texts(), QStringList{NoRight});
+
+    setRight(QStringLiteral("tjcx_hyljcz_index"), 1);
+    trigger(QStringLiteral("Menu_tj_hyljczindex"));
+    EXPECT_EQ(m_opened.size(), 2);
+    EXPECT_EQ(rec.shown().size(), 1);
+}
+
+TEST_F(Commands, ToolBarButtonsRefuseExactlyWhenTheirMenuItemsRefuse)
+{
+    const struct {
+        const char *button;
+        const char *item;
+        const char *right; // empty: none
+        const char *opens;
+    } cases[] = {
+        {"TBtn_LiKai", "Menu_system_likai", "", "Tfrmlikai"},
+        {"TBtn_ReLogin", "Menu_system_relogin", "", "Tfrmrelogin"},
+        {"TBtn_Hyxx", "Menu_Member_hygl", "hyyw_hyxx", "Tfrmhygl"},
+        {"TBtn_Spzl", "Menu_base_spzl", "base_spzlgl", "Tfrmspzl"},
+        {"TBtn_Ghs", "Menu_base_ghs", "base_ghsset", "Tfrmghsxx"},
+        {"TBtn_Kcalert", "Menu_spgl_kcalert", "spgl_kcalert", "Tfrmspzl_alert"},
+        {"TBtn_Hycz", "Menu_Member_hycz", "hyyw_hychongzhi", "Tfrmhychongzhi"},
+        {"TBtn_Jfdh", "Menu_Member_jfdh", "hyyw_hyjfdh", "Tfrmjf_to_lp"},
+        {"pop_jbtj", "Menu_system_jbgl_tongji", "xtgl_jbtj", "Tfrmjbtj"},
+        {"pop_ksjb", "Menu_system_jbgl_startjb", "xtgl_ksjb", "Tfrmrelogin"},
+        {"TBtn_Sjtx", "Menu_system_alert", "xtgl_sjtx", "Tfrmsjtx"},
+        {"TBtn_Buckup", "Menu_data_backup", "sjwh_sjbf", "Tfrmdatabackup"},
+        {"TBtn_Help", "Menu_help_shuming", "", "helpfile"},
+        {"TBtn_Exit", "Menu_system_exit", "", "close"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button);
+        const QString right = QString::fromLatin1(c.right);
+        for (bool granted : {false, true}) {
+            if (right.isEmpty())
+                setAllRights(granted ? 1 : 0);
+            else if (granted)
+                grantOnly(right);
+            else
+                grantAllBut(right);
+
+            QStringList seen[2];
+            const QString sources[2] = {QString::fromLatin1(c.button), QString::fromLatin1(c.item)};
+            for (int i = 0; i < 2; ++i) {
+                m_opened.clear();
+                Msg::Recorder rec;
+                trigger(sources[i]);
+                seen[i] = rec.texts() + m_opened;
+            }
+            EXPECT_EQ(seen[0], seen[1]) << "granted " << granted;
+            const bool opens = granted || right.isEmpty();
+            EXPECT_EQ(seen[0].contains(QString::fromLatin1(c.opens)), opens) << "granted " << granted;
+            EXPECT_EQ(seen[0].contains(NoRight), !opens) << "granted " << granted;
+        }
+    }
+}
+
+TEST_F(Commands, ShiftHandoverAsksOnlyAfterTheRight)
+{
+    grantAllBut(QStringLiteral("xtgl_ksjb"));
+    {
+        Msg::Recorder rec;
+        trigger(QStringLiteral("Menu_system_jbgl_startjb"));
+        EXPECT_EQ(rec.texts(), QStringList{NoRight});
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+
+    grantOnly(QStringLiteral("xtgl_ksjb"));
+    {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::No);
+        trigger(QStringLiteral("Menu_system_jbgl_startjb"));
+        ASSERT_EQ(rec.shown().size(), 1);
+        const Msg::Shown &box = rec.shown()[0];
+        EXPECT_EQ(box.text, QStringLiteral("现在交班吗？"));
+        EXPECT_EQ(box.caption, QStringLiteral("提示"));
+        EXPECT_EQ(box.icon, Msg::Icon::Question);
+        EXPECT_EQ(box.buttons, (QList<Msg::Button>{Msg::Button::Yes, Msg::Button::No}));
+        EXPECT_EQ(box.defaultButton, Msg::Button::Yes);
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+    {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        trigger(QStringLiteral("Menu_system_jbgl_startjb"));
+        EXPECT_EQ(m_opened, QStringList{QStringLiteral("Tfrmrelogin")});
+    }
+}
+
+TEST_F(Commands, MemberCommandsLoadTheMemberListOnlyWhenNotLoaded)
+{
+    setAllRights(1);
+    ASSERT_FALSE(m_main->memberViewShowing());
+    ASSERT_FALSE(m_main->memberListLoaded());
+
+    // From the counter view with no list loaded: switch, load, then the command.
+    trigger(QStringLiteral("Menu_base_member_add"));
+    EXPECT_TRUE(m_main->memberViewShowing());
+    EXPECT_TRUE(m_main->memberListLoaded());
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("TfrmMain.pop4_member_addClick")});
+
+    // Back on the counter with the list still loaded: no switch.
+    m_main->BtnhyxfClick();
+    for (const char *item : {"Menu_base_member_add", "Menu_base_member_edit", "Menu_base_member_delete"}) {
+        SCOPED_TRACE(item);
+        m_opened.clear();
+        trigger(QString::fromLatin1(item));
+        EXPECT_FALSE(m_main->memberViewShowing());
+        EXPECT_EQ(m_opened.size(), 1);
+    }
+}
+
+TEST_F(Commands, RefusedMemberCommandLeavesTheViewAlone)
+{
+    grantAllBut(QStringLiteral("base_edithy"));
+    Msg::Recorder rec;
+    trigger(QStringLiteral("Menu_base_member_edit"));
+    EXPECT_FALSE(m_main->memberViewShowing());
+    EXPECT_FALSE(m_main->memberListLoaded());
+    EXPECT_TRUE(m_opened.isEmpty());
+}
+
+TEST_F(Commands, NewBillSwitchesBackToTheCounterView)
+{
+    m_main->BtnhyglClick();
+    grantAllBut(QStringLiteral("base_addxf"));
+    {
+        Msg::Recorder rec;
+        trigger(QStringLiteral("Menu_base_xiaofei_add"));
+        EXPECT_TRUE(m_main->memberViewShowing());
+        EXPECT_TRUE(m_opened.isEmpty());
+    }
+    grantOnly(QStringLiteral("base_addxf"));
+    trigger(QStringLiteral("Menu_base_xiaofei_add"));
+    EXPECT_FALSE(m_main->memberViewShowing());
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("TfrmMain.BtnaddxfClick")});
+    // Already on the counter: stays there.
+    m_opened.clear();
+    trigger(QStringLiteral("Menu_base_xiaofei_add"));
+    EXPECT_FALSE(m_main->memberViewShowing());
+    EXPECT_EQ(m_opened.size(), 1);
+}
+
+TEST_F(Commands, ExitCommandRunsTheExitSequence)
+{
+    commandOpeners()[QStringLiteral("close")] = m_saved.value(QStringLiteral("close"));
+    for (const char *source : {"Menu_system_exit", "TBtn_Exit"}) {
+        SCOPED_TRACE(source);
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::No);
+        trigger(QString::fromLatin1(source));
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确定要退出Zelvan会员管理系统 单机版吗？")});
+    }
+    EXPECT_TRUE(dm().isConnected());
+    EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
+}
+
+TEST_F(Commands, UnwiredWindowStillChecksAndSetsItsFlags)
+{
+    // A window not built yet: the command checks its right and writes its flag.
+    commandOpeners()[QStringLiteral("Tfrmhyfz")] = nullptr;
+    grantOnly(QStringLiteral("base_hyfzset"));
+    share::GroupPickMode = 1;
+    Msg::Recorder rec;
+    EXPECT_TRUE(RunCommand(QStringLiteral("Menu_base_hyfz")));
+    EXPECT_EQ(share::GroupPickMode, 0);
+    EXPECT_TRUE(rec.shown().isEmpty());
+}
+
+TEST_F(Commands, AboutWindowOpensModallyAndCloses)
+{
+    commandOpeners()[QStringLiteral("Tfrmabout")] = m_saved.value(QStringLiteral("Tfrmabout"));
+    ModalScript script;
+    QString title;
+    QStringList labels;
+    int result = -1;
+    script.next([&](QDialog &d) {
+        title = d.windowTitle();
+        for (QLabel *l : d.findChildren<QLabel *>())
+            labels << l->text();
+        auto *close = d.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        ASSERT_TRUE(close);
+        EXPECT_EQ(close->text(), QStringLiteral("关  闭(&X)"));
+        close->click();
+        result = d.result();
+        EXPECT_FALSE(d.isVisible());
+    });
+    trigger(QStringLiteral("Menu_help_about"));
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmabout")});
+    EXPECT_EQ(title, QStringLiteral("关于本软件"));
+    EXPECT_TRUE(labels.contains(QStringLiteral("Zelvan会员管理系统 (单机版) V2.1")));
+    EXPECT_EQ(result, QDialog::Accepted);
+}
+
+TEST(ExternalPrograms, FirstInstalledOfTheListIsChosen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto make = [&](const QString &name, bool executable) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    };
+    const QStringList list{QStringLiteral("zv-first-calc"), QStringLiteral("zv-second-calc"),
+                           QStringLiteral("zv-third-calc")};
+    EXPECT_TRUE(firstInstalledProgram(list, {dir.path()}).isEmpty());
+
+    make(QStringLiteral("zv-third-calc"), true);
+    make(QStringLiteral("zv-first-calc"), false); // present but not a program
+    EXPECT_EQ(firstInstalledProgram(list, {dir.path()}), dir.filePath(QStringLiteral("zv-third-calc")));
+
+    make(QStringLiteral("zv-second-calc"), true);
+    EXPECT_EQ(firstInstalledProgram(list, {dir.path()}), dir.filePath(QStringLiteral("zv-second-calc")));
+}
