@@ -58,7 +58,8 @@ QByteArray ReceiptQuantityLine(qint64 totalQuantity, Currency amountDue);
 // for, payment lines, closing lines, printend1, printend2, trailer lines.
 QByteArray BuildReceiptText(const BaseSet &settings, const ReceiptContent &content);
 
-// Writes a receipt to the port chosen by the settings row (read now). Throws
+// Writes a receipt to the port chosen by the settings row (read now); the caller
+// has already chosen the text path (printtype 0, or the shift ticket's box). Throws
 // PortError when the port cannot be opened or written, so that a caller that
 // prints inside its save transaction rolls the save back; DbError when the
 // settings cannot be read. Returns the settings it used, so the caller can
