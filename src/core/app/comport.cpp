@@ -1,9 +1,15 @@
 #include "comport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSerialPort>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 namespace zv {
 namespace {
@@ -42,8 +48,65 @@ QString portDevicePath(const QString &portName)
     return {};
 }
 
-void setPortOverride(const QString &portName, const QString &path) { overrides().insert(portName.toUpper(), path); }
+QString PortName(int dk)
+{
+    if (dk >= 0 && dk <= 3)
+        return QStringLiteral("LPT%1").arg(dk + 1);
+    if (dk >= 4 && dk <= 7)
+        return QStringLiteral("COM%1").arg(dk - 3);
+    return {};
+}
+
+void setPortOverride(const QString &portName, const QString &path)
+{
+    overrides().insert(portName.trimmed().toUpper(), path);
+}
 void clearPortOverrides() { overrides().clear(); }
+
+void WritePortFile(const QString &portName, const QByteArray &bytes)
+{
+    const QString path = portDevicePath(portName);
+    if (path.isEmpty())
+        throw PortError(QStringLiteral("没有名为“%1”的端口。").arg(portName));
+    auto fail = [&](const char *what) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw PortError(QStringLiteral("%1%2端口（%3）：%4")
+                            .arg(QString::fromUtf8(what), portName, path, reason));
+    };
+    // No O_CREAT: a missing device is an error, not a new file in /dev.
+    // O_NOCTTY: a serial printer must never become the program's terminal.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        fail("无法打开");
+    // A serial line in its default cooked mode would turn each LF into CR LF;
+    // the receipt must reach the printer byte for byte.
+    termios saved{};
+    const bool tty = ::isatty(fd) && ::tcgetattr(fd, &saved) == 0;
+    if (tty) {
+        termios raw = saved;
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = errno;
+            if (tty)
+                ::tcsetattr(fd, TCSANOW, &saved);
+            ::close(fd);
+            errno = e;
+            fail("无法写入");
+        }
+        written += n;
+    }
+    if (tty)
+        ::tcsetattr(fd, TCSANOW, &saved);
+    if (::close(fd) != 0)
+        fail("无法写入");
+}
 
 bool com_init(int port, int baud)
 {

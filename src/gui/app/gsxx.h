@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace zv {
+
+// "公司信息修改": the company's name, legal representative, telephone and
+// address in the settings row. Typing that is not confirmed is discarded.
+class Tfrmgsxx : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmgsxx(QWidget *parent = nullptr);
+
+    void FormShow();
+    void SureBtnClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *GsNameEdt;
+    QLineEdit *FrEdt;
+    QLineEdit *PhoneEdt;
+    QLineEdit *AddressEdt;
+    QPushButton *SureBtn;
+    QPushButton *CancelBtn;
+    bool m_shown = false;
+};
+
+} // namespace zv

@@ -1,0 +1,43 @@
+#pragma once
+#include <QDialog>
+
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+
+namespace zv {
+
+// "自定义字段设置": the labels of the six spare member fields, edited one at a
+// time in Tfrmzdsz_edit, or all restored to their defaults.
+class Tfrmzdsz : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmzdsz(QWidget *parent = nullptr);
+
+    void FormShow();
+    void ModifyBtnClick();
+    void MorenBtnClick();
+    void FormClose();
+
+    void done(int r) override;
+
+Q_SIGNALS:
+    // Emitted on close when the member editor opened the list
+    // (CustomFieldsFromMemberForm = 1): the editor reloads its six labels.
+    void LoadCustomFieldCaptions();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void reload();
+
+    QPushButton *ModifyBtn;
+    QPushButton *MorenBtn;
+    QPushButton *CancelBtn;
+    QTableView *DBGrid1;
+    QSqlQueryModel *AQRTemp8;
+    bool m_shown = false;
+};
+
+} // namespace zv
