@@ -29,7 +29,10 @@ struct PaddedSeries {
 constexpr std::array kPaddedSeries{PaddedSeries{"hyxx", "hykh", "hyid_length"},
                                    PaddedSeries{"kcxx", "bh", "spid_length"}};
 
-bool same(const QString &a, const char *b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool same(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 // Table and column go into the statement text, so they must be one of the
 // fixed pairs; the canonical spelling is used from here on.
@@ -66,8 +69,8 @@ QString composeNumber(const QString &stem, int serial)
 
 bool isTaken(const QSqlDatabase &db, const DocumentSeries &s, const QString &number)
 {
-    const QString sql = QStringLiteral("select count(*) from %1 where %2=?").arg(QLatin1String(s.table),
-                                                                                   QLatin1String(s.column));
+    const QString sql =
+        QStringLiteral("select count(*) from %1 where %2=?").arg(QLatin1String(s.table), QLatin1String(s.column));
     return scalar(db, sql, {number}).toLongLong() > 0;
 }
 
@@ -103,8 +106,8 @@ bool isPrefix(const QString &prefix)
 
 } // namespace
 
-QString NextDocumentNumber(const QSqlDatabase &db, const QString &prefix, const QString &table,
-                           const QString &column, const QDate &date)
+QString NextDocumentNumber(const QSqlDatabase &db, const QString &prefix, const QString &table, const QString &column,
+                           const QDate &date)
 {
     const DocumentSeries &s = documentSeries(table, column);
     if (!isPrefix(prefix))
@@ -256,8 +259,14 @@ QString ComputerNameFrom(const QString &hostName, const QByteArray &machineId)
     return id.isEmpty() ? QStringLiteral("localhost") : id;
 }
 
-QString LoadComputerName() { return ComputerNameFrom(QSysInfo::machineHostName(), QSysInfo::machineUniqueId()); }
+QString LoadComputerName()
+{
+    return ComputerNameFrom(QSysInfo::machineHostName(), QSysInfo::machineUniqueId());
+}
 
-QString PendingKey(const QString &number, const QString &computerName) { return number + computerName; }
+QString PendingKey(const QString &number, const QString &computerName)
+{
+    return number + computerName;
+}
 
 } // namespace zv

@@ -23,11 +23,11 @@ struct DocumentSeries {
 };
 
 namespace series {
-inline constexpr DocumentSeries Receipt{"RK", "rkd", "rkid"};          // purchase receipt
-inline constexpr DocumentSeries Return{"TH", "thd", "thid"};           // purchase return
-inline constexpr DocumentSeries Payment{"FK", "ghsyfkinfo", "fkid"};   // supplier payment
-inline constexpr DocumentSeries Refund{"TK", "ghsytkinfo", "tkid"};    // supplier refund
-inline constexpr DocumentSeries Bill{"XF", "xfxx", "xfid"};            // sale, member return, count-card use
+inline constexpr DocumentSeries Receipt{"RK", "rkd", "rkid"};        // purchase receipt
+inline constexpr DocumentSeries Return{"TH", "thd", "thid"};         // purchase return
+inline constexpr DocumentSeries Payment{"FK", "ghsyfkinfo", "fkid"}; // supplier payment
+inline constexpr DocumentSeries Refund{"TK", "ghsytkinfo", "tkid"};  // supplier refund
+inline constexpr DocumentSeries Bill{"XF", "xfxx", "xfid"};          // sale, member return, count-card use
 } // namespace series
 
 // The next number for prefix and date: the serial of the most recently
@@ -35,8 +35,8 @@ inline constexpr DocumentSeries Bill{"XF", "xfxx", "xfid"};            // sale, 
 // there is none. A number that is already stored is never handed out: the
 // serial moves on until it is free. Past serial 9999 it throws UserError with
 // the text to show. Reads only; the caller shows the number in its label.
-QString NextDocumentNumber(const QSqlDatabase &db, const QString &prefix, const QString &table,
-                           const QString &column, const QDate &date);
+QString NextDocumentNumber(const QSqlDatabase &db, const QString &prefix, const QString &table, const QString &column,
+                           const QDate &date);
 QString NextDocumentNumber(const QSqlDatabase &db, const DocumentSeries &s, const QDate &date);
 // Same for today (Clock::today()): the payment and refund dialogs and the count-card window.
 QString NextDocumentNumber(const QSqlDatabase &db, const DocumentSeries &s);

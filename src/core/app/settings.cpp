@@ -21,15 +21,33 @@ struct Column {
 
 // Every column of the row; switches are integers 0/1.
 constexpr Column kColumns[] = {
-    {"softname", Type::Text},          {"gs_name", Type::Text},          {"gs_fr", Type::Text},
-    {"gs_dh", Type::Text},             {"gs_dz", Type::Text},            {"dk", Type::Integer},
-    {"btl", Type::Integer},            {"kzf", Type::Text},              {"printtype", Type::Integer},
-    {"isprintxiaopiao", Type::Integer}, {"ismoneybox", Type::Integer},   {"printtitle", Type::Text},
-    {"printend1", Type::Text},         {"printend2", Type::Text},        {"spid_length", Type::Integer},
-    {"hyid_length", Type::Integer},    {"hyxf_money_select", Type::Integer}, {"DownZdsj", Type::Integer},
-    {"mrsjtx_alert", Type::Integer},   {"rz_alert", Type::Integer},      {"rz_alert_num", Type::Integer},
-    {"hyyetx_hyye", Type::Integer},    {"BackPath", Type::Text},         {"LastBackDate", Type::Text},
-    {"zdbf", Type::Integer},           {"zdbf_hours", Type::Integer},    {"LastRestoreDate", Type::Text},
+    {"softname", Type::Text},
+    {"gs_name", Type::Text},
+    {"gs_fr", Type::Text},
+    {"gs_dh", Type::Text},
+    {"gs_dz", Type::Text},
+    {"dk", Type::Integer},
+    {"btl", Type::Integer},
+    {"kzf", Type::Text},
+    {"printtype", Type::Integer},
+    {"isprintxiaopiao", Type::Integer},
+    {"ismoneybox", Type::Integer},
+    {"printtitle", Type::Text},
+    {"printend1", Type::Text},
+    {"printend2", Type::Text},
+    {"spid_length", Type::Integer},
+    {"hyid_length", Type::Integer},
+    {"hyxf_money_select", Type::Integer},
+    {"DownZdsj", Type::Integer},
+    {"mrsjtx_alert", Type::Integer},
+    {"rz_alert", Type::Integer},
+    {"rz_alert_num", Type::Integer},
+    {"hyyetx_hyye", Type::Integer},
+    {"BackPath", Type::Text},
+    {"LastBackDate", Type::Text},
+    {"zdbf", Type::Integer},
+    {"zdbf_hours", Type::Integer},
+    {"LastRestoreDate", Type::Text},
 };
 
 const QStringList &columns()
@@ -104,7 +122,10 @@ QVariant textValue(const QVariant &v)
 }
 } // namespace
 
-QString BaseSet::caption() const { return softname + QStringLiteral("    [") + gs_name + QStringLiteral("]"); }
+QString BaseSet::caption() const
+{
+    return softname + QStringLiteral("    [") + gs_name + QStringLiteral("]");
+}
 
 BaseSet ReadBaseSet(const QSqlDatabase &db)
 {

@@ -15,10 +15,10 @@ struct BaseSet {
     QString gs_fr;
     QString gs_dh;
     QString gs_dz;
-    int dk = 0;                 // 0..3 LPT1..LPT4, 4..7 COM1..COM4
+    int dk = 0; // 0..3 LPT1..LPT4, 4..7 COM1..COM4
     int btl = 9600;
     QString kzf;
-    int printtype = 0;          // 0 POS text to the port, 1 report template
+    int printtype = 0; // 0 POS text to the port, 1 report template
     bool isprintxiaopiao = false;
     bool ismoneybox = false;
     QString printtitle;

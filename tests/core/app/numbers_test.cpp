@@ -42,11 +42,7 @@ TEST_F(DocumentNumbers, DrawsTheNextSerialOfThePrefixAndDate)
          {"RK202401010007", "RK202401010003"},
          day,
          "RK202401010004"},
-        {"other days do not count",
-         series::Return,
-         {"TH202312310005", "TH202401020009"},
-         day,
-         "TH202401010001"},
+        {"other days do not count", series::Return, {"TH202312310005", "TH202401020009"}, day, "TH202401010001"},
         {"back-dated document continues its own day",
          series::Payment,
          {"FK202401010004", "FK202312300002", "FK202401010005"},
@@ -160,7 +156,9 @@ TEST_F(DocumentNumbers, RecheckMovesOnUntilTheNumberIsFree)
          {"RK202401010003", "RK202401010004", "RK202401010005"},
          "RK202401010003",
          "RK202401010006"},
-        {"a stored number in other letter case counts as taken", {"rk202401010001"}, "RK202401010001",
+        {"a stored number in other letter case counts as taken",
+         {"rk202401010001"},
+         "RK202401010001",
          "RK202401010002"},
     };
     for (const Case &c : cases) {
@@ -205,9 +203,10 @@ TEST_F(DocumentNumbers, TwoDrawersOfOneNumberAreStoredUnderTwoNumbers)
              {PendingKey(a, QStringLiteral("POS-A"))});
     runQuery(db(), QStringLiteral("insert into rkinfo (rkid_bak, spid, sl) values (?, '02', 2)"),
              {PendingKey(b, QStringLiteral("POS-B"))});
-    EXPECT_EQ(value(QStringLiteral("select spid from rkinfo where rkid_bak=?"), {PendingKey(a, QStringLiteral("POS-A"))})
-                  .toString(),
-              QStringLiteral("01"));
+    EXPECT_EQ(
+        value(QStringLiteral("select spid from rkinfo where rkid_bak=?"), {PendingKey(a, QStringLiteral("POS-A"))})
+            .toString(),
+        QStringLiteral("01"));
 
     EXPECT_EQ(saveReceipt(db(), a, QStringLiteral("POS-A")), QStringLiteral("RK202405060001"));
     EXPECT_EQ(saveReceipt(db(), b, QStringLiteral("POS-B")), QStringLiteral("RK202405060002"));
@@ -285,8 +284,8 @@ TEST(PaddedNumberRule, TableOfCases)
         {none, 11, S("0000000001")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE((c.last ? c.last->toStdString() : std::string("<empty table>")) + " L=" +
-                     std::to_string(c.length));
+        SCOPED_TRACE((c.last ? c.last->toStdString() : std::string("<empty table>")) +
+                     " L=" + std::to_string(c.length));
         EXPECT_EQ(PaddedSuccessor(c.last, c.length), c.expected);
     }
 }
@@ -332,9 +331,9 @@ TEST_F(PaddedNumbers, MemberCardNumberUsesItsOwnLength)
 
 TEST_F(PaddedNumbers, RefusesPairsOutsideTheFixedSet)
 {
-    for (const auto &[t, c, l] : {std::tuple{"kcxx", "bh", "hyid_length"}, std::tuple{"hyxx", "hyxm", "hyid_length"},
-                                  std::tuple{"kcxx; delete from kcxx", "bh", "spid_length"},
-                                  std::tuple{"operator", "czy", "spid_length"}}) {
+    for (const auto &[t, c, l] :
+         {std::tuple{"kcxx", "bh", "hyid_length"}, std::tuple{"hyxx", "hyxm", "hyid_length"},
+          std::tuple{"kcxx; delete from kcxx", "bh", "spid_length"}, std::tuple{"operator", "czy", "spid_length"}}) {
         SCOPED_TRACE(std::string(t) + "." + c + " " + l);
         EXPECT_THROW(NextPaddedNumber(db(), QString::fromLatin1(t), QString::fromLatin1(c), QString::fromLatin1(l)),
                      DbError);
@@ -352,8 +351,8 @@ TEST(WorkstationKeys, ComputerNameIsCutTo15BytesWithoutSplittingACharacter)
         {"POS-1", "", "POS-1"},
         {"WORKSTATION-0001-LONG", "", "WORKSTATION-000"},
         {"123456789012345", "", "123456789012345"},
-        {"收银台一号机", "", "收银台一号"},      // three bytes each: five fit
-        {"ab收银台一号机", "", "ab收银台一"},    // 2 + 4 * 3 = 14; the next would make 17
+        {"收银台一号机", "", "收银台一号"},   // three bytes each: five fit
+        {"ab收银台一号机", "", "ab收银台一"}, // 2 + 4 * 3 = 14; the next would make 17
         {"", "0123456789abcdef0123456789abcdef", "0123456789abcde"},
         {"", "", "localhost"},
         {"  ", "", "localhost"},

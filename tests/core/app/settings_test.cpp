@@ -117,15 +117,20 @@ TEST_F(SettingsRow, WritesOnlyTheNamedFields)
     const QSqlDatabase d = db();
     const std::vector<Case> cases{
         {"company window",
-         [&] { WriteBaseSet(d, {{"gs_name", QStringLiteral("新店")}, {"gs_fr", QStringLiteral("李四")}}); },
+         [&] {
+             WriteBaseSet(d, {{"gs_name", QStringLiteral("新店")}, {"gs_fr", QStringLiteral("李四")}});
+         },
          {QStringLiteral("gs_name"), QStringLiteral("gs_fr")}},
         {"backup window",
          [&] {
-             WriteBaseSet(d, {{"backpath", QStringLiteral("/tmp/b/")},
-                              {"LastBackDate", QStringLiteral("2024-05-06 07:08:09")}});
+             WriteBaseSet(
+                 d, {{"backpath", QStringLiteral("/tmp/b/")}, {"LastBackDate", QStringLiteral("2024-05-06 07:08:09")}});
          },
          {QStringLiteral("BackPath"), QStringLiteral("LastBackDate")}},
-        {"reminder window", [&] { WriteBaseSet(d, {{"mrsjtx_alert", true}, {"hyyetx_hyye", 7}}); },
+        {"reminder window",
+         [&] {
+             WriteBaseSet(d, {{"mrsjtx_alert", true}, {"hyyetx_hyye", 7}});
+         },
          {QStringLiteral("mrsjtx_alert"), QStringLiteral("hyyetx_hyye")}},
         {"nothing named", [&] { WriteBaseSet(d, {}); }, {}},
     };
@@ -153,8 +158,7 @@ TEST_F(SettingsRow, RefusesUnknownColumnsAndWritesNothing)
         // A valid field named before the bad one is not written either.
         EXPECT_THROW(WriteBaseSet(db(), {{"softname", QStringLiteral("改过了")}, {bad, 1}}), DbError);
     }
-    EXPECT_THROW(WriteBaseSet(db(), {{"softname", QStringLiteral("甲")}, {"SOFTNAME", QStringLiteral("乙")}}),
-                 DbError);
+    EXPECT_THROW(WriteBaseSet(db(), {{"softname", QStringLiteral("甲")}, {"SOFTNAME", QStringLiteral("乙")}}), DbError);
     EXPECT_EQ(rawRow(db()), before);
 }
 
