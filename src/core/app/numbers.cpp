@@ -245,11 +245,11 @@ QString ComputerNameFrom(const QString &hostName, const QByteArray &machineId)
     for (qsizetype i = 0; i < host.size();) {
         // One code point at a time, so a surrogate pair or a multi-byte character is never split.
         const qsizetype n = host.at(i).isHighSurrogate() && i + 1 < host.size() ? 2 : 1;
-        const QString piece = host.mid(i, n);
-        const int len = static_cast<int>(piece.toUtf8().size());
+        const QString character = host.mid(i, n);
+        const int len = static_cast<int>(character.toUtf8().size());
         if (bytes + len > kMaxBytes)
             break;
-        name += piece;
+        name += character;
         bytes += len;
         i += n;
     }
