@@ -7,33 +7,132 @@
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <cmath>
+#include <limits>
+
 namespace zv {
 namespace {
+enum class Type { Text, Integer };
+
+struct Column {
+    const char *name;
+    Type type;
+};
+
+// Every column of the row; switches are integers 0/1.
+constexpr Column kColumns[] = {
+    {"softname", Type::Text},
+    {"gs_name", Type::Text},
+    {"gs_fr", Type::Text},
+    {"gs_dh", Type::Text},
+    {"gs_dz", Type::Text},
+    {"dk", Type::Integer},
+    {"btl", Type::Integer},
+    {"kzf", Type::Text},
+    {"printtype", Type::Integer},
+    {"isprintxiaopiao", Type::Integer},
+    {"ismoneybox", Type::Integer},
+    {"printtitle", Type::Text},
+    {"printend1", Type::Text},
+    {"printend2", Type::Text},
+    {"spid_length", Type::Integer},
+    {"hyid_length", Type::Integer},
+    {"hyxf_money_select", Type::Integer},
+    {"DownZdsj", Type::Integer},
+    {"mrsjtx_alert", Type::Integer},
+    {"rz_alert", Type::Integer},
+    {"rz_alert_num", Type::Integer},
+    {"hyyetx_hyye", Type::Integer},
+    {"BackPath", Type::Text},
+    {"LastBackDate", Type::Text},
+    {"zdbf", Type::Integer},
+    {"zdbf_hours", Type::Integer},
+    {"LastRestoreDate", Type::Text},
+};
+
 const QStringList &columns()
 {
-    static const QStringList c{
-        QStringLiteral("softname"),    QStringLiteral("gs_name"),          QStringLiteral("gs_fr"),
-        QStringLiteral("gs_dh"),       QStringLiteral("gs_dz"),            QStringLiteral("dk"),
-        QStringLiteral("btl"),         QStringLiteral("kzf"),              QStringLiteral("printtype"),
-        QStringLiteral("isprintxiaopiao"), QStringLiteral("ismoneybox"),   QStringLiteral("printtitle"),
-        QStringLiteral("printend1"),   QStringLiteral("printend2"),        QStringLiteral("spid_length"),
-        QStringLiteral("hyid_length"), QStringLiteral("hyxf_money_select"), QStringLiteral("DownZdsj"),
-        QStringLiteral("mrsjtx_alert"), QStringLiteral("rz_alert"),        QStringLiteral("rz_alert_num"),
-        QStringLiteral("hyyetx_hyye"), QStringLiteral("BackPath"),         QStringLiteral("LastBackDate"),
-        QStringLiteral("zdbf"),        QStringLiteral("zdbf_hours"),       QStringLiteral("LastRestoreDate"),
-    };
+    static const QStringList c = [] {
+        QStringList out;
+        for (const Column &col : kColumns)
+            out << QString::fromLatin1(col.name);
+        return out;
+    }();
     return c;
+}
+
+// The database does not tell BackPath from backpath, and the program spells it both ways.
+const Column *findColumn(const QString &name)
+{
+    for (const Column &col : kColumns)
+        if (name.compare(QLatin1String(col.name), Qt::CaseInsensitive) == 0)
+            return &col;
+    return nullptr;
+}
+
+// An integer column takes a whole number only; a typed text that is not one
+// must fail before anything is written, never be stored as text.
+QVariant integerValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return n;
+        break;
+    }
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && d >= std::numeric_limits<int>::min() &&
+            d <= std::numeric_limits<int>::max())
+            return static_cast<qlonglong>(d);
+        break;
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (ok)
+            return n;
+        break;
+    }
+    default:
+        break;
+    }
+    throw UserError(QStringLiteral("'%1' 不是有效的整数值。").arg(v.toString()));
+}
+
+const QString kNoRow = QStringLiteral("系统参数表中没有记录。");
+
+QVariant textValue(const QVariant &v)
+{
+    // A null QString would be bound as NULL; the row keeps "" for an empty text.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
+        return QStringLiteral("");
+    return v;
 }
 } // namespace
 
-QString BaseSet::caption() const { return softname + QStringLiteral("    [") + gs_name + QStringLiteral("]"); }
+QString BaseSet::caption() const
+{
+    return softname + QStringLiteral("    [") + gs_name + QStringLiteral("]");
+}
 
 BaseSet ReadBaseSet(const QSqlDatabase &db)
 {
     QSqlQuery q = runQuery(db, QStringLiteral("select %1 from baseset limit 1").arg(columns().join(QLatin1Char(','))));
     BaseSet s;
     if (!q.next())
-        throw DbError(QStringLiteral("系统参数表中没有记录。"));
+        throw DbError(kNoRow);
     auto text = [&](const char *c) { return q.value(QString::fromLatin1(c)).toString(); };
     auto num = [&](const char *c) { return q.value(QString::fromLatin1(c)).toInt(); };
     auto flag = [&](const char *c) { return q.value(QString::fromLatin1(c)).toInt() != 0; };
@@ -70,22 +169,26 @@ BaseSet ReadBaseSet(const QSqlDatabase &db)
 void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const char *, QVariant>> fields)
 {
     QStringList sets;
+    QList<QVariant> values;
     for (const auto &f : fields) {
-        const QString c = QString::fromLatin1(f.first);
-        if (!columns().contains(c))
-            throw DbError(QStringLiteral("系统参数表中没有字段：%1").arg(c));
-        sets << c + QStringLiteral("=?");
+        const QString name = QString::fromLatin1(f.first);
+        const Column *col = findColumn(name);
+        if (!col)
+            throw DbError(QStringLiteral("系统参数表中没有字段：%1").arg(name));
+        const QString canonical = QString::fromLatin1(col->name);
+        if (sets.contains(canonical + QStringLiteral("=?")))
+            throw DbError(QStringLiteral("系统参数字段重复：%1").arg(name));
+        sets << canonical + QStringLiteral("=?");
+        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second));
     }
     if (sets.isEmpty())
         return;
     QSqlQuery q = prepareQuery(db, QStringLiteral("update baseset set %1").arg(sets.join(QLatin1Char(','))));
-    for (const auto &f : fields) {
-        QVariant v = f.second;
-        if (v.typeId() == QMetaType::Bool)
-            v = v.toBool() ? 1 : 0;
+    for (const QVariant &v : values)
         q.addBindValue(v);
-    }
     execQuery(q);
+    if (q.numRowsAffected() < 1)
+        throw DbError(kNoRow);
 }
 
 } // namespace zv

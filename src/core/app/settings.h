@@ -15,10 +15,10 @@ struct BaseSet {
     QString gs_fr;
     QString gs_dh;
     QString gs_dz;
-    int dk = 0;                 // 0..3 LPT1..LPT4, 4..7 COM1..COM4
+    int dk = 0; // 0..3 LPT1..LPT4, 4..7 COM1..COM4
     int btl = 9600;
     QString kzf;
-    int printtype = 0;          // 0 POS text to the port, 1 report template
+    int printtype = 0; // 0 POS text to the port, 1 report template
     bool isprintxiaopiao = false;
     bool ismoneybox = false;
     QString printtitle;
@@ -42,10 +42,16 @@ struct BaseSet {
     QString caption() const;
 };
 
+// Reads the row; throws DbError when the table holds no row.
 BaseSet ReadBaseSet(const QSqlDatabase &db);
 
-// Writes the named fields of the row in one statement. Column names must be
-// columns of baseset (anything else throws); values are bound.
+// Writes only the named fields of the row, in one statement, e.g.
+//   WriteBaseSet(db, {{"LastBackDate", Clock::nowText()}, {"BackPath", folder}});
+// Column names are matched without regard to case ("backpath" is BackPath);
+// a name that is not a settings column, or one named twice, throws DbError and
+// nothing is written. Values are bound: a bool is stored as 0/1, a null text as
+// "", and an integer or switch column refuses a value that is not a whole
+// number with UserError (the text to show) before anything is written.
 void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const char *, QVariant>> fields);
 
 } // namespace zv
