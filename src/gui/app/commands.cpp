@@ -1,6 +1,14 @@
 #include "commands.h"
 
 #include "about.h"
+#include "gsxx.h"
+#include "likai.h"
+#include "relogin.h"
+#include "setquanxian.h"
+#include "setquanxian_add.h"
+#include "setquanxian_edit.h"
+#include "systemset.h"
+#include "zdsz.h"
 #include "app/share.h"
 #include "main.h"
 #include "msgbox.h"
@@ -183,15 +191,15 @@ QHash<QString, Opener> &commandOpeners()
 {
     static QHash<QString, Opener> openers = {
         // Windows of the frame
-        {T("Tfrmlikai"), nullptr},
-        {T("Tfrmrelogin"), nullptr},
-        {T("Tfrmsetquanxian_edit"), nullptr}, // its EdtName gets CurrentOperator before showing
-        {T("Tfrmsetquanxian_add"), nullptr},
-        {T("Tfrmsetquanxian"), nullptr},
-        {T("Tfrmsystemset"), nullptr},
+        {T("Tfrmlikai"), open<Tfrmlikai>},
+        {T("Tfrmrelogin"), open<Tfrmrelogin>},
+        {T("Tfrmsetquanxian_edit"), open<Tfrmsetquanxian_edit>}, // its EdtName gets CurrentOperator before showing
+        {T("Tfrmsetquanxian_add"), open<Tfrmsetquanxian_add>},
+        {T("Tfrmsetquanxian"), open<Tfrmsetquanxian>},
+        {T("Tfrmsystemset"), open<Tfrmsystemset>},
         {T("Tfrmrzinfo"), nullptr},
-        {T("Tfrmgsxx"), nullptr},
-        {T("Tfrmzdsz"), nullptr},
+        {T("Tfrmgsxx"), open<Tfrmgsxx>},
+        {T("Tfrmzdsz"), open<Tfrmzdsz>},
         {T("Tfrmdatabackup"), nullptr},
         {T("Tfrmdatarestore"), nullptr},
         {T("compaction"), nullptr},
