@@ -8,15 +8,17 @@
 #include <cmath>
 #include <mutex>
 
-namespace zv::lunar {
-namespace {
+namespace zv::lunar
+{
+namespace
+{
 
 // One entry per lunar year 1900..2101. Bits 15..4: months 1..12, 1 = 30 days.
 // Bits 3..0: the leap month (0 none); 0xF = no leap month this year and the
 // previous year's leap month has 30 days, any other value = it has 29.
 // The 2101 entry only tells the length of 2100's leap month.
 // Month lengths and leap months are those of the widely published table for
-// this period; 1906 is 0x6554 (its month 1 has 29 days, month 2 has 30).
+// this period (1906 is 0x6554: its third month has 30 days, the fourth 29).
 constexpr std::array<quint16, 202> Table = {
     0x4bd8, 0x4ae0, 0xa570, 0x54d5, 0xd260, 0xd950, 0x6554, 0x56af, 0x9ad0, 0x55d2, // 1900
     0x4ae0, 0xa5b6, 0xa4d0, 0xd250, 0xd255, 0xb54f, 0xd6a0, 0xada2, 0x95b0, 0x4977, // 1910
@@ -62,7 +64,10 @@ constexpr std::array<qint64, 24> TermMinutes = {
     263343, 285989, 308563, 331033, 353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758,
 };
 
-int positiveMod(int a, int n) { return ((a % n) + n) % n; }
+int positiveMod(int a, int n)
+{
+    return ((a % n) + n) % n;
+}
 
 // ---- Apparent longitude of the sun -------------------------------------------
 // Days on the calendar turn at midnight China Standard Time, and a term close
@@ -142,47 +147,29 @@ constexpr Term L0[] = {
     {25, 3.16, 4690.48},
 };
 constexpr Term L1[] = {
-    {628331966747, 0, 0},
-    {206059, 2.678235, 6283.07585},
-    {4303, 2.6351, 12566.1517},
-    {425, 1.590, 3.523},
-    {119, 5.796, 26.298},
-    {109, 2.966, 1577.344},
-    {93, 2.59, 18849.23},
-    {72, 1.14, 529.69},
-    {68, 1.87, 398.15},
-    {67, 4.41, 5507.55},
-    {59, 2.89, 5223.69},
-    {56, 2.17, 155.42},
-    {45, 0.40, 796.30},
-    {36, 0.47, 775.52},
-    {29, 2.65, 7.11},
-    {21, 5.34, 0.98},
-    {19, 1.85, 5486.78},
-    {19, 4.97, 213.30},
-    {17, 2.99, 6275.96},
-    {16, 0.03, 2544.31},
-    {16, 1.43, 2146.17},
-    {15, 1.21, 10977.08},
-    {12, 2.83, 1748.02},
-    {12, 3.26, 5088.63},
-    {12, 5.27, 1194.45},
-    {12, 2.08, 4694.00},
-    {11, 0.77, 553.57},
-    {10, 1.30, 6286.60},
-    {10, 4.24, 1349.87},
-    {9, 2.70, 242.73},
-    {9, 5.64, 951.72},
-    {8, 5.30, 2352.87},
-    {6, 2.65, 9437.76},
-    {6, 4.67, 4690.48},
+    {628331966747, 0, 0},       {206059, 2.678235, 6283.07585},
+    {4303, 2.6351, 12566.1517}, {425, 1.590, 3.523},
+    {119, 5.796, 26.298},       {109, 2.966, 1577.344},
+    {93, 2.59, 18849.23},       {72, 1.14, 529.69},
+    {68, 1.87, 398.15},         {67, 4.41, 5507.55},
+    {59, 2.89, 5223.69},        {56, 2.17, 155.42},
+    {45, 0.40, 796.30},         {36, 0.47, 775.52},
+    {29, 2.65, 7.11},           {21, 5.34, 0.98},
+    {19, 1.85, 5486.78},        {19, 4.97, 213.30},
+    {17, 2.99, 6275.96},        {16, 0.03, 2544.31},
+    {16, 1.43, 2146.17},        {15, 1.21, 10977.08},
+    {12, 2.83, 1748.02},        {12, 3.26, 5088.63},
+    {12, 5.27, 1194.45},        {12, 2.08, 4694.00},
+    {11, 0.77, 553.57},         {10, 1.30, 6286.60},
+    {10, 4.24, 1349.87},        {9, 2.70, 242.73},
+    {9, 5.64, 951.72},          {8, 5.30, 2352.87},
+    {6, 2.65, 9437.76},         {6, 4.67, 4690.48},
 };
 constexpr Term L2[] = {
-    {52919, 0, 0},     {8720, 1.0721, 6283.0758}, {309, 0.867, 12566.152}, {27, 0.05, 3.52},
-    {16, 5.19, 26.30}, {16, 3.68, 155.42},        {10, 0.76, 18849.23},    {9, 2.06, 77713.77},
-    {7, 0.83, 775.52}, {5, 4.66, 1577.34},        {4, 1.03, 7.11},         {4, 3.44, 5573.14},
-    {3, 5.14, 796.30}, {3, 6.05, 5507.55},        {3, 1.19, 242.73},       {3, 6.12, 529.69},
-    {3, 0.31, 398.15}, {3, 2.28, 553.57},         {2, 4.38, 5223.69},      {2, 3.75, 0.98},
+    {52919, 0, 0},      {8720, 1.0721, 6283.0758}, {309, 0.867, 12566.152}, {27, 0.05, 3.52},   {16, 5.19, 26.30},
+    {16, 3.68, 155.42}, {10, 0.76, 18849.23},      {9, 2.06, 77713.77},     {7, 0.83, 775.52},  {5, 4.66, 1577.34},
+    {4, 1.03, 7.11},    {4, 3.44, 5573.14},        {3, 5.14, 796.30},       {3, 6.05, 5507.55}, {3, 1.19, 242.73},
+    {3, 6.12, 529.69},  {3, 0.31, 398.15},         {3, 2.28, 553.57},       {2, 4.38, 5223.69}, {2, 3.75, 0.98},
 };
 constexpr Term L3[] = {
     {289, 5.844, 6283.076}, {35, 0, 0},          {17, 5.49, 12566.15}, {3, 5.20, 155.42},
@@ -213,8 +200,13 @@ constexpr Term R0[] = {
     {86, 1.27, 161000.69},
 };
 constexpr Term R1[] = {
-    {103019, 1.107490, 6283.075850}, {1721, 1.0644, 12566.1517}, {702, 3.142, 0}, {32, 1.02, 18849.23},
-    {31, 2.84, 5507.55},             {25, 1.32, 5223.69},        {18, 1.42, 1577.34},
+    {103019, 1.107490, 6283.075850},
+    {1721, 1.0644, 12566.1517},
+    {702, 3.142, 0},
+    {32, 1.02, 18849.23},
+    {31, 2.84, 5507.55},
+    {25, 1.32, 5223.69},
+    {18, 1.42, 1577.34},
 };
 constexpr Term R2[] = {{4359, 5.7846, 6283.0758}, {124, 5.579, 12566.152}, {12, 3.14, 0}};
 
@@ -271,11 +263,11 @@ double deltaTSeconds(double year)
 double apparentSunLongitude(double jde)
 {
     const double tau = (jde - 2451545.0) / 365250.0;
-    const double l = (series(L0, tau) + tau * (series(L1, tau) +
-                                               tau * (series(L2, tau) +
-                                                      tau * (series(L3, tau) + tau * (series(L4, tau) +
-                                                                                      tau * series(L5, tau)))))) /
-                     1e8;
+    const double l =
+        (series(L0, tau) +
+         tau * (series(L1, tau) +
+                tau * (series(L2, tau) + tau * (series(L3, tau) + tau * (series(L4, tau) + tau * series(L5, tau)))))) /
+        1e8;
     const double r = (series(R0, tau) + tau * (series(R1, tau) + tau * series(R2, tau))) / 1e8;
     const double T = tau * 10;
     double lon = l * DegPerRad + 180.0;
@@ -346,7 +338,10 @@ QDate chinaDate(qint64 utcMs)
     return QDate(1970, 1, 1).addDays(days);
 }
 
-qint64 chinaMidnightMs(const QDate &date) { return QDate(1970, 1, 1).daysTo(date) * MsPerDay - ChinaOffsetMs; }
+qint64 chinaMidnightMs(const QDate &date)
+{
+    return QDate(1970, 1, 1).daysTo(date) * MsPerDay - ChinaOffsetMs;
+}
 
 QString mmdd(int m, int d)
 {
@@ -447,7 +442,10 @@ int SolarTermOfDay(const QDate &date)
     return -1;
 }
 
-QString SolarTermName(int n) { return n >= 0 && n < 24 ? TermNames.at(n) : QString(); }
+QString SolarTermName(int n)
+{
+    return n >= 0 && n < 24 ? TermNames.at(n) : QString();
+}
 
 GanZhi GanZhiIndexes(const QDate &date)
 {
@@ -464,11 +462,26 @@ GanZhi GanZhiIndexes(const QDate &date)
     return g;
 }
 
-QString StemName(int n) { return Stems.at(positiveMod(n, 10)); }
-QString BranchName(int n) { return Branches.at(positiveMod(n, 12)); }
-QString GanZhiName(int index) { return StemName(index) + BranchName(index); }
-QString AnimalName(int index) { return Animals.at(positiveMod(index, 12)); }
-QString DigitName(int n) { return n >= 0 && n <= 10 ? QString(Digits.at(n)) : QString(); }
+QString StemName(int n)
+{
+    return Stems.at(positiveMod(n, 10));
+}
+QString BranchName(int n)
+{
+    return Branches.at(positiveMod(n, 12));
+}
+QString GanZhiName(int index)
+{
+    return StemName(index) + BranchName(index);
+}
+QString AnimalName(int index)
+{
+    return Animals.at(positiveMod(index, 12));
+}
+QString DigitName(int n)
+{
+    return n >= 0 && n <= 10 ? QString(Digits.at(n)) : QString();
+}
 
 QString LunarMonthName(int month, bool leap)
 {
@@ -533,7 +546,8 @@ int CalendarWeekNumber(const QDate &date, bool iso8601)
 
 // ---- Festivals -----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 const QStringList SolarFestivalLines = {
     QStringLiteral("0101=新年元旦"),
@@ -679,13 +693,25 @@ const QColor SolarColor(0xFF, 0x00, 0x00); // red
 const QColor LunarColor(0x80, 0x00, 0x80); // purple
 const QColor WeekColor(0x00, 0x00, 0x80);  // navy
 
-bool validKind(int kind) { return kind >= TFestivalList::Solar && kind <= TFestivalList::Week; }
+bool validKind(int kind)
+{
+    return kind >= TFestivalList::Solar && kind <= TFestivalList::Week;
+}
 
 } // namespace
 
-const QStringList &CalendarSolarFestivals() { return SolarFestivalLines; }
-const QStringList &CalendarLunarFestivals() { return LunarFestivalLines; }
-const QStringList &CalendarWeekFestivals() { return WeekFestivalLines; }
+const QStringList &CalendarSolarFestivals()
+{
+    return SolarFestivalLines;
+}
+const QStringList &CalendarLunarFestivals()
+{
+    return LunarFestivalLines;
+}
+const QStringList &CalendarWeekFestivals()
+{
+    return WeekFestivalLines;
+}
 
 TFestivalList TFestivalList::builtIn()
 {
@@ -752,7 +778,8 @@ const QColor *TFestivalList::Mark(Kind kind, const QString &key) const
     return it == m_mark[kind].constEnd() ? nullptr : &it.value();
 }
 
-namespace {
+namespace
+{
 
 QString weekKey(const QDate &date, int occurrence)
 {
@@ -762,7 +789,10 @@ QString weekKey(const QDate &date, int occurrence)
         .arg(date.dayOfWeek() % 7);
 }
 
-bool inLastWeekOfMonth(const QDate &date) { return date.day() > date.daysInMonth() - 7; }
+bool inLastWeekOfMonth(const QDate &date)
+{
+    return date.day() > date.daysInMonth() - 7;
+}
 
 } // namespace
 

@@ -9,11 +9,18 @@
 // Chinese lunar calendar of 1900 to 2100: lunar dates, the 24 solar terms,
 // the stem-branch (GanZhi) names, festivals and week numbers shown by the
 // calendar window.
-namespace zv::lunar {
+namespace zv::lunar
+{
 
 // First and last Gregorian dates the lunar table covers.
-inline QDate FirstLunarDate() { return QDate(1900, 1, 31); }
-inline QDate LastLunarDate() { return QDate(2100, 12, 31); }
+inline QDate FirstLunarDate()
+{
+    return QDate(1900, 1, 31);
+}
+inline QDate LastLunarDate()
+{
+    return QDate(2100, 12, 31);
+}
 inline constexpr int FirstYear = 1900;
 inline constexpr int LastYear = 2100;
 
@@ -75,7 +82,8 @@ int CalendarWeekNumber(const QDate &date, bool iso8601 = false);
 
 // Festivals and marks by key: solar MMDD, lunar MMDD (day 00 = last day of the
 // month before MM), week MMNW (N = occurrence 1..4 or 5 for the last, W = 0 Sunday..6).
-class TFestivalList {
+class TFestivalList
+{
 public:
     enum Kind { Solar = 0, Lunar = 1, Week = 2 };
     struct Entry {

@@ -12,14 +12,19 @@
 using namespace zv::lunar;
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
-namespace {
+namespace
+{
 
 // ICU's Chinese calendar, computed astronomically: an independent reference
 // for the table the program carries.
-class IcuChinese {
+class IcuChinese
+{
 public:
     IcuChinese()
     {
@@ -202,14 +207,14 @@ TEST(LunarCalendar, YearsFitTogetherWithoutGaps)
 TEST(LunarTexts, MonthDayAndYearNames)
 {
     const std::pair<std::pair<int, bool>, const char *> months[] = {
-        {{1, false}, "正月"},   {{2, false}, "二月"},   {{2, true}, "闰二月"}, {{10, false}, "十月"},
+        {{1, false}, "正月"},    {{2, false}, "二月"},     {{2, true}, "闰二月"}, {{10, false}, "十月"},
         {{11, false}, "十一月"}, {{11, true}, "闰十一月"}, {{12, false}, "腊月"},
     };
     for (const auto &[m, text] : months)
         EXPECT_EQ(LunarMonthName(m.first, m.second), QString::fromUtf8(text));
 
     const std::pair<int, const char *> days[] = {
-        {1, "初一"}, {9, "初九"}, {10, "初十"}, {11, "十一"}, {19, "十九"},
+        {1, "初一"},  {9, "初九"},  {10, "初十"}, {11, "十一"}, {19, "十九"},
         {20, "二十"}, {21, "廿一"}, {29, "廿九"}, {30, "三十"},
     };
     for (const auto &[d, text] : days)
@@ -228,15 +233,15 @@ TEST(GanZhi, AroundTheBeginningOfSpring2024)
     };
     const Case cases[] = {
         {QDate(2024, 1, 5), "癸卯", "兔", "甲子"},
-        {QDate(2024, 1, 6), "癸卯", "兔", "乙丑"},  // 小寒
+        {QDate(2024, 1, 6), "癸卯", "兔", "乙丑"}, // 小寒
         {QDate(2024, 2, 3), "癸卯", "兔", "乙丑"},
-        {QDate(2024, 2, 4), "癸卯", "兔", "丙寅"},  // 立春 at 16:27: the day is still the old year
+        {QDate(2024, 2, 4), "癸卯", "兔", "丙寅"}, // 立春 at 16:27: the day is still the old year
         {QDate(2024, 2, 5), "甲辰", "龙", "丙寅"},
         {QDate(2024, 2, 10), "甲辰", "龙", "丙寅"}, // 春节
         {QDate(2024, 3, 4), "甲辰", "龙", "丙寅"},
-        {QDate(2024, 3, 5), "甲辰", "龙", "丁卯"},  // 惊蛰
+        {QDate(2024, 3, 5), "甲辰", "龙", "丁卯"}, // 惊蛰
         {QDate(2024, 12, 31), "甲辰", "龙", "丙子"},
-        {QDate(2013, 2, 4), "壬辰", "龙", "甲寅"},  // 立春 at 00:13
+        {QDate(2013, 2, 4), "壬辰", "龙", "甲寅"}, // 立春 at 00:13
         {QDate(2013, 2, 5), "癸巳", "蛇", "甲寅"},
     };
     for (const Case &c : cases) {
@@ -297,8 +302,8 @@ TEST(SolarTerms, DatesAndMomentsOf2024)
         "2024-11-07 06:20", "2024-11-22 03:56", "2024-12-06 23:17", "2024-12-21 17:21",
     };
     for (int n = 0; n < 24; ++n) {
-        const QDateTime expected = QDateTime::fromString(QString::fromLatin1(published[n]),
-                                                         QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QDateTime expected =
+            QDateTime::fromString(QString::fromLatin1(published[n]), QStringLiteral("yyyy-MM-dd HH:mm"));
         const QDateTime got = SolarTermMoment(2024, n);
         SCOPED_TRACE(SolarTermName(n).toStdString());
         EXPECT_EQ(got.date(), expected.date());
@@ -312,9 +317,9 @@ TEST(SolarTerms, TermsCloseToMidnightLandOnTheirPublishedDay)
 {
     // A mean-year estimate puts each of these on the neighbouring day.
     const std::pair<QDate, const char *> cases[] = {
-        {QDate(2012, 1, 21), "大寒"},  {QDate(2013, 2, 4), "立春"},   {QDate(2013, 12, 22), "冬至"},
-        {QDate(2020, 7, 6), "小暑"},   {QDate(2020, 12, 7), "大雪"},  {QDate(2023, 6, 21), "夏至"},
-        {QDate(2023, 10, 24), "霜降"}, {QDate(2023, 11, 8), "立冬"},  {QDate(2024, 8, 22), "处暑"},
+        {QDate(2012, 1, 21), "大寒"},  {QDate(2013, 2, 4), "立春"},  {QDate(2013, 12, 22), "冬至"},
+        {QDate(2020, 7, 6), "小暑"},   {QDate(2020, 12, 7), "大雪"}, {QDate(2023, 6, 21), "夏至"},
+        {QDate(2023, 10, 24), "霜降"}, {QDate(2023, 11, 8), "立冬"}, {QDate(2024, 8, 22), "处暑"},
     };
     for (const auto &[d, name] : cases) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
@@ -369,7 +374,8 @@ TEST(WeekNumbers, YearEndsBothWays)
     }
 }
 
-namespace {
+namespace
+{
 TFestivalList windowLists()
 {
     TFestivalList list;
@@ -388,17 +394,17 @@ TEST(Festivals, TheCalendarWindowsLists)
     EXPECT_EQ(list.Festivals(TFestivalList::Week).size(), 12);
 
     const std::pair<QDate, const char *> cases[] = {
-        {QDate(2024, 2, 9), "除夕"},                     // last day of 腊月
-        {QDate(2024, 2, 10), "春节 国际气象节"},              // lunar, then solar
+        {QDate(2024, 2, 9), "除夕"},             // last day of 腊月
+        {QDate(2024, 2, 10), "春节 国际气象节"}, // lunar, then solar
         {QDate(2025, 1, 29), "春节"},
         {QDate(2024, 2, 24), "元宵节 中国情人节"},
         {QDate(2024, 5, 12), "国际护士节 国际母亲节"}, // solar, then week (2nd Sunday of May)
-        {QDate(2024, 1, 28), "世界麻风日"},             // last Sunday of January
-        {QDate(2024, 11, 28), "感恩节"},                 // 4th Thursday of November
+        {QDate(2024, 1, 28), "世界麻风日"},            // last Sunday of January
+        {QDate(2024, 11, 28), "感恩节"},               // 4th Thursday of November
         {QDate(2024, 1, 1), "新年元旦"},
         {QDate(2024, 12, 25), "圣诞节"},
         {QDate(2024, 9, 10), "教师节"},
-        {QDate(2025, 1, 28), "除夕"},                     // 腊月 of 29 days
+        {QDate(2025, 1, 28), "除夕"}, // 腊月 of 29 days
         {QDate(2024, 2, 11), ""},
     };
     for (const auto &[d, text] : cases) {
@@ -485,7 +491,7 @@ TEST(Festivals, LongTextsAreCutWithoutSplittingACharacter)
     };
     const Case cases[] = {
         {"国际减轻自然灾害日(减灾日)", 8, "国际减…"},
-        {"国际减轻自然灾害日(减灾日)", 9, "国际减…"},  // 7 bytes would split 轻
+        {"国际减轻自然灾害日(减灾日)", 9, "国际减…"}, // 7 bytes would split 轻
         {"国际减轻自然灾害日(减灾日)", 26, "国际减轻自然灾害日(减灾日)"},
         {"国际减轻自然灾害日(减灾日)", 15, "国际减轻自然…"},
         {"国际减轻自然灾害日(减灾日)", 21, "国际减轻自然灾害日(…"}, // the "(" takes one byte
