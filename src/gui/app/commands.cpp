@@ -8,6 +8,7 @@
 #include "setquanxian_add.h"
 #include "setquanxian_edit.h"
 #include "systemset.h"
+#include "wnl.h"
 #include "zdsz.h"
 #include "app/share.h"
 #include "main.h"
@@ -204,7 +205,7 @@ QHash<QString, Opener> &commandOpeners()
         {T("Tfrmdatarestore"), nullptr},
         {T("compaction"), nullptr},
         {T("Tfrmdataclearall"), nullptr},
-        {T("Tfrmwnl"), nullptr},
+        {T("Tfrmwnl"), open<Tfrmwnl>},
         {T("Tfrmabout"), open<Tfrmabout>},
         {T("close"),
          [] {
