@@ -1,0 +1,498 @@
+#include "backup.h"
+
+#include "backup_sqlite.h"
+#include "clock.h"
+#include "errors.h"
+#include "oplog.h"
+#include "schema.h"
+#include "schema_tables.h"
+#include "settings.h"
+#include "sql.h"
+#include "texts.h"
+#include "zvdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <atomic>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zv {
+namespace detail {
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (db.isOpen() && db.driver()) {
+        const QVariant v = db.driver()->handle();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
+            if (sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData()))
+                return h;
+        }
+    }
+    throw DbError(QStringLiteral("数据库连接没有打开。"));
+}
+
+RawConnection::RawConnection(const QString &path, int flags)
+{
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw SqliteError(rc, text);
+    }
+}
+
+RawConnection::~RawConnection()
+{
+    if (m_db)
+        sqlite3_close(m_db);
+}
+
+void RawConnection::exec(const char *sql)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw SqliteError(rc, text);
+    }
+}
+
+void RawConnection::close()
+{
+    if (!m_db)
+        return;
+    const int rc = sqlite3_close(m_db);
+    if (rc != SQLITE_OK)
+        throw SqliteError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+    m_db = nullptr;
+}
+
+void onlineCopy(sqlite3 *src, const char *srcSchema, sqlite3 *dst, const CopyProgress &progress, int pagesPerStep)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", src, srcSchema);
+    if (!backup)
+        throw SqliteError(sqlite3_errcode(dst), QString::fromUtf8(sqlite3_errmsg(dst)));
+    // Finishing an unfinished backup rolls its write transaction on dst back.
+    struct Finish {
+        sqlite3_backup *b;
+        ~Finish()
+        {
+            if (b)
+                sqlite3_backup_finish(b);
+        }
+    } guard{backup};
+
+    int rc = SQLITE_OK;
+    int waits = 0;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_backup_step(backup, pagesPerStep > 0 ? pagesPerStep : -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another connection holds the file for a moment; give up after about five seconds.
+            if (++waits > 200)
+                break;
+            sqlite3_sleep(25);
+            rc = SQLITE_OK;
+            continue;
+        }
+        // Once done the copy is committed and can no longer be stopped, so
+        // progress is reported only between steps.
+        if (rc == SQLITE_OK && progress) {
+            const int total = sqlite3_backup_pagecount(backup);
+            const int remaining = sqlite3_backup_remaining(backup);
+            progress(total > 0 ? static_cast<int>((qint64(total - remaining) * 100) / total) : 100);
+        }
+    }
+    guard.b = nullptr;
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) {
+        const int code = finished != SQLITE_OK ? finished : rc;
+        throw SqliteError(code, QString::fromUtf8(sqlite3_errstr(code)) + QStringLiteral("（") +
+                                    QString::fromUtf8(sqlite3_errmsg(dst)) + QStringLiteral("）"));
+    }
+    if (finished != SQLITE_OK)
+        throw SqliteError(finished, QString::fromUtf8(sqlite3_errmsg(dst)));
+}
+
+} // namespace detail
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+const QString NotOurDatabase = QStringLiteral("所选文件不是本程序的数据库文件。");
+
+// Removes a database file together with the side files SQLite may leave.
+void removeDatabaseFiles(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// Reading a WAL-mode file, even read-only, makes SQLite create its -wal and
+// -shm files beside it; those it created are taken away again on leaving, so a
+// chosen file is left exactly as it was found.
+class SideFilesGuard {
+public:
+    explicit SideFilesGuard(const QString &path)
+    {
+        for (const char *suffix : {"-wal", "-shm"}) {
+            const QString side = path + QLatin1String(suffix);
+            if (!QFileInfo::exists(side))
+                m_created << side;
+        }
+    }
+    ~SideFilesGuard()
+    {
+        for (const QString &side : m_created)
+            QFile::remove(side);
+    }
+    SideFilesGuard(const SideFilesGuard &) = delete;
+    SideFilesGuard &operator=(const SideFilesGuard &) = delete;
+
+private:
+    QStringList m_created;
+};
+
+// A file name created fresh in folder, readable by its owner only.
+QString createPrivateFile(const QString &pattern)
+{
+    QTemporaryFile f(pattern);
+    f.setAutoRemove(false);
+    if (!f.open())
+        throw DbError(QStringLiteral("无法建立文件“%1”：%2").arg(QFileInfo(pattern).path(), f.errorString()));
+    const QString name = f.fileName();
+    f.close();
+    return name;
+}
+
+// A named QSqlDatabase connection of our own, closed and removed on leaving.
+class OwnConnection {
+public:
+    OwnConnection(const QString &path, bool readOnly) : m_name(QStringLiteral("zv_backup_%1").arg(connectionCounter++))
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(path);
+        if (readOnly)
+            m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!m_db.open())
+            throw UserError(NotOurDatabase + QLatin1Char('\n') + m_db.lastError().text());
+    }
+    ~OwnConnection()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    OwnConnection(const OwnConnection &) = delete;
+    OwnConnection &operator=(const OwnConnection &) = delete;
+    const QSqlDatabase &db() const { return m_db; }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// Columns of every table of the main schema, as the schema code creates them.
+const QHash<QString, QSet<QString>> &expectedColumns()
+{
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> out;
+        OwnConnection mem(QStringLiteral(":memory:"), false);
+        for (const QString &s : schema::mainTableStatements())
+            execSql(mem.db(), s);
+        for (const QString &table : schema::mainTableNames()) {
+            QSqlQuery q = runQuery(mem.db(), QStringLiteral("select name from pragma_table_info(?)"), {table});
+            QSet<QString> names;
+            while (q.next())
+                names.insert(q.value(0).toString().toLower());
+            out.insert(table, names);
+        }
+        return out;
+    }();
+    return columns;
+}
+
+// The checks of a restore candidate on an open connection. displayName names
+// the chosen file in messages. Leaves older versions for the caller to upgrade.
+void checkCandidate(const QSqlDatabase &db, const QString &displayName)
+{
+    QString verdict;
+    try {
+        QSqlQuery q = runQuery(db, QStringLiteral("PRAGMA integrity_check"));
+        verdict = q.next() ? q.value(0).toString() : QString();
+    } catch (const DbError &e) {
+        throw UserError(NotOurDatabase + QLatin1Char('\n') + e.text());
+    }
+    if (verdict != QLatin1String("ok"))
+        throw UserError(QStringLiteral("所选文件已损坏（完整性检查未通过），不能用于恢复。"));
+
+    const int version = schema::fileVersion(db);
+    if (version > schema::Version)
+        throw UserError(
+            QStringLiteral("所选文件“%1”是较新版本的程序建立的（版本 %2，本程序只能使用到版本 %3），不能用于恢复。")
+                .arg(QFileInfo(displayName).fileName())
+                .arg(version)
+                .arg(schema::Version));
+    if (version < 1)
+        throw UserError(NotOurDatabase);
+
+    const auto &expected = expectedColumns();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QSqlQuery q = runQuery(db, QStringLiteral("select name from main.pragma_table_info(?)"), {it.key()});
+        QSet<QString> present;
+        while (q.next())
+            present.insert(q.value(0).toString().toLower());
+        if (!present.contains(it.value()))
+            throw UserError(NotOurDatabase);
+    }
+    if (scalar(db, QStringLiteral("select count(*) from baseset")).toInt() < 1)
+        throw UserError(NotOurDatabase);
+}
+
+QString replacedFileName(const TDM &dm)
+{
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString name = QDir(dm.folder()).filePath(QStringLiteral("zvmember_replaced_%1.bak").arg(stamp));
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QDir(dm.folder()).filePath(QStringLiteral("zvmember_replaced_%1_%2.bak").arg(stamp).arg(n));
+    return name;
+}
+
+// Maps the progress of one phase onto [from, to] of the whole operation.
+CopyProgress phase(const CopyProgress &progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
+}
+
+} // namespace
+
+QString WithTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString BackupFileName(const QString &folder, const QDateTime &moment)
+{
+    return WithTrailingSeparator(folder) + QStringLiteral("Mem") + moment.toString(QStringLiteral("yyMMdd_HHmm")) +
+           QStringLiteral(".bak");
+}
+
+QString DefaultBackupFolder(const QString &dataFolder)
+{
+    return WithTrailingSeparator(dataFolder) + QStringLiteral("backup/");
+}
+
+namespace {
+bool folderChosen(const BaseSet &set)
+{
+    const QString p = set.BackPath.trimmed();
+    return !p.isEmpty() && p != texts::BackPathPlaceholder;
+}
+} // namespace
+
+QString ProposedBackupFolder(const BaseSet &set, const QString &dataFolder)
+{
+    return folderChosen(set) ? set.BackPath : DefaultBackupFolder(dataFolder);
+}
+
+QString AutomaticBackupFolder(const BaseSet &set, const QString &dataFolder)
+{
+    if (folderChosen(set) && QFileInfo(set.BackPath.trimmed()).isDir())
+        return WithTrailingSeparator(set.BackPath.trimmed());
+    return DefaultBackupFolder(dataFolder);
+}
+
+bool TransactionOpen(const QSqlDatabase &db)
+{
+    return sqlite3_get_autocommit(detail::handleOf(db)) == 0;
+}
+
+void CopyLiveDatabase(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep)
+{
+    sqlite3 *src = detail::handleOf(db);
+    if (sqlite3_get_autocommit(src) == 0)
+        throw DbError(QStringLiteral("有尚未完成的数据库操作，暂时不能备份。"));
+
+    const QFileInfo info(target);
+    const QString temp =
+        createPrivateFile(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
+    try {
+        {
+            detail::RawConnection dst(temp, SQLITE_OPEN_READWRITE);
+            // The copy's pages reach the disk step by step; left to the commit,
+            // a large file would take that whole write in one long pause.
+            QFile written(temp);
+            const bool canFlush = written.open(QIODevice::ReadOnly);
+            const CopyProgress step = [&](int percent) {
+                if (canFlush)
+                    ::fdatasync(written.handle());
+                if (progress)
+                    progress(percent);
+            };
+            detail::onlineCopy(src, "main", dst.get(), step, pagesPerStep);
+            written.close();
+            // A backup file stands alone: no -wal beside it, openable read-only.
+            dst.exec("PRAGMA journal_mode=DELETE");
+            dst.close();
+        }
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
+        if (ec)
+            throw DbError(
+                QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+    } catch (...) {
+        removeDatabaseFiles(temp);
+        throw;
+    }
+}
+
+QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &request, const CopyProgress &progress,
+                         int pagesPerStep)
+{
+    const QDateTime moment = Clock::now();
+    // The folder and the automatic-backup settings are what the operator chose
+    // in the window; they stand even when the copy then fails.
+    WriteBaseSet(db, {{"BackPath", request.folder}, {"zdbf", request.automatic}, {"zdbf_hours", request.hours}});
+
+    const QString file = BackupFileName(request.folder, moment);
+    CopyLiveDatabase(db, file, progress, pagesPerStep);
+
+    Transaction tx(db);
+    WriteBaseSet(db, {{"LastBackDate", momentText(moment)}});
+    AppendOperationLog(db, QStringLiteral("备份数据到：") + file);
+    tx.commit();
+    return file;
+}
+
+AutomaticBackupResult RunAutomaticBackup(const QSqlDatabase &db, const QString &dataFolder,
+                                         const CopyProgress &progress)
+{
+    const BaseSet set = ReadBaseSet(db);
+    if (!set.zdbf || set.zdbf_hours <= 0)
+        return {};
+    if (TransactionOpen(db))
+        return {AutomaticBackupResult::Postponed, {}};
+    const QString folder = AutomaticBackupFolder(set, dataFolder);
+    QDir().mkpath(folder);
+    const QString file = BackupFileName(folder, Clock::now());
+    CopyLiveDatabase(db, file, progress);
+    return {AutomaticBackupResult::Written, file};
+}
+
+void CheckRestoreCandidate(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw UserError(QStringLiteral("找不到文件“%1”。").arg(file));
+    SideFilesGuard untouched(file);
+    OwnConnection c(file, true);
+    checkCandidate(c.db(), file);
+}
+
+RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const CopyProgress &progress, int pagesPerStep)
+{
+    const QFileInfo chosenInfo(chosen);
+    if (!chosenInfo.isFile())
+        throw UserError(QStringLiteral("找不到文件“%1”。").arg(chosen));
+    if (chosenInfo.canonicalFilePath() == QFileInfo(dm.mainPath()).canonicalFilePath())
+        throw UserError(QStringLiteral("不能用正在使用的数据库文件恢复数据。"));
+    if (!dm.isConnected())
+        dm.connect();
+
+    // Everything is prepared on a staging copy, so the chosen file is only read
+    // and the main file is touched once, by one complete copy.
+    const QString staging =
+        createPrivateFile(QDir(dm.folder()).filePath(QStringLiteral("zvmember_restore_XXXXXX.tmp")));
+    QString kept;
+    try {
+        {
+            SideFilesGuard untouched(chosen);
+            detail::RawConnection src(chosen, SQLITE_OPEN_READONLY);
+            detail::RawConnection dst(staging, SQLITE_OPEN_READWRITE);
+            try {
+                detail::onlineCopy(src.get(), "main", dst.get(), phase(progress, 0, 30), pagesPerStep);
+            } catch (const detail::SqliteError &e) {
+                if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+                    throw UserError(NotOurDatabase);
+                throw;
+            }
+            dst.close();
+            src.close();
+        }
+
+        const int livePageSize = scalar(dm.ADOC1(), QStringLiteral("PRAGMA main.page_size")).toInt();
+        {
+            OwnConnection stage(staging, false);
+            checkCandidate(stage.db(), chosen);
+            if (schema::fileVersion(stage.db()) < schema::Version)
+                schema::checkVersion(stage.db(), chosen);
+            execSql(stage.db(), QStringLiteral("PRAGMA journal_mode=DELETE"));
+            // Copying into a WAL file needs equal page sizes.
+            if (scalar(stage.db(), QStringLiteral("PRAGMA page_size")).toInt() != livePageSize) {
+                execSql(stage.db(), QStringLiteral("PRAGMA page_size=%1").arg(livePageSize));
+                execSql(stage.db(), QStringLiteral("VACUUM"));
+            }
+            Transaction tx(stage.db());
+            WriteBaseSet(stage.db(),
+                         {{"LastRestoreDate", Clock::now().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"))}});
+            AppendOperationLog(stage.db(), QStringLiteral("恢复数据，从：") + chosen);
+            tx.commit();
+        }
+
+        kept = replacedFileName(dm);
+        CopyLiveDatabase(dm.ADOC1(), kept, phase(progress, 30, 60), pagesPerStep);
+
+        // Closing finalizes every statement still open on the connection, so the
+        // copy below gets the file to itself.
+        dm.disconnect();
+        {
+            detail::RawConnection src(staging, SQLITE_OPEN_READONLY);
+            detail::RawConnection dst(dm.mainPath(), SQLITE_OPEN_READWRITE);
+            dst.exec("PRAGMA busy_timeout=5000");
+            // One write transaction on the main file: it commits whole at the
+            // last step or is rolled back. Closing the last connection then
+            // folds the -wal file back into the main file.
+            detail::onlineCopy(src.get(), "main", dst.get(), phase(progress, 60, 100), pagesPerStep);
+        }
+    } catch (...) {
+        removeDatabaseFiles(staging);
+        removeDatabaseFiles(kept);
+        if (!dm.isConnected()) {
+            try {
+                dm.connect();
+            } catch (...) {
+                // The original error is the one to report.
+            }
+        }
+        throw;
+    }
+    removeDatabaseFiles(staging);
+
+    RestoreResult result;
+    result.keptFile = kept;
+    try {
+        dm.connect();
+    } catch (...) {
+        result.reconnected = false;
+    }
+    return result;
+}
+
+} // namespace zv
