@@ -1,6 +1,10 @@
 #include "commands.h"
 
 #include "about.h"
+#include "dataclearall.h"
+#include "datacompress.h"
+#include "databackup.h"
+#include "datarestore.h"
 #include "gsxx.h"
 #include "likai.h"
 #include "relogin.h"
@@ -201,10 +205,10 @@ QHash<QString, Opener> &commandOpeners()
         {T("Tfrmrzinfo"), nullptr},
         {T("Tfrmgsxx"), open<Tfrmgsxx>},
         {T("Tfrmzdsz"), open<Tfrmzdsz>},
-        {T("Tfrmdatabackup"), nullptr},
-        {T("Tfrmdatarestore"), nullptr},
-        {T("compaction"), nullptr},
-        {T("Tfrmdataclearall"), nullptr},
+        {T("Tfrmdatabackup"), open<Tfrmdatabackup>},
+        {T("Tfrmdatarestore"), open<Tfrmdatarestore>},
+        {T("compaction"), [] { CompactDataFiles(); }},
+        {T("Tfrmdataclearall"), open<Tfrmdataclearall>},
         {T("Tfrmwnl"), open<Tfrmwnl>},
         {T("Tfrmabout"), open<Tfrmabout>},
         {T("close"),
