@@ -104,6 +104,20 @@ SqlText compose(const ListStatement &list, const SqlText &cond)
     return out;
 }
 
+SqlText allOf(const QList<SqlText> &conditions)
+{
+    SqlText out;
+    QStringList parts;
+    for (const SqlText &c : conditions) {
+        if (c.isEmpty())
+            continue;
+        parts << c.sql;
+        out.binds << c.binds;
+    }
+    out.sql = parts.join(QStringLiteral(" and "));
+    return out;
+}
+
 SqlText buildSearch(const ListStatement &list, const SearchInput &input)
 {
     const SqlText cond = condition(input);

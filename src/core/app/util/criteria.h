@@ -91,6 +91,9 @@ SqlText condition(const SearchInput &input);
 // The list statement with an optional condition in its where part, before the base condition.
 SqlText compose(const ListStatement &list, const SqlText &condition);
 
+// Conditions joined with "and"; empty ones are left out.
+SqlText allOf(const QList<SqlText> &conditions);
+
 // The whole search: the checks, the condition and the statement; a
 // criterion with a statement of its own replaces the list's select part.
 SqlText buildSearch(const ListStatement &list, const SearchInput &input);
