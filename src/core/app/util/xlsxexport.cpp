@@ -73,24 +73,57 @@ QString defaultFormat(CellKind kind)
     return kind == CellKind::DateTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd");
 }
 
-std::optional<QDateTime> dateValue(const QVariant &v)
+struct DayAndTime {
+    QDate date;
+    QTime time;
+};
+
+// Reads "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" by hand: the stored texts are
+// fixed, and a parse through the local time zone for every cell of a large
+// list costs more than writing the workbook.
+std::optional<DayAndTime> parseStored(const QString &s)
 {
-    QDateTime t;
-    switch (v.typeId()) {
-    case QMetaType::QDate: t = v.toDate().startOfDay(); break;
-    case QMetaType::QDateTime: t = v.toDateTime(); break;
-    default: {
-        const QString s = v.toString().trimmed();
-        t = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!t.isValid()) {
-            const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-            if (d.isValid())
-                t = d.startOfDay();
+    auto digits = [&](qsizetype at, int n, int *out) {
+        int v = 0;
+        for (int i = 0; i < n; ++i) {
+            const QChar c = s[at + i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            v = v * 10 + (c.unicode() - '0');
         }
+        *out = v;
+        return true;
+    };
+    if (s.size() != 10 && s.size() != 19)
+        return std::nullopt;
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (!digits(0, 4, &y) || s[4] != QLatin1Char('-') || !digits(5, 2, &m) || s[7] != QLatin1Char('-') ||
+        !digits(8, 2, &d))
+        return std::nullopt;
+    if (s.size() == 19 && (s[10] != QLatin1Char(' ') || !digits(11, 2, &hh) || s[13] != QLatin1Char(':') ||
+                           !digits(14, 2, &mm) || s[16] != QLatin1Char(':') || !digits(17, 2, &ss)))
+        return std::nullopt;
+    const QDate date(y, m, d);
+    const QTime time(hh, mm, ss);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return DayAndTime{date, time};
+}
+
+std::optional<DayAndTime> dateValue(const QVariant &v)
+{
+    std::optional<DayAndTime> t;
+    switch (v.typeId()) {
+    case QMetaType::QDate: t = DayAndTime{v.toDate(), QTime(0, 0)}; break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        t = DayAndTime{dt.date(), dt.time()};
+        break;
     }
+    default: t = parseStored(v.toString().trimmed());
     }
     // Sheets count days from 1900; anything earlier stays text.
-    if (!t.isValid() || t.date().year() < 1900 || t.date().year() > 9999)
+    if (!t || !t->date.isValid() || t->date.year() < 1900 || t->date.year() > 9999)
         return std::nullopt;
     return t;
 }
@@ -239,8 +272,8 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
         case CellKind::Date:
         case CellKind::DateTime:
             if (const auto t = dateValue(v)) {
-                const QDate d = t->date();
-                const QTime tm = t->time();
+                const QDate d = t->date;
+                const QTime tm = t->time;
                 lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(),
                                 tm.second() + tm.msec() / 1000.0};
                 check(worksheet_write_datetime(ws, r, c, &dt, f.cell));
