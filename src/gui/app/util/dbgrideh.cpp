@@ -131,6 +131,9 @@ public:
     {
         if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_grid->m_columns.size())
             return m_grid->m_columns[section].title;
+        // The row header is only the current-row marker, as in the lists before.
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
         if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -558,6 +561,9 @@ void DBGridEh::updateGeometries()
     if (m_layoutBusy)
         return;
     m_layoutBusy = true;
+    // The table lays itself out for a viewport without the footer and clamps
+    // the scroll position to that; the position is put back below.
+    const int scrolled = verticalScrollBar()->value();
     QTableView::updateGeometries();
     const int footerHeight = hasFooter() ? fontMetrics().height() + 8 : 0;
     const QMargins m = viewportMargins();
@@ -586,6 +592,20 @@ void DBGridEh::updateGeometries()
         }
     }
     const QRect vg = viewport()->geometry();
+    if (footerHeight > 0) {
+        // The row header follows the shorter viewport, or it would scroll the last rows under the footer.
+        QHeaderView *rows = verticalHeader();
+        if (!rows->isHidden())
+            rows->setGeometry(vg.left() - rows->width(), vg.top(), rows->width(), vg.height());
+        verticalScrollBar()->setValue(std::min(scrolled, verticalScrollBar()->maximum()));
+        const QScrollBar *bar = verticalScrollBar();
+        if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+            rows->setOffset(bar->value());
+        else if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            rows->setOffsetToLastSection();
+        else
+            rows->setOffsetToSectionPosition(bar->value());
+    }
     m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight);
     m_footer->setVisible(footerHeight > 0);
     m_footer->update();

@@ -159,3 +159,30 @@ TEST_F(Grid, ARefusedStatementLeavesTheShownRows)
     EXPECT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->footerText(1), QStringLiteral("4"));
 }
+
+TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
+{
+    for (int i = 0; i < 30; ++i)
+        runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                 {QStringLiteral("B%1").arg(i), QStringLiteral("商品 %1").arg(i)});
+    openGoods();
+    grid->resize(520, 300);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    grid->titleClick(3);
+    grid->scrollToBottom();
+    QTest::qWait(50); // the delayed layout runs
+    const int last = grid->rowCount() - 1;
+    EXPECT_EQ(grid->value(last, QStringLiteral("bh")).toString(), QStringLiteral("a2"));
+    const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
+    EXPECT_TRUE(lastRow.isValid());
+    EXPECT_LE(lastRow.bottom(), grid->viewport()->height());
+    EXPECT_GE(lastRow.top(), 0);
+    // The footer sits under the rows, not over them.
+    const QRect rows = grid->viewport()->geometry();
+    bool footerBelow = false;
+    for (QWidget *w : grid->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && w->geometry().top() == rows.bottom() + 1 && w->width() == rows.width())
+            footerBelow = true;
+    EXPECT_TRUE(footerBelow);
+}
