@@ -5,8 +5,10 @@
 
 #include <QSqlQuery>
 
-namespace zv::criteria {
-namespace {
+namespace zv::criteria
+{
+namespace
+{
 
 const QString TemplateWhere = QStringLiteral("{where}");
 
@@ -49,7 +51,9 @@ SqlText numberCondition(const Criterion &c, const QString &comparison, const QSt
     QVariant bound;
     switch (c.number) {
     case NumberKind::Money:
-    case NumberKind::Points: bound = n->toDb(); break;
+    case NumberKind::Points:
+        bound = n->toDb();
+        break;
     case NumberKind::Integer:
         if (n->raw() % Currency::Scale == 0)
             bound = QVariant::fromValue<qlonglong>(n->raw() / Currency::Scale);
@@ -76,10 +80,13 @@ SqlText condition(const SearchInput &input)
     const Criterion &c = *input.criterion;
     switch (c.kind) {
     case Kind::Text:
-    case Kind::Choice: return textCondition(c, input.fuzzy, input.text.trimmed());
+    case Kind::Choice:
+        return textCondition(c, input.fuzzy, input.text.trimmed());
     case Kind::Date:
-    case Kind::Moment: return dateCondition(c, input.from, input.to);
-    case Kind::Number: return numberCondition(c, input.comparison, input.text.trimmed());
+    case Kind::Moment:
+        return dateCondition(c, input.from, input.to);
+    case Kind::Number:
+        return numberCondition(c, input.comparison, input.text.trimmed());
     }
     return {};
 }

@@ -10,7 +10,8 @@
 // Statements of the search dialogs: one criterion, a matching mode and a
 // value become a condition whose values are all bound. Column and table
 // names come only from the window's constants.
-namespace zv::criteria {
+namespace zv::criteria
+{
 
 enum class Kind {
     Text,   // typed text: like (fuzzy) or = (exact)
@@ -50,9 +51,9 @@ struct SqlText {
 // What the user chose in a search dialog.
 struct SearchInput {
     const Criterion *criterion = nullptr;
-    bool fuzzy = true;    // "模糊查询"; false: "精确查询"
-    QString text;         // typed text, chosen item or number text
-    QString comparison;   // "=", ">", "<", ">=", "<=" or empty
+    bool fuzzy = true;  // "模糊查询"; false: "精确查询"
+    QString text;       // typed text, chosen item or number text
+    QString comparison; // "=", ">", "<", ">=", "<=" or empty
     QDate from;
     QDate to;
 };
@@ -60,10 +61,13 @@ struct SearchInput {
 // The input that refused a search, so the dialog can put the focus there.
 enum class Field { Criterion, Comparison, Value };
 
-class CriteriaError : public UserError {
+class CriteriaError : public UserError
+{
 public:
     CriteriaError(const QString &text, Field field, bool errorIcon)
-        : UserError(text), m_field(field), m_errorIcon(errorIcon) {}
+        : UserError(text), m_field(field), m_errorIcon(errorIcon)
+    {
+    }
     Field field() const { return m_field; }
     // Refused values show the error icon; missing choices the information icon.
     bool errorIcon() const { return m_errorIcon; }
@@ -78,7 +82,7 @@ struct ListStatement {
     QString select;        // "select * from szjl"
     QString baseCondition; // "szxm=?" or empty
     QVariantList baseBinds;
-    QString tail;          // "order by id desc", "group by ...", or empty
+    QString tail; // "order by id desc", "group by ...", or empty
 };
 
 // The five comparisons of a number criterion.

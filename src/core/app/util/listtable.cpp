@@ -4,7 +4,8 @@
 
 #include <QSqlQuery>
 
-namespace zv::listtable {
+namespace zv::listtable
+{
 
 int CountNamed(const QSqlDatabase &db, const QString &table, const QString &column, const QString &name)
 {

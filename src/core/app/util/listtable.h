@@ -6,7 +6,8 @@
 
 // Row operations of the maintenance lists. Table and column names are the
 // window's constants; every value is bound.
-namespace zv::listtable {
+namespace zv::listtable
+{
 
 // Rows whose column holds the name (compared as the column's collation does).
 int CountNamed(const QSqlDatabase &db, const QString &table, const QString &column, const QString &name);

@@ -16,8 +16,10 @@
 #include <optional>
 #include <system_error>
 
-namespace zv::xlsx {
-namespace {
+namespace zv::xlsx
+{
+namespace
+{
 
 const QString TooManyColumns = QStringLiteral("字段太多或者字段开始行太大");
 const QString CannotWrite = QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)");
@@ -27,7 +29,8 @@ constexpr double SheetFontSize = 9;
 // A sheet cell holds at most this many characters.
 constexpr int MaxCellChars = 32767;
 
-class Workbook {
+class Workbook
+{
 public:
     explicit Workbook(const QByteArray &file)
     {
@@ -114,13 +117,16 @@ std::optional<DayAndTime> dateValue(const QVariant &v)
 {
     std::optional<DayAndTime> t;
     switch (v.typeId()) {
-    case QMetaType::QDate: t = DayAndTime{v.toDate(), QTime(0, 0)}; break;
+    case QMetaType::QDate:
+        t = DayAndTime{v.toDate(), QTime(0, 0)};
+        break;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         t = DayAndTime{dt.date(), dt.time()};
         break;
     }
-    default: t = parseStored(v.toString().trimmed());
+    default:
+        t = parseStored(v.toString().trimmed());
     }
     // Sheets count days from 1900; anything earlier stays text.
     if (!t || !t->date.isValid() || t->date.year() < 1900 || t->date.year() > 9999)
@@ -208,8 +214,12 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
             f.column = textColumn;
             break;
         case CellKind::Number:
-        case CellKind::Fixed: f.cell = number; break;
-        case CellKind::Money: f.cell = money; break;
+        case CellKind::Fixed:
+            f.cell = number;
+            break;
+        case CellKind::Money:
+            f.cell = money;
+            break;
         case CellKind::Date:
         case CellKind::DateTime: {
             const QString fmt = excelDateFormat(c.displayFormat.isEmpty() ? defaultFormat(c.kind) : c.displayFormat);
@@ -248,7 +258,8 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
             return;
         }
         switch (columns[c].kind) {
-        case CellKind::Text: break;
+        case CellKind::Text:
+            break;
         case CellKind::Number: {
             bool ok = false;
             const double d = v.toDouble(&ok);
@@ -264,8 +275,8 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
         }
         case CellKind::Money:
         case CellKind::Fixed: {
-            const Currency amount = v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
-                                                                                     : Currency::fromDb(v);
+            const Currency amount =
+                v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDb(v);
             check(worksheet_write_number(ws, r, c, amount.toDouble(), f.cell));
             return;
         }
@@ -274,8 +285,7 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
             if (const auto t = dateValue(v)) {
                 const QDate d = t->date;
                 const QTime tm = t->time;
-                lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(),
-                                tm.second() + tm.msec() / 1000.0};
+                lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
                 check(worksheet_write_datetime(ws, r, c, &dt, f.cell));
                 return;
             }
@@ -320,9 +330,8 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
         throw UserError(CannotWrite);
     cleanup.file.clear();
     // The workbook is the user's own file: readable like any other document.
-    QFile::setPermissions(target.absoluteFilePath(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                              QFileDevice::ReadOther);
+    QFile::setPermissions(target.absoluteFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return result;
 }
 

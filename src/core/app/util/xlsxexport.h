@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <functional>
 
-namespace zv::xlsx {
+namespace zv::xlsx
+{
 
 // How a column's values become cells.
 enum class CellKind {
@@ -50,11 +51,14 @@ struct Result {
 // Writes rows 0..rowCount-1 under one bold header row per sheet into a new
 // workbook at path (replaced when it exists). Throws UserError with the text
 // to show when there are too many columns or the file cannot be written.
-Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetype rowCount,
-                     const CellSource &cell, const Progress &progress = {}, const Options &options = {});
+Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetype rowCount, const CellSource &cell,
+                     const Progress &progress = {}, const Options &options = {});
 
 // Data rows that fit on one sheet under its header.
-inline constexpr int dataRowsPerSheet(int maxSheetRow) { return maxSheetRow - 1; }
+inline constexpr int dataRowsPerSheet(int maxSheetRow)
+{
+    return maxSheetRow - 1;
+}
 
 // Excel number format of a Qt date format ("yyyy-MM-dd HH:mm:ss" -> "yyyy-mm-dd hh:mm:ss").
 QString excelDateFormat(const QString &qtFormat);

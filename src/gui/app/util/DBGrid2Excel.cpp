@@ -15,8 +15,10 @@
 #include <QUrl>
 #include <QWidget>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 std::function<void(const QUrl &)> &openHook()
 {
@@ -27,12 +29,18 @@ std::function<void(const QUrl &)> &openHook()
 xlsx::CellKind cellKind(ColumnKind kind)
 {
     switch (kind) {
-    case ColumnKind::Text: return xlsx::CellKind::Text;
-    case ColumnKind::Integer: return xlsx::CellKind::Number;
-    case ColumnKind::Money: return xlsx::CellKind::Money;
-    case ColumnKind::Points: return xlsx::CellKind::Fixed;
-    case ColumnKind::Date: return xlsx::CellKind::Date;
-    case ColumnKind::DateTime: return xlsx::CellKind::DateTime;
+    case ColumnKind::Text:
+        return xlsx::CellKind::Text;
+    case ColumnKind::Integer:
+        return xlsx::CellKind::Number;
+    case ColumnKind::Money:
+        return xlsx::CellKind::Money;
+    case ColumnKind::Points:
+        return xlsx::CellKind::Fixed;
+    case ColumnKind::Date:
+        return xlsx::CellKind::Date;
+    case ColumnKind::DateTime:
+        return xlsx::CellKind::DateTime;
     }
     return xlsx::CellKind::Text;
 }
@@ -46,11 +54,20 @@ TDBGridToExcel::TDBGridToExcel(QWidget *owner) : QObject(owner), m_owner(owner)
     setObjectName(QStringLiteral("DBGridToExcel1"));
 }
 
-TDBGridToExcel::~TDBGridToExcel() { delete m_panel; }
+TDBGridToExcel::~TDBGridToExcel()
+{
+    delete m_panel;
+}
 
-void TDBGridToExcel::setMaxVarOnce(int rows) { m_maxVarOnce = rows >= 100 && rows <= 5000 ? rows : 1000; }
+void TDBGridToExcel::setMaxVarOnce(int rows)
+{
+    m_maxVarOnce = rows >= 100 && rows <= 5000 ? rows : 1000;
+}
 
-void TDBGridToExcel::setOpenFileHook(std::function<void(const QUrl &)> hook) { openHook() = std::move(hook); }
+void TDBGridToExcel::setOpenFileHook(std::function<void(const QUrl &)> hook)
+{
+    openHook() = std::move(hook);
+}
 
 QList<xlsx::Column> TDBGridToExcel::exportColumns(const DBGridEh &grid, QList<int> *gridColumns)
 {
@@ -87,10 +104,9 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         const bool busyCursor = QGuiApplication::overrideCursor() != nullptr;
         if (busyCursor)
             QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        path = FileDialogs::getSaveFileName(
-            m_owner, QStringLiteral("导出到Excel文件"),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-            QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        path = FileDialogs::getSaveFileName(m_owner, QStringLiteral("导出到Excel文件"),
+                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                            QStringLiteral("Excel 工作簿 (*.xlsx)"));
         if (busyCursor)
             QGuiApplication::restoreOverrideCursor();
     }
@@ -150,9 +166,7 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         try {
             result = xlsx::writeWorkbook(
                 path, columns, records,
-                [&](qsizetype row, int column) {
-                    return grid->valueAt(static_cast<int>(row), fields[column]);
-                },
+                [&](qsizetype row, int column) { return grid->valueAt(static_cast<int>(row), fields[column]); },
                 [&](qsizetype done) {
                     ++m_progressSteps;
                     m_bar->setValue(static_cast<int>(done));
@@ -165,7 +179,6 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
             Msg::error(e.text(), ErrorCaption);
             return 0;
         }
-
     }
 
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());

@@ -9,7 +9,8 @@ class QProgressBar;
 class QUrl;
 class QWidget;
 
-namespace zv {
+namespace zv
+{
 
 class DBGridEh;
 
@@ -18,7 +19,8 @@ class DBGridEh;
 // name the user picks; the workbook is then opened with the desktop's
 // application for it. A progress bar shows on the window meanwhile, and the
 // window takes no other command until the export ends.
-class TDBGridToExcel : public QObject {
+class TDBGridToExcel : public QObject
+{
     Q_OBJECT
 public:
     explicit TDBGridToExcel(QWidget *owner);
@@ -54,7 +56,7 @@ Q_SIGNALS:
 
 private:
     QPointer<QWidget> m_owner;
-    QWidget *m_panel = nullptr;
+    QPointer<QWidget> m_panel;
     QProgressBar *m_bar = nullptr;
     int m_maxVarOnce = xlsx::DefaultChunkRows;
     int m_maxSheetRow = xlsx::DefaultMaxSheetRow;

@@ -16,12 +16,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 // Enter on a focused button presses it, as Space does; the dialog itself has
 // no default button, so Enter in a box never searches by accident.
-class EnterPresses : public QObject {
+class EnterPresses : public QObject
+{
 public:
     using QObject::QObject;
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -124,14 +127,20 @@ CriteriaSearchDialog::CriteriaSearchDialog(QueryForm &owner, const QString &grou
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CriteriaSearchDialog::addFixedCriterion(const criteria::Criterion &criterion) { m_fixed.append(criterion); }
+void CriteriaSearchDialog::addFixedCriterion(const criteria::Criterion &criterion)
+{
+    m_fixed.append(criterion);
+}
 
 void CriteriaSearchDialog::setFieldCriterion(const QString &field, const criteria::Criterion &criterion)
 {
     m_byField.insert(field.toLower(), criterion);
 }
 
-void CriteriaSearchDialog::setChoiceObjectName(const QString &name) { Cmbdjlx->setObjectName(name); }
+void CriteriaSearchDialog::setChoiceObjectName(const QString &name)
+{
+    Cmbdjlx->setObjectName(name);
+}
 
 void CriteriaSearchDialog::showEvent(QShowEvent *event)
 {
@@ -148,9 +157,9 @@ void CriteriaSearchDialog::FormShow()
     const QDate today = Clock::today();
     DTP2->setDate(today);
     DTP1->setDate(m_datesToday ? today : today.addDays(-7));
-    for (QWidget *w : {static_cast<QWidget *>(Cmbdjlx), static_cast<QWidget *>(Cmbtiaojian),
-                       static_cast<QWidget *>(Edtvalue), static_cast<QWidget *>(DTP1), static_cast<QWidget *>(LabelTo),
-                       static_cast<QWidget *>(DTP2)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(Cmbdjlx), static_cast<QWidget *>(Cmbtiaojian), static_cast<QWidget *>(Edtvalue),
+          static_cast<QWidget *>(DTP1), static_cast<QWidget *>(LabelTo), static_cast<QWidget *>(DTP2)})
         w->hide();
     SearchStrEdt->show();
 
@@ -200,7 +209,9 @@ void CriteriaSearchDialog::TiaoJianCmbChange(int index)
         Cmbtiaojian->show();
         Edtvalue->show();
         break;
-    case criteria::Kind::Text: SearchStrEdt->show(); break;
+    case criteria::Kind::Text:
+        SearchStrEdt->show();
+        break;
     }
 }
 
@@ -216,9 +227,15 @@ criteria::SearchInput CriteriaSearchDialog::currentInput() const
     in.to = DTP2->date();
     if (in.criterion) {
         switch (in.criterion->kind) {
-        case criteria::Kind::Choice: in.text = Cmbdjlx->currentText(); break;
-        case criteria::Kind::Number: in.text = Edtvalue->text(); break;
-        default: in.text = SearchStrEdt->text(); break;
+        case criteria::Kind::Choice:
+            in.text = Cmbdjlx->currentText();
+            break;
+        case criteria::Kind::Number:
+            in.text = Edtvalue->text();
+            break;
+        default:
+            in.text = SearchStrEdt->text();
+            break;
         }
     }
     return in;
@@ -241,8 +258,12 @@ void CriteriaSearchDialog::SearchBtnClick()
         else
             Msg::information(e.text());
         switch (e.field()) {
-        case criteria::Field::Criterion: TiaoJianCmb->setFocus(); break;
-        case criteria::Field::Comparison: Cmbtiaojian->setFocus(); break;
+        case criteria::Field::Criterion:
+            TiaoJianCmb->setFocus();
+            break;
+        case criteria::Field::Comparison:
+            Cmbtiaojian->setFocus();
+            break;
         case criteria::Field::Value:
             if (input.criterion && input.criterion->kind == criteria::Kind::Number)
                 Edtvalue->setFocus();

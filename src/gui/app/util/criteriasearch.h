@@ -12,14 +12,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace zv {
+namespace zv
+{
 
 class QueryForm;
 
 // The search dialog of a query window: one criterion picked from the list's
 // columns, a matching mode and a value; the result replaces the window's rows.
 // A window's dialog names its criteria in its constructor.
-class CriteriaSearchDialog : public QDialog {
+class CriteriaSearchDialog : public QDialog
+{
     Q_OBJECT
 public:
     // groupCaption: the box's caption, after the owner ("会员工本费查询").

@@ -15,7 +15,8 @@
 #include <functional>
 #include <numeric>
 
-namespace zv {
+namespace zv
+{
 
 // ---------------------------------------------------------------- data set
 
@@ -97,11 +98,15 @@ void GridDataSet::replaceRow(int row, const QVariantList &values)
         m_rows[row] = values;
 }
 
-void GridDataSet::appendRow(const QVariantList &values) { m_rows.append(values); }
+void GridDataSet::appendRow(const QVariantList &values)
+{
+    m_rows.append(values);
+}
 
 // ---------------------------------------------------------------- model
 
-class GridModel : public QAbstractTableModel {
+class GridModel : public QAbstractTableModel
+{
 public:
     explicit GridModel(DBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
@@ -120,11 +125,12 @@ public:
         const GridColumn &c = m_grid->m_columns[index.column()];
         switch (role) {
         case Qt::DisplayRole:
-            return DBGridEh::displayText(c.kind, m_grid->m_data.value(m_grid->m_order[index.row()],
-                                                                     m_grid->m_fieldOf[index.column()]));
+            return DBGridEh::displayText(
+                c.kind, m_grid->m_data.value(m_grid->m_order[index.row()], m_grid->m_fieldOf[index.column()]));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignment(c.kind));
-        default: return {};
+        default:
+            return {};
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
@@ -147,8 +153,10 @@ public:
         switch (kind) {
         case ColumnKind::Integer:
         case ColumnKind::Money:
-        case ColumnKind::Points: return Qt::AlignRight | Qt::AlignVCenter;
-        default: return Qt::AlignLeft | Qt::AlignVCenter;
+        case ColumnKind::Points:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
         }
     }
     void reset(const std::function<void()> &change)
@@ -170,7 +178,8 @@ private:
 
 // ---------------------------------------------------------------- footer
 
-class GridFooter : public QWidget {
+class GridFooter : public QWidget
+{
 public:
     explicit GridFooter(DBGridEh *grid) : QWidget(grid), m_grid(grid) { setAutoFillBackground(true); }
 
@@ -326,9 +335,15 @@ void DBGridEh::close()
     Q_EMIT rowsChanged();
 }
 
-int DBGridEh::rowCount() const { return static_cast<int>(m_order.size()); }
+int DBGridEh::rowCount() const
+{
+    return static_cast<int>(m_order.size());
+}
 
-int DBGridEh::dataRow(int row) const { return row >= 0 && row < m_order.size() ? m_order[row] : -1; }
+int DBGridEh::dataRow(int row) const
+{
+    return row >= 0 && row < m_order.size() ? m_order[row] : -1;
+}
 
 void DBGridEh::resetOrder()
 {
@@ -341,7 +356,10 @@ QVariant DBGridEh::value(int row, const QString &field) const
     return m_data.value(dataRow(row), m_data.fieldIndex(field));
 }
 
-QSqlRecord DBGridEh::record(int row) const { return m_data.record(dataRow(row)); }
+QSqlRecord DBGridEh::record(int row) const
+{
+    return m_data.record(dataRow(row));
+}
 
 QString DBGridEh::cellText(int row, int column) const
 {
@@ -367,9 +385,15 @@ void DBGridEh::setCurrentRow(int row)
     selectRow(row);
 }
 
-QSqlRecord DBGridEh::currentRecord() const { return record(currentRow()); }
+QSqlRecord DBGridEh::currentRecord() const
+{
+    return record(currentRow());
+}
 
-QVariant DBGridEh::currentValue(const QString &field) const { return value(currentRow(), field); }
+QVariant DBGridEh::currentValue(const QString &field) const
+{
+    return value(currentRow(), field);
+}
 
 void DBGridEh::removeCurrentRow()
 {
@@ -429,10 +453,14 @@ QString DBGridEh::footerText(int column) const
         return m_footerCode.value(column);
     switch (c.footer) {
     case FooterKind::None:
-    case FooterKind::Code: return {};
-    case FooterKind::Label: return c.footerText;
-    case FooterKind::Count: return QString::number(rowCount());
-    case FooterKind::Sum: break;
+    case FooterKind::Code:
+        return {};
+    case FooterKind::Label:
+        return c.footerText;
+    case FooterKind::Count:
+        return QString::number(rowCount());
+    case FooterKind::Sum:
+        break;
     }
     const int field = m_fieldOf.value(column, -1);
     switch (c.kind) {
@@ -449,7 +477,8 @@ QString DBGridEh::footerText(int column) const
             sum += m_data.value(r, field).toLongLong();
         return QString::number(sum);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -476,9 +505,8 @@ void DBGridEh::titleClick(int column)
     if (column < 0 || column >= m_columns.size())
         return;
     // First click on a title: descending; the same title again: the other way.
-    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::DescendingOrder
-                                    ? Qt::AscendingOrder
-                                    : Qt::DescendingOrder;
+    const Qt::SortOrder order =
+        column == m_sortColumn && m_sortOrder == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
     sortRows(column, order);
 }
 
@@ -547,9 +575,12 @@ QString DBGridEh::displayText(ColumnKind kind, const QVariant &value)
     if (!value.isValid() || value.isNull())
         return {};
     switch (kind) {
-    case ColumnKind::Money: return Currency::fromDb(value).toYuan();
-    case ColumnKind::Points: return Currency::fromDb(value).toShortest();
-    default: return value.toString();
+    case ColumnKind::Money:
+        return Currency::fromDb(value).toYuan();
+    case ColumnKind::Points:
+        return Currency::fromDb(value).toShortest();
+    default:
+        return value.toString();
     }
 }
 

@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
-namespace zv {
+namespace zv
+{
 
 // How a grid column shows, sums, sorts and exports its values.
 enum class ColumnKind {
@@ -28,9 +29,9 @@ enum class FooterKind {
 };
 
 struct GridColumn {
-    QString field;      // field of the rows; empty: the column is bound to nothing
+    QString field; // field of the rows; empty: the column is bound to nothing
     QString title;
-    int width = 80;     // pixels
+    int width = 80; // pixels
     ColumnKind kind = ColumnKind::Text;
     FooterKind footer = FooterKind::None;
     QString footerText; // Label text, or the initial Code text
@@ -39,7 +40,8 @@ struct GridColumn {
 
 // The rows of one statement, read whole so that the grid can re-order them
 // without running the statement again. Each window owns its own.
-class GridDataSet {
+class GridDataSet
+{
 public:
     // Runs the statement with its bound values; throws DbError.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
@@ -77,7 +79,8 @@ class GridFooter;
 // The list grid every list window shows: read-only, whole-row selection,
 // one footer row (labels, counts, sums), title clicks that re-order the shown
 // rows (first click descending, then alternating; another title starts again).
-class DBGridEh : public QTableView {
+class DBGridEh : public QTableView
+{
     Q_OBJECT
 public:
     explicit DBGridEh(QWidget *parent = nullptr);
@@ -108,7 +111,7 @@ public:
     // Text of a cell as the grid shows it.
     QString cellText(int row, int column) const;
 
-    int currentRow() const;       // -1 without rows
+    int currentRow() const; // -1 without rows
     void setCurrentRow(int row);
     QSqlRecord currentRecord() const;
     QVariant currentValue(const QString &field) const;
@@ -158,7 +161,7 @@ private:
     QVector<int> m_fieldOf; // grid column -> data set field (-1 unbound)
     QStringList m_footerCode;
     GridDataSet m_data;
-    QVector<int> m_order;   // shown row -> data set row
+    QVector<int> m_order; // shown row -> data set row
     GridModel *m_model = nullptr;
     GridFooter *m_footer = nullptr;
     int m_sortColumn = -1;

@@ -8,8 +8,10 @@
 #include <QPrinter>
 #include <QTextDocument>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 QString cell(const QString &tag, const QString &text, const QString &attributes = {})
 {
@@ -23,8 +25,10 @@ QString align(ColumnKind kind)
     switch (kind) {
     case ColumnKind::Integer:
     case ColumnKind::Money:
-    case ColumnKind::Points: return QStringLiteral(" align=\"right\"");
-    default: return {};
+    case ColumnKind::Points:
+        return QStringLiteral(" align=\"right\"");
+    default:
+        return {};
     }
 }
 
@@ -48,15 +52,17 @@ std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrin
         html += QStringLiteral("<p align=\"center\" style=\"font-size:14pt; font-weight:bold\">%1</p>")
                     .arg(options.title.toHtmlEscaped());
     const QString wrap = options.stretchRows ? QString() : QStringLiteral(" style=\"white-space:nowrap\"");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\"%1>")
-                .arg(options.fitToPageWidth ? QStringLiteral(" width=\"100%\"") : QString());
+    html +=
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\"%1>")
+            .arg(options.fitToPageWidth ? QStringLiteral(" width=\"100%\"") : QString());
 
     html += QStringLiteral("<thead><tr>");
     for (int c : shown) {
         const int px = std::max(1, grid.columnWidth(c));
-        const QString width = options.fitToPageWidth
-                                  ? QStringLiteral(" width=\"%1%\"").arg(std::max(1, px * 100 / std::max(1, totalWidth)))
-                                  : QStringLiteral(" width=\"%1\"").arg(px);
+        const QString width =
+            options.fitToPageWidth
+                ? QStringLiteral(" width=\"%1%\"").arg(std::max(1, px * 100 / std::max(1, totalWidth)))
+                : QStringLiteral(" width=\"%1\"").arg(px);
         html += cell(QStringLiteral("th"), grid.gridColumns()[c].title,
                      width + (options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString()) + wrap);
     }

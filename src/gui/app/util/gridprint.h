@@ -7,16 +7,17 @@ class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
-namespace zv {
+namespace zv
+{
 
 class DBGridEh;
 
 // How a list grid goes onto paper.
 struct GridPrintOptions {
-    QString title;            // page header, centred above the rows
+    QString title;              // page header, centred above the rows
     bool fitToPageWidth = true; // the columns share the page width in the grid's proportions
     bool colour = true;
-    bool stretchRows = true;    // a row grows to show all of its text
+    bool stretchRows = true; // a row grows to show all of its text
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
 };
 

@@ -17,7 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 // ---------------------------------------------------------------- list
 
@@ -95,7 +96,10 @@ void MaintenanceListForm::setTable(const QString &table, const QString &keyColum
         m_list.select = QStringLiteral("select * from %1").arg(table);
 }
 
-void MaintenanceListForm::setColumns(const QList<GridColumn> &columns) { DBGridEh1->setColumns(columns); }
+void MaintenanceListForm::setColumns(const QList<GridColumn> &columns)
+{
+    DBGridEh1->setColumns(columns);
+}
 
 void MaintenanceListForm::setKind(const QString &kind, const QString &nameField)
 {
@@ -119,7 +123,10 @@ void MaintenanceListForm::done(int result)
     QDialog::done(result);
 }
 
-bool MaintenanceListForm::hasRows() const { return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0; }
+bool MaintenanceListForm::hasRows() const
+{
+    return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0;
+}
 
 void MaintenanceListForm::applyList(const criteria::SqlText &statement)
 {
@@ -133,7 +140,8 @@ void MaintenanceListForm::refreshCountFooter()
         DBGridEh1->setFooterText(0, QStringLiteral("共%1条记录").arg(DBGridEh1->rowCount()));
 }
 
-namespace {
+namespace
+{
 // The values of a table row in the order of the list's fields.
 QVariantList inFieldOrder(const GridDataSet &data, const QSqlRecord &row)
 {
@@ -193,7 +201,10 @@ void MaintenanceListForm::TBtnModifyClick()
         runModal(*dialog);
 }
 
-void MaintenanceListForm::DBGridEh1DblClick() { TBtnModifyClick(); }
+void MaintenanceListForm::DBGridEh1DblClick()
+{
+    TBtnModifyClick();
+}
 
 QString MaintenanceListForm::deleteQuestion(const QSqlRecord &row) const
 {
@@ -245,9 +256,15 @@ void MaintenanceListForm::TBtnExportClick()
     }
 }
 
-void MaintenanceListForm::DBGridEh1TitleBtnClick(int column) { DBGridEh1->titleClick(column); }
+void MaintenanceListForm::DBGridEh1TitleBtnClick(int column)
+{
+    DBGridEh1->titleClick(column);
+}
 
-void MaintenanceListForm::FormClose() { DBGridEh1->close(); }
+void MaintenanceListForm::FormClose()
+{
+    DBGridEh1->close();
+}
 
 // ---------------------------------------------------------------- single name
 

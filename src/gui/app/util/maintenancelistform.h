@@ -12,7 +12,8 @@ class QPushButton;
 class QToolBar;
 class QToolButton;
 
-namespace zv {
+namespace zv
+{
 
 class TDBGridToExcel;
 
@@ -20,7 +21,8 @@ class TDBGridToExcel;
 // standards, offers, gifts, suppliers, income and expense items) with an
 // add/modify dialog and a search dialog. A window sets its table, columns,
 // texts and dialogs in its constructor and overrides its own protections.
-class MaintenanceListForm : public QDialog {
+class MaintenanceListForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit MaintenanceListForm(QWidget *parent = nullptr);
@@ -102,17 +104,18 @@ private:
 
 // The add/modify dialog of a list of single names (units, specifications).
 struct SingleNameSpec {
-    QString kind;             // "计量单位"
-    QString column;           // "dwmc"
-    QString editName;         // "Edtjldw"
-    QString label;            // "计量单位名称："
-    QString addDuplicate;     // "添加的计量单位名称重复！"
-    QString modifyDuplicate;  // "所修改的计量单位名称重复！"
+    QString kind;            // "计量单位"
+    QString column;          // "dwmc"
+    QString editName;        // "Edtjldw"
+    QString label;           // "计量单位名称："
+    QString addDuplicate;    // "添加的计量单位名称重复！"
+    QString modifyDuplicate; // "所修改的计量单位名称重复！"
     QString duplicateCaption = QStringLiteral("提醒");
     Msg::Icon duplicateIcon = Msg::Icon::Information;
 };
 
-class SingleNameDialog : public QDialog {
+class SingleNameDialog : public QDialog
+{
     Q_OBJECT
 public:
     SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, quint8 &addMode, QWidget *parent = nullptr);
@@ -136,13 +139,14 @@ private:
 // The search dialog of a maintenance list: fixed boxes, each adding its
 // condition when it holds a value; all bound.
 struct SearchBox {
-    QString label;          // "查询关键字："
-    QString editName;       // "EdtSearchStr"
+    QString label;    // "查询关键字："
+    QString editName; // "EdtSearchStr"
     criteria::Criterion criterion;
     QString comparisonName; // number boxes: name of their comparison list ("Cmbtiaojian")
 };
 
-class FixedFieldSearchDialog : public QDialog {
+class FixedFieldSearchDialog : public QDialog
+{
     Q_OBJECT
 public:
     FixedFieldSearchDialog(MaintenanceListForm &list, const QList<SearchBox> &boxes, QWidget *parent = nullptr);

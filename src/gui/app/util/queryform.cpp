@@ -10,7 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 void withBusyCursor(const std::function<void()> &f)
 {
@@ -44,8 +45,8 @@ QueryForm::QueryForm(QWidget *parent) : QDialog(parent)
             [this] { TBtnSearchClick(); });
     connect(addToolButton(QStringLiteral("TBtnRefresh"), QStringLiteral("刷新(&R)")), &QToolButton::clicked, this,
             [this] { TBtnRefreshClick(); });
-    connect(addToolButton(QStringLiteral("TBtnExport"), QStringLiteral("导出Excel(&E)")), &QToolButton::clicked,
-            this, [this] { TBtnExportClick(); });
+    connect(addToolButton(QStringLiteral("TBtnExport"), QStringLiteral("导出Excel(&E)")), &QToolButton::clicked, this,
+            [this] { TBtnExportClick(); });
     connect(addToolButton(QStringLiteral("TBtnPrint"), QStringLiteral("打印(&P)")), &QToolButton::clicked, this,
             [this] { TBtnPrintClick(); });
     connect(addToolButton(QStringLiteral("TBtnClose"), QStringLiteral("关闭(&X)")), &QToolButton::clicked, this,
@@ -79,7 +80,10 @@ QToolButton *QueryForm::addToolButton(const QString &objectName, const QString &
     return b;
 }
 
-void QueryForm::setColumns(const QList<GridColumn> &columns) { DBGridEh1->setColumns(columns); }
+void QueryForm::setColumns(const QList<GridColumn> &columns)
+{
+    DBGridEh1->setColumns(columns);
+}
 
 void QueryForm::showEvent(QShowEvent *event)
 {
@@ -150,6 +154,9 @@ void QueryForm::DBGridEh1TitleBtnClick(int column)
     withBusyCursor([&] { DBGridEh1->titleClick(column); });
 }
 
-void QueryForm::FormClose() { DBGridEh1->close(); }
+void QueryForm::FormClose()
+{
+    DBGridEh1->close();
+}
 
 } // namespace zv

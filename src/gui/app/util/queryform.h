@@ -9,7 +9,8 @@
 class QToolBar;
 class QToolButton;
 
-namespace zv {
+namespace zv
+{
 
 class TDBGridToExcel;
 
@@ -17,7 +18,8 @@ class TDBGridToExcel;
 // grid, a criteria search dialog, export to a workbook and a printed list.
 // A window sets its statement, columns and texts in its constructor and
 // overrides what it does differently.
-class QueryForm : public QDialog {
+class QueryForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit QueryForm(QWidget *parent = nullptr);

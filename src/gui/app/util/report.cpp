@@ -11,8 +11,10 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 QString escaped(const QString &text)
 {
@@ -111,7 +113,10 @@ QStringList ReportTemplate::bandNames() const
     return out;
 }
 
-bool ReportTemplate::hasObject(const QString &name) const { return m_objects.contains(name.toLower()); }
+bool ReportTemplate::hasObject(const QString &name) const
+{
+    return m_objects.contains(name.toLower());
+}
 
 bool ReportTemplate::setText(const QString &name, const QString &text)
 {
@@ -161,7 +166,9 @@ QString ReportTemplate::html() const
     for (int i = 0; i < m_pieces.size(); ++i) {
         const Piece &p = m_pieces[i];
         switch (p.kind) {
-        case Piece::Literal: out += p.text; break;
+        case Piece::Literal:
+            out += p.text;
+            break;
         case Piece::Object:
             out += p.text + (m_filled.contains(i) ? m_filled.value(i) : p.inner) + p.close;
             break;

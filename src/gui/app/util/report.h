@@ -12,7 +12,8 @@ class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
 
-namespace zv {
+namespace zv
+{
 
 // A printed form: an HTML template kept as a resource, filled by name and
 // then previewed or printed.
@@ -25,7 +26,8 @@ namespace zv {
 //   once for each line, its [field] marks replaced by the line's values (a
 //   form without lines drops the row);
 // - ids are found regardless of case. Objects are not nested.
-class ReportTemplate {
+class ReportTemplate
+{
 public:
     // Reads a template (a resource path such as ":/reports/xfd.html"); throws UserError when missing.
     explicit ReportTemplate(const QString &path);
@@ -70,7 +72,7 @@ private:
     QList<Piece> m_pieces;
     QHash<QString, int> m_objects; // lower-case name -> piece
     QHash<QString, int> m_bands;
-    QHash<int, QString> m_filled;  // piece -> HTML that replaces the content
+    QHash<int, QString> m_filled; // piece -> HTML that replaces the content
     QHash<int, QList<QMap<QString, QString>>> m_lines;
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;

@@ -10,18 +10,22 @@ using namespace zv;
 using namespace zv::criteria;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
-const ListStatement CardFees{QStringLiteral("select * from szjl"), QStringLiteral("szxm=?"),
-                             {QStringLiteral("会员卡工本费")}, QStringLiteral("order by id desc")};
+const ListStatement CardFees{QStringLiteral("select * from szjl"),
+                             QStringLiteral("szxm=?"),
+                             {QStringLiteral("会员卡工本费")},
+                             QStringLiteral("order by id desc")};
 
 const Criterion Time{QStringLiteral("时间"), QStringLiteral("szid"), Kind::Moment};
 const Criterion Amount{QStringLiteral("收入金额"), QStringLiteral("srje"), Kind::Number, NumberKind::Money};
-const Criterion Operator{QStringLiteral("操作员"), QStringLiteral("czy"), Kind::Choice, NumberKind::Money, {},
+const Criterion Operator{QStringLiteral("操作员"),   QStringLiteral("czy"), Kind::Choice, NumberKind::Money, {},
                          QStringLiteral("operator"), QStringLiteral("czy")};
 const Criterion Remark{QStringLiteral("备注"), QStringLiteral("bz")};
 
-class CriteriaSearch : public DbTest {
+class CriteriaSearch : public DbTest
+{
 protected:
     void SetUp() override
     {
@@ -46,9 +50,10 @@ protected:
             {"2024-03-06 11:00:00", Currency::fromInt(100).toDb(), "张三", QStringLiteral("O'Neil")},
         };
         for (const Row &r : rows)
-            runQuery(db(),
-                     QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy, bz) values (?, ?, '收入', ?, ?, ?)"),
-                     {r.moment, QStringLiteral("会员卡工本费"), r.amount, r.czy, r.bz});
+            runQuery(
+                db(),
+                QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy, bz) values (?, ?, '收入', ?, ?, ?)"),
+                {r.moment, QStringLiteral("会员卡工本费"), r.amount, r.czy, r.bz});
         // Another item must never show in the card-fee list.
         runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, srje, czy, bz) values (?, '其它', 1, ?, ?)"),
                  {QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("O'Neil"), QStringLiteral("O'Neil")});
@@ -131,9 +136,8 @@ TEST_F(CriteriaSearch, NumbersAreParsedAndCompared)
         QList<int> expected;
     };
     const QList<Case> cases = {
-        {"=", "20", {2}},      {">", "20", {10, 3}},  {">=", "20.5", {10, 3}},
-        {"<", "5", {5}},       {"<=", "5", {7, 6, 5}}, {"=", "0", {5}},
-        {"=", "20.50", {3}},   {">", "99.9999", {10}},
+        {"=", "20", {2}},       {">", "20", {10, 3}}, {">=", "20.5", {10, 3}}, {"<", "5", {5}},
+        {"<=", "5", {7, 6, 5}}, {"=", "0", {5}},      {"=", "20.50", {3}},     {">", "99.9999", {10}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ids(number(c.cmp, c.value)), c.expected) << c.cmp << c.value;
@@ -199,9 +203,15 @@ TEST_F(CriteriaSearch, DateColumnsCompareDays)
 TEST(CriteriaStatement, WholeStatementCriteriaAndIntegerBinds)
 {
     const ListStatement receipts{QStringLiteral("select * from rkd"), {}, {}, QStringLiteral("order by rkid desc")};
-    const Criterion goods{QStringLiteral("商品名称"), QStringLiteral("rkinfo.spmc"), Kind::Text, NumberKind::Money,
-                          {}, {}, {},
-                          QStringLiteral("select distinct rkd.* from rkd,rkinfo where {where} and rkinfo.rkid=rkd.rkid")};
+    const Criterion goods{
+        QStringLiteral("商品名称"),
+        QStringLiteral("rkinfo.spmc"),
+        Kind::Text,
+        NumberKind::Money,
+        {},
+        {},
+        {},
+        QStringLiteral("select distinct rkd.* from rkd,rkinfo where {where} and rkinfo.rkid=rkd.rkid")};
     SqlText st = buildSearch(receipts, text(goods, "50%"));
     EXPECT_EQ(st.sql, QStringLiteral("select distinct rkd.* from rkd,rkinfo where rkinfo.spmc like ? escape '\\' "
                                      "and rkinfo.rkid=rkd.rkid order by rkid desc"));
@@ -226,7 +236,10 @@ TEST_F(CriteriaSearch, ChoiceItemsComeFromFixedItemsOrTheTableInTableOrder)
     runQuery(db(), QStringLiteral("insert into operator (czy, pass) values ('乙', ''), ('甲', '')"));
     EXPECT_EQ(choiceItems(db(), Operator),
               (QStringList{QStringLiteral("系统管理员"), QStringLiteral("乙"), QStringLiteral("甲")}));
-    const Criterion kind{QStringLiteral("收支类型"), QStringLiteral("szlx"), Kind::Choice, NumberKind::Money,
+    const Criterion kind{QStringLiteral("收支类型"),
+                         QStringLiteral("szlx"),
+                         Kind::Choice,
+                         NumberKind::Money,
                          {QStringLiteral("收入"), QStringLiteral("支出")}};
     EXPECT_EQ(choiceItems(db(), kind), (QStringList{QStringLiteral("收入"), QStringLiteral("支出")}));
 }

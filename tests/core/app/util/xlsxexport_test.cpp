@@ -14,11 +14,16 @@ using namespace zv::xlsx;
 using zv::test::readXlsx;
 using zv::test::XlsxBook;
 
-namespace {
+namespace
+{
 
-double serial(const QDate &d) { return QDate(1899, 12, 30).daysTo(d); }
+double serial(const QDate &d)
+{
+    return QDate(1899, 12, 30).daysTo(d);
+}
 
-class XlsxExport : public ::testing::Test {
+class XlsxExport : public ::testing::Test
+{
 protected:
     QString file(const QString &name = QStringLiteral("out.xlsx")) const { return dir.filePath(name); }
     QTemporaryDir dir;
@@ -58,8 +63,7 @@ TEST_F(XlsxExport, HeaderAndEveryKindOfCell)
         {QStringLiteral("O'Neil 100%_x"), QStringLiteral("7"), QVariant::fromValue(Currency::fromRaw(-5)),
          QDate(2023, 12, 31), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)), qlonglong(0), QStringLiteral("")},
     };
-    const Result r = writeWorkbook(file(), columns, rows.size(),
-                                   [&](qsizetype row, int c) { return rows[row][c]; });
+    const Result r = writeWorkbook(file(), columns, rows.size(), [&](qsizetype row, int c) { return rows[row][c]; });
     EXPECT_EQ(r.rows, 3);
     EXPECT_EQ(r.sheets, 1);
 
@@ -137,10 +141,10 @@ TEST_F(XlsxExport, RowsBeyondTheSheetLimitContinueOnANewSheetWithItsOwnHeader)
         QList<int> perSheet;
     };
     const QList<Case> cases = {
-        {4, 3, {3}},        // exactly full
-        {4, 4, {3, 1}},     // one over
-        {4, 7, {3, 3, 1}},  // three sheets
-        {2, 2, {1, 1}},     // one data row per sheet
+        {4, 3, {3}},       // exactly full
+        {4, 4, {3, 1}},    // one over
+        {4, 7, {3, 3, 1}}, // three sheets
+        {2, 2, {1, 1}},    // one data row per sheet
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows);
@@ -212,13 +216,12 @@ TEST_F(XlsxExport, AnUnwritablePlaceIsReportedAndAnOldFileSurvivesAFailure)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep me");
     old.close();
-    EXPECT_THROW(writeWorkbook(
-                     file(), {{QStringLiteral("a"), 8, CellKind::Text, {}}}, 10,
-                     [](qsizetype r, int) -> QVariant {
-                         if (r == 5)
-                             throw std::runtime_error("source failed");
-                         return QStringLiteral("x");
-                     }),
+    EXPECT_THROW(writeWorkbook(file(), {{QStringLiteral("a"), 8, CellKind::Text, {}}}, 10,
+                               [](qsizetype r, int) -> QVariant {
+                                   if (r == 5)
+                                       throw std::runtime_error("source failed");
+                                   return QStringLiteral("x");
+                               }),
                  std::runtime_error);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("keep me"));

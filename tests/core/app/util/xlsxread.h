@@ -9,7 +9,8 @@
 
 #include <minizip/unzip.h>
 
-namespace zv::test {
+namespace zv::test
+{
 
 struct XlsxCell {
     QString type;  // "s" shared string, "inlineStr", "str", "n" (number) or "" (number / blank)

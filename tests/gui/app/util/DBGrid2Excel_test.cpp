@@ -17,9 +17,11 @@ using namespace zv;
 using zv::test::readXlsx;
 using zv::test::XlsxBook;
 
-namespace {
+namespace
+{
 
-class GridExport : public zv::test::GridTest {
+class GridExport : public zv::test::GridTest
+{
 protected:
     void SetUp() override
     {
@@ -62,7 +64,10 @@ protected:
     QList<QUrl> opened;
 };
 
-double serial(const QDate &d) { return QDate(1899, 12, 30).daysTo(d); }
+double serial(const QDate &d)
+{
+    return QDate(1899, 12, 30).daysTo(d);
+}
 
 } // namespace
 
@@ -193,11 +198,12 @@ TEST_F(GridExport, TheWindowTakesNoOtherCommandWhileExporting)
             return;
         // A second export command returns at once, asking nothing.
         secondResult = exporter->ExportDBGridEh(grid.get());
-        panelModal = QApplication::activeModalWidget() == exporter->progressPanel() &&
-                     exporter->progressPanel()->isVisible();
+        panelModal =
+            QApplication::activeModalWidget() == exporter->progressPanel() && exporter->progressPanel()->isVisible();
         gridDisabled = !grid->isEnabled();
         // A click on another command of the window does not get through.
-        QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {}, refresh->mapTo(owner.get(), refresh->rect().center()));
+        QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {},
+                          refresh->mapTo(owner.get(), refresh->rect().center()));
     });
 
     EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 3004);

@@ -70,15 +70,15 @@ TEST_F(Grid, TitleClicksSortDescendingThenAlternateWithoutANewQuery)
         QStringList bh;
     };
     const QList<Click> clicks = {
-        {2, Qt::DescendingOrder, {"0003", "0012", "a2", "A1"}},   // 10, 5, 0, -2
+        {2, Qt::DescendingOrder, {"0003", "0012", "a2", "A1"}}, // 10, 5, 0, -2
         {2, Qt::AscendingOrder, {"A1", "a2", "0012", "0003"}},
         {2, Qt::DescendingOrder, {"0003", "0012", "a2", "A1"}},
-        {3, Qt::DescendingOrder, {"0012", "A1", "0003", "a2"}},   // another title starts again; null last
+        {3, Qt::DescendingOrder, {"0012", "A1", "0003", "a2"}}, // another title starts again; null last
         {3, Qt::AscendingOrder, {"a2", "0003", "A1", "0012"}},
-        {0, Qt::DescendingOrder, {"a2", "A1", "0012", "0003"}},   // text regardless of case, stable
-        {1, Qt::DescendingOrder, {"0012", "A1", "0003", "a2"}},   // 张 王 李 by reading, null last
+        {0, Qt::DescendingOrder, {"a2", "A1", "0012", "0003"}}, // text regardless of case, stable
+        {1, Qt::DescendingOrder, {"0012", "A1", "0003", "a2"}}, // 张 王 李 by reading, null last
         {1, Qt::AscendingOrder, {"a2", "0003", "A1", "0012"}},
-        {4, Qt::DescendingOrder, {"a2", "0012", "A1", "0003"}},   // dates
+        {4, Qt::DescendingOrder, {"a2", "0012", "A1", "0003"}}, // dates
     };
     for (const Click &c : clicks) {
         grid->titleClick(c.column);

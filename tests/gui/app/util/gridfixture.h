@@ -6,9 +6,11 @@
 
 #include <memory>
 
-namespace zv::test {
+namespace zv::test
+{
 
-class GridTest : public DbTest {
+class GridTest : public DbTest
+{
 protected:
     void SetUp() override
     {

@@ -15,7 +15,8 @@
 using namespace zv;
 using zv::test::GridTest;
 
-namespace {
+namespace
+{
 
 QTextTable *firstTable(QTextDocument &doc)
 {

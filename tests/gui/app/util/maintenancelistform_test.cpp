@@ -15,10 +15,12 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
 // The units of measure, as their window configures the shape.
-class UnitList : public MaintenanceListForm {
+class UnitList : public MaintenanceListForm
+{
 public:
     UnitList()
     {
@@ -59,14 +61,16 @@ protected:
     std::unique_ptr<QDialog> createSearchDialog() override
     {
         auto d = std::make_unique<FixedFieldSearchDialog>(
-            *this, QList<SearchBox>{{QStringLiteral("查询关键字："), QStringLiteral("EdtSearchStr"),
+            *this, QList<SearchBox>{{QStringLiteral("查询关键字："),
+                                     QStringLiteral("EdtSearchStr"),
                                      {QStringLiteral("查询关键字"), QStringLiteral("dwmc")}}});
         d->setObjectName(QStringLiteral("frmjldw_search"));
         return d;
     }
 };
 
-class ListShape : public DbTest {
+class ListShape : public DbTest
+{
 protected:
     void addUnits(const QStringList &names)
     {
@@ -90,8 +94,14 @@ protected:
     }
 };
 
-QLineEdit *edit(QDialog &d, const char *name) { return d.findChild<QLineEdit *>(QString::fromLatin1(name)); }
-QPushButton *button(QDialog &d, const char *name) { return d.findChild<QPushButton *>(QString::fromLatin1(name)); }
+QLineEdit *edit(QDialog &d, const char *name)
+{
+    return d.findChild<QLineEdit *>(QString::fromLatin1(name));
+}
+QPushButton *button(QDialog &d, const char *name)
+{
+    return d.findChild<QPushButton *>(QString::fromLatin1(name));
+}
 
 } // namespace
 
@@ -267,12 +277,9 @@ TEST_F(ListShape, SearchBindsTheKeywordAndAnEmptyBoxListsEverything)
     UnitList w;
     w.show();
     const QList<QPair<QString, QStringList>> cases = {
-        {QStringLiteral("%"), {"50%装"}},
-        {QStringLiteral("_"), {"a_b"}},
-        {QStringLiteral("'"), {"O'x"}},
-        {QStringLiteral("装"), {"50%装", "500装"}},
-        {QStringLiteral("none"), {}},
-        {QString(), {"50%装", "500装", "a_b", "axb", "O'x"}},
+        {QStringLiteral("%"), {"50%装"}}, {QStringLiteral("_"), {"a_b"}},
+        {QStringLiteral("'"), {"O'x"}},   {QStringLiteral("装"), {"50%装", "500装"}},
+        {QStringLiteral("none"), {}},     {QString(), {"50%装", "500装", "a_b", "axb", "O'x"}},
     };
     for (const auto &[keyword, expected] : cases) {
         ModalScript script;

@@ -23,26 +23,30 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
 using criteria::Criterion;
 using criteria::Kind;
 using criteria::NumberKind;
 
 // A card-fee list as the member windows configure it.
-class CardFeeList : public QueryForm {
+class CardFeeList : public QueryForm
+{
 public:
     CardFeeList()
     {
         setObjectName(QStringLiteral("frmhygbfinfo"));
         setWindowTitle(QStringLiteral("会员工本费查询"));
-        setListStatement({QStringLiteral("select * from szjl"), QStringLiteral("szxm=?"),
-                          {QStringLiteral("会员卡工本费")}, QStringLiteral("order by id desc")});
-        setColumns({{"szid", QStringLiteral("时间"), 130, ColumnKind::DateTime, FooterKind::Label,
-                     QStringLiteral("合计：")},
-                    {"czy", QStringLiteral("操作员"), 80, ColumnKind::Text, FooterKind::Count},
-                    {"srje", QStringLiteral("收入金额"), 80, ColumnKind::Money, FooterKind::Sum},
-                    {"bz", QStringLiteral("备注"), 120}});
+        setListStatement({QStringLiteral("select * from szjl"),
+                          QStringLiteral("szxm=?"),
+                          {QStringLiteral("会员卡工本费")},
+                          QStringLiteral("order by id desc")});
+        setColumns(
+            {{"szid", QStringLiteral("时间"), 130, ColumnKind::DateTime, FooterKind::Label, QStringLiteral("合计：")},
+             {"czy", QStringLiteral("操作员"), 80, ColumnKind::Text, FooterKind::Count},
+             {"srje", QStringLiteral("收入金额"), 80, ColumnKind::Money, FooterKind::Sum},
+             {"bz", QStringLiteral("备注"), 120}});
         setExportQuestion(QStringLiteral("确实要导出会员工本费数据到EXCEL文件吗？"));
         setNothingToPrint(QStringLiteral("表格内没有要打印的会员卡工本费数据！"));
         GridPrintOptions print;
@@ -58,8 +62,12 @@ protected:
         d->setObjectName(QStringLiteral("frmhygbfinfo_search"));
         d->setFieldCriterion(QStringLiteral("bz"), {QStringLiteral("备注"), QStringLiteral("bz")});
         d->setFieldCriterion(QStringLiteral("SZID"), {QStringLiteral("时间"), QStringLiteral("szid"), Kind::Moment});
-        d->setFieldCriterion(QStringLiteral("czy"), {QStringLiteral("操作员"), QStringLiteral("czy"), Kind::Choice,
-                                                     NumberKind::Money, {}, QStringLiteral("operator"),
+        d->setFieldCriterion(QStringLiteral("czy"), {QStringLiteral("操作员"),
+                                                     QStringLiteral("czy"),
+                                                     Kind::Choice,
+                                                     NumberKind::Money,
+                                                     {},
+                                                     QStringLiteral("operator"),
                                                      QStringLiteral("czy")});
         d->setFieldCriterion(QStringLiteral("srje"),
                              {QStringLiteral("收入金额"), QStringLiteral("srje"), Kind::Number, NumberKind::Money});
@@ -74,7 +82,8 @@ template <typename T> T *child(QWidget &w, const char *name)
     return c;
 }
 
-class QueryShape : public DbTest {
+class QueryShape : public DbTest
+{
 protected:
     void SetUp() override
     {
@@ -88,7 +97,7 @@ protected:
         };
         const QList<Row> rows = {
             {"2024-02-28 09:00:00", Currency::fromInt(10).toDb(), "系统管理员", QStringLiteral("O'Neil")}, // 1
-            {"2024-02-28 23:59:59", Currency::fromInt(20).toDb(), "O'Neil", QStringLiteral("100%")},      // 2
+            {"2024-02-28 23:59:59", Currency::fromInt(20).toDb(), "O'Neil", QStringLiteral("100%")},       // 2
             {"2024-02-29 00:00:00", Currency::fromInt(0).toDb(), "张三", QStringLiteral("100")},           // 3
             {"2024-03-05 12:00:00", Currency::fromInt(5).toDb(), "张三", QStringLiteral("a_b")},           // 4
             {"2024-03-06 08:00:00", Currency::fromInt(5).toDb(), "张三", QStringLiteral("axb")},           // 5
@@ -237,8 +246,8 @@ TEST_F(QueryShape, HostileValuesFindExactlyTheirRows)
     };
     const QList<Case> cases = {
         {"备注", false, "O'Neil", "", {1}},
-        {"备注", false, "100%", "", {2}},  // not "100", not the other item's row
-        {"备注", false, "a_b", "", {4}},   // not "axb"
+        {"备注", false, "100%", "", {2}}, // not "100", not the other item's row
+        {"备注", false, "a_b", "", {4}},  // not "axb"
         {"备注", true, "100", "", {3}},
         {"备注", false, "", "", {6, 5, 4, 3, 2, 1}}, // an empty box keeps the row without a remark
         {"操作员", false, "'Ne", "", {2}},

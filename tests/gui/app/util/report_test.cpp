@@ -12,7 +12,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 const QString Sample = QStringLiteral(":/test-reports/sample.html");
 
@@ -47,8 +48,8 @@ bool inOrder(const QList<qsizetype> &pos)
 TEST(ReportTemplate, FindsNamedObjectsAndLineTables)
 {
     ReportTemplate t(Sample);
-    EXPECT_EQ(t.objectNames(), (QStringList{"Meo_title", "Meo_djh", "MEO_RQ", "meo_hyxm", "Meo_hykh", "Meo_total",
-                                            "Meo_bz"}));
+    EXPECT_EQ(t.objectNames(),
+              (QStringList{"Meo_title", "Meo_djh", "MEO_RQ", "meo_hyxm", "Meo_hykh", "Meo_total", "Meo_bz"}));
     EXPECT_EQ(t.bandNames(), QStringList{QStringLiteral("Band_lines")});
     EXPECT_TRUE(t.hasObject(QStringLiteral("meo_RQ")));
     EXPECT_FALSE(t.hasObject(QStringLiteral("Meo_none")));
@@ -72,9 +73,9 @@ TEST(ReportTemplate, FilledFormReadsBackAsText)
     EXPECT_EQ(t.text(QStringLiteral("meo_hyxm")), QStringLiteral("O'Neil <b>&amp;</b>"));
 
     const QString text = t.document()->toPlainText();
-    EXPECT_TRUE(inOrder(positions(text, {"消费单", "XF202403010001", "2024-03-01", "O'Neil <b>&amp;</b>", "000123",
-                                         "可乐", "2", "6.00", "[sl] 50%_", "31.50", "合计", "37.50", "第一行",
-                                         "第二行"})))
+    EXPECT_TRUE(
+        inOrder(positions(text, {"消费单", "XF202403010001", "2024-03-01", "O'Neil <b>&amp;</b>", "000123", "可乐", "2",
+                                 "6.00", "[sl] 50%_", "31.50", "合计", "37.50", "第一行", "第二行"})))
         << text.toStdString();
     // Design texts and marks are gone.
     EXPECT_FALSE(text.contains(QStringLiteral("XF000000000000")));
@@ -125,8 +126,8 @@ TEST(ReportTemplate, PrintsAndPreviews)
 TEST(ReportTemplate, AMissingTemplateIsReported)
 {
     EXPECT_THROW(ReportTemplate(QStringLiteral(":/test-reports/none.html")), UserError);
-    ReportTemplate t = ReportTemplate::fromHtml(
-        QStringLiteral("<p><span id=\"Meo_a\">x</span> <b id=\"Meo_b\">y</b></p>"));
+    ReportTemplate t =
+        ReportTemplate::fromHtml(QStringLiteral("<p><span id=\"Meo_a\">x</span> <b id=\"Meo_b\">y</b></p>"));
     t.setText(QStringLiteral("MEO_B"), QStringLiteral("z"));
     EXPECT_EQ(t.document()->toPlainText(), QStringLiteral("x z"));
 }
