@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev nettle-dev libxlsxwriter-dev libfreexl-dev libzint-dev
   libicu-dev googletest libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
+  libminizip-dev
 )
 
 missing=()

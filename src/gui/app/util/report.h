@@ -1,0 +1,82 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPagedPaintDevice;
+class QTextDocument;
+class QWidget;
+
+namespace zv
+{
+
+// A printed form: an HTML template kept as a resource, filled by name and
+// then previewed or printed.
+//
+// Template conventions:
+// - a named text object is an element whose id starts with "Meo_", for
+//   example <span id="Meo_hykh">卡号</span> or <td id="Meo_total"></td>;
+//   filling it replaces the element's content with the given text;
+// - a line table is a table row whose id starts with "Band_"; it is repeated
+//   once for each line, its [field] marks replaced by the line's values (a
+//   form without lines drops the row);
+// - ids are found regardless of case. Objects are not nested.
+class ReportTemplate
+{
+public:
+    // Reads a template (a resource path such as ":/reports/xfd.html"); throws UserError when missing.
+    explicit ReportTemplate(const QString &path);
+    static ReportTemplate fromHtml(const QString &html);
+
+    // Names of the text objects and line tables, as written in the template.
+    QStringList objectNames() const;
+    QStringList bandNames() const;
+    bool hasObject(const QString &name) const;
+
+    // Sets the text of a named object; false when the template has no such object.
+    bool setText(const QString &name, const QString &text);
+    // The object's current text (its design text until set).
+    QString text(const QString &name) const;
+
+    // Lines of a line table: one map of field -> text per line. False when there is no such table.
+    bool setLines(const QString &band, const QList<QMap<QString, QString>> &lines);
+
+    // Paper of the form (A4 portrait unless set).
+    void setPage(const QPageSize &size, QPageLayout::Orientation orientation = QPageLayout::Portrait,
+                 const QMarginsF &marginsMm = QMarginsF(10, 10, 10, 10));
+
+    // The filled form as HTML and as a document (what preview and print show).
+    QString html() const;
+    std::unique_ptr<QTextDocument> document() const;
+
+    void print(QPagedPaintDevice &device) const;
+    // Preview from which the user prints; returns the dialog's result.
+    int preview(QWidget *parent = nullptr, const QString &title = {}) const;
+
+private:
+    ReportTemplate() = default;
+    void parse(const QString &html);
+
+    struct Piece {
+        enum Kind { Literal, Object, Band } kind = Literal;
+        QString text;  // literal text, or the object's opening tag / the band row
+        QString inner; // object content (already HTML) or design text
+        QString close; // closing tag of an object
+        QString name;  // name as written
+    };
+    QList<Piece> m_pieces;
+    QHash<QString, int> m_objects; // lower-case name -> piece
+    QHash<QString, int> m_bands;
+    QHash<int, QString> m_filled; // piece -> HTML that replaces the content
+    QHash<int, QList<QMap<QString, QString>>> m_lines;
+    QPageSize m_pageSize{QPageSize::A4};
+    QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+    QMarginsF m_margins{10, 10, 10, 10};
+};
+
+} // namespace zv
