@@ -16,7 +16,6 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication::setApplicationName(zv::texts::AppTitle);
-    QApplication::setApplicationDisplayName(zv::texts::AppTitle);
 
     std::unique_ptr<zv::TDM> dm;
     try {
