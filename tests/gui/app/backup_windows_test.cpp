@@ -12,6 +12,7 @@
 #include "app/sql.h"
 #include "app/texts.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,24 +26,13 @@
 #include <QSpinBox>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 using zv::test::DbTest;
 
 namespace {
 
 const QDateTime Moment(QDate(2024, 1, 31), QTime(17, 45, 9));
-
-template <typename T> T *child(QDialog &d, const char *name)
-{
-    T *w = d.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void click(QDialog &d, const char *name)
-{
-    if (auto *b = child<QPushButton>(d, name))
-        b->click();
-}
 
 QStringList filesIn(const QString &folder)
 {

@@ -10,6 +10,7 @@
 #include "app/sql.h"
 #include "app/texts.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 
 namespace {
 
@@ -27,13 +30,6 @@ const QString Admin = QStringLiteral("系统管理员");
 const QString Quoted = QStringLiteral("O'Neil");
 const QString WrongPassword = QStringLiteral("密码错误，请重新输入！");
 const QString TooMany = QStringLiteral("对不起，错误密码连续输入超过三次！");
-
-template <class T> T *child(QWidget &w, const char *name)
-{
-    T *found = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 struct LogRow {
     QString czy;

@@ -11,6 +11,7 @@
 #include "app/sql.h"
 #include "app/texts.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,18 +20,13 @@
 #include <QTreeWidget>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 
 namespace {
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Quoted = QStringLiteral("O'Neil");
-
-template <class T> T *child(QWidget &w, const char *name)
-{
-    T *found = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 int rightCount()
 {

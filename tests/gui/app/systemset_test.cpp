@@ -8,6 +8,7 @@
 #include "app/sql.h"
 #include "app/systemset.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,20 +23,12 @@
 #include <QTest>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 
 namespace {
 
 using Row = QMap<QString, QVariant>;
-
-template <typename W>
-W *child(QWidget &w, const char *name)
-{
-    W *c = w.findChild<W *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void click(QWidget &w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
 void setText(QWidget &w, const char *name, const QString &text)
 {

@@ -5,6 +5,7 @@
 #include "app/zdsz.h"
 #include "app/zdsz_edit.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
@@ -16,18 +17,10 @@
 #include <QTest>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 
 namespace {
-
-template <typename W>
-W *child(QWidget &w, const char *name)
-{
-    W *c = w.findChild<W *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void click(QWidget &w, const char *name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
 
 class CustomFieldLabels : public zv::test::DbTest {
 protected:

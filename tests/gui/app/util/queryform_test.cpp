@@ -7,6 +7,7 @@
 #include "app/util/criteriasearch.h"
 #include "app/util/queryform.h"
 #include "dbfixture.h"
+#include "widgettest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,8 @@
 #include <QUrl>
 
 using namespace zv;
+using zv::test::child;
+using zv::test::click;
 using zv::test::DbTest;
 
 namespace
@@ -74,13 +77,6 @@ protected:
         return d;
     }
 };
-
-template <typename T> T *child(QWidget &w, const char *name)
-{
-    T *c = w.findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 class QueryShape : public DbTest
 {
