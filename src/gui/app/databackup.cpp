@@ -21,7 +21,7 @@
 
 namespace zv {
 
-Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : QDialog(parent)
+Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmdatabackup"));
     setWindowTitle(QStringLiteral("数据备份"));
@@ -75,19 +75,6 @@ Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : QDialog(parent)
     connect(PathSearchBtn, &QPushButton::clicked, this, &Tfrmdatabackup::PathSearchBtnClick);
     connect(BackBtn, &QPushButton::clicked, this, &Tfrmdatabackup::BackBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmdatabackup::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        try {
-            FormShow();
-        } catch (const std::exception &e) {
-            Msg::showException(e);
-        }
-    }
 }
 
 void Tfrmdatabackup::FormShow()

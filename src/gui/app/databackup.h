@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -12,7 +13,7 @@ namespace zv {
 
 // The backup window "数据备份": backs the main file up by hand into the chosen
 // folder and holds the automatic-backup settings, which a backup stores.
-class Tfrmdatabackup : public QDialog {
+class Tfrmdatabackup : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmdatabackup(QWidget *parent = nullptr);
@@ -22,7 +23,6 @@ public:
     void BackBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QLineEdit *BackPathEdt;
@@ -33,7 +33,6 @@ private:
     QPushButton *BackBtn;
     QPushButton *CancelBtn;
     QProgressBar *ProgressBar1;
-    bool m_shown = false;
 };
 
 } // namespace zv

@@ -38,7 +38,7 @@ constexpr BoxInfo Boxes[ClearItemCount] = {
 
 } // namespace
 
-Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : QDialog(parent)
+Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmdataclearall"));
     setWindowTitle(QStringLiteral("数据初始化"));
@@ -106,15 +106,6 @@ Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : QDialog(parent)
     connect(BitBtn3, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn3Click);
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn2Click);
-}
-
-void Tfrmdataclearall::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfrmdataclearall::FormShow()

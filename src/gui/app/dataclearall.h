@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 #include <array>
 
@@ -11,7 +12,7 @@ namespace zv {
 
 // The data initialisation window "数据初始化": deletes the ticked kinds of
 // data, eight of them within a date range, in one transaction.
-class Tfrmdataclearall : public QDialog {
+class Tfrmdataclearall : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmdataclearall(QWidget *parent = nullptr);
@@ -22,7 +23,6 @@ public:
     void BitBtn2Click(); // close
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     std::array<QCheckBox *, 16> m_boxes{}; // in the order the steps run
@@ -32,7 +32,6 @@ private:
     QPushButton *BitBtn2;
     QPushButton *BitBtn3;
     QProgressBar *ProgressBar1;
-    bool m_shown = false;
 };
 
 } // namespace zv

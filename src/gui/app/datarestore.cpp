@@ -20,7 +20,7 @@
 
 namespace zv {
 
-Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : QDialog(parent)
+Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmdatarestore"));
     setWindowTitle(QStringLiteral("数据恢复"));
@@ -63,19 +63,6 @@ Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : QDialog(parent)
     connect(PathSearchBtn, &QPushButton::clicked, this, &Tfrmdatarestore::PathSearchBtnClick);
     connect(BackBtn, &QPushButton::clicked, this, &Tfrmdatarestore::BackBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmdatarestore::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        try {
-            FormShow();
-        } catch (const std::exception &e) {
-            Msg::showException(e);
-        }
-    }
 }
 
 void Tfrmdatarestore::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QLabel;
@@ -10,7 +11,7 @@ namespace zv {
 
 // The restore window "数据恢复": replaces the data by a chosen backup file and
 // then ends the program.
-class Tfrmdatarestore : public QDialog {
+class Tfrmdatarestore : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmdatarestore(QWidget *parent = nullptr);
@@ -20,7 +21,6 @@ public:
     void BackBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QLineEdit *RestorePathEdt;
@@ -29,7 +29,6 @@ private:
     QPushButton *BackBtn;
     QPushButton *CancelBtn;
     QProgressBar *ProgressBar1;
-    bool m_shown = false;
 };
 
 } // namespace zv

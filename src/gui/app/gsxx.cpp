@@ -38,7 +38,7 @@ QString trimmed(const QLineEdit *e)
 
 } // namespace
 
-Tfrmgsxx::Tfrmgsxx(QWidget *parent) : QDialog(parent)
+Tfrmgsxx::Tfrmgsxx(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmgsxx"));
     setWindowTitle(QStringLiteral("公司信息修改"));
@@ -71,15 +71,6 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : QDialog(parent)
 
     connect(SureBtn, &QPushButton::clicked, this, &Tfrmgsxx::SureBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmgsxx::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 bool Tfrmgsxx::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QLineEdit;
@@ -8,7 +9,7 @@ namespace zv {
 
 // "公司信息修改": the company's name, legal representative, telephone and
 // address in the settings row. Typing that is not confirmed is discarded.
-class Tfrmgsxx : public QDialog {
+class Tfrmgsxx : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmgsxx(QWidget *parent = nullptr);
@@ -17,7 +18,6 @@ public:
     void SureBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -27,7 +27,6 @@ private:
     QLineEdit *AddressEdt;
     QPushButton *SureBtn;
     QPushButton *CancelBtn;
-    bool m_shown = false;
 };
 
 } // namespace zv

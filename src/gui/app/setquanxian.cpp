@@ -69,7 +69,7 @@ QString OperatorListGrid::currentName() const
     return cell ? cell->text() : QString();
 }
 
-Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmsetquanxian"));
     setWindowTitle(QStringLiteral("操作员及权限设置"));
@@ -149,15 +149,6 @@ QList<QTreeWidgetItem *> Tfrmsetquanxian::rightNodes() const
         if (!tree[i].isGroup())
             nodes << m_nodes[i];
     return nodes;
-}
-
-void Tfrmsetquanxian::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfrmsetquanxian::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 #include <QTableWidget>
 #include <vector>
@@ -25,7 +26,7 @@ public:
 // "操作员及权限设置": grants the 93 rights of one operator through a check
 // tree. The tree always shows the operator of the selected row, however the
 // selection moved, and the grant writes exactly that operator.
-class Tfrmsetquanxian : public QDialog {
+class Tfrmsetquanxian : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian(QWidget *parent = nullptr);
@@ -36,7 +37,6 @@ public:
     QString loadedOperator() const { return m_loadedOperator; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void FormShow();
@@ -53,7 +53,6 @@ private:
     QPushButton *BitBtn2 = nullptr;
     std::vector<QTreeWidgetItem *> m_nodes;
     QString m_loadedOperator;
-    bool m_shown = false;
 };
 
 } // namespace zv

@@ -23,7 +23,7 @@ bool isEnter(const QKeyEvent *event)
 }
 } // namespace
 
-Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmsetquanxian_add"));
     setWindowTitle(QStringLiteral("添加或删除操作员"));
@@ -67,15 +67,6 @@ Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : QDialog(parent)
     connect(AddBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::AddBtnClick);
     connect(DeleteBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::DeleteBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
-}
-
-void Tfrmsetquanxian_add::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfrmsetquanxian_add::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QKeyEvent;
@@ -11,13 +12,12 @@ class OperatorListGrid;
 
 // "添加或删除操作员": adds operators with a password and deletes them; the
 // logged-in operator and the administrator cannot be deleted.
-class Tfrmsetquanxian_add : public QDialog {
+class Tfrmsetquanxian_add : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_add(QWidget *parent = nullptr);
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -34,7 +34,6 @@ private:
     QPushButton *AddBtn = nullptr;
     QPushButton *DeleteBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
-    bool m_shown = false;
 };
 
 } // namespace zv

@@ -75,7 +75,7 @@ QLineEdit *wholeNumberEdit(QWidget *parent, const char *name, const QString &des
 
 } // namespace
 
-Tfrmsystemset::Tfrmsystemset(QWidget *parent) : QDialog(parent)
+Tfrmsystemset::Tfrmsystemset(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmsystemset"));
     setWindowTitle(QStringLiteral("系统参数设置"));
@@ -185,15 +185,6 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : QDialog(parent)
     connect(BtnTestqx, &QPushButton::clicked, this, &Tfrmsystemset::BtnTestqxClick);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmsystemset::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -12,7 +13,7 @@ namespace zv {
 // "系统参数设置": receipt printer, cash drawer and receipt texts on the first
 // tab, behaviour switches on the second. Each tab's save writes only that
 // tab's fields of the settings row.
-class Tfrmsystemset : public QDialog {
+class Tfrmsystemset : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmsystemset(QWidget *parent = nullptr);
@@ -26,7 +27,6 @@ public:
     void done(int r) override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -60,8 +60,6 @@ private:
     QPushButton *BitBtn4;
 
     bool readBaud(int &baud);
-
-    bool m_shown = false;
 };
 
 } // namespace zv

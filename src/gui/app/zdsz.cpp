@@ -45,7 +45,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Tfrmzdsz::Tfrmzdsz(QWidget *parent) : QDialog(parent)
+Tfrmzdsz::Tfrmzdsz(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmzdsz"));
     setWindowTitle(QStringLiteral("自定义字段设置"));
@@ -83,15 +83,6 @@ Tfrmzdsz::Tfrmzdsz(QWidget *parent) : QDialog(parent)
     connect(DBGrid1, &QTableView::doubleClicked, this, &Tfrmzdsz::ModifyBtnClick);
     connect(MorenBtn, &QPushButton::clicked, this, &Tfrmzdsz::MorenBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmzdsz::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfrmzdsz::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QPushButton;
@@ -9,7 +10,7 @@ namespace zv {
 
 // "自定义字段设置": the labels of the six spare member fields, edited one at a
 // time in Tfrmzdsz_edit, or all restored to their defaults.
-class Tfrmzdsz : public QDialog {
+class Tfrmzdsz : public TForm {
     Q_OBJECT
 public:
     explicit Tfrmzdsz(QWidget *parent = nullptr);
@@ -27,7 +28,6 @@ Q_SIGNALS:
     void LoadCustomFieldCaptions();
 
 protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void reload();
@@ -37,7 +37,6 @@ private:
     QPushButton *CancelBtn;
     QTableView *DBGrid1;
     QSqlQueryModel *AQRTemp8;
-    bool m_shown = false;
 };
 
 } // namespace zv

@@ -16,7 +16,7 @@
 namespace zv {
 
 Tfrmzdsz_edit::Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &newName, QWidget *parent)
-    : QDialog(parent), m_id(id), m_oldName(oldName), m_newName(newName)
+    : TForm(parent), m_id(id), m_oldName(oldName), m_newName(newName)
 {
     setObjectName(QStringLiteral("frmzdsz_edit"));
     setWindowTitle(QStringLiteral("自定义字段名称修改"));
@@ -48,15 +48,6 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &n
     NewNameEdt->installEventFilter(this);
     connect(SureBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::SureBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void Tfrmzdsz_edit::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 bool Tfrmzdsz_edit::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #pragma once
+#include "form.h"
 #include <QDialog>
 
 class QLabel;
@@ -8,7 +9,7 @@ class QPushButton;
 namespace zv {
 
 // "自定义字段名称修改": the label in use of one spare member field (a row of zdsz).
-class Tfrmzdsz_edit : public QDialog {
+class Tfrmzdsz_edit : public TForm {
     Q_OBJECT
 public:
     Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &newName, QWidget *parent = nullptr);
@@ -17,7 +18,6 @@ public:
     void SureBtnClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -28,7 +28,6 @@ private:
     QLineEdit *NewNameEdt;
     QPushButton *SureBtn;
     QPushButton *CancelBtn;
-    bool m_shown = false;
 };
 
 } // namespace zv

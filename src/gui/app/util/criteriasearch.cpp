@@ -54,7 +54,7 @@ QDateEdit *dateEdit(QWidget *parent, const QString &name)
 } // namespace
 
 CriteriaSearchDialog::CriteriaSearchDialog(QueryForm &owner, const QString &groupCaption, QWidget *parent)
-    : QDialog(parent ? parent : &owner), m_owner(owner)
+    : TForm(parent ? parent : &owner), m_owner(owner)
 {
     setWindowTitle(QStringLiteral("查询"));
     auto *layout = new QVBoxLayout(this);
@@ -140,15 +140,6 @@ void CriteriaSearchDialog::setFieldCriterion(const QString &field, const criteri
 void CriteriaSearchDialog::setChoiceObjectName(const QString &name)
 {
     Cmbdjlx->setObjectName(name);
-}
-
-void CriteriaSearchDialog::showEvent(QShowEvent *event)
-{
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-    QDialog::showEvent(event);
 }
 
 void CriteriaSearchDialog::FormShow()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/form.h"
 #include "app/util/criteria.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class QueryForm;
 // The search dialog of a query window: one criterion picked from the list's
 // columns, a matching mode and a value; the result replaces the window's rows.
 // A window's dialog names its criteria in its constructor.
-class CriteriaSearchDialog : public QDialog
+class CriteriaSearchDialog : public TForm
 {
     Q_OBJECT
 public:
@@ -49,8 +50,6 @@ protected:
     criteria::SearchInput currentInput() const;
     QueryForm &owner() const { return m_owner; }
 
-    void showEvent(QShowEvent *event) override;
-
     QGroupBox *GroupBox1 = nullptr;
     QComboBox *TiaoJianCmb = nullptr;
     QRadioButton *Opt1 = nullptr;
@@ -71,7 +70,6 @@ private:
     QHash<QString, criteria::Criterion> m_byField; // lower-case field name
     QList<criteria::Criterion> m_listed;
     bool m_datesToday = false;
-    bool m_shown = false;
 };
 
 } // namespace zv

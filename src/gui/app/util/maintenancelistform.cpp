@@ -22,7 +22,7 @@ namespace zv
 
 // ---------------------------------------------------------------- list
 
-MaintenanceListForm::MaintenanceListForm(QWidget *parent) : QDialog(parent)
+MaintenanceListForm::MaintenanceListForm(QWidget *parent) : TForm(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,20 +107,10 @@ void MaintenanceListForm::setKind(const QString &kind, const QString &nameField)
     m_nameField = nameField;
 }
 
-void MaintenanceListForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void MaintenanceListForm::done(int result)
 {
     FormClose();
-    m_shown = false;
-    QDialog::done(result);
+    TForm::done(result);
 }
 
 bool MaintenanceListForm::hasRows() const

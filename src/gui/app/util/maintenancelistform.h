@@ -1,4 +1,5 @@
 #pragma once
+#include "app/form.h"
 #include "app/msgbox.h"
 #include "app/util/criteria.h"
 #include "app/util/dbgrideh.h"
@@ -21,7 +22,7 @@ class TDBGridToExcel;
 // standards, offers, gifts, suppliers, income and expense items) with an
 // add/modify dialog and a search dialog. A window sets its table, columns,
 // texts and dialogs in its constructor and overrides its own protections.
-class MaintenanceListForm : public QDialog
+class MaintenanceListForm : public TForm
 {
     Q_OBJECT
 public:
@@ -78,8 +79,6 @@ protected:
 
     QToolButton *toolButton(const QString &objectName) const;
     QToolButton *addToolButton(const QString &objectName, const QString &caption, QToolButton *before = nullptr);
-
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
     QToolBar *ToolBar1 = nullptr;
@@ -99,7 +98,6 @@ private:
     QString m_nothingToDelete;
     QString m_nothingToExport;
     bool m_countFooter = false;
-    bool m_shown = false;
 };
 
 // The add/modify dialog of a list of single names (units, specifications).

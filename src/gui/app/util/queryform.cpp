@@ -25,7 +25,7 @@ void withBusyCursor(const std::function<void()> &f)
     QGuiApplication::restoreOverrideCursor();
 }
 
-QueryForm::QueryForm(QWidget *parent) : QDialog(parent)
+QueryForm::QueryForm(QWidget *parent) : TForm(parent)
 {
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
@@ -85,20 +85,10 @@ void QueryForm::setColumns(const QList<GridColumn> &columns)
     DBGridEh1->setColumns(columns);
 }
 
-void QueryForm::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 void QueryForm::done(int result)
 {
     FormClose();
-    m_shown = false;
-    QDialog::done(result);
+    TForm::done(result);
 }
 
 void QueryForm::FormShow()

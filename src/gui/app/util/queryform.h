@@ -1,4 +1,5 @@
 #pragma once
+#include "app/form.h"
 #include "app/util/criteria.h"
 #include "app/util/dbgrideh.h"
 #include "app/util/gridprint.h"
@@ -18,7 +19,7 @@ class TDBGridToExcel;
 // grid, a criteria search dialog, export to a workbook and a printed list.
 // A window sets its statement, columns and texts in its constructor and
 // overrides what it does differently.
-class QueryForm : public QDialog
+class QueryForm : public TForm
 {
     Q_OBJECT
 public:
@@ -56,8 +57,6 @@ protected:
     // Toolbar: TBtnSearch, TBtnRefresh, TBtnExport, TBtnPrint, TBtnClose; a window adds or hides buttons.
     QToolButton *toolButton(const QString &objectName) const;
     QToolButton *addToolButton(const QString &objectName, const QString &caption, QToolButton *before = nullptr);
-
-    void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
     QToolBar *ToolBar1 = nullptr;
@@ -70,7 +69,6 @@ private:
     QString m_exportQuestion;
     QString m_nothingToPrint = QStringLiteral("表格内没有要打印的数据！");
     GridPrintOptions m_print;
-    bool m_shown = false;
 };
 
 // Runs f under the hourglass; an exception restores the cursor first, then
