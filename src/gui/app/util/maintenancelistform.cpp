@@ -1,4 +1,5 @@
 #include "maintenancelistform.h"
+#include "toolbar.h"
 
 #include "app/modal.h"
 #include "app/util/DBGrid2Excel.h"
@@ -71,21 +72,7 @@ QToolButton *MaintenanceListForm::toolButton(const QString &objectName) const
 
 QToolButton *MaintenanceListForm::addToolButton(const QString &objectName, const QString &caption, QToolButton *before)
 {
-    auto *b = new QToolButton(ToolBar1);
-    b->setObjectName(objectName);
-    b->setText(caption);
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setMinimumHeight(35);
-    QAction *at = nullptr;
-    if (before)
-        for (QAction *a : ToolBar1->actions())
-            if (ToolBar1->widgetForAction(a) == before)
-                at = a;
-    if (at)
-        ToolBar1->insertWidget(at, b);
-    else
-        ToolBar1->addWidget(b);
-    return b;
+    return AddToolButton(ToolBar1, objectName, caption, before);
 }
 
 void MaintenanceListForm::setTable(const QString &table, const QString &keyColumn)
