@@ -4,7 +4,23 @@
 #include "app/share.h"
 #include "app/sql.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 namespace zv::test {
+
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q = runQuery(db, sql);
+    QStringList rows;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
 
 void DbTest::SetUp()
 {

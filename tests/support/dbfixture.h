@@ -2,6 +2,7 @@
 #include "app/zvdata.h"
 
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,6 +11,9 @@ namespace zv::test {
 
 // A fresh pair of database files, built by the real schema code, in a
 // temporary folder; installed as the program's data module for the test.
+// Every row of a statement as "cell|cell|..." text (NULL as "<null>"), for comparing table contents.
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql);
+
 class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -17,6 +17,7 @@
 
 using namespace zv;
 using zv::test::DbTest;
+using zv::test::rowsOf;
 
 namespace {
 
@@ -41,19 +42,6 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
-
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q = runQuery(db, sql);
-    QStringList rows;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 // Every row of every main table, except the columns a restore itself stamps.
 QMap<QString, QStringList> snapshot(const QSqlDatabase &db, bool withoutRestoreStamp = false)

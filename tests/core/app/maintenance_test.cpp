@@ -13,21 +13,9 @@
 
 using namespace zv;
 using zv::test::DbTest;
+using zv::test::rowsOf;
 
 namespace {
-
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q = runQuery(db, sql);
-    QStringList rows;
-    while (q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 QStringList allTables()
 {
