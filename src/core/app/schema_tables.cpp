@@ -377,7 +377,7 @@ const QStringList &mainTableStatements()
     pyjm TEXT COLLATE NOCASE
 ))"),
 
-        // Specification names.
+        // Goods size/model names (规格).
         QStringLiteral(R"(CREATE TABLE ggdw (
     id INTEGER PRIMARY KEY,
     ggmc TEXT NOT NULL COLLATE NOCASE

@@ -18,7 +18,7 @@ namespace zv
 
 class TDBGridToExcel;
 
-// Editable list of one table (levels, units, specifications, goods, points
+// Editable list of one table (levels, units, 规格 names, goods, points
 // standards, offers, gifts, suppliers, income and expense items) with an
 // add/modify dialog and a search dialog. A window sets its table, columns,
 // texts and dialogs in its constructor and overrides its own protections.
@@ -100,7 +100,7 @@ private:
     bool m_countFooter = false;
 };
 
-// The add/modify dialog of a list of single names (units, specifications).
+// The add/modify dialog of a list of single names (units, 规格 names).
 struct SingleNameSpec {
     QString kind;            // "计量单位"
     QString column;          // "dwmc"
