@@ -48,7 +48,7 @@ public:
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
     // For lists that may run to millions of rows: keysSql selects only the
     // integer keys of the rows, in shown order; rowsSql selects the rows
-    // themselves, with the key column, "where {key} in (%1)". The rows are read
+    // themselves, key column first, "where {key} in (%1)". The rows are read
     // a block at a time when they are first needed (shown, sorted, exported).
     // Throws DbError when either statement is refused.
     void openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds, const QString &rowsSql);
