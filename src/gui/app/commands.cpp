@@ -8,6 +8,7 @@
 #include "gsxx.h"
 #include "likai.h"
 #include "relogin.h"
+#include "rzinfo.h"
 #include "setquanxian.h"
 #include "setquanxian_add.h"
 #include "setquanxian_edit.h"
@@ -202,7 +203,7 @@ QHash<QString, Opener> &commandOpeners()
         {T("Tfrmsetquanxian_add"), open<Tfrmsetquanxian_add>},
         {T("Tfrmsetquanxian"), open<Tfrmsetquanxian>},
         {T("Tfrmsystemset"), open<Tfrmsystemset>},
-        {T("Tfrmrzinfo"), nullptr},
+        {T("Tfrmrzinfo"), open<Tfrmrzinfo>},
         {T("Tfrmgsxx"), open<Tfrmgsxx>},
         {T("Tfrmzdsz"), open<Tfrmzdsz>},
         {T("Tfrmdatabackup"), open<Tfrmdatabackup>},

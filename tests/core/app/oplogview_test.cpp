@@ -39,8 +39,10 @@ TEST(LogPresets, RangesByToday)
     }
 }
 
-namespace {
-class LogView : public DbTest {
+namespace
+{
+class LogView : public DbTest
+{
 protected:
     void add(const QString &moment, const QString &czy, const QString &text)
     {
@@ -64,7 +66,8 @@ TEST_F(LogView, RangeIncludesBothEndsNewestFirst)
     add(QStringLiteral("2024-03-02 23:59:59"), QStringLiteral("甲"), QStringLiteral("b"));
     add(QStringLiteral("2024-03-03 00:00:00"), QStringLiteral("甲"), QStringLiteral("c"));
     add(QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("甲"), QStringLiteral("z"));
-    EXPECT_EQ(texts(QDate(2024, 3, 1), QDate(2024, 3, 2), QString()), (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    EXPECT_EQ(texts(QDate(2024, 3, 1), QDate(2024, 3, 2), QString()),
+              (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
 }
 
 TEST_F(LogView, SearchMatchesOperatorOrTextWithHostileCharacters)
@@ -103,4 +106,43 @@ TEST_F(LogView, KeepLastDaysDeletesByDateOverTheWholeTable)
     EXPECT_EQ(value(QStringLiteral("select rzsx from rzinfo")).toString(), QStringLiteral("0"));
     clearOperationLog(db());
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
+}
+
+TEST_F(LogView, KeyStatementListsTheSameRowsAndRowsAreReadBackByKey)
+{
+    add(QStringLiteral("2024-03-01 08:00:00"), QStringLiteral("张三"), QStringLiteral("登陆系统"));
+    add(QStringLiteral("2024-03-01 09:00:00"), QStringLiteral("李四"), QStringLiteral("删除会员张三的资料"));
+    add(QStringLiteral("2024-03-02 10:00:00"), QStringLiteral("O'Hara"), QStringLiteral("100% 完成"));
+    add(QStringLiteral("2024-02-29 11:00:00"), QStringLiteral("张三"), QStringLiteral("a_b"));
+    const QDate from(2024, 3, 1);
+    const QDate to(2024, 3, 2);
+    for (const QString &search : {QString(), QStringLiteral("张三"), QStringLiteral("%"), QStringLiteral("'")}) {
+        SCOPED_TRACE(search.toStdString());
+        QList<qint64> full;
+        QSqlQuery q = queryOperationLog(db(), from, to, search);
+        while (q.next())
+            full << q.value(QStringLiteral("id")).toLongLong();
+
+        const criteria::SqlText keys = operationLogKeys(from, to, search);
+        QSqlQuery k = prepareQuery(db(), keys.sql);
+        for (const QVariant &v : keys.binds)
+            k.addBindValue(v);
+        execQuery(k);
+        QList<qint64> listed;
+        while (k.next())
+            listed << k.value(0).toLongLong();
+        EXPECT_EQ(listed, full);
+    }
+
+    // Key first, then the columns the list shows.
+    QSqlQuery r = prepareQuery(db(), operationLogRowsByKey().arg(QStringLiteral("?,?")));
+    r.addBindValue(3);
+    r.addBindValue(1);
+    execQuery(r);
+    QStringList rows;
+    while (r.next())
+        rows << r.value(0).toString() + QLatin1Char(' ') + r.value(QStringLiteral("czy")).toString() +
+                    QLatin1Char(' ') + r.value(QStringLiteral("rzsj")).toString();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"1 张三 2024-03-01 08:00:00", "3 O'Hara 2024-03-02 10:00:00"}));
 }

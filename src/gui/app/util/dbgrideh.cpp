@@ -47,17 +47,157 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
         m_fields << rec.fieldName(i);
     m_rows = std::move(rows);
     m_open = true;
+    m_keyed = false;
+    m_rowsSql.clear();
+    m_keys.clear();
+    m_byKeys = QSqlQuery();
+    m_bulkByKeys = QSqlQuery();
+}
+
+namespace
+{
+
+// Rows read at a time: a screenful and some scrolling either way. The one
+// statement that reads them is prepared once per list and run again for
+// each block, its key list padded by repeating a key.
+constexpr int KeyBlock = 256;
+constexpr int BulkBlock = 2048;
+
+} // namespace
+
+void GridDataSet::openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds,
+                            const QString &rowsSql)
+{
+    QSqlQuery q = prepareQuery(db, keysSql);
+    q.setForwardOnly(true);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    execQuery(q);
+    GridDataSet next;
+    while (q.next())
+        next.m_keys.append(q.value(0).toLongLong());
+    q.finish();
+
+    next.m_db = db;
+    next.m_sql = keysSql;
+    next.m_binds = binds;
+    next.m_rowsSql = rowsSql;
+    next.m_rows = QVector<QVariantList>(next.m_keys.size());
+    next.m_keyField = 0;
+    next.m_keyed = true;
+    next.m_open = true;
+    // The first block also tells the fields, even of an empty list.
+    const int shown = static_cast<int>(std::min<qsizetype>(next.m_keys.size(), KeyBlock));
+    QSqlQuery &rows = next.selectByKeys(0, shown);
+    next.m_template = rows.record();
+    for (int i = 0; i < next.m_template.count(); ++i)
+        next.m_fields << next.m_template.fieldName(i);
+    next.fill(rows, 0, shown);
+    *this = std::move(next);
+}
+
+QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
+{
+    const bool bulk = last - first > KeyBlock;
+    const int size = bulk ? BulkBlock : KeyBlock;
+    QSqlQuery &q = bulk ? m_bulkByKeys : m_byKeys;
+    if (q.lastQuery().isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < size; ++i)
+            marks << QStringLiteral("?");
+        q = prepareQuery(m_db, m_rowsSql.arg(marks.join(QLatin1Char(','))));
+        q.setForwardOnly(true);
+    }
+    int bound = 0;
+    for (int r = first; r < last && bound < size; ++r)
+        if (m_rows[r].isEmpty())
+            q.bindValue(bound++, m_keys[r]);
+    // An empty block still runs, for the fields; whatever it finds is not wanted.
+    const QVariant pad = bound > 0 ? q.boundValue(0) : QVariant(qlonglong(0));
+    while (bound < size)
+        q.bindValue(bound++, pad);
+    execQuery(q);
+    return q;
+}
+
+void GridDataSet::fill(QSqlQuery &q, int first, int last) const
+{
+    QHash<qint64, int> rowOf;
+    for (int r = first; r < last; ++r)
+        if (m_rows[r].isEmpty())
+            rowOf.insert(m_keys[r], r);
+    const int n = static_cast<int>(m_fields.size());
+    while (q.next()) {
+        const auto at = rowOf.constFind(q.value(m_keyField).toLongLong());
+        if (at == rowOf.cend())
+            continue;
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        m_rows[*at] = std::move(row);
+    }
+    // No statement stays open between blocks: the list's own commands write to these tables.
+    q.finish();
+    // A row deleted since the keys were read shows blank.
+    for (int r = first; r < last; ++r)
+        if (m_rows[r].isEmpty()) {
+            QVariantList row(n);
+            row[m_keyField] = m_keys[r];
+            m_rows[r] = std::move(row);
+        }
+}
+
+void GridDataSet::load(int first, int last) const
+{
+    bool wanted = false;
+    for (int r = first; r < last && !wanted; ++r)
+        wanted = m_rows[r].isEmpty();
+    if (!wanted)
+        return;
+    try {
+        fill(selectByKeys(first, last), first, last);
+    } catch (const std::exception &) {
+        // Reached from painting, where nothing can be reported: the rows stay
+        // blank rather than being read again at every repaint.
+        QSqlQuery none;
+        fill(none, first, last);
+    }
+}
+
+const QVariantList &GridDataSet::row(int r) const
+{
+    if (m_keyed && m_rows[r].isEmpty()) {
+        const int first = r - r % KeyBlock;
+        load(first, std::min(rowCount(), first + KeyBlock));
+    }
+    return m_rows[r];
+}
+
+void GridDataSet::fetchAll() const
+{
+    if (!m_keyed)
+        return;
+    for (int first = 0; first < rowCount(); first += BulkBlock)
+        load(first, std::min(rowCount(), first + BulkBlock));
 }
 
 void GridDataSet::reopen()
 {
-    if (!m_sql.isEmpty())
+    if (m_sql.isEmpty())
+        return;
+    if (m_keyed)
+        openKeyed(m_db, m_sql, m_binds, m_rowsSql);
+    else
         open(m_db, m_sql, m_binds);
 }
 
 void GridDataSet::close()
 {
     m_rows.clear();
+    m_keys.clear();
+    m_byKeys = QSqlQuery();
+    m_bulkByKeys = QSqlQuery();
     m_open = false;
 }
 
@@ -71,9 +211,10 @@ int GridDataSet::fieldIndex(const QString &name) const
 
 QVariant GridDataSet::value(int row, int field) const
 {
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_rows[row].size())
+    if (row < 0 || row >= m_rows.size() || field < 0)
         return {};
-    return m_rows[row][field];
+    const QVariantList &values = this->row(row);
+    return field < values.size() ? values[field] : QVariant();
 }
 
 QSqlRecord GridDataSet::record(int row) const
@@ -81,26 +222,35 @@ QSqlRecord GridDataSet::record(int row) const
     QSqlRecord r = m_template;
     if (row < 0 || row >= m_rows.size())
         return r;
-    for (int i = 0; i < r.count() && i < m_rows[row].size(); ++i)
-        r.setValue(i, m_rows[row][i]);
+    const QVariantList &values = this->row(row);
+    for (int i = 0; i < r.count() && i < values.size(); ++i)
+        r.setValue(i, values[i]);
     return r;
 }
 
 void GridDataSet::removeRow(int row)
 {
-    if (row >= 0 && row < m_rows.size())
-        m_rows.remove(row);
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows.remove(row);
+    if (m_keyed)
+        m_keys.remove(row);
 }
 
 void GridDataSet::replaceRow(int row, const QVariantList &values)
 {
-    if (row >= 0 && row < m_rows.size())
-        m_rows[row] = values;
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_rows[row] = values;
+    if (m_keyed)
+        m_keys[row] = values.value(m_keyField).toLongLong();
 }
 
 void GridDataSet::appendRow(const QVariantList &values)
 {
     m_rows.append(values);
+    if (m_keyed)
+        m_keys.append(values.value(m_keyField).toLongLong());
 }
 
 // ---------------------------------------------------------------- model
@@ -295,16 +445,15 @@ void DBGridEh::open(const QSqlDatabase &db, const QString &sql, const QVariantLi
 {
     GridDataSet fresh;
     fresh.open(db, sql, binds); // a refused statement leaves the shown rows as they were
-    m_model->reset([&] {
-        m_data = std::move(fresh);
-        m_sortColumn = -1;
-        resetOrder();
-    });
-    applyColumns();
-    if (rowCount() > 0)
-        setCurrentRow(0);
-    refreshFooter();
-    Q_EMIT rowsChanged();
+    showData(std::move(fresh));
+}
+
+void DBGridEh::openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds,
+                         const QString &rowsSql)
+{
+    GridDataSet fresh;
+    fresh.openKeyed(db, keysSql, binds, rowsSql);
+    showData(std::move(fresh));
 }
 
 void DBGridEh::reopen()
@@ -313,8 +462,13 @@ void DBGridEh::reopen()
         return;
     GridDataSet copy = m_data;
     copy.reopen();
+    showData(std::move(copy));
+}
+
+void DBGridEh::showData(GridDataSet &&fresh)
+{
     m_model->reset([&] {
-        m_data = std::move(copy);
+        m_data = std::move(fresh);
         m_sortColumn = -1;
         resetOrder();
     });
@@ -463,6 +617,7 @@ QString DBGridEh::footerText(int column) const
         break;
     }
     const int field = m_fieldOf.value(column, -1);
+    m_data.fetchAll();
     switch (c.kind) {
     case ColumnKind::Money:
     case ColumnKind::Points: {
@@ -528,6 +683,7 @@ void DBGridEh::sortRows(int column, Qt::SortOrder order)
         double number = 0;
         QString text;
     };
+    m_data.fetchAll();
     QVector<Key> keys(m_data.rowCount());
     const bool numeric = kind == ColumnKind::Integer || kind == ColumnKind::Money || kind == ColumnKind::Points;
     for (int r = 0; r < keys.size(); ++r) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTableView>
@@ -45,6 +46,15 @@ class GridDataSet
 public:
     // Runs the statement with its bound values; throws DbError.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // For lists that may run to millions of rows: keysSql selects only the
+    // integer keys of the rows, in shown order; rowsSql selects the rows
+    // themselves, key column first, "where {key} in (%1)". The rows are read
+    // a block at a time when they are first needed (shown, sorted, exported).
+    // Throws DbError when either statement is refused.
+    void openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds, const QString &rowsSql);
+    bool isKeyed() const { return m_keyed; }
+    // Reads every row not read yet.
+    void fetchAll() const;
     // Runs the last statement again.
     void reopen();
     void close();
@@ -64,13 +74,26 @@ public:
     void appendRow(const QVariantList &values);
 
 private:
+    // Rows not read yet are empty lists; a read row always holds every field.
+    void load(int first, int last) const;
+    QSqlQuery &selectByKeys(int first, int last) const;
+    void fill(QSqlQuery &q, int first, int last) const;
+    const QVariantList &row(int r) const;
+
     QSqlDatabase m_db;
     QString m_sql;
     QVariantList m_binds;
     QStringList m_fields;
     QSqlRecord m_template;
-    QVector<QVariantList> m_rows;
+    // Filled on demand in keyed mode, hence mutable.
+    mutable QVector<QVariantList> m_rows;
     bool m_open = false;
+    bool m_keyed = false;
+    QString m_rowsSql;
+    QVector<qint64> m_keys; // keyed mode: the key of every row, in row order
+    int m_keyField = -1;
+    mutable QSqlQuery m_byKeys;     // a screenful of rows
+    mutable QSqlQuery m_bulkByKeys; // many rows at once (sorting, sums)
 };
 
 class GridModel;
@@ -96,6 +119,8 @@ public:
 
     // Rows: runs the statement and shows its rows; the title sort mark is cleared.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // The same for very long lists, read as they are needed (see GridDataSet::openKeyed).
+    void openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds, const QString &rowsSql);
     void reopen();
     void close();
     bool isOpen() const { return m_data.isOpen(); }
@@ -153,6 +178,7 @@ private:
     friend class GridModel;
     friend class GridFooter;
     int dataRow(int row) const;
+    void showData(GridDataSet &&fresh);
     void resetOrder();
     void refreshFooter();
     void applyColumns();

@@ -1,0 +1,263 @@
+#include "rzinfo.h"
+
+#include "app/clock.h"
+#include "app/oplogview.h"
+#include "app/zvdata.h"
+#include "msgbox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zv
+{
+namespace
+{
+
+const QString NothingToClear = QStringLiteral("表格内没有要清除的数据！");
+const QString NothingToKeepFrom = QStringLiteral("表格内没有要清除的日志数据！");
+const QString ClearAllQuestion = QStringLiteral("确实要清空所有日志数据吗？清除之后，将无法恢复！");
+
+// The time and operator columns show their values centred.
+class CentredDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+template <typename W> W *named(QWidget *parent, const char *name)
+{
+    auto *w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = named<QLabel>(parent, name);
+    l->setText(text);
+    return l;
+}
+
+QDateEdit *datePicker(QWidget *parent, const char *name)
+{
+    auto *d = named<QDateEdit>(parent, name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+} // namespace
+
+Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent)
+{
+    setObjectName(QStringLiteral("frmrzinfo"));
+    setWindowTitle(QStringLiteral("系统日志"));
+    resize(700, 500);
+
+    // The log has its own filter above the grid instead of a search dialog.
+    for (const char *name : {"TBtnSearch", "TBtnRefresh"})
+        for (QAction *a : ToolBar1->actions())
+            if (ToolBar1->widgetForAction(a) == toolButton(QString::fromLatin1(name)))
+                a->setVisible(false);
+
+    QToolButton *exportButton = toolButton(QStringLiteral("TBtnExport"));
+    exportButton->setText(QStringLiteral("导出日志(&E)"));
+
+    QToolButton *deleteAll =
+        addToolButton(QStringLiteral("TBtnDeleteAll"), QStringLiteral("清空全部(&C)"), exportButton);
+    deleteAll->setToolTip(QStringLiteral("删除所有的日志信息"));
+    connect(deleteAll, &QToolButton::clicked, this, [this] { TBtnDeleteAllClick(); });
+
+    QToolButton *deleteSome =
+        addToolButton(QStringLiteral("TBtnDelete100"), QStringLiteral("条件清除(&T)"), exportButton);
+    deleteSome->setToolTip(QStringLiteral("有条件地清除日志数据"));
+    PopupMenu1 = new QMenu(deleteSome);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const struct {
+        const char *name;
+        QString caption;
+        void (Tfrmrzinfo::*handler)();
+    } items[] = {
+        {"N1", QStringLiteral("保留最后一天的日志"), &Tfrmrzinfo::N1Click},
+        {"N2", QStringLiteral("保留最后三天的日志"), &Tfrmrzinfo::N2Click},
+        {"N3", QStringLiteral("保留最后一周的日志"), &Tfrmrzinfo::N3Click},
+        {"N4", QStringLiteral("保留最后一月的日志"), &Tfrmrzinfo::N4Click},
+    };
+    for (const auto &item : items) {
+        QAction *a = PopupMenu1->addAction(item.caption);
+        a->setObjectName(QString::fromLatin1(item.name));
+        connect(a, &QAction::triggered, this, item.handler);
+    }
+    deleteSome->setMenu(PopupMenu1);
+    deleteSome->setPopupMode(QToolButton::InstantPopup);
+
+    // Filter row between the toolbar and the grid.
+    auto *Panel1 = named<QWidget>(this, "Panel1");
+    auto *row = new QHBoxLayout(Panel1);
+    row->setContentsMargins(6, 4, 6, 4);
+    Cmbrq = named<QComboBox>(Panel1, "Cmbrq");
+    Cmbrq->addItems(logPresetNames());
+    Cmbrq->setEditable(false);
+    DTP1 = datePicker(Panel1, "DTP1");
+    DTP2 = datePicker(Panel1, "DTP2");
+    Edtsearch = named<QLineEdit>(Panel1, "Edtsearch");
+    Edtsearch->setToolTip(QStringLiteral("输入要查询的操作员或日志事项"));
+    Edtsearch->setMinimumWidth(140);
+    SearchBtn = named<QPushButton>(Panel1, "SearchBtn");
+    SearchBtn->setText(QStringLiteral("查询"));
+    // Enter in the search box refreshes once, through the box.
+    SearchBtn->setAutoDefault(false);
+    row->addWidget(label(Panel1, "Label1", QStringLiteral("查看日期：")));
+    row->addWidget(Cmbrq);
+    row->addWidget(label(Panel1, "Label2", QStringLiteral("自")));
+    row->addWidget(DTP1);
+    row->addWidget(label(Panel1, "Label3", QStringLiteral("至")));
+    row->addWidget(DTP2);
+    row->addWidget(label(Panel1, "Label4", QStringLiteral("操作员或日志事项：")));
+    row->addWidget(Edtsearch, 1);
+    row->addWidget(SearchBtn);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Panel1);
+
+    setColumns({
+        {QStringLiteral("rzsj"), QStringLiteral("日志时间"), 140, ColumnKind::DateTime, FooterKind::Label,
+         QStringLiteral("日志数据共：")},
+        {QStringLiteral("czy"), QStringLiteral("操作员"), 100, ColumnKind::Text, FooterKind::Count},
+        {QStringLiteral("rzsx"), QStringLiteral("日志事项"), 376},
+    });
+    auto *centred = new CentredDelegate(DBGridEh1);
+    DBGridEh1->setItemDelegateForColumn(0, centred);
+    DBGridEh1->setItemDelegateForColumn(1, centred);
+
+    setNothingToExport(QStringLiteral("表格内没有要导出的日志数据！"));
+    setExportQuestion(QStringLiteral("确实导出日志数据到EXCEL文件吗？"));
+    setNothingToPrint(QStringLiteral("表格内没有要打印的日志信息数据！"));
+    GridPrintOptions print;
+    print.title = QStringLiteral("系统日志信息");
+    print.fitToPageWidth = true;
+    print.colour = true;
+    print.stretchRows = true;
+    setPrintOptions(print);
+
+    connect(Cmbrq, &QComboBox::activated, this, [this] { CmbrqChange(); });
+    connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
+    connect(Edtsearch, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+}
+
+Tfrmrzinfo::~Tfrmrzinfo() = default;
+
+void Tfrmrzinfo::FormShow()
+{
+    Cmbrq->setCurrentIndex(static_cast<int>(LogPreset::Today));
+    const QDate today = Clock::today();
+    DTP1->setDate(today);
+    DTP2->setDate(today);
+    Refresh();
+}
+
+void Tfrmrzinfo::Refresh()
+{
+    try {
+        // The log may hold millions of rows: the grid reads only their keys
+        // now, and the rows themselves as they are shown.
+        const criteria::SqlText keys = operationLogKeys(DTP1->date(), DTP2->date(), Edtsearch->text());
+        withBusyCursor([&] { DBGridEh1->openKeyed(DM->ADOC1(), keys.sql, keys.binds, operationLogRowsByKey()); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmrzinfo::SearchBtnClick()
+{
+    Refresh();
+}
+
+void Tfrmrzinfo::CmbrqChange()
+{
+    const int preset = Cmbrq->currentIndex();
+    if (preset < 0)
+        return;
+    const DateRange range = logPresetRange(static_cast<LogPreset>(preset), Clock::today());
+    DTP1->setDate(range.from);
+    DTP2->setDate(range.to);
+    Refresh();
+}
+
+void Tfrmrzinfo::TBtnDeleteAllClick()
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
+        Msg::information(NothingToClear);
+        return;
+    }
+    if (Msg::question(ClearAllQuestion, QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
+        return;
+    try {
+        clearOperationLog(DM->ADOC1());
+        DBGridEh1->close();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmrzinfo::keepLast(int days, const QString &question)
+{
+    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
+        Msg::information(NothingToKeepFrom);
+        return;
+    }
+    if (Msg::question(question, QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
+        return;
+    const QDate today = Clock::today();
+    DTP1->setDate(today.addDays(-days));
+    DTP2->setDate(today);
+    try {
+        keepLastLogDays(DM->ADOC1(), days, today);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    Refresh();
+}
+
+void Tfrmrzinfo::N1Click()
+{
+    keepLast(0, QStringLiteral("确实只保留最后一天的日志数据吗？其它的日志数据都将被删除！"));
+}
+
+void Tfrmrzinfo::N2Click()
+{
+    keepLast(2, QStringLiteral("确实只保留最后三天的日志数据吗？其它的日志数据都将被删除！"));
+}
+
+void Tfrmrzinfo::N3Click()
+{
+    keepLast(7, QStringLiteral("确实只保留最后一周的日志数据吗？其它的日志数据都将被删除！"));
+}
+
+void Tfrmrzinfo::N4Click()
+{
+    keepLast(30, QStringLiteral("确实只保留最后一月的日志数据吗？其它的日志数据都将被删除！"));
+}
+
+void Tfrmrzinfo::TBtnCloseClick()
+{
+    close();
+}
+
+} // namespace zv

@@ -1,0 +1,48 @@
+#pragma once
+#include "app/util/queryform.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace zv
+{
+
+// "系统日志": the operation log of a date range, narrowed by an operator or
+// an event text; exports, prints and clears it (all of it, or all but the
+// last days). Clearing the log writes no log row.
+class Tfrmrzinfo : public QueryForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmrzinfo(QWidget *parent = nullptr);
+    ~Tfrmrzinfo() override;
+
+    void FormShow() override;
+    void SearchBtnClick();
+    void CmbrqChange();
+    void TBtnDeleteAllClick();
+    // Keep the last day, three days, week or month of the log.
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void N4Click();
+    void TBtnCloseClick();
+
+    // Runs the list statement with the pickers' dates and the trimmed search text.
+    void Refresh();
+
+private:
+    void keepLast(int days, const QString &question);
+
+    QComboBox *Cmbrq = nullptr;
+    QDateEdit *DTP1 = nullptr;
+    QDateEdit *DTP2 = nullptr;
+    QLineEdit *Edtsearch = nullptr;
+    QPushButton *SearchBtn = nullptr;
+    QMenu *PopupMenu1 = nullptr;
+};
+
+} // namespace zv
