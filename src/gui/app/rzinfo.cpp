@@ -150,6 +150,10 @@ Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent)
     setNothingToPrint(QStringLiteral("表格内没有要打印的日志信息数据！"));
     GridPrintOptions print;
     print.title = QStringLiteral("系统日志信息");
+    print.titleFont = QStringLiteral("宋体");
+    print.titlePixelSize = 19;
+    print.titleRule = true;
+    print.bodyFont = QStringLiteral("宋体");
     print.fitToPageWidth = true;
     print.colour = true;
     print.stretchRows = true;

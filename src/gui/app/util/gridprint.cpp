@@ -47,10 +47,19 @@ std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrin
 
     QString html;
     html.reserve(256 + grid.rowCount() * shown.size() * 24);
-    html += QStringLiteral("<html><body>");
-    if (!options.title.isEmpty())
-        html += QStringLiteral("<p align=\"center\" style=\"font-size:14pt; font-weight:bold\">%1</p>")
-                    .arg(options.title.toHtmlEscaped());
+    html += options.bodyFont.isEmpty()
+                ? QStringLiteral("<html><body>")
+                : QStringLiteral("<html><body style=\"font-family:'%1'\">").arg(options.bodyFont.toHtmlEscaped());
+    if (!options.title.isEmpty()) {
+        QString style = options.titlePixelSize > 0 ? QStringLiteral("font-size:%1px;").arg(options.titlePixelSize)
+                                                   : QStringLiteral("font-size:14pt;");
+        if (!options.titleFont.isEmpty())
+            style += QStringLiteral(" font-family:'%1';").arg(options.titleFont.toHtmlEscaped());
+        html += QStringLiteral("<p align=\"center\" style=\"%1 font-weight:bold\">%2</p>")
+                    .arg(style, options.title.toHtmlEscaped());
+        if (options.titleRule)
+            html += QStringLiteral("<hr>");
+    }
     const QString wrap = options.stretchRows ? QString() : QStringLiteral(" style=\"white-space:nowrap\"");
     html +=
         QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse\"%1>")

@@ -15,6 +15,10 @@ class DBGridEh;
 // How a list grid goes onto paper.
 struct GridPrintOptions {
     QString title;              // page header, centred above the rows
+    QString titleFont;          // font family of the header; empty: the document's
+    int titlePixelSize = 0;     // header size in pixels; 0: 14 points
+    bool titleRule = false;     // a single line under the header
+    QString bodyFont;           // font family of the rows; empty: the document's
     bool fitToPageWidth = true; // the columns share the page width in the grid's proportions
     bool colour = true;
     bool stretchRows = true; // a row grows to show all of its text

@@ -8,6 +8,7 @@
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -70,6 +71,28 @@ TEST_F(GridPrint, TheDocumentHoldsTitleShownColumnsRowsInShownOrderAndFooters)
     EXPECT_EQ(table->columns(), 6);
     // Column titles repeat on every page.
     EXPECT_EQ(table->format().headerRowCount(), 1);
+}
+
+TEST_F(GridPrint, HeaderStyleAsTheWindowAsks)
+{
+    openGoods();
+    GridPrintOptions o;
+    o.title = QStringLiteral("系统日志信息");
+    o.titleFont = QStringLiteral("宋体");
+    o.titlePixelSize = 19;
+    o.titleRule = true;
+    auto doc = gridDocument(*grid, o);
+    QTextCursor title(doc.get());
+    title.movePosition(QTextCursor::NextCharacter);
+    EXPECT_EQ(title.charFormat().font().pixelSize(), 19);
+    EXPECT_TRUE(title.charFormat().font().bold());
+    EXPECT_TRUE(title.charFormat().fontFamilies().toStringList().contains(QStringLiteral("宋体")));
+    // The line under the header stands between the title and the table.
+    EXPECT_TRUE(doc->toHtml().contains(QStringLiteral("<hr")));
+
+    GridPrintOptions plain;
+    plain.title = QStringLiteral("商品资料一览表");
+    EXPECT_FALSE(gridDocument(*grid, plain)->toHtml().contains(QStringLiteral("<hr")));
 }
 
 TEST_F(GridPrint, FittedToThePageWidthInTheGridsProportions)
