@@ -23,7 +23,6 @@
 namespace zv {
 
 namespace {
-const QString CaptionWarning = QStringLiteral("Warning");
 const QString WrongPassword = QStringLiteral("密码错误，请重新输入！");
 const QString TooManyWrongPasswords = QStringLiteral("对不起，错误密码连续输入超过三次！");
 // The fourth wrong password in a row ends the program.
@@ -127,7 +126,7 @@ bool OperatorPasswordDialog::CheckFailures()
 {
     if (m_wrongPasswords < AllowedWrongPasswords)
         return false;
-    Msg::warning(TooManyWrongPasswords, CaptionWarning);
+    Msg::frameworkWarning(TooManyWrongPasswords);
     endProgram();
     return true;
 }
@@ -147,7 +146,7 @@ bool OperatorPasswordDialog::checkPickedPassword()
     if (CheckFailures())
         return false;
     ++m_wrongPasswords;
-    Msg::warning(WrongPassword, CaptionWarning);
+    Msg::frameworkWarning(WrongPassword);
     PasswordEdt->setFocus();
     PasswordEdt->selectAll();
     return false;

@@ -63,6 +63,8 @@ Button show(const Shown &box)
     for (Button b : box.buttons)
         buttons |= toStandard(b);
     mb.setStandardButtons(buttons);
+    for (Button b : box.buttons)
+        mb.button(toStandard(b))->setText(buttonText(b, box.language));
     mb.setDefaultButton(toStandard(box.defaultButton));
     const int r = mb.exec();
     for (Button b : box.buttons)
@@ -74,6 +76,23 @@ Button show(const Shown &box)
     if (box.buttons.contains(Button::No))
         return Button::No;
     return Button::Ok;
+}
+
+QString buttonText(Button b, ButtonLanguage language)
+{
+    const bool zh = language == ButtonLanguage::Chinese;
+    switch (b) {
+    case Button::Ok: return zh ? QStringLiteral("确定") : QStringLiteral("OK");
+    case Button::Yes: return zh ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes");
+    case Button::No: return zh ? QStringLiteral("否(&N)") : QStringLiteral("&No");
+    case Button::Cancel: return zh ? QStringLiteral("取消") : QStringLiteral("Cancel");
+    }
+    return {};
+}
+
+void frameworkWarning(const QString &text)
+{
+    show({Icon::Warning, QStringLiteral("Warning"), text, {Button::Ok}, Button::Ok, ButtonLanguage::English});
 }
 
 void information(const QString &text, const QString &caption)

@@ -11,12 +11,17 @@ namespace zv::Msg {
 enum class Icon { Information, Warning, Error, Question };
 enum class Button { Ok, Yes, No, Cancel };
 
+// System boxes carry the buttons of the Chinese desktop (确定, 是(Y), 否(N), 取消);
+// the framework's own dialogs (the login's warnings) keep their English buttons.
+enum class ButtonLanguage { Chinese, English };
+
 struct Shown {
     Icon icon;
     QString caption;
     QString text;
     QList<Button> buttons;
     Button defaultButton;
+    ButtonLanguage language = ButtonLanguage::Chinese;
 };
 
 // Every message of the program goes through here.
@@ -30,6 +35,10 @@ Button question(const QString &text, const QString &caption = QStringLiteral("�
 Button questionYesNoCancel(const QString &text, const QString &caption = QStringLiteral("提示"),
                            Button defaultButton = Button::Yes);
 Button show(const Shown &box);
+// The framework's warning dialog: caption "Warning", one "OK" button.
+void frameworkWarning(const QString &text);
+// Caption of a button as the box shows it.
+QString buttonText(Button b, ButtonLanguage language);
 // The standard error box for an exception escaping an operation: the driver's or rule's text.
 void showException(const std::exception &e);
 QString exceptionText(const std::exception &e);
@@ -52,6 +61,10 @@ public:
 
 private:
     friend Button show(const Shown &box);
+// The framework's warning dialog: caption "Warning", one "OK" button.
+void frameworkWarning(const QString &text);
+// Caption of a button as the box shows it.
+QString buttonText(Button b, ButtonLanguage language);
     QList<Shown> m_shown;
     QList<Button> m_answers;
     std::function<void(const Shown &)> m_onShown;

@@ -77,6 +77,7 @@ protected:
     {
         EXPECT_EQ(box.text, text);
         EXPECT_EQ(box.caption, QStringLiteral("Warning"));
+        EXPECT_EQ(box.language, Msg::ButtonLanguage::English);
         EXPECT_EQ(box.icon, Msg::Icon::Warning);
         EXPECT_EQ(box.buttons, QList<Msg::Button>{Msg::Button::Ok});
     }

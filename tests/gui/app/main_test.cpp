@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/commands.h"
+#include "app/appexit.h"
 #include "app/main.h"
 #include "app/modal.h"
 #include "app/msgbox.h"
@@ -157,11 +158,14 @@ TEST_F(Shell, CancelledLoginEndsTheStartUpThere)
     int reminders = 0;
     commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&] { ++reminders; };
 
+    int ends = 0;
+    setTerminateHook([&] { ++ends; });
     Msg::Recorder rec;
     ModalScript script;
     TfrmMain w;
     startUp(w, script, false);
 
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(w.windowTitle(), texts::AppTitle);
     EXPECT_TRUE(w.operatorPanelText().isEmpty());
     EXPECT_TRUE(w.panelText(2).isEmpty());
