@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev
-  qt6-serialport-dev qt6-multimedia-dev libgl-dev
+  qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev nettle-dev libxlsxwriter-dev libfreexl-dev libzint-dev
   libicu-dev googletest libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth

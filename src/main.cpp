@@ -5,6 +5,9 @@
 #include "app/zvdata.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -16,6 +19,11 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication::setApplicationName(zv::texts::AppTitle);
+    // Qt's own dialogs (file, print preview, edit menus) speak Chinese like the rest of the program.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
 
     std::unique_ptr<zv::TDM> dm;
     try {
