@@ -1,5 +1,4 @@
 #include "maintenancelistform.h"
-#include "toolbar.h"
 
 #include "app/modal.h"
 #include "app/util/DBGrid2Excel.h"
@@ -23,20 +22,8 @@ namespace zv
 
 // ---------------------------------------------------------------- list
 
-MaintenanceListForm::MaintenanceListForm(QWidget *parent) : TForm(parent)
+MaintenanceListForm::MaintenanceListForm(QWidget *parent) : GridListForm(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(ToolBar1);
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setTitleSort(false); // sorted by the handler
-    layout->addWidget(DBGridEh1, 1);
-    DBGridToExcel1 = new TDBGridToExcel(this);
-
     ToolBar1->addSeparator();
     connect(addToolButton(QStringLiteral("TBtnAdd"), QStringLiteral("新增(&N)")), &QToolButton::clicked, this,
             [this] { TBtnAddClick(); });
@@ -65,16 +52,6 @@ MaintenanceListForm::MaintenanceListForm(QWidget *parent) : TForm(parent)
 
 MaintenanceListForm::~MaintenanceListForm() = default;
 
-QToolButton *MaintenanceListForm::toolButton(const QString &objectName) const
-{
-    return ToolBar1->findChild<QToolButton *>(objectName);
-}
-
-QToolButton *MaintenanceListForm::addToolButton(const QString &objectName, const QString &caption, QToolButton *before)
-{
-    return AddToolButton(ToolBar1, objectName, caption, before);
-}
-
 void MaintenanceListForm::setTable(const QString &table, const QString &keyColumn)
 {
     m_table = table;
@@ -83,26 +60,10 @@ void MaintenanceListForm::setTable(const QString &table, const QString &keyColum
         m_list.select = QStringLiteral("select * from %1").arg(table);
 }
 
-void MaintenanceListForm::setColumns(const QList<GridColumn> &columns)
-{
-    DBGridEh1->setColumns(columns);
-}
-
 void MaintenanceListForm::setKind(const QString &kind, const QString &nameField)
 {
     m_kind = kind;
     m_nameField = nameField;
-}
-
-void MaintenanceListForm::done(int result)
-{
-    FormClose();
-    TForm::done(result);
-}
-
-bool MaintenanceListForm::hasRows() const
-{
-    return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0;
 }
 
 void MaintenanceListForm::applyList(const criteria::SqlText &statement)
@@ -166,7 +127,7 @@ void MaintenanceListForm::TBtnAddClick()
 
 void MaintenanceListForm::TBtnModifyClick()
 {
-    if (!hasRows() || DBGridEh1->currentRow() < 0) {
+    if (!gridHasRows() || DBGridEh1->currentRow() < 0) {
         Msg::information(m_nothingToModify);
         return;
     }
@@ -195,7 +156,7 @@ void MaintenanceListForm::deleteRecord(const QSqlRecord &row)
 
 void MaintenanceListForm::TBtnDeleteClick()
 {
-    if (!hasRows() || DBGridEh1->currentRow() < 0) {
+    if (!gridHasRows() || DBGridEh1->currentRow() < 0) {
         Msg::information(m_nothingToDelete);
         return;
     }
@@ -214,33 +175,11 @@ void MaintenanceListForm::TBtnDeleteClick()
     refreshCountFooter();
 }
 
-void MaintenanceListForm::TBtnSearchClick()
-{
-    if (std::unique_ptr<QDialog> dialog = createSearchDialog())
-        runModal(*dialog);
-}
-
-void MaintenanceListForm::TBtnExportClick()
-{
-    if (!hasRows()) {
-        Msg::information(m_nothingToExport);
-        return;
-    }
-    try {
-        withBusyCursor([this] { DBGridToExcel1->ExportDBGridEh(DBGridEh1); });
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
+void MaintenanceListForm::TBtnExportClick() { exportGrid(m_nothingToExport, QString()); }
 
 void MaintenanceListForm::DBGridEh1TitleBtnClick(int column)
 {
     DBGridEh1->titleClick(column);
-}
-
-void MaintenanceListForm::FormClose()
-{
-    DBGridEh1->close();
 }
 
 // ---------------------------------------------------------------- single name

@@ -1,8 +1,6 @@
 #pragma once
-#include "app/form.h"
 #include "app/msgbox.h"
-#include "app/util/criteria.h"
-#include "app/util/dbgrideh.h"
+#include "app/util/gridlistform.h"
 
 #include <QDialog>
 #include <memory>
@@ -10,28 +8,21 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QToolBar;
-class QToolButton;
 
 namespace zv
 {
-
-class TDBGridToExcel;
 
 // Editable list of one table (levels, units, 规格 names, goods, points
 // standards, offers, gifts, suppliers, income and expense items) with an
 // add/modify dialog and a search dialog. A window sets its table, columns,
 // texts and dialogs in its constructor and overrides its own protections.
-class MaintenanceListForm : public TForm
+class MaintenanceListForm : public GridListForm
 {
     Q_OBJECT
 public:
     explicit MaintenanceListForm(QWidget *parent = nullptr);
     ~MaintenanceListForm() override;
 
-    DBGridEh *grid() const { return DBGridEh1; }
-    TDBGridToExcel *exporter() const { return DBGridToExcel1; }
-    const criteria::ListStatement &listStatement() const { return m_list; }
     QString table() const { return m_table; }
     QString keyColumn() const { return m_key; }
 
@@ -41,22 +32,18 @@ public:
     void refreshCurrentRow();                           // throws DbError
     void refreshCountFooter();
 
-    virtual void FormShow();
+    void FormShow() override;
     virtual void TBtnAddClick();
     virtual void TBtnModifyClick();
     virtual void TBtnDeleteClick();
-    virtual void TBtnSearchClick();
     virtual void TBtnRefreshClick() { FormShow(); }
     virtual void TBtnExportClick();
     virtual void DBGridEh1DblClick();
     virtual void DBGridEh1TitleBtnClick(int column);
-    virtual void FormClose();
 
 protected:
     // Configuration, from the window's constructor.
     void setTable(const QString &table, const QString &keyColumn = QStringLiteral("id"));
-    void setListStatement(const criteria::ListStatement &list) { m_list = list; }
-    void setColumns(const QList<GridColumn> &columns);
     // What the question names: "确实要删除{kind}〖{name}〗吗？".
     void setKind(const QString &kind, const QString &nameField);
     // The process-wide add/modify flag the dialog reads: 1 add, 0 modify.
@@ -69,7 +56,6 @@ protected:
 
     // The window's dialogs, created for one use.
     virtual std::unique_ptr<QDialog> createEditDialog() { return nullptr; }
-    virtual std::unique_ptr<QDialog> createSearchDialog() { return nullptr; }
     // Protections: false stops (the window has shown its reason).
     virtual bool allowModify(const QSqlRecord &) { return true; }
     virtual bool allowDelete(const QSqlRecord &) { return true; }
@@ -77,20 +63,9 @@ protected:
     // Removes the row from the table; throws DbError.
     virtual void deleteRecord(const QSqlRecord &row);
 
-    QToolButton *toolButton(const QString &objectName) const;
-    QToolButton *addToolButton(const QString &objectName, const QString &caption, QToolButton *before = nullptr);
-    void done(int result) override;
-
-    QToolBar *ToolBar1 = nullptr;
-    DBGridEh *DBGridEh1 = nullptr;
-    TDBGridToExcel *DBGridToExcel1 = nullptr;
-
 private:
-    bool hasRows() const;
-
     QString m_table;
     QString m_key = QStringLiteral("id");
-    criteria::ListStatement m_list;
     QString m_kind;
     QString m_nameField;
     quint8 *m_addMode = nullptr;

@@ -1,5 +1,4 @@
 #include "queryform.h"
-#include "toolbar.h"
 
 #include "app/modal.h"
 #include "app/msgbox.h"
@@ -14,33 +13,10 @@
 namespace zv
 {
 
-void withBusyCursor(const std::function<void()> &f)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        f();
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
-    QGuiApplication::restoreOverrideCursor();
-}
-
-QueryForm::QueryForm(QWidget *parent) : TForm(parent)
+QueryForm::QueryForm(QWidget *parent) : GridListForm(parent)
 {
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    layout->addWidget(ToolBar1);
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setTitleSort(false); // sorted here, under the hourglass
-    layout->addWidget(DBGridEh1, 1);
-    DBGridToExcel1 = new TDBGridToExcel(this);
 
     connect(addToolButton(QStringLiteral("TBtnSearch"), QStringLiteral("查找(&S)")), &QToolButton::clicked, this,
             [this] { TBtnSearchClick(); });
@@ -57,27 +33,6 @@ QueryForm::QueryForm(QWidget *parent) : TForm(parent)
 
 QueryForm::~QueryForm() = default;
 
-QToolButton *QueryForm::toolButton(const QString &objectName) const
-{
-    return ToolBar1->findChild<QToolButton *>(objectName);
-}
-
-QToolButton *QueryForm::addToolButton(const QString &objectName, const QString &caption, QToolButton *before)
-{
-    return AddToolButton(ToolBar1, objectName, caption, before);
-}
-
-void QueryForm::setColumns(const QList<GridColumn> &columns)
-{
-    DBGridEh1->setColumns(columns);
-}
-
-void QueryForm::done(int result)
-{
-    FormClose();
-    TForm::done(result);
-}
-
 void QueryForm::FormShow()
 {
     try {
@@ -92,31 +47,11 @@ void QueryForm::applySearch(const criteria::SqlText &statement)
     DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
 }
 
-void QueryForm::TBtnSearchClick()
-{
-    std::unique_ptr<QDialog> dialog = createSearchDialog();
-    if (dialog)
-        runModal(*dialog);
-}
-
-void QueryForm::TBtnExportClick()
-{
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
-        Msg::information(m_nothingToExport);
-        return;
-    }
-    if (!m_exportQuestion.isEmpty() && Msg::question(m_exportQuestion) != Msg::Button::Yes)
-        return;
-    try {
-        withBusyCursor([this] { DBGridToExcel1->ExportDBGridEh(DBGridEh1); });
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
+void QueryForm::TBtnExportClick() { exportGrid(m_nothingToExport, m_exportQuestion); }
 
 void QueryForm::TBtnPrintClick()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
+    if (!gridHasRows()) {
         Msg::information(m_nothingToPrint);
         return;
     }
@@ -129,11 +64,6 @@ void QueryForm::TBtnPrintClick()
 void QueryForm::DBGridEh1TitleBtnClick(int column)
 {
     withBusyCursor([&] { DBGridEh1->titleClick(column); });
-}
-
-void QueryForm::FormClose()
-{
-    DBGridEh1->close();
 }
 
 } // namespace zv
