@@ -3,29 +3,25 @@
 #include <QSqlError>
 
 namespace zv {
-namespace {
-QString errorText(const QSqlError &e, const QString &sql)
+QString driverErrorText(const QSqlError &e)
 {
-    QString text = e.text();
-    if (text.trimmed().isEmpty())
-        text = QStringLiteral("数据库操作失败");
-    Q_UNUSED(sql);
-    return text;
+    const QString text = e.text();
+    return text.trimmed().isEmpty() ? QStringLiteral("数据库操作失败") : text;
 }
-} // namespace
+
 
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError(), sql));
+        throw DbError(driverErrorText(q.lastError()));
     return q;
 }
 
 void execQuery(QSqlQuery &q)
 {
     if (!q.exec())
-        throw DbError(errorText(q.lastError(), q.lastQuery()));
+        throw DbError(driverErrorText(q.lastError()));
 }
 
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
@@ -49,7 +45,7 @@ void execSql(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError(), sql));
+        throw DbError(driverErrorText(q.lastError()));
 }
 
 QString likeEscape(const QString &typed)
@@ -67,11 +63,10 @@ QString likeEscape(const QString &typed)
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     // A transaction still open from a failed earlier step is rolled back first.
-    QSqlQuery probe(m_db);
     if (!m_db.transaction()) {
         m_db.rollback();
         if (!m_db.transaction())
-            throw DbError(errorText(m_db.lastError(), QStringLiteral("BEGIN")));
+            throw DbError(driverErrorText(m_db.lastError()));
     }
     m_active = true;
 }
@@ -87,7 +82,7 @@ void Transaction::commit()
     if (!m_active)
         return;
     if (!m_db.commit()) {
-        const QString text = errorText(m_db.lastError(), QStringLiteral("COMMIT"));
+        const QString text = driverErrorText(m_db.lastError());
         m_db.rollback();
         m_active = false;
         throw DbError(text);

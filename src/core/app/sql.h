@@ -2,6 +2,7 @@
 #include "errors.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <initializer_list>
@@ -18,6 +19,9 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
 // Runs a statement without parameters (DDL, PRAGMA).
 void execSql(const QSqlDatabase &db, const QString &sql);
+
+// The driver's text of an error, or a plain notice when the driver gave none.
+QString driverErrorText(const QSqlError &error);
 
 // Escapes % _ and \ of typed text for a LIKE pattern that uses ESCAPE '\'.
 QString likeEscape(const QString &typed);

@@ -21,6 +21,9 @@ inline const QString Income = QStringLiteral("收入");
 inline const QString Expense = QStringLiteral("支出");
 // The delivered administrator password, also named by the login hints.
 inline const QString InitialAdminPassword = QStringLiteral("888");
+// A number box left holding no valid number.
+inline const QString NotMoney = QStringLiteral("输入的不是货币型数据！请检查。");
+inline const QString NotValid = QStringLiteral("输入的数据不合法！请检查。");
 // BackPath of a settings row whose backup folder was never chosen.
 inline const QString BackPathPlaceholder = QStringLiteral("000");
 

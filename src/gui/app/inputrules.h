@@ -1,4 +1,5 @@
 #pragma once
+#include "app/texts.h"
 #include <QString>
 #include <functional>
 
@@ -48,8 +49,8 @@ struct BoxRule {
 
 // Messages of the exit check.
 namespace inputtexts {
-inline const QString NotMoney = QStringLiteral("输入的不是货币型数据！请检查。");
-inline const QString NotValid = QStringLiteral("输入的数据不合法！请检查。");
+using texts::NotMoney;
+using texts::NotValid;
 inline const QString NotDiscount = QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9");
 } // namespace inputtexts
 

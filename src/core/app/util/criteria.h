@@ -1,4 +1,5 @@
 #pragma once
+#include "app/texts.h"
 #include "app/errors.h"
 
 #include <QDate>
@@ -108,7 +109,7 @@ QStringList choiceItems(const QSqlDatabase &db, const Criterion &criterion);
 // Texts of the checks.
 inline const QString NoCriterion = QStringLiteral("请选择查询依据！");
 inline const QString NoComparison = QStringLiteral("请选择判断条件！");
-inline const QString NotMoney = QStringLiteral("输入的不是货币型数据！请检查。");
-inline const QString NotValid = QStringLiteral("输入的数据不合法！请检查。");
+using texts::NotMoney;
+using texts::NotValid;
 
 } // namespace zv::criteria

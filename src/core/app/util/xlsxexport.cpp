@@ -21,7 +21,6 @@ namespace zv::xlsx
 namespace
 {
 
-const QString TooManyColumns = QStringLiteral("字段太多或者字段开始行太大");
 const QString CannotWrite = QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)");
 // The fonts of the printed lists: 宋体, 12 pixels (9 points).
 const char *const SheetFont = "宋体";

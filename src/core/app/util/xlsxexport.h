@@ -32,6 +32,8 @@ inline constexpr int DefaultMaxSheetRow = 65536;
 inline constexpr int DefaultChunkRows = 1000;
 // Header and data may use at most this many sheet columns.
 inline constexpr int MaxColumns = 255;
+// Refusal of a grid with more columns than a sheet takes.
+inline const QString TooManyColumns = QStringLiteral("字段太多或者字段开始行太大");
 
 struct Options {
     int maxSheetRow = DefaultMaxSheetRow; // 1-based sheet row limit, header included (at least 2)

@@ -94,7 +94,7 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
     QList<int> source;
     const QList<xlsx::Column> columns = exportColumns(*grid, &source);
     if (columns.size() > xlsx::MaxColumns) {
-        Msg::error(QStringLiteral("字段太多或者字段开始行太大"), ErrorCaption);
+        Msg::error(xlsx::TooManyColumns, ErrorCaption);
         return 0;
     }
 
