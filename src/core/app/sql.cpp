@@ -62,12 +62,10 @@ QString likeEscape(const QString &typed)
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    // A transaction still open from a failed earlier step is rolled back first.
-    if (!m_db.transaction()) {
-        m_db.rollback();
-        if (!m_db.transaction())
-            throw DbError(driverErrorText(m_db.lastError()));
-    }
+    // Every transaction ends with its object, so one still open here belongs to
+    // a caller further up: refuse rather than roll back that caller's work.
+    if (!m_db.transaction())
+        throw DbError(driverErrorText(m_db.lastError()));
     m_active = true;
 }
 

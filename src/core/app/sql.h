@@ -27,7 +27,8 @@ QString driverErrorText(const QSqlError &error);
 QString likeEscape(const QString &typed);
 
 // One business operation is one transaction: rolled back when the object
-// goes away without a successful commit().
+// goes away without a successful commit(). Opening one while another is open
+// on the connection throws.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);

@@ -156,6 +156,15 @@ TEST_F(Database, LogRowOfARolledBackSaveIsGone)
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
 }
 
+TEST_F(Database, ASecondTransactionNeverUndoesTheFirst)
+{
+    Transaction outer(db());
+    AppendOperationLog(db(), QStringLiteral("外层"));
+    EXPECT_THROW(Transaction inner(db()), DbError);
+    outer.commit();
+    EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
+}
+
 TEST_F(Database, RightsAreReadAfreshAndBound)
 {
     const QString odd = QStringLiteral("O'Brien\" or '1'='1");
