@@ -6,12 +6,13 @@
 #include "app/modal.h"
 
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace zv
 {
 
-Tfrmwnl::Tfrmwnl(QWidget *parent) : QDialog(parent)
+Tfrmwnl::Tfrmwnl(QWidget *parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("frmwnl"));
     setWindowTitle(QStringLiteral("万年历查询"));
@@ -59,10 +60,12 @@ void Tfrmwnl::FormShow()
 
 void Tfrmwnl::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
-    FormShow();
+    // Restoring the window from the task bar is no new showing: the month
+    // the user browsed to stays, and so does the window's place.
+    if (!event->spontaneous())
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    TForm::showEvent(event);
 }
 
 void ShowCalendarWindow(QWidget *parent)

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "app/form.h"
 
 namespace zv
 {
@@ -8,14 +8,14 @@ class TLssCalendar;
 
 // The calendar window "万年历查询": one month with lunar dates, solar terms
 // and festivals. It reads and writes no data.
-class Tfrmwnl : public QDialog
+class Tfrmwnl : public TForm
 {
     Q_OBJECT
 public:
     explicit Tfrmwnl(QWidget *parent = nullptr);
 
     TLssCalendar *LssCalendar1() const { return m_calendar; }
-    void FormShow();
+    void FormShow() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -6,7 +6,9 @@
 #include "app/wnl.h"
 
 #include <QSignalSpy>
+#include <QShowEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -87,6 +89,27 @@ TEST_F(CalendarWindow, FormShowMovesToTodayEvenAfterBrowsing)
     w->FormShow();
     EXPECT_EQ(cal->Date(), QDate(2030, 6, 15));
     EXPECT_EQ(cal->TitleText(), QStringLiteral("2030年6月"));
+}
+
+TEST_F(CalendarWindow, RestoringTheWindowKeepsTheBrowsedMonth)
+{
+    auto w = openWindow();
+    TLssCalendar *cal = w->LssCalendar1();
+    cal->SetDate(QDate(1999, 9, 9));
+    const QPoint place = w->pos() + QPoint(40, 30);
+    w->move(place);
+
+    // What the window system sends when the window comes back from the task bar.
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    static_cast<QObject *>(w.get())->event(&restored);
+    EXPECT_EQ(cal->Date(), QDate(1999, 9, 9));
+    EXPECT_EQ(w->pos(), place);
+
+    // Closed and opened again it starts from today.
+    w->close();
+    w->show();
+    EXPECT_EQ(cal->Date(), QDate(2024, 2, 10));
 }
 
 TEST_F(CalendarWindow, DayCellsOfTheLunarNewYear)
