@@ -183,8 +183,8 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : TForm(parent)
     connect(BtnXiaoPiao_Save, &QPushButton::clicked, this, &Tfrmsystemset::BtnXiaoPiao_SaveClick);
     connect(BitBtn3, &QPushButton::clicked, this, &Tfrmsystemset::BitBtn3Click);
     connect(BtnTestqx, &QPushButton::clicked, this, &Tfrmsystemset::BtnTestqxClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnExit, &QPushButton::clicked, this, &Tfrmsystemset::BtnExitClick);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tfrmsystemset::BitBtn4Click);
 }
 
 bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event)
@@ -347,6 +347,16 @@ void Tfrmsystemset::BtnTestqxClick()
         return;
     }
     Msg::warning(DrawerPortFailureText(port), CaptionRemind);
+}
+
+void Tfrmsystemset::BtnExitClick()
+{
+    reject();
+}
+
+void Tfrmsystemset::BitBtn4Click()
+{
+    reject();
 }
 
 void Tfrmsystemset::FormClose()
