@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -189,7 +190,12 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : TForm(parent)
 
 bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // Switching to another window or opening a box's context menu is not leaving the box.
+    const auto leaves = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && leaves()) {
         if (watched == spid_len_Edt)
             spid_len_EdtExit();
         else if (watched == hyid_len_Edt)
