@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 using namespace zv;
 using zv::test::child;
@@ -74,6 +77,12 @@ TEST_F(CustomFieldLabels, ListShowsOldAndNewNamesInTableOrder)
             EXPECT_EQ(grid->columnWidth(c), 150);
             EXPECT_EQ(grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         }
+    // The hint shows over the rows as well, not only beside them.
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("双击表格内的项目，进行修改！"));
+    QToolTip::hideText();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("原字段名称"), QStringLiteral("现字段名称")}));
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
