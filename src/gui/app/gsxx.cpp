@@ -70,7 +70,7 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : TForm(parent)
         w->installEventFilter(this);
 
     connect(SureBtn, &QPushButton::clicked, this, &Tfrmgsxx::SureBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
 }
 
 bool Tfrmgsxx::eventFilter(QObject *watched, QEvent *event)
@@ -124,6 +124,11 @@ void Tfrmgsxx::SureBtnClick()
         }
     }
     accept();
+}
+
+void Tfrmgsxx::CancelBtnClick()
+{
+    reject();
 }
 
 } // namespace zv

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -183,13 +184,18 @@ Tfrmsystemset::Tfrmsystemset(QWidget *parent) : TForm(parent)
     connect(BtnXiaoPiao_Save, &QPushButton::clicked, this, &Tfrmsystemset::BtnXiaoPiao_SaveClick);
     connect(BitBtn3, &QPushButton::clicked, this, &Tfrmsystemset::BitBtn3Click);
     connect(BtnTestqx, &QPushButton::clicked, this, &Tfrmsystemset::BtnTestqxClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnExit, &QPushButton::clicked, this, &Tfrmsystemset::BtnExitClick);
+    connect(BitBtn4, &QPushButton::clicked, this, &Tfrmsystemset::BitBtn4Click);
 }
 
 bool Tfrmsystemset::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    // Switching to another window or opening a box's context menu is not leaving the box.
+    const auto leaves = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (event->type() == QEvent::FocusOut && leaves()) {
         if (watched == spid_len_Edt)
             spid_len_EdtExit();
         else if (watched == hyid_len_Edt)
@@ -347,6 +353,16 @@ void Tfrmsystemset::BtnTestqxClick()
         return;
     }
     Msg::warning(DrawerPortFailureText(port), CaptionRemind);
+}
+
+void Tfrmsystemset::BtnExitClick()
+{
+    reject();
+}
+
+void Tfrmsystemset::BitBtn4Click()
+{
+    reject();
 }
 
 void Tfrmsystemset::FormClose()

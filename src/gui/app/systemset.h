@@ -22,6 +22,8 @@ public:
     void BtnXiaoPiao_SaveClick();
     void BitBtn3Click();
     void BtnTestqxClick();
+    void BtnExitClick();
+    void BitBtn4Click();
     void FormClose();
 
     void done(int r) override;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQueryModel>
@@ -80,9 +81,31 @@ Tfrmzdsz::Tfrmzdsz(QWidget *parent) : TForm(parent)
     resize(380, 300);
 
     connect(ModifyBtn, &QPushButton::clicked, this, &Tfrmzdsz::ModifyBtnClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &Tfrmzdsz::ModifyBtnClick);
+    // A double click anywhere in the grid counts, also on an empty grid, which
+    // then says there is nothing to change.
+    DBGrid1->viewport()->installEventFilter(this);
     connect(MorenBtn, &QPushButton::clicked, this, &Tfrmzdsz::MorenBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz::CancelBtnClick);
+}
+
+bool Tfrmzdsz::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        DBGrid1DblClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tfrmzdsz::DBGrid1DblClick()
+{
+    ModifyBtnClick();
+}
+
+void Tfrmzdsz::CancelBtnClick()
+{
+    reject();
 }
 
 void Tfrmzdsz::FormShow()

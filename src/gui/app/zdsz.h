@@ -17,7 +17,9 @@ public:
 
     void FormShow();
     void ModifyBtnClick();
+    void DBGrid1DblClick();
     void MorenBtnClick();
+    void CancelBtnClick();
     void FormClose();
 
     void done(int r) override;
@@ -28,6 +30,7 @@ Q_SIGNALS:
     void LoadCustomFieldCaptions();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reload();

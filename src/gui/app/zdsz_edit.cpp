@@ -46,8 +46,10 @@ Tfrmzdsz_edit::Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &n
     layout->addLayout(buttons);
 
     NewNameEdt->installEventFilter(this);
+    SureBtn->installEventFilter(this);
+    CancelBtn->installEventFilter(this);
     connect(SureBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::SureBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz_edit::CancelBtnClick);
 }
 
 bool Tfrmzdsz_edit::eventFilter(QObject *watched, QEvent *event)
@@ -59,7 +61,22 @@ bool Tfrmzdsz_edit::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    // Enter on a focused button presses it, as Space does, so that Enter twice
+    // confirms a typed name. The buttons are no default buttons: Enter in the
+    // box must never press one.
+    if ((watched == SureBtn || watched == CancelBtn) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void Tfrmzdsz_edit::CancelBtnClick()
+{
+    reject();
 }
 
 void Tfrmzdsz_edit::FormShow()

@@ -16,6 +16,7 @@ public:
 
     void FormShow();
     void SureBtnClick();
+    void CancelBtnClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

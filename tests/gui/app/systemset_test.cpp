@@ -44,9 +44,9 @@ void setText(QWidget &w, const char *name, const QString &text)
         e->insert(text);
 }
 
-void leave(QWidget *edit)
+void leave(QWidget *edit, Qt::FocusReason reason = Qt::TabFocusReason)
 {
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QFocusEvent out(QEvent::FocusOut, reason);
     QApplication::sendEvent(edit, &out);
 }
 
@@ -267,6 +267,12 @@ TEST_F(SettingsWindows, WholeNumberBoxesTakeDigitsAndCompleteWhenLeftEmpty)
 
     for (QLineEdit *e : {spid, hyid, rz})
         e->clear();
+    // Opening a box's context menu or turning to another window does not leave it.
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason})
+        for (QLineEdit *e : {spid, hyid, rz})
+            leave(e, reason);
+    for (QLineEdit *e : {spid, hyid, rz})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
     for (QLineEdit *e : {spid, hyid, rz})
         leave(e);
     EXPECT_EQ(spid->text(), QStringLiteral("1"));

@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QApplication>
 
 using namespace zv;
 using zv::test::child;
@@ -74,6 +77,12 @@ TEST_F(CustomFieldLabels, ListShowsOldAndNewNamesInTableOrder)
             EXPECT_EQ(grid->columnWidth(c), 150);
             EXPECT_EQ(grid->model()->index(0, c).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         }
+    // The hint shows over the rows as well, not only beside them.
+    const QPoint cell = grid->visualRect(grid->model()->index(1, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+    QApplication::sendEvent(grid->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("双击表格内的项目，进行修改！"));
+    QToolTip::hideText();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("原字段名称"), QStringLiteral("现字段名称")}));
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -173,6 +182,28 @@ TEST_F(CustomFieldLabels, EnterInTheNameBoxMovesToTheButtonWithoutPressingIt)
     EXPECT_TRUE(rec.shown().isEmpty());
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(newNames(), defaults);
+
+    // A second Enter, now on the focused button, confirms.
+    QTest::keyClick(child<QPushButton>(d, "SureBtn"), Qt::Key_Return);
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("新字段名称修改成功！")});
+    EXPECT_FALSE(d.isVisible());
+    QStringList expected = defaults;
+    expected[0] = QStringLiteral("新名");
+    EXPECT_EQ(newNames(), expected);
+}
+
+TEST_F(CustomFieldLabels, EnterOnTheFocusedCancelButtonClosesWithoutChange)
+{
+    Tfrmzdsz_edit d(2, QStringLiteral("自定义2"), QStringLiteral("自定义2"));
+    d.show();
+    child<QLineEdit>(d, "NewNameEdt")->setText(QStringLiteral("不要"));
+    QPushButton *cancel = child<QPushButton>(d, "CancelBtn");
+    cancel->setFocus();
+    Msg::Recorder rec;
+    QTest::keyClick(cancel, Qt::Key_Enter);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(newNames(), defaults);
 }
 
 TEST_F(CustomFieldLabels, RestoreDefaultsWithoutAskingAndEmptyTableStillReportsSuccess)
@@ -198,9 +229,13 @@ TEST_F(CustomFieldLabels, RestoreDefaultsWithoutAskingAndEmptyTableStillReportsS
     ModalScript script;
     Msg::Recorder rec;
     click(w, "ModifyBtn");
+    // A double click on the empty grid is the same command.
+    QTableView *grid = child<QTableView>(w, "DBGrid1");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
     click(w, "MorenBtn");
     EXPECT_TRUE(script.shownDialogs().isEmpty());
     EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("表格内没有要修改的数据！"),
+                                        QStringLiteral("表格内没有要修改的数据！"),
                                         QStringLiteral("所有的字段名称已恢复为默认值！")}));
     EXPECT_EQ(count(QStringLiteral("zdsz")), 0);
 }
