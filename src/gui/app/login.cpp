@@ -48,6 +48,12 @@ QPixmap headerPicture()
 }
 } // namespace
 
+void MaskWithAsterisks(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent)
     : QDialog(parent)
 {
@@ -68,7 +74,7 @@ OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const 
 
     PasswordEdt = new QLineEdit(this);
     PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
-    PasswordEdt->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(PasswordEdt);
 
     Lblhint = new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
     Lblhint->setObjectName(QStringLiteral("Lblhint"));

@@ -9,6 +9,9 @@ class QPushButton;
 
 namespace zv {
 
+// A password box that hides what is typed behind "*", whatever the style's own mask.
+void MaskWithAsterisks(QLineEdit *box);
+
 // The shape shared by the login and the change-of-operator dialogs: a list of
 // operators to pick from, a password box, a hint naming the administrator's
 // initial password, OK and Cancel. Wrong passwords are counted over one
