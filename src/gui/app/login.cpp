@@ -128,13 +128,12 @@ void OperatorPasswordDialog::fillOperatorList()
 
 QString OperatorPasswordDialog::pickedName() const { return TrimTyped(UserCmb->currentText()); }
 
-bool OperatorPasswordDialog::CheckFailures()
+void OperatorPasswordDialog::endWhenLimitReached()
 {
     if (m_wrongPasswords < AllowedWrongPasswords)
-        return false;
+        return;
     Msg::frameworkWarning(TooManyWrongPasswords);
     endProgram();
-    return true;
 }
 
 bool OperatorPasswordDialog::checkPickedPassword()
@@ -149,8 +148,9 @@ bool OperatorPasswordDialog::checkPickedPassword()
     if (matches)
         return true;
     // The limit is tested before counting, so three wrong passwords only warn.
-    if (CheckFailures())
-        return false;
+    checkFailureLimit();
+    if (m_wrongPasswords >= AllowedWrongPasswords)
+        return false; // the program is ending
     ++m_wrongPasswords;
     Msg::frameworkWarning(WrongPassword);
     PasswordEdt->setFocus();

@@ -37,6 +37,10 @@ protected:
     // returns false. A database error is shown and also returns false.
     bool checkPickedPassword();
     void resetWrongPasswords() { m_wrongPasswords = 0; }
+    // Each dialog's own check of the limit (CheckLoginFailures, CheckReloginFailures).
+    virtual void checkFailureLimit() = 0;
+    // Ends the program, after saying why, once three wrong passwords have been counted.
+    void endWhenLimitReached();
     // Ends the program: no exit question, no exit row.
     void endProgram();
 
@@ -54,7 +58,6 @@ protected:
     QPushButton *BitBtn1 = nullptr;
 
 private:
-    bool CheckFailures();
     int m_wrongPasswords = 0;
     bool m_endedProgram = false;
 };
@@ -73,9 +76,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void SureBtnClick() override;
+    void checkFailureLimit() override { CheckLoginFailures(); }
 
 private:
     void FormShow();
+    void CheckLoginFailures() { endWhenLimitReached(); }
 };
 
 } // namespace zv
