@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QValidator>
 
 #include <algorithm>
@@ -50,6 +52,39 @@ bool isEditingKey(const QKeyEvent *ke)
 }
 
 enum class EnterAction { None, MoveFocus, RunCommand };
+
+// A mouse press on another control moves the focus before the control sees
+// the press. When the box left refuses its value, that press must not go on
+// to act (a save or OK button would run with the refused text): it is taken
+// away, once, and the eater is gone by the next turn of the event loop.
+class RefusedClickEater : public QObject
+{
+public:
+    RefusedClickEater(QWidget *window, QWidget *box) : QObject(box), m_window(window), m_box(box)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_done || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        auto *target = qobject_cast<QWidget *>(watched);
+        if (!target || !m_window || target->window() != m_window)
+            return false;
+        m_done = true;
+        deleteLater();
+        // A press in the box itself (to correct the text) goes through.
+        return !(m_box && (target == m_box || m_box->isAncestorOf(target)));
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_box;
+    bool m_done = false;
+};
 
 // The rules of one box, owned by the box and watching its events.
 class BoxGuard : public QObject
@@ -159,7 +194,14 @@ private:
             return true;
         if (!m_line->isVisible() || !m_line->isEnabled())
             return true;
-        return runExitCheck() || !m_line->hasFocus();
+        // The buttons are read before a message box can take the mouse.
+        const bool byMousePress =
+            fe->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (runExitCheck() || !m_line->hasFocus())
+            return true;
+        if (byMousePress)
+            new RefusedClickEater(m_line->window(), m_line);
+        return false;
     }
 
     bool exitCheck()

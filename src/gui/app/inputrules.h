@@ -88,7 +88,8 @@ void IntegerKeyFilter(QLineEdit *box);
 // an empty box (or "0" / zero by the ZeroRule) receives defaultText; then a
 // non-empty text that is not a money value shows message with the error
 // icon and the caption "提示", takes the focus back and stops, leaving the
-// text for correction. An empty defaultText means none, an empty message no
+// text for correction; a mouse press that left the box does not reach the
+// control it was aimed at. An empty defaultText means none, an empty message no
 // check. Leaving for another window or a context menu runs nothing.
 void ValidateMoneyEdit(QLineEdit *box, const QString &defaultText, ZeroRule zero, const QString &message,
                        std::function<void()> followUp = {});

@@ -4,6 +4,7 @@
 #include "app/share.h"
 #include "app/texts.h"
 #include "app/zvdata.h"
+#include "login.h"
 #include "msgbox.h"
 
 #include <QCloseEvent>
@@ -29,7 +30,7 @@ Tfrmlikai::Tfrmlikai(QWidget *parent) : QDialog(parent)
     auto *passLabel = new QLabel(QStringLiteral("密    码："), group);
     Edtpass = new QLineEdit(group);
     Edtpass->setObjectName(QStringLiteral("Edtpass"));
-    Edtpass->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(Edtpass);
     auto *hint = new QLabel(QStringLiteral("系统管理员的初始密码为%1").arg(texts::InitialAdminPassword), group);
     hint->setObjectName(QStringLiteral("Lblhint"));
     hint->setStyleSheet(QStringLiteral("color: red;"));

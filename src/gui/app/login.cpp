@@ -48,6 +48,12 @@ QPixmap headerPicture()
 }
 } // namespace
 
+void MaskWithAsterisks(QLineEdit *box)
+{
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
+
 OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent)
     : QDialog(parent)
 {
@@ -68,7 +74,7 @@ OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const 
 
     PasswordEdt = new QLineEdit(this);
     PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
-    PasswordEdt->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(PasswordEdt);
 
     Lblhint = new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
     Lblhint->setObjectName(QStringLiteral("Lblhint"));
@@ -122,13 +128,12 @@ void OperatorPasswordDialog::fillOperatorList()
 
 QString OperatorPasswordDialog::pickedName() const { return TrimTyped(UserCmb->currentText()); }
 
-bool OperatorPasswordDialog::CheckFailures()
+void OperatorPasswordDialog::endWhenLimitReached()
 {
     if (m_wrongPasswords < AllowedWrongPasswords)
-        return false;
+        return;
     Msg::frameworkWarning(TooManyWrongPasswords);
     endProgram();
-    return true;
 }
 
 bool OperatorPasswordDialog::checkPickedPassword()
@@ -143,8 +148,9 @@ bool OperatorPasswordDialog::checkPickedPassword()
     if (matches)
         return true;
     // The limit is tested before counting, so three wrong passwords only warn.
-    if (CheckFailures())
-        return false;
+    checkFailureLimit();
+    if (m_wrongPasswords >= AllowedWrongPasswords)
+        return false; // the program is ending
     ++m_wrongPasswords;
     Msg::frameworkWarning(WrongPassword);
     PasswordEdt->setFocus();

@@ -9,6 +9,9 @@ class QPushButton;
 
 namespace zv {
 
+// A password box that hides what is typed behind "*", whatever the style's own mask.
+void MaskWithAsterisks(QLineEdit *box);
+
 // The shape shared by the login and the change-of-operator dialogs: a list of
 // operators to pick from, a password box, a hint naming the administrator's
 // initial password, OK and Cancel. Wrong passwords are counted over one
@@ -34,6 +37,10 @@ protected:
     // returns false. A database error is shown and also returns false.
     bool checkPickedPassword();
     void resetWrongPasswords() { m_wrongPasswords = 0; }
+    // Each dialog's own check of the limit (CheckLoginFailures, CheckReloginFailures).
+    virtual void checkFailureLimit() = 0;
+    // Ends the program, after saying why, once three wrong passwords have been counted.
+    void endWhenLimitReached();
     // Ends the program: no exit question, no exit row.
     void endProgram();
 
@@ -51,7 +58,6 @@ protected:
     QPushButton *BitBtn1 = nullptr;
 
 private:
-    bool CheckFailures();
     int m_wrongPasswords = 0;
     bool m_endedProgram = false;
 };
@@ -70,9 +76,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void SureBtnClick() override;
+    void checkFailureLimit() override { CheckLoginFailures(); }
 
 private:
     void FormShow();
+    void CheckLoginFailures() { endWhenLimitReached(); }
 };
 
 } // namespace zv

@@ -19,9 +19,11 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void SureBtnClick() override;
+    void checkFailureLimit() override { CheckReloginFailures(); }
 
 private:
     void FormShow();
+    void CheckReloginFailures() { endWhenLimitReached(); }
     QString m_previousOperator;
 };
 

@@ -3,6 +3,7 @@
 #include "app/operators.h"
 #include "app/share.h"
 #include "app/zvdata.h"
+#include "login.h"
 #include "msgbox.h"
 
 #include <QGridLayout>
@@ -25,7 +26,7 @@ QLineEdit *passwordBox(const QString &name, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setEchoMode(QLineEdit::Password);
+    MaskWithAsterisks(box);
     return box;
 }
 

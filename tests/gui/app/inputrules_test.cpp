@@ -328,6 +328,33 @@ TEST_F(InputRules, FollowUpRunsOnlyAfterAnAcceptedValue)
     EXPECT_EQ(box->text(), QStringLiteral("1")); // the default is in place before the follow-up runs
 }
 
+TEST_F(InputRules, AClickThatLeavesARefusedValueDoesNotReachTheClickedButton)
+{
+    AttachInput(box, BoxKind::Price);
+    enterBox(box, QStringLiteral("1.2.3"));
+    Msg::Recorder rec;
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(rec.texts(), QStringList{inputtexts::NotMoney});
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(save->isDown());
+
+    // Corrected, the same click leaves the box and presses the button.
+    box->setText(QStringLiteral("12.5"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(rec.shown().size(), 1);
+    QCoreApplication::processEvents();
+
+    // Only the one press that left the box is taken away.
+    enterBox(box, QStringLiteral("x"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    box->setText(QStringLiteral("3"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saves, 2);
+}
+
 TEST_F(InputRules, SwitchingWindowsOrClosingRunsNoCheck)
 {
     AttachInput(box, BoxKind::Price);

@@ -6,6 +6,7 @@
 #include "app/msgbox.h"
 #include "app/operators.h"
 #include "app/relogin.h"
+#include "app/setquanxian_edit.h"
 #include "app/share.h"
 #include "app/sql.h"
 #include "app/texts.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTest>
 
 using namespace zv;
@@ -409,4 +411,23 @@ TEST_F(LockScreen, TheAdministratorsPasswordUnlocksWhenTheAdministratorIsLoggedI
     Tfrmlikai dlg;
     EXPECT_EQ(runModal(dlg), QDialog::Accepted);
     EXPECT_EQ(rec.shown().size(), 1);
+}
+
+TEST_F(LockScreen, EveryPasswordBoxShowsAsterisks)
+{
+    const auto masked = [](QLineEdit *box) {
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box), int('*'));
+    };
+    Tfrmlogin login;
+    masked(child<QLineEdit>(login, "PasswordEdt"));
+    Tfrmrelogin relogin;
+    masked(child<QLineEdit>(relogin, "PasswordEdt"));
+    Tfrmlikai lock;
+    masked(child<QLineEdit>(lock, "Edtpass"));
+    Tfrmsetquanxian_edit change;
+    for (const char *name : {"Edtoldpass", "Edtnewpass1", "Edtnewpass2"}) {
+        SCOPED_TRACE(name);
+        masked(child<QLineEdit>(change, name));
+    }
 }
