@@ -34,10 +34,6 @@ namespace
 
 const QString ShiftHandoverQuestion = QStringLiteral("现在交班吗？");
 
-// No address has been given for the product's site; until one is, the web
-// command opens nothing, as it would with no browser installed.
-const QString ProductWebSite;
-
 Command cmd(const char *name, const QString &caption, const QString &right, const QString &target,
             std::vector<FlagSetting> flags = {}, CommandStep step = CommandStep::None)
 {
@@ -408,8 +404,7 @@ void OpenHelpFile()
 
 void OpenProductWebSite()
 {
-    if (!ProductWebSite.isEmpty())
-        QDesktopServices::openUrl(QUrl(ProductWebSite));
+    QDesktopServices::openUrl(QUrl(productWebSite()));
 }
 
 #undef T

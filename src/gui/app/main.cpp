@@ -13,12 +13,14 @@
 #include "login.h"
 #include "modal.h"
 #include "msgbox.h"
+#include "receiptprint.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,6 +243,10 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     Timer3->setObjectName(QStringLiteral("Timer3"));
     Timer3->setInterval(1000);
     connect(Timer3, &QTimer::timeout, this, &TfrmMain::Timer3Timer);
+
+    // Keys reach the window before the control that has the focus (the lookup
+    // box would otherwise take End for itself).
+    qApp->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain()
@@ -518,6 +524,28 @@ void TfrmMain::Timer3Timer()
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == this && FormKeyDown(static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::FormKeyDown(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (event->key() == Qt::Key_End && held == Qt::NoModifier) {
+        // Whatever the settings say about a drawer after receipts.
+        OpenCashDrawer();
+        return true;
+    }
+    return false;
 }
 
 void TfrmMain::activateFromOtherCopy()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -51,9 +52,14 @@ public:
     void Timer2Timer();
     void Timer3Timer();
 
+    // Keys of the window, seen before the focused control sees them. True
+    // when the key was used, and the control then does not get it.
+    bool FormKeyDown(QKeyEvent *event);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();

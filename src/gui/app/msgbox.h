@@ -61,10 +61,6 @@ public:
 
 private:
     friend Button show(const Shown &box);
-// The framework's warning dialog: caption "Warning", one "OK" button.
-void frameworkWarning(const QString &text);
-// Caption of a button as the box shows it.
-QString buttonText(Button b, ButtonLanguage language);
     QList<Shown> m_shown;
     QList<Button> m_answers;
     std::function<void(const Shown &)> m_onShown;

@@ -9,11 +9,14 @@
 #include "dbfixture.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
 
 using namespace zv;
 using zv::test::DbTest;
@@ -450,6 +453,93 @@ TEST_F(Commands, AboutWindowOpensModallyAndCloses)
     EXPECT_EQ(result, QDialog::Accepted);
 }
 
+namespace
+{
+
+// Stands in for the browser and the mail program: records every address opened.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls()
+    {
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+TEST_F(Commands, AboutWindowLinksOpenTheSiteAndEnquiryMails)
+{
+    commandOpeners()[QStringLiteral("Tfrmabout")] = m_saved.value(QStringLiteral("Tfrmabout"));
+    OpenedUrls opened;
+    ModalScript script;
+    QStringList linkTexts;
+    script.next([&](QDialog &d) {
+        auto label = [&d](const char *name) { return d.findChild<QLabel *>(QString::fromLatin1(name)); };
+        ASSERT_TRUE(label("Label2") && label("Label3"));
+        EXPECT_EQ(label("Label2")->text(), QStringLiteral("网    址："));
+        EXPECT_EQ(label("Label3")->text(), QStringLiteral("电子邮件："));
+        for (const char *name : {"LblWeb", "LblMail1", "LblMail2"}) {
+            QLabel *link = label(name);
+            ASSERT_TRUE(link) << name;
+            EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor) << name;
+            EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue)) << name;
+            linkTexts << link->text();
+            QTest::mouseClick(link, Qt::LeftButton);
+        }
+        // The window stays open after a link is followed.
+        EXPECT_TRUE(d.isVisible());
+    });
+    trigger(QStringLiteral("Menu_help_about"));
+
+    const QStringList mails = productMailAddresses();
+    ASSERT_EQ(mails.size(), 2);
+    EXPECT_EQ(linkTexts, (QStringList{productWebSite(), mails[0], mails[1]}));
+    ASSERT_EQ(opened.urls.size(), 3);
+    EXPECT_EQ(opened.urls[0], QUrl(productWebSite()));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QUrl &mail = opened.urls[i + 1];
+        EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
+        EXPECT_EQ(mail.path(), mails[i]);
+        EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                  QStringLiteral("咨询有关“Zelvan会员管理系统软件”事项！"));
+    }
+
+    // The web command opens the same site.
+    commandOpeners()[QStringLiteral("website")] = m_saved.value(QStringLiteral("website"));
+    trigger(QStringLiteral("Menu_help_vistweb"));
+    ASSERT_EQ(opened.urls.size(), 4);
+    EXPECT_EQ(opened.urls[3], QUrl(productWebSite()));
+}
+
+TEST_F(Commands, F1OpensTheHelpLikeItsMenuItem)
+{
+    // The first show runs the login; let it pass.
+    ModalScript script;
+    script.next([](QDialog &d) { d.accept(); });
+    m_main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    m_opened.clear();
+    Msg::Recorder rec;
+    QTest::keyClick(m_main.get(), Qt::Key_F1);
+    EXPECT_EQ(m_opened, QStringList{QStringLiteral("helpfile")});
+    EXPECT_TRUE(rec.shown().isEmpty());
+}
+
 TEST(ExternalPrograms, FirstInstalledOfTheListIsChosen)
 {
     QTemporaryDir dir;
@@ -473,3 +563,5 @@ TEST(ExternalPrograms, FirstInstalledOfTheListIsChosen)
     make(QStringLiteral("zv-second-calc"), true);
     EXPECT_EQ(firstInstalledProgram(list, {dir.path()}), dir.filePath(QStringLiteral("zv-second-calc")));
 }
+
+#include "commands_test.moc"

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "app/commands.h"
+#include "app/comport.h"
 #include "app/appexit.h"
 #include "app/main.h"
 #include "app/modal.h"
@@ -12,7 +13,10 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -424,4 +428,38 @@ TEST_F(Shell, ToolBarButtonsInOrderWithCaptionsAndHints)
     for (QAction *a : jbgl->menu()->actions())
         items << a->objectName() + QLatin1Char(':') + a->text();
     EXPECT_EQ(items, (QStringList{QStringLiteral("pop_jbtj:交班统计"), QStringLiteral("pop_ksjb:开始交班")}));
+}
+
+TEST_F(Shell, EndKeyOpensTheDrawerBeforeTheFocusedBoxSeesIt)
+{
+    const QString port = QDir(folder()).filePath(QStringLiteral("lpt1"));
+    QFile device(port);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    device.close();
+    setPortOverride(QStringLiteral("LPT1"), port);
+    // No drawer after receipts: the End key opens it all the same.
+    WriteBaseSet(db(), {{"dk", 0}, {"ismoneybox", 0}, {"kzf", QStringLiteral("Chr(27)+'p'+Chr(7)")}});
+
+    TfrmMain w;
+    auto *lookup = w.findChild<QLineEdit *>(QStringLiteral("Edthykh"));
+    ASSERT_TRUE(lookup);
+    lookup->setText(QStringLiteral("1001"));
+    lookup->setCursorPosition(0);
+    Msg::Recorder rec;
+    QTest::keyClick(lookup, Qt::Key_End);
+
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    EXPECT_EQ(device.readAll(), QByteArray("\x1bp\x07", 3));
+    device.close();
+    EXPECT_TRUE(rec.shown().isEmpty());
+    // The key went to the drawer, not to the box; other keys still reach the box.
+    EXPECT_EQ(lookup->cursorPosition(), 0);
+    QTest::keyClick(lookup, Qt::Key_9);
+    EXPECT_EQ(lookup->text(), QStringLiteral("91001"));
+
+    // A port that cannot be written: the drawer's own message.
+    setPortOverride(QStringLiteral("LPT1"), QDir(folder()).filePath(QStringLiteral("absent")));
+    QTest::keyClick(lookup, Qt::Key_End);
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("未能打开LPT1端口，钱箱打开失败！")});
+    clearPortOverrides();
 }

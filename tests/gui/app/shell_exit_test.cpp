@@ -50,6 +50,55 @@ TEST_F(ExitSequence, YesLogsExactlyOneExitRowForTheCurrentOperator)
     EXPECT_FALSE(q.next());
 }
 
+TEST_F(ExitSequence, FailedExitRowKeepsTheProgramOpenAndLeavingAgainRepeats)
+{
+    share::CurrentOperator = QStringLiteral("夜班");
+    TfrmMain w;
+    w.show();
+    execSql(db(), QStringLiteral("alter table rzinfo rename to rzinfo_away"));
+    {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        EXPECT_FALSE(w.close());
+        ASSERT_EQ(rec.shown().size(), 2);
+        EXPECT_EQ(rec.shown()[0].text, texts::ExitQuestion);
+        EXPECT_EQ(rec.shown()[1].icon, Msg::Icon::Error);
+        EXPECT_FALSE(rec.shown()[1].text.isEmpty());
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dm().isConnected());
+
+    execSql(db(), QStringLiteral("alter table rzinfo_away rename to rzinfo"));
+    {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(rec.shown().size(), 1);
+    }
+    dm().connect();
+    EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
+}
+
+TEST_F(ExitSequence, ReconnectsADisconnectedDatabaseToLogTheExit)
+{
+    share::CurrentOperator = QStringLiteral("夜班");
+    {
+        TfrmMain w;
+        w.show();
+        dm().disconnect();
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(rec.shown().size(), 1);
+    }
+    EXPECT_FALSE(dm().isConnected());
+    dm().connect();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from rzinfo where rzsx=? and czy=?"),
+                    {QStringLiteral("退出系统"), QStringLiteral("夜班")})
+                  .toInt(),
+              1);
+}
+
 using RightCheck = DbTest;
 
 TEST_F(RightCheck, GrantedRunsRefusedShowsTheMessage)
