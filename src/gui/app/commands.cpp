@@ -34,6 +34,10 @@ namespace
 
 const QString ShiftHandoverQuestion = QStringLiteral("现在交班吗？");
 
+// No address has been given for the product's site; until one is, the web
+// command opens nothing, as it would with no browser installed.
+const QString ProductWebSite;
+
 Command cmd(const char *name, const QString &caption, const QString &right, const QString &target,
             std::vector<FlagSetting> flags = {}, CommandStep step = CommandStep::None)
 {
@@ -404,7 +408,8 @@ void OpenHelpFile()
 
 void OpenProductWebSite()
 {
-    QDesktopServices::openUrl(QUrl(productWebSite()));
+    if (!ProductWebSite.isEmpty())
+        QDesktopServices::openUrl(QUrl(ProductWebSite));
 }
 
 #undef T

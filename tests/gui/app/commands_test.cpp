@@ -479,49 +479,25 @@ public Q_SLOTS:
 
 } // namespace
 
-TEST_F(Commands, AboutWindowLinksOpenTheSiteAndEnquiryMails)
+TEST_F(Commands, AboutWindowHasNoContactLinksAndTheWebCommandOpensNothing)
 {
+    // No web site or mail address has been given, so none is shown or opened.
     commandOpeners()[QStringLiteral("Tfrmabout")] = m_saved.value(QStringLiteral("Tfrmabout"));
     OpenedUrls opened;
     ModalScript script;
-    QStringList linkTexts;
     script.next([&](QDialog &d) {
-        auto label = [&d](const char *name) { return d.findChild<QLabel *>(QString::fromLatin1(name)); };
-        ASSERT_TRUE(label("Label2") && label("Label3"));
-        EXPECT_EQ(label("Label2")->text(), QStringLiteral("网    址："));
-        EXPECT_EQ(label("Label3")->text(), QStringLiteral("电子邮件："));
-        for (const char *name : {"LblWeb", "LblMail1", "LblMail2"}) {
-            QLabel *link = label(name);
-            ASSERT_TRUE(link) << name;
-            EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor) << name;
-            EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(Qt::blue)) << name;
-            linkTexts << link->text();
-            QTest::mouseClick(link, Qt::LeftButton);
+        for (QLabel *l : d.findChildren<QLabel *>()) {
+            EXPECT_FALSE(l->text().contains(QStringLiteral("网    址："))) << l->text().toStdString();
+            EXPECT_FALSE(l->text().contains(QStringLiteral("电子邮件："))) << l->text().toStdString();
         }
-        // The window stays open after a link is followed.
-        EXPECT_TRUE(d.isVisible());
     });
     trigger(QStringLiteral("Menu_help_about"));
 
-    const QStringList mails = productMailAddresses();
-    ASSERT_EQ(mails.size(), 2);
-    EXPECT_EQ(linkTexts, (QStringList{productWebSite(), mails[0], mails[1]}));
-    ASSERT_EQ(opened.urls.size(), 3);
-    EXPECT_EQ(opened.urls[0], QUrl(productWebSite()));
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i);
-        const QUrl &mail = opened.urls[i + 1];
-        EXPECT_EQ(mail.scheme(), QStringLiteral("mailto"));
-        EXPECT_EQ(mail.path(), mails[i]);
-        EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
-                  QStringLiteral("咨询有关“Zelvan会员管理系统软件”事项！"));
-    }
-
-    // The web command opens the same site.
     commandOpeners()[QStringLiteral("website")] = m_saved.value(QStringLiteral("website"));
+    Msg::Recorder rec;
     trigger(QStringLiteral("Menu_help_vistweb"));
-    ASSERT_EQ(opened.urls.size(), 4);
-    EXPECT_EQ(opened.urls[3], QUrl(productWebSite()));
+    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_TRUE(rec.shown().isEmpty());
 }
 
 TEST_F(Commands, F1OpensTheHelpLikeItsMenuItem)
