@@ -1,4 +1,5 @@
 #include "databackup.h"
+#include "progressrun.h"
 
 #include "app/backup.h"
 #include "app/settings.h"
@@ -111,27 +112,12 @@ void Tfrmdatabackup::BackBtnClick()
 
     AutomaticBackupPause pause;
     QString file;
-    bool failed = false;
-    BackBtn->setEnabled(false);
-    CancelBtn->setEnabled(false);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        file = MakeManualBackup(DM->ADOC1(), {folder, CheckBox1->isChecked(), Edthours->value()}, [this](int percent) {
-            ProgressBar1->setValue(percent);
-            // Repaint between steps; the operator's clicks wait until the copy is done.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Repaint between steps; the operator's clicks wait until the copy is done.
+        RunWithProgress(ProgressBar1, {BackBtn, CancelBtn}, ProgressRefresh::PaintEvents, [&](const auto &progress) {
+            file = MakeManualBackup(DM->ADOC1(), {folder, CheckBox1->isChecked(), Edthours->value()}, progress);
         });
-        ProgressBar1->setValue(100);
     } catch (const std::exception &) {
-        failed = true;
-    }
-    QApplication::restoreOverrideCursor();
-    BackBtn->setEnabled(true);
-    CancelBtn->setEnabled(true);
-    if (failed) {
-        ProgressBar1->setVisible(false);
         Msg::error(QStringLiteral("备份失败！"));
         return;
     }

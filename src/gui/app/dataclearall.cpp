@@ -1,4 +1,5 @@
 #include "dataclearall.h"
+#include "progressrun.h"
 
 #include "app/clock.h"
 #include "app/maintenance.h"
@@ -142,27 +143,17 @@ void Tfrmdataclearall::BitBtn1Click()
     }
 
     AutomaticBackupPause pause;
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // Only the bar is repainted: no other handler may run inside the transaction.
-        ClearSelectedData(DM->ADOC1(), request, [this](int percent) {
-            ProgressBar1->setValue(percent);
-            ProgressBar1->repaint();
-        });
+        RunWithProgress(ProgressBar1, {}, ProgressRefresh::BarOnly,
+                        [&](const auto &progress) { ClearSelectedData(DM->ADOC1(), request, progress); });
     } catch (const DataClearStepFailed &e) {
-        QApplication::restoreOverrideCursor();
-        ProgressBar1->setVisible(false);
         Msg::error(e.text());
         return;
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
-        ProgressBar1->setVisible(false);
         Msg::showException(e);
         return;
     }
-    QApplication::restoreOverrideCursor();
     Msg::information(QStringLiteral("数据清除成功！"));
     accept();
 }

@@ -1,4 +1,5 @@
 #include "datarestore.h"
+#include "progressrun.h"
 
 #include "app/backup.h"
 #include "app/errors.h"
@@ -91,31 +92,13 @@ void Tfrmdatarestore::BackBtnClick()
         return;
 
     AutomaticBackupPause pause;
-    QString failure;
-    bool failed = false;
-    BackBtn->setEnabled(false);
-    CancelBtn->setEnabled(false);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // Only the bar is repainted: the connection is closed for part of the
         // restore, so no other handler may run meanwhile.
-        RestoreDatabase(*DM, file, [this](int percent) {
-            ProgressBar1->setValue(percent);
-            ProgressBar1->repaint();
-        });
-        ProgressBar1->setValue(100);
+        RunWithProgress(ProgressBar1, {BackBtn, CancelBtn}, ProgressRefresh::BarOnly,
+                        [&](const auto &progress) { RestoreDatabase(*DM, file, progress); });
     } catch (const std::exception &e) {
-        failed = true;
-        failure = Msg::exceptionText(e);
-    }
-    QApplication::restoreOverrideCursor();
-    BackBtn->setEnabled(true);
-    CancelBtn->setEnabled(true);
-    if (failed) {
-        ProgressBar1->setVisible(false);
-        Msg::error(QStringLiteral("数据恢复失败，现在的数据没有任何改动。\n") + failure);
+        Msg::error(QStringLiteral("数据恢复失败，现在的数据没有任何改动。\n") + Msg::exceptionText(e));
         return;
     }
     Msg::information(QStringLiteral("数据恢复成功！请重新登陆软件。"));
