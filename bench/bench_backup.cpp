@@ -10,9 +10,9 @@
 
 #include "app/backup.h"
 #include "app/share.h"
-#include "app/sql.h"
-#include "app/texts.h"
-#include "app/zvdata.h"
+#include "util/sql.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Pinyin initials of 100,000 generated names: the cost of a name box that
 // converts on every keystroke, and of an import of many rows.
-#include "app/gbk.h"
-#include "app/util/pinyin.h"
+#include "util/gbk.h"
+#include "util/pinyin.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

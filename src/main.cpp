@@ -1,8 +1,8 @@
 #include "app/main.h"
-#include "app/msgbox.h"
+#include "util/msgbox.h"
 #include "app/singleinstance.h"
-#include "app/texts.h"
-#include "app/zvdata.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

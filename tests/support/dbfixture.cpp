@@ -1,8 +1,8 @@
 #include "dbfixture.h"
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "app/share.h"
-#include "app/sql.h"
+#include "util/sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/zvdata.h"
+#include "util/zvdata.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,15 +1,15 @@
-#include "backup.h"
+#include "app/backup.h"
 
-#include "backup_sqlite.h"
-#include "clock.h"
-#include "errors.h"
-#include "oplog.h"
-#include "schema.h"
-#include "schema_tables.h"
-#include "settings.h"
-#include "sql.h"
-#include "texts.h"
-#include "zvdata.h"
+#include "app/backup_sqlite.h"
+#include "util/clock.h"
+#include "util/errors.h"
+#include "util/oplog.h"
+#include "app/schema.h"
+#include "app/schema_tables.h"
+#include "util/settings.h"
+#include "util/sql.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "backup.h"
-#include "errors.h"
+#include "app/backup.h"
+#include "util/errors.h"
 
 #include <QSqlDatabase>
 #include <QString>

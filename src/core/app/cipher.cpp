@@ -1,6 +1,6 @@
-#include "cipher.h"
+#include "app/cipher.h"
 
-#include "gbk.h"
+#include "util/gbk.h"
 
 #include <nettle/cast128.h>
 #include <nettle/sha1.h>

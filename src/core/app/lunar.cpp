@@ -1,6 +1,6 @@
-#include "lunar.h"
+#include "app/lunar.h"
 
-#include "gbk.h"
+#include "util/gbk.h"
 
 #include <QTimeZone>
 

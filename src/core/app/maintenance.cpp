@@ -1,11 +1,11 @@
-#include "maintenance.h"
+#include "app/maintenance.h"
 
-#include "backup_sqlite.h"
-#include "clock.h"
-#include "oplog.h"
-#include "sql.h"
-#include "texts.h"
-#include "zvdata.h"
+#include "app/backup_sqlite.h"
+#include "util/clock.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QSqlQuery>
 #include <QVariantList>

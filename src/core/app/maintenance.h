@@ -1,5 +1,5 @@
 #pragma once
-#include "errors.h"
+#include "util/errors.h"
 
 #include <QDate>
 #include <QSqlDatabase>

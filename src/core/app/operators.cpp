@@ -1,10 +1,10 @@
-#include "operators.h"
+#include "app/operators.h"
 
-#include "cipher.h"
-#include "oplog.h"
-#include "permissions.h"
-#include "sql.h"
-#include "texts.h"
+#include "app/cipher.h"
+#include "util/oplog.h"
+#include "util/permissions.h"
+#include "util/sql.h"
+#include "util/texts.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "oplogview.h"
+#include "app/oplogview.h"
 
-#include "clock.h"
-#include "sql.h"
+#include "util/clock.h"
+#include "util/sql.h"
 
 namespace zv
 {

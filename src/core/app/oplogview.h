@@ -1,5 +1,5 @@
 #pragma once
-#include "app/util/criteria.h"
+#include "util/criteria.h"
 
 #include <QDate>
 #include <QSqlDatabase>

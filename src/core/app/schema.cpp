@@ -1,10 +1,10 @@
-#include "schema.h"
+#include "app/schema.h"
 
-#include "cipher.h"
-#include "errors.h"
-#include "schema_tables.h"
-#include "sql.h"
-#include "texts.h"
+#include "app/cipher.h"
+#include "util/errors.h"
+#include "app/schema_tables.h"
+#include "util/sql.h"
+#include "util/texts.h"
 
 #include <QFileInfo>
 #include <functional>

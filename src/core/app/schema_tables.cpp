@@ -1,6 +1,6 @@
-#include "schema_tables.h"
+#include "app/schema_tables.h"
 
-#include "permissions.h"
+#include "util/permissions.h"
 
 // Column conventions of every table below:
 // - money, points and balances (knye_cs included) are INTEGER ten-thousandths

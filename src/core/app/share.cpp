@@ -1,4 +1,4 @@
-#include "share.h"
+#include "app/share.h"
 
 namespace zv::share {
 

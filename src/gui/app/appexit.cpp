@@ -1,4 +1,4 @@
-#include "appexit.h"
+#include "app/appexit.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
-#include "autobackup.h"
+#include "app/autobackup.h"
 
 #include "app/backup.h"
-#include "app/zvdata.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QCursor>

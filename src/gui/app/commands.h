@@ -1,5 +1,5 @@
 #pragma once
-#include "modal.h"
+#include "util/modal.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,12 +1,12 @@
-#include "databackup.h"
-#include "progressrun.h"
+#include "app/databackup.h"
+#include "util/progressrun.h"
 
 #include "app/backup.h"
-#include "app/settings.h"
-#include "app/zvdata.h"
-#include "autobackup.h"
-#include "modal.h"
-#include "msgbox.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
+#include "app/autobackup.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "dataclearall.h"
-#include "progressrun.h"
+#include "app/dataclearall.h"
+#include "util/progressrun.h"
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "app/maintenance.h"
-#include "app/zvdata.h"
-#include "autobackup.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "app/autobackup.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

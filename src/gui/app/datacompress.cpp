@@ -1,9 +1,9 @@
-#include "datacompress.h"
+#include "app/datacompress.h"
 
 #include "app/maintenance.h"
-#include "app/zvdata.h"
-#include "autobackup.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "app/autobackup.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 

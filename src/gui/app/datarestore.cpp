@@ -1,14 +1,14 @@
-#include "datarestore.h"
-#include "progressrun.h"
+#include "app/datarestore.h"
+#include "util/progressrun.h"
 
 #include "app/backup.h"
-#include "app/errors.h"
-#include "app/settings.h"
-#include "app/zvdata.h"
-#include "appexit.h"
-#include "autobackup.h"
-#include "modal.h"
-#include "msgbox.h"
+#include "util/errors.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
+#include "app/appexit.h"
+#include "app/autobackup.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QGridLayout>

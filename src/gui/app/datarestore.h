@@ -1,5 +1,5 @@
 #pragma once
-#include "form.h"
+#include "util/form.h"
 #include <QDialog>
 
 class QLabel;

@@ -1,9 +1,9 @@
-#include "gsxx.h"
+#include "app/gsxx.h"
 
-#include "app/settings.h"
-#include "app/zvdata.h"
-#include "main.h"
-#include "msgbox.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
+#include "app/main.h"
+#include "util/msgbox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "likai.h"
+#include "app/likai.h"
 
 #include "app/operators.h"
 #include "app/share.h"
-#include "app/texts.h"
-#include "app/zvdata.h"
-#include "login.h"
-#include "msgbox.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+#include "app/login.h"
+#include "util/msgbox.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

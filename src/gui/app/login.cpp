@@ -1,11 +1,11 @@
-#include "login.h"
+#include "app/login.h"
 
 #include "app/operators.h"
 #include "app/share.h"
-#include "app/texts.h"
-#include "app/zvdata.h"
-#include "appexit.h"
-#include "msgbox.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+#include "app/appexit.h"
+#include "util/msgbox.h"
 
 #include <QComboBox>
 #include <QDir>

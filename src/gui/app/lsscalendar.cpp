@@ -1,7 +1,7 @@
-#include "lsscalendar.h"
+#include "app/lsscalendar.h"
 
-#include "app/clock.h"
-#include "app/gbk.h"
+#include "util/clock.h"
+#include "util/gbk.h"
 
 #include <QApplication>
 #include <QFontMetrics>

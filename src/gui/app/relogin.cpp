@@ -1,10 +1,10 @@
-#include "relogin.h"
+#include "app/relogin.h"
 
 #include "app/operators.h"
 #include "app/share.h"
-#include "app/zvdata.h"
-#include "main.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "app/main.h"
+#include "util/msgbox.h"
 
 #include <QShowEvent>
 

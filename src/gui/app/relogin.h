@@ -1,5 +1,5 @@
 #pragma once
-#include "login.h"
+#include "app/login.h"
 
 namespace zv {
 

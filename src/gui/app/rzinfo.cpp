@@ -1,9 +1,9 @@
-#include "rzinfo.h"
+#include "app/rzinfo.h"
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "app/oplogview.h"
-#include "app/zvdata.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/util/queryform.h"
+#include "util/queryform.h"
 
 class QComboBox;
 class QDateEdit;

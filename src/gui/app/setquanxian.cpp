@@ -1,9 +1,9 @@
-#include "setquanxian.h"
+#include "app/setquanxian.h"
 
 #include "app/operators.h"
-#include "app/permissions.h"
-#include "app/zvdata.h"
-#include "msgbox.h"
+#include "util/permissions.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
-#include "setquanxian_add.h"
+#include "app/setquanxian_add.h"
 
 #include "app/operators.h"
 #include "app/share.h"
-#include "app/zvdata.h"
-#include "msgbox.h"
-#include "setquanxian.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
+#include "app/setquanxian.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

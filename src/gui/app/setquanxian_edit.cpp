@@ -1,10 +1,10 @@
-#include "setquanxian_edit.h"
+#include "app/setquanxian_edit.h"
 
 #include "app/operators.h"
 #include "app/share.h"
-#include "app/zvdata.h"
-#include "login.h"
-#include "msgbox.h"
+#include "util/zvdata.h"
+#include "app/login.h"
+#include "util/msgbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

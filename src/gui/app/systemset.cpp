@@ -1,12 +1,12 @@
-#include "systemset.h"
+#include "app/systemset.h"
 
-#include "app/comport.h"
-#include "app/drawer.h"
-#include "app/settings.h"
-#include "app/zvdata.h"
-#include "main.h"
-#include "msgbox.h"
-#include "receiptprint.h"
+#include "util/comport.h"
+#include "util/drawer.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
+#include "app/main.h"
+#include "util/msgbox.h"
+#include "util/receiptprint.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "wnl.h"
+#include "app/wnl.h"
 
-#include "app/clock.h"
+#include "util/clock.h"
 #include "app/lsscalendar.h"
 #include "app/lunar.h"
-#include "app/modal.h"
+#include "util/modal.h"
 
 #include <QScreen>
 #include <QShowEvent>

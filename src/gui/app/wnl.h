@@ -1,5 +1,5 @@
 #pragma once
-#include "app/form.h"
+#include "util/form.h"
 
 namespace zv
 {

@@ -1,12 +1,12 @@
-#include "zdsz.h"
+#include "app/zdsz.h"
 
 #include "app/share.h"
-#include "app/sql.h"
-#include "app/fieldlabels.h"
-#include "app/zvdata.h"
-#include "modal.h"
-#include "msgbox.h"
-#include "zdsz_edit.h"
+#include "util/sql.h"
+#include "util/fieldlabels.h"
+#include "util/zvdata.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "app/zdsz_edit.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

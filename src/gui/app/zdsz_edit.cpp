@@ -1,9 +1,9 @@
-#include "zdsz_edit.h"
+#include "app/zdsz_edit.h"
 
-#include "app/errors.h"
-#include "app/fieldlabels.h"
-#include "app/zvdata.h"
-#include "msgbox.h"
+#include "util/errors.h"
+#include "util/fieldlabels.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "app/backup.h"
-#include "app/clock.h"
-#include "app/errors.h"
+#include "util/clock.h"
+#include "util/errors.h"
 #include "app/schema.h"
 #include "app/schema_tables.h"
-#include "app/settings.h"
-#include "app/sql.h"
-#include "app/texts.h"
+#include "util/settings.h"
+#include "util/sql.h"
+#include "util/texts.h"
 #include "dbfixture.h"
 
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 #include "app/cipher.h"
-#include "app/gbk.h"
+#include "util/gbk.h"
 
 #include <gtest/gtest.h>
 

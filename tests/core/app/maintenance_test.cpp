@@ -1,9 +1,9 @@
-#include "app/clock.h"
-#include "app/errors.h"
+#include "util/clock.h"
+#include "util/errors.h"
 #include "app/maintenance.h"
 #include "app/schema_tables.h"
-#include "app/sql.h"
-#include "app/texts.h"
+#include "util/sql.h"
+#include "util/texts.h"
 #include "dbfixture.h"
 
 #include <QDir>

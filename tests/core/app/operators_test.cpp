@@ -1,10 +1,10 @@
 #include "app/cipher.h"
-#include "app/clock.h"
+#include "util/clock.h"
 #include "app/operators.h"
-#include "app/oplog.h"
-#include "app/permissions.h"
-#include "app/sql.h"
-#include "app/texts.h"
+#include "util/oplog.h"
+#include "util/permissions.h"
+#include "util/sql.h"
+#include "util/texts.h"
 #include "dbfixture.h"
 
 #include <QSqlQuery>

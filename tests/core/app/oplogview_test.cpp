@@ -1,7 +1,7 @@
-#include "app/clock.h"
-#include "app/oplog.h"
+#include "util/clock.h"
+#include "util/oplog.h"
 #include "app/oplogview.h"
-#include "app/sql.h"
+#include "util/sql.h"
 #include "dbfixture.h"
 
 using namespace zv;

@@ -1,4 +1,4 @@
-#include "app/permissions.h"
+#include "util/permissions.h"
 #include "app/schema_tables.h"
 
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "app/about.h"
 #include "app/commands.h"
 #include "app/main.h"
-#include "app/modal.h"
-#include "app/msgbox.h"
-#include "app/permissions.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/permissions.h"
 #include "app/share.h"
-#include "app/sql.h"
+#include "util/sql.h"
 #include "dbfixture.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
-#include "../../core/app/util/xlsxread.h"
-#include "app/clock.h"
+#include "../../core/util/xlsxread.h"
+#include "util/clock.h"
 #include "app/commands.h"
-#include "app/modal.h"
-#include "app/msgbox.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
 #include "app/rzinfo.h"
-#include "app/sql.h"
-#include "app/util/DBGrid2Excel.h"
+#include "util/sql.h"
+#include "util/DBGrid2Excel.h"
 #include "dbfixture.h"
 
 #include <QAction>

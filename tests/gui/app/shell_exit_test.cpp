@@ -1,9 +1,9 @@
 #include "app/main.h"
-#include "app/msgbox.h"
-#include "app/rights.h"
+#include "util/msgbox.h"
+#include "util/rights.h"
 #include "app/share.h"
-#include "app/sql.h"
-#include "app/texts.h"
+#include "util/sql.h"
+#include "util/texts.h"
 #include "dbfixture.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
-#include "app/clock.h"
-#include "app/gbk.h"
+#include "util/clock.h"
+#include "util/gbk.h"
 #include "app/lsscalendar.h"
 #include "app/lunar.h"
-#include "app/modal.h"
+#include "util/modal.h"
 #include "app/wnl.h"
 
 #include <QSignalSpy>

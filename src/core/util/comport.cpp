@@ -1,0 +1,155 @@
+#include "util/comport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSerialPort>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zv {
+namespace {
+
+std::unique_ptr<QSerialPort> &openPort()
+{
+    static std::unique_ptr<QSerialPort> port;
+    return port;
+}
+
+QHash<QString, QString> &overrides()
+{
+    static QHash<QString, QString> o;
+    return o;
+}
+
+} // namespace
+
+QString portDevicePath(const QString &portName)
+{
+    const QString name = portName.trimmed().toUpper();
+    if (overrides().contains(name))
+        return overrides().value(name);
+    bool ok = false;
+    const int n = name.mid(3).toInt(&ok);
+    if (!ok || n < 1 || n > 4)
+        return {};
+    if (name.startsWith(QLatin1String("LPT"))) {
+        const QString usb = QStringLiteral("/dev/usb/lp%1").arg(n - 1);
+        return QFileInfo::exists(usb) ? usb : QStringLiteral("/dev/lp%1").arg(n - 1);
+    }
+    if (name.startsWith(QLatin1String("COM"))) {
+        const QString usb = QStringLiteral("/dev/ttyUSB%1").arg(n - 1);
+        return QFileInfo::exists(usb) ? usb : QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    }
+    return {};
+}
+
+QString PortName(int dk)
+{
+    if (dk >= 0 && dk <= 3)
+        return QStringLiteral("LPT%1").arg(dk + 1);
+    if (dk >= 4 && dk <= 7)
+        return QStringLiteral("COM%1").arg(dk - 3);
+    return {};
+}
+
+void setPortOverride(const QString &portName, const QString &path)
+{
+    overrides().insert(portName.trimmed().toUpper(), path);
+}
+void clearPortOverrides() { overrides().clear(); }
+
+void WritePortFile(const QString &portName, const QByteArray &bytes)
+{
+    const QString path = portDevicePath(portName);
+    if (path.isEmpty())
+        throw PortError(QStringLiteral("没有名为“%1”的端口。").arg(portName));
+    auto fail = [&](const char *what) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        throw PortError(QStringLiteral("%1%2端口（%3）：%4")
+                            .arg(QString::fromUtf8(what), portName, path, reason));
+    };
+    // No O_CREAT: a missing device is an error, not a new file in /dev.
+    // O_NOCTTY: a serial printer must never become the program's terminal.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        fail("无法打开");
+    // A serial line in its default cooked mode would turn each LF into CR LF;
+    // the receipt must reach the printer byte for byte.
+    termios saved{};
+    const bool tty = ::isatty(fd) && ::tcgetattr(fd, &saved) == 0;
+    if (tty) {
+        termios raw = saved;
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = errno;
+            if (tty)
+                ::tcsetattr(fd, TCSANOW, &saved);
+            ::close(fd);
+            errno = e;
+            fail("无法写入");
+        }
+        written += n;
+    }
+    if (tty)
+        ::tcsetattr(fd, TCSANOW, &saved);
+    if (::close(fd) != 0)
+        fail("无法写入");
+}
+
+bool com_init(int port, int baud)
+{
+    com_rest();
+    const QString path = portDevicePath(QStringLiteral("COM%1").arg(port));
+    if (path.isEmpty())
+        return false;
+    auto p = std::make_unique<QSerialPort>();
+    p->setPortName(path);
+    if (!p->open(QIODevice::ReadWrite))
+        return false;
+    p->setBaudRate(baud);
+    p->setDataBits(QSerialPort::Data8);
+    p->setParity(QSerialPort::NoParity);
+    p->setStopBits(QSerialPort::OneStop);
+    p->setFlowControl(QSerialPort::NoFlowControl);
+    openPort() = std::move(p);
+    return true;
+}
+
+bool com_send(const QByteArray &bytes)
+{
+    auto &p = openPort();
+    if (!p || !p->isOpen())
+        return false;
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = p->write(bytes.constData() + written, bytes.size() - written);
+        if (n < 0)
+            return false;
+        written += n;
+    }
+    return p->waitForBytesWritten(3000) || p->bytesToWrite() == 0;
+}
+
+void com_rest()
+{
+    auto &p = openPort();
+    if (p) {
+        if (p->isOpen())
+            p->close();
+        p.reset();
+    }
+}
+
+} // namespace zv

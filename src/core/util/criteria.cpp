@@ -1,0 +1,153 @@
+#include "util/criteria.h"
+
+#include "util/currency.h"
+#include "util/sql.h"
+
+#include <QSqlQuery>
+
+namespace zv::criteria
+{
+namespace
+{
+
+const QString TemplateWhere = QStringLiteral("{where}");
+
+SqlText textCondition(const Criterion &c, bool fuzzy, const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    if (fuzzy)
+        return {c.column + QStringLiteral(" like ? escape '\\'"),
+                {QStringLiteral("%") + likeEscape(value) + QStringLiteral("%")}};
+    return {c.column + QStringLiteral("=?"), {value}};
+}
+
+SqlText dateCondition(const Criterion &c, const QDate &from, const QDate &to)
+{
+    if (!from.isValid() || !to.isValid())
+        return {};
+    const QString f = from.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString t = to.toString(QStringLiteral("yyyy-MM-dd"));
+    if (c.kind == Kind::Moment)
+        return {c.column + QStringLiteral(" between ? and ?"),
+                {f + QStringLiteral(" 00:00:00"), t + QStringLiteral(" 23:59:59")}};
+    return {c.column + QStringLiteral(" between ? and ?"), {f, t}};
+}
+
+SqlText numberCondition(const Criterion &c, const QString &comparison, const QString &value)
+{
+    if (comparison.isEmpty())
+        throw CriteriaError(NoComparison, Field::Comparison, false);
+    // Only one of the five fixed comparisons ever reaches the statement.
+    const qsizetype op = comparisons().indexOf(comparison);
+    if (op < 0)
+        throw CriteriaError(NoComparison, Field::Comparison, false);
+    if (value.isEmpty())
+        return {};
+    const QString message = c.number == NumberKind::Money ? NotMoney : NotValid;
+    const std::optional<Currency> n = Currency::parse(value);
+    if (!n)
+        throw CriteriaError(message, Field::Value, true);
+    QVariant bound;
+    switch (c.number) {
+    case NumberKind::Money:
+    case NumberKind::Points:
+        bound = n->toDb();
+        break;
+    case NumberKind::Integer:
+        if (n->raw() % Currency::Scale == 0)
+            bound = QVariant::fromValue<qlonglong>(n->raw() / Currency::Scale);
+        else
+            bound = n->toDouble();
+        break;
+    }
+    return {c.column + comparisons()[op] + QStringLiteral("?"), {bound}};
+}
+
+} // namespace
+
+const QStringList &comparisons()
+{
+    static const QStringList list = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"),
+                                     QStringLiteral(">="), QStringLiteral("<=")};
+    return list;
+}
+
+SqlText condition(const SearchInput &input)
+{
+    if (!input.criterion)
+        throw CriteriaError(NoCriterion, Field::Criterion, false);
+    const Criterion &c = *input.criterion;
+    switch (c.kind) {
+    case Kind::Text:
+    case Kind::Choice:
+        return textCondition(c, input.fuzzy, input.text.trimmed());
+    case Kind::Date:
+    case Kind::Moment:
+        return dateCondition(c, input.from, input.to);
+    case Kind::Number:
+        return numberCondition(c, input.comparison, input.text.trimmed());
+    }
+    return {};
+}
+
+SqlText compose(const ListStatement &list, const SqlText &cond)
+{
+    SqlText out;
+    out.sql = list.select;
+    QStringList parts;
+    if (!cond.isEmpty()) {
+        parts << cond.sql;
+        out.binds << cond.binds;
+    }
+    if (!list.baseCondition.isEmpty()) {
+        parts << list.baseCondition;
+        out.binds << list.baseBinds;
+    }
+    if (!parts.isEmpty())
+        out.sql += QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+    if (!list.tail.isEmpty())
+        out.sql += QLatin1Char(' ') + list.tail;
+    return out;
+}
+
+SqlText allOf(const QList<SqlText> &conditions)
+{
+    SqlText out;
+    QStringList parts;
+    for (const SqlText &c : conditions) {
+        if (c.isEmpty())
+            continue;
+        parts << c.sql;
+        out.binds << c.binds;
+    }
+    out.sql = parts.join(QStringLiteral(" and "));
+    return out;
+}
+
+SqlText buildSearch(const ListStatement &list, const SearchInput &input)
+{
+    const SqlText cond = condition(input);
+    const Criterion &c = *input.criterion;
+    if (c.statement.isEmpty() || cond.isEmpty())
+        return compose(list, cond);
+    SqlText out;
+    out.sql = QString(c.statement).replace(TemplateWhere, cond.sql);
+    out.binds = cond.binds;
+    if (!list.tail.isEmpty())
+        out.sql += QLatin1Char(' ') + list.tail;
+    return out;
+}
+
+QStringList choiceItems(const QSqlDatabase &db, const Criterion &c)
+{
+    if (!c.items.isEmpty() || c.itemsTable.isEmpty() || c.itemsColumn.isEmpty())
+        return c.items;
+    QStringList out;
+    QSqlQuery q = runQuery(db, QStringLiteral("select %1 from %2 order by rowid").arg(c.itemsColumn, c.itemsTable));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace zv::criteria

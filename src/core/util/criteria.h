@@ -1,0 +1,115 @@
+#pragma once
+#include "util/texts.h"
+#include "util/errors.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Statements of the search dialogs: one criterion, a matching mode and a
+// value become a condition whose values are all bound. Column and table
+// names come only from the window's constants.
+namespace zv::criteria
+{
+
+enum class Kind {
+    Text,   // typed text: like (fuzzy) or = (exact)
+    Choice, // picked from a list: like (fuzzy) or = (exact)
+    Date,   // TEXT "yyyy-MM-dd" column, between two days
+    Moment, // TEXT "yyyy-MM-dd HH:mm:ss" column, from the first second of one day to the last of another
+    Number, // a comparison and a number
+};
+
+// How a number criterion's typed value is read and stored.
+enum class NumberKind {
+    Money,   // money column (INTEGER ten-thousandths)
+    Points,  // points column (INTEGER ten-thousandths)
+    Integer, // quantities and counts (plain INTEGER)
+};
+
+struct Criterion {
+    QString caption;
+    QString column; // SQL column or expression (a constant of the window)
+    Kind kind = Kind::Text;
+    NumberKind number = NumberKind::Money;
+    // Choices: fixed items, or a column of a table read in table order.
+    QStringList items;
+    QString itemsTable;
+    QString itemsColumn;
+    // Whole-statement searches: the complete statement of this criterion,
+    // with {where} where its condition goes; the list's tail is appended.
+    QString statement;
+};
+
+struct SqlText {
+    QString sql;
+    QVariantList binds;
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// What the user chose in a search dialog.
+struct SearchInput {
+    const Criterion *criterion = nullptr;
+    bool fuzzy = true;  // "模糊查询"; false: "精确查询"
+    QString text;       // typed text, chosen item or number text
+    QString comparison; // "=", ">", "<", ">=", "<=" or empty
+    QDate from;
+    QDate to;
+};
+
+// The input that refused a search, so the dialog can put the focus there.
+enum class Field { Criterion, Comparison, Value };
+
+class CriteriaError : public UserError
+{
+public:
+    CriteriaError(const QString &text, Field field, bool errorIcon)
+        : UserError(text), m_field(field), m_errorIcon(errorIcon)
+    {
+    }
+    Field field() const { return m_field; }
+    // Refused values show the error icon; missing choices the information icon.
+    bool errorIcon() const { return m_errorIcon; }
+
+private:
+    Field m_field;
+    bool m_errorIcon;
+};
+
+// A window's list: select part, fixed join or base condition, order or grouping.
+struct ListStatement {
+    QString select;        // "select * from szjl"
+    QString baseCondition; // "szxm=?" or empty
+    QVariantList baseBinds;
+    QString tail; // "order by id desc", "group by ...", or empty
+};
+
+// The five comparisons of a number criterion.
+const QStringList &comparisons();
+
+// Condition of one criterion without a leading "and"; empty when the value
+// is empty (an empty box restricts nothing). Throws CriteriaError.
+SqlText condition(const SearchInput &input);
+
+// The list statement with an optional condition in its where part, before the base condition.
+SqlText compose(const ListStatement &list, const SqlText &condition);
+
+// Conditions joined with "and"; empty ones are left out.
+SqlText allOf(const QList<SqlText> &conditions);
+
+// The whole search: the checks, the condition and the statement; a
+// criterion with a statement of its own replaces the list's select part.
+SqlText buildSearch(const ListStatement &list, const SearchInput &input);
+
+// The items of a choice criterion: its fixed items, else its table column in table order.
+QStringList choiceItems(const QSqlDatabase &db, const Criterion &criterion);
+
+// Texts of the checks.
+inline const QString NoCriterion = QStringLiteral("请选择查询依据！");
+inline const QString NoComparison = QStringLiteral("请选择判断条件！");
+using texts::NotMoney;
+using texts::NotValid;
+
+} // namespace zv::criteria

@@ -1,0 +1,132 @@
+#include "util/currency.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace zv {
+
+qint64 divideHalfEven(__int128 n, __int128 d)
+{
+    if (d == 0)
+        throw std::domain_error("division by zero");
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    __int128 q = n / d;
+    __int128 r = n % d;
+    if (r < 0) {
+        // make the remainder non-negative: floor division
+        q -= 1;
+        r += d;
+    }
+    const __int128 twice = r * 2;
+    if (twice > d || (twice == d && (q % 2 != 0)))
+        q += 1;
+    return static_cast<qint64>(q);
+}
+
+std::optional<Currency> Currency::parse(const QString &input)
+{
+    const QString text = input.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    int i = 0;
+    bool negative = false;
+    if (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+')) {
+        negative = text[0] == QLatin1Char('-');
+        i = 1;
+    }
+    __int128 whole = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        whole = whole * 10 + (text[i].unicode() - '0');
+        if (++wholeDigits > 15)
+            return std::nullopt;
+    }
+    __int128 frac = 0;
+    int fracDigits = 0;
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        ++i;
+        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+            if (fracDigits < 18) {
+                frac = frac * 10 + (text[i].unicode() - '0');
+                ++fracDigits;
+            }
+        }
+    }
+    if (i != text.size() || (wholeDigits == 0 && fracDigits == 0))
+        return std::nullopt;
+    __int128 pow10 = 1;
+    for (int k = 0; k < fracDigits; ++k)
+        pow10 *= 10;
+    // value = whole + frac / pow10, in ten-thousandths
+    const __int128 numerator = whole * pow10 * Scale + frac * Scale;
+    qint64 raw = divideHalfEven(numerator, pow10);
+    return fromRaw(negative ? -raw : raw);
+}
+
+Currency Currency::fromDouble(double value)
+{
+    const double scaled = value * Scale;
+    double r = std::nearbyint(scaled); // default rounding mode: to nearest, ties to even
+    // Values like 0.125 are exact in binary; values like 1.005 are not and round by their true value.
+    return fromRaw(static_cast<qint64>(r));
+}
+
+Currency Currency::fromDb(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    return fromRaw(value.toLongLong());
+}
+
+Currency Currency::rounded(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    qint64 unit = 1;
+    for (int k = decimals; k < 4; ++k)
+        unit *= 10;
+    return fromRaw(divideHalfEven(m_raw, unit) * unit);
+}
+
+QString Currency::toFixed2() const
+{
+    // Display rounding of two decimals, half away from zero as the printed forms always did.
+    const qint64 absRaw = m_raw < 0 ? -m_raw : m_raw;
+    const qint64 a = (absRaw + 50) / 100;
+    const qint64 cents = m_raw < 0 ? -a : a;
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString Currency::toYuan() const { return QStringLiteral("￥") + toFixed2(); }
+
+QString Currency::toShortest() const
+{
+    const qint64 a = m_raw < 0 ? -m_raw : m_raw;
+    QString s = QString::number(a / Scale);
+    qint64 frac = a % Scale;
+    if (frac != 0) {
+        QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return m_raw < 0 ? QStringLiteral("-") + s : s;
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(divideHalfEven(static_cast<__int128>(m_raw) * o.m_raw, Scale));
+}
+
+Currency Currency::operator/(Currency o) const
+{
+    return fromRaw(divideHalfEven(static_cast<__int128>(m_raw) * Scale, o.m_raw));
+}
+
+} // namespace zv

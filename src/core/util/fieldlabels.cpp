@@ -1,0 +1,30 @@
+#include "util/fieldlabels.h"
+
+#include "util/errors.h"
+#include "util/sql.h"
+
+namespace zv {
+
+QHash<QString, QString> CustomFieldLabels(const QSqlDatabase &db)
+{
+    QHash<QString, QString> labels;
+    QSqlQuery q = runQuery(db, QStringLiteral("select zd, new_name from zdsz"));
+    while (q.next())
+        labels.insert(q.value(0).toString().toLower(), q.value(1).toString());
+    return labels;
+}
+
+void RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName)
+{
+    const QString name = newName.trimmed();
+    if (name.isEmpty())
+        throw UserError(QStringLiteral("请输入现字段名称！"));
+    runQuery(db, QStringLiteral("update zdsz set new_name=? where id=?"), {name, id});
+}
+
+void RestoreCustomFieldDefaults(const QSqlDatabase &db)
+{
+    execSql(db, QStringLiteral("update zdsz set new_name=old_name"));
+}
+
+} // namespace zv

@@ -1,0 +1,40 @@
+#include "util/listtable.h"
+
+#include "util/sql.h"
+
+#include <QSqlQuery>
+
+namespace zv::listtable
+{
+
+int CountNamed(const QSqlDatabase &db, const QString &table, const QString &column, const QString &name)
+{
+    return scalar(db, QStringLiteral("select count(*) from %1 where %2=?").arg(table, column), {name}).toInt();
+}
+
+QVariant AddNamed(const QSqlDatabase &db, const QString &table, const QString &column, const QString &name)
+{
+    QSqlQuery q = runQuery(db, QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {name});
+    return q.lastInsertId();
+}
+
+void RenameRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key,
+               const QString &column, const QString &name)
+{
+    runQuery(db, QStringLiteral("update %1 set %2=? where %3=?").arg(table, column, keyColumn), {name, key});
+}
+
+void DeleteRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    runQuery(db, QStringLiteral("delete from %1 where %2=?").arg(table, keyColumn), {key});
+}
+
+QSqlRecord ReadRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn, const QVariant &key)
+{
+    QSqlQuery q = runQuery(db, QStringLiteral("select * from %1 where %2=?").arg(table, keyColumn), {key});
+    if (!q.next())
+        return {};
+    return q.record();
+}
+
+} // namespace zv::listtable

@@ -1,0 +1,102 @@
+#include "util/gridlistform.h"
+
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/DBGrid2Excel.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zv
+{
+
+void withBusyCursor(const std::function<void()> &f)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        f();
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+GridListForm::GridListForm(QWidget *parent) : TForm(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(ToolBar1);
+    DBGridEh1 = new DBGridEh(this);
+    DBGridEh1->setTitleSort(false); // the window's title handler sorts
+    layout->addWidget(DBGridEh1, 1);
+    DBGridToExcel1 = new TDBGridToExcel(this);
+}
+
+GridListForm::~GridListForm() = default;
+
+void GridListForm::setColumns(const QList<GridColumn> &columns) { DBGridEh1->setColumns(columns); }
+
+bool GridListForm::gridHasRows() const { return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0; }
+
+void GridListForm::exportGrid(const QString &nothingToExport, const QString &question)
+{
+    if (!gridHasRows()) {
+        Msg::information(nothingToExport);
+        return;
+    }
+    if (!question.isEmpty() && Msg::question(question) != Msg::Button::Yes)
+        return;
+    try {
+        withBusyCursor([this] { DBGridToExcel1->ExportDBGridEh(DBGridEh1); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void GridListForm::TBtnSearchClick()
+{
+    if (std::unique_ptr<QDialog> dialog = createSearchDialog())
+        runModal(*dialog);
+}
+
+void GridListForm::FormClose() { DBGridEh1->close(); }
+
+void GridListForm::done(int result)
+{
+    FormClose();
+    TForm::done(result);
+}
+
+QToolButton *GridListForm::toolButton(const QString &objectName) const
+{
+    return ToolBar1->findChild<QToolButton *>(objectName);
+}
+
+QToolButton *GridListForm::addToolButton(const QString &objectName, const QString &caption, QToolButton *before)
+{
+    auto *b = new QToolButton(ToolBar1);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumHeight(35);
+    QAction *at = nullptr;
+    if (before)
+        for (QAction *a : ToolBar1->actions())
+            if (ToolBar1->widgetForAction(a) == before)
+                at = a;
+    if (at)
+        ToolBar1->insertWidget(at, b);
+    else
+        ToolBar1->addWidget(b);
+    return b;
+}
+
+} // namespace zv

@@ -1,0 +1,137 @@
+#include "util/msgbox.h"
+
+#include "util/errors.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace zv::Msg {
+namespace {
+Recorder *activeRecorder = nullptr;
+
+QMessageBox::StandardButton toStandard(Button b)
+{
+    switch (b) {
+    case Button::Ok: return QMessageBox::Ok;
+    case Button::Yes: return QMessageBox::Yes;
+    case Button::No: return QMessageBox::No;
+    case Button::Cancel: return QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+} // namespace
+
+Recorder::Recorder() { activeRecorder = this; }
+Recorder::~Recorder()
+{
+    if (activeRecorder == this)
+        activeRecorder = nullptr;
+}
+
+QStringList Recorder::texts() const
+{
+    QStringList out;
+    for (const Shown &s : m_shown)
+        out << s.text;
+    return out;
+}
+
+Button show(const Shown &box)
+{
+    if (activeRecorder) {
+        activeRecorder->m_shown.append(box);
+        if (activeRecorder->m_onShown)
+            activeRecorder->m_onShown(box);
+        if (!activeRecorder->m_answers.isEmpty()) {
+            const Button b = activeRecorder->m_answers.takeFirst();
+            if (box.buttons.contains(b))
+                return b;
+        }
+        return box.defaultButton;
+    }
+    QMessageBox mb(QApplication::activeWindow());
+    mb.setWindowTitle(box.caption);
+    mb.setText(box.text);
+    switch (box.icon) {
+    case Icon::Information: mb.setIcon(QMessageBox::Information); break;
+    case Icon::Warning: mb.setIcon(QMessageBox::Warning); break;
+    case Icon::Error: mb.setIcon(QMessageBox::Critical); break;
+    case Icon::Question: mb.setIcon(QMessageBox::Question); break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (Button b : box.buttons)
+        buttons |= toStandard(b);
+    mb.setStandardButtons(buttons);
+    for (Button b : box.buttons)
+        mb.button(toStandard(b))->setText(buttonText(b, box.language));
+    mb.setDefaultButton(toStandard(box.defaultButton));
+    const int r = mb.exec();
+    for (Button b : box.buttons)
+        if (r == toStandard(b))
+            return b;
+    // Closing the box by its title bar counts as its escape answer.
+    if (box.buttons.contains(Button::Cancel))
+        return Button::Cancel;
+    if (box.buttons.contains(Button::No))
+        return Button::No;
+    return Button::Ok;
+}
+
+QString buttonText(Button b, ButtonLanguage language)
+{
+    const bool zh = language == ButtonLanguage::Chinese;
+    switch (b) {
+    case Button::Ok: return zh ? QStringLiteral("确定") : QStringLiteral("OK");
+    case Button::Yes: return zh ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes");
+    case Button::No: return zh ? QStringLiteral("否(&N)") : QStringLiteral("&No");
+    case Button::Cancel: return zh ? QStringLiteral("取消") : QStringLiteral("Cancel");
+    }
+    return {};
+}
+
+void frameworkWarning(const QString &text)
+{
+    show({Icon::Warning, QStringLiteral("Warning"), text, {Button::Ok}, Button::Ok, ButtonLanguage::English});
+}
+
+void information(const QString &text, const QString &caption)
+{
+    show({Icon::Information, caption, text, {Button::Ok}, Button::Ok});
+}
+
+void warning(const QString &text, const QString &caption)
+{
+    show({Icon::Warning, caption, text, {Button::Ok}, Button::Ok});
+}
+
+void error(const QString &text, const QString &caption)
+{
+    show({Icon::Error, caption, text, {Button::Ok}, Button::Ok});
+}
+
+Button question(const QString &text, const QString &caption, Button defaultButton)
+{
+    return show({Icon::Question, caption, text, {Button::Yes, Button::No}, defaultButton});
+}
+
+Button questionYesNoCancel(const QString &text, const QString &caption, Button defaultButton)
+{
+    return show({Icon::Question, caption, text, {Button::Yes, Button::No, Button::Cancel}, defaultButton});
+}
+
+QString exceptionText(const std::exception &e)
+{
+    if (auto *db = dynamic_cast<const DbError *>(&e))
+        return db->text();
+    if (auto *u = dynamic_cast<const UserError *>(&e))
+        return u->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void showException(const std::exception &e)
+{
+    error(exceptionText(e), QStringLiteral("错误"));
+}
+
+} // namespace zv::Msg

@@ -1,0 +1,223 @@
+#include "util/report.h"
+
+#include "util/errors.h"
+#include "util/modal.h"
+
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace zv
+{
+namespace
+{
+
+QString escaped(const QString &text)
+{
+    QString s = text.toHtmlEscaped();
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    return s;
+}
+
+// Index just past the close tag that matches an element opened before from, or -1.
+qsizetype matchingClose(const QString &html, const QString &tag, qsizetype from, qsizetype *closeStart)
+{
+    const QRegularExpression re(QStringLiteral("<(/?)%1\\b[^>]*>").arg(QRegularExpression::escape(tag)),
+                                QRegularExpression::CaseInsensitiveOption);
+    int depth = 1;
+    auto it = re.globalMatch(html, from);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(1).isEmpty()) {
+            if (!m.captured(0).endsWith(QStringLiteral("/>")))
+                ++depth;
+        } else if (--depth == 0) {
+            *closeStart = m.capturedStart();
+            return m.capturedEnd();
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+ReportTemplate::ReportTemplate(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("找不到报表模板：%1").arg(path));
+    parse(QString::fromUtf8(f.readAll()));
+}
+
+ReportTemplate ReportTemplate::fromHtml(const QString &html)
+{
+    ReportTemplate t;
+    t.parse(html);
+    return t;
+}
+
+void ReportTemplate::parse(const QString &html)
+{
+    static const QRegularExpression open(
+        QStringLiteral("<([A-Za-z][A-Za-z0-9]*)\\b[^>]*\\bid\\s*=\\s*[\"']?((?:meo|band)_[A-Za-z0-9_]*)[\"']?[^>]*>"),
+        QRegularExpression::CaseInsensitiveOption);
+    qsizetype pos = 0;
+    while (pos < html.size()) {
+        const auto m = open.match(html, pos);
+        if (!m.hasMatch()) {
+            m_pieces.append({Piece::Literal, html.mid(pos), {}, {}, {}});
+            break;
+        }
+        qsizetype closeStart = -1;
+        const qsizetype end = matchingClose(html, m.captured(1), m.capturedEnd(), &closeStart);
+        if (end < 0) {
+            // An element left open is kept as text; nothing can be filled into it.
+            m_pieces.append({Piece::Literal, html.mid(pos), {}, {}, {}});
+            break;
+        }
+        if (m.capturedStart() > pos)
+            m_pieces.append({Piece::Literal, html.mid(pos, m.capturedStart() - pos), {}, {}, {}});
+        const QString name = m.captured(2);
+        if (name.startsWith(QStringLiteral("band_"), Qt::CaseInsensitive)) {
+            m_bands.insert(name.toLower(), static_cast<int>(m_pieces.size()));
+            m_pieces.append({Piece::Band, html.mid(m.capturedStart(), end - m.capturedStart()), {}, {}, name});
+        } else {
+            m_objects.insert(name.toLower(), static_cast<int>(m_pieces.size()));
+            m_pieces.append({Piece::Object, m.captured(0), html.mid(m.capturedEnd(), closeStart - m.capturedEnd()),
+                             html.mid(closeStart, end - closeStart), name});
+        }
+        pos = end;
+    }
+}
+
+QStringList ReportTemplate::objectNames() const
+{
+    QStringList out;
+    for (const Piece &p : m_pieces)
+        if (p.kind == Piece::Object)
+            out << p.name;
+    return out;
+}
+
+QStringList ReportTemplate::bandNames() const
+{
+    QStringList out;
+    for (const Piece &p : m_pieces)
+        if (p.kind == Piece::Band)
+            out << p.name;
+    return out;
+}
+
+bool ReportTemplate::hasObject(const QString &name) const
+{
+    return m_objects.contains(name.toLower());
+}
+
+bool ReportTemplate::setText(const QString &name, const QString &text)
+{
+    const auto it = m_objects.constFind(name.toLower());
+    if (it == m_objects.constEnd())
+        return false;
+    m_filled.insert(*it, escaped(text));
+    return true;
+}
+
+QString ReportTemplate::text(const QString &name) const
+{
+    const auto it = m_objects.constFind(name.toLower());
+    if (it == m_objects.constEnd())
+        return {};
+    const QString inner = m_filled.contains(*it) ? m_filled.value(*it) : m_pieces[*it].inner;
+    return QTextDocumentFragment::fromHtml(inner).toPlainText();
+}
+
+bool ReportTemplate::setLines(const QString &band, const QList<QMap<QString, QString>> &lines)
+{
+    const auto it = m_bands.constFind(band.toLower());
+    if (it == m_bands.constEnd())
+        return false;
+    QList<QMap<QString, QString>> lower;
+    for (const auto &line : lines) {
+        QMap<QString, QString> l;
+        for (auto f = line.constBegin(); f != line.constEnd(); ++f)
+            l.insert(f.key().toLower(), f.value());
+        lower << l;
+    }
+    m_lines.insert(*it, lower);
+    return true;
+}
+
+void ReportTemplate::setPage(const QPageSize &size, QPageLayout::Orientation orientation, const QMarginsF &marginsMm)
+{
+    m_pageSize = size;
+    m_orientation = orientation;
+    m_margins = marginsMm;
+}
+
+QString ReportTemplate::html() const
+{
+    static const QRegularExpression mark(QStringLiteral("\\[([A-Za-z0-9_]+)\\]"));
+    QString out;
+    for (int i = 0; i < m_pieces.size(); ++i) {
+        const Piece &p = m_pieces[i];
+        switch (p.kind) {
+        case Piece::Literal:
+            out += p.text;
+            break;
+        case Piece::Object:
+            out += p.text + (m_filled.contains(i) ? m_filled.value(i) : p.inner) + p.close;
+            break;
+        case Piece::Band:
+            for (const auto &line : m_lines.value(i)) {
+                QString row;
+                qsizetype last = 0;
+                auto it = mark.globalMatch(p.text);
+                while (it.hasNext()) {
+                    const auto m = it.next();
+                    row += p.text.mid(last, m.capturedStart() - last);
+                    row += escaped(line.value(m.captured(1).toLower()));
+                    last = m.capturedEnd();
+                }
+                row += p.text.mid(last);
+                out += row;
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<QTextDocument> ReportTemplate::document() const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font = doc->defaultFont();
+    font.setPointSize(9);
+    doc->setDefaultFont(font);
+    doc->setHtml(html());
+    return doc;
+}
+
+void ReportTemplate::print(QPagedPaintDevice &device) const
+{
+    device.setPageLayout(QPageLayout(m_pageSize, m_orientation, m_margins, QPageLayout::Millimeter));
+    document()->print(&device);
+}
+
+int ReportTemplate::preview(QWidget *parent, const QString &title) const
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(QPageLayout(m_pageSize, m_orientation, m_margins, QPageLayout::Millimeter));
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("ReportPreview"));
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
+    return runModal(dialog);
+}
+
+} // namespace zv

@@ -1,0 +1,30 @@
+#include "util/rights.h"
+
+#include "util/oplog.h"
+#include "app/share.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+#include "util/msgbox.h"
+
+namespace zv {
+
+bool OperatorRightSilent(const QString &column)
+{
+    return ReadOperatorRight(DM->ADOC1(), share::CurrentOperator, column);
+}
+
+bool OperatorHasRight(const QString &column)
+{
+    bool granted = false;
+    try {
+        granted = OperatorRightSilent(column);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return false;
+    }
+    if (!granted)
+        Msg::information(texts::NoRight, texts::CaptionHint);
+    return granted;
+}
+
+} // namespace zv

@@ -1,0 +1,120 @@
+#include "util/treehelpers.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace zv {
+namespace {
+
+constexpr int TopImage = 0;
+constexpr int SelectedImage = 1;
+constexpr int ChildImage = 2;
+
+QPixmap picture(int image)
+{
+    QStyle *style = QApplication::style();
+    switch (image) {
+    case TopImage:
+        return style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16, 16);
+    case SelectedImage:
+        return style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16, 16);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16);
+    }
+}
+
+QIcon nodeIcon(int image)
+{
+    QIcon icon;
+    icon.addPixmap(picture(image), QIcon::Normal);
+    icon.addPixmap(picture(SelectedImage), QIcon::Selected);
+    return icon;
+}
+
+// Suspends repainting and, when asked, shows the wait cursor until the load ends.
+class LoadGuard {
+public:
+    LoadGuard(QWidget *view, bool hourglass) : m_view(view), m_hourglass(hourglass)
+    {
+        if (m_hourglass)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_view->setUpdatesEnabled(false);
+    }
+    ~LoadGuard()
+    {
+        m_view->setUpdatesEnabled(true);
+        if (m_hourglass)
+            QApplication::restoreOverrideCursor();
+    }
+    LoadGuard(const LoadGuard &) = delete;
+    LoadGuard &operator=(const LoadGuard &) = delete;
+
+private:
+    QWidget *m_view;
+    bool m_hourglass;
+};
+
+} // namespace
+
+QTreeWidgetItem *AddNode(QTreeWidget *view, QTreeWidgetItem *parent, const TreeRow &row)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    const int image = row.pid == QLatin1String("-1") ? TopImage : ChildImage;
+    node->setText(0, row.name);
+    node->setData(0, TreeNodeIdRole, QString::number(row.id));
+    node->setData(0, TreeNodeImageRole, image);
+    node->setIcon(0, nodeIcon(image));
+    return node;
+}
+
+QTreeWidgetItem *SearchNode(QTreeWidget *view, const QString &id)
+{
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        const QVariant data = (*it)->data(0, TreeNodeIdRole);
+        if (data.isValid() && data.toString() == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+QString NodeId(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, TreeNodeIdRole).toString() : QString();
+}
+
+void FillTree(QTreeWidget *view, const std::vector<TreeRow> &rows)
+{
+    view->clear();
+    for (const TreeRow &row : rows) {
+        if (row.pid == QLatin1String("-1")) {
+            AddNode(view, nullptr, row);
+        } else if (QTreeWidgetItem *parent = SearchNode(view, row.pid)) {
+            AddNode(view, parent, row);
+        }
+        // A row whose parent is not in the tree is left out without a message.
+    }
+}
+
+void BuildParentLinkTree(QTreeWidget *view, const QSqlDatabase &db, TreeTable table, bool hourglass)
+{
+    {
+        LoadGuard guard(view, hourglass);
+        view->clear();
+        FillTree(view, LoadTreeRows(db, table));
+    }
+    view->setFocus();
+}
+
+void SetupParentLinkTreeView(QTreeWidget *view)
+{
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(view, &QTreeWidget::currentItemChanged, view, [](QTreeWidgetItem *current) {
+        if (current)
+            current->setExpanded(true);
+    });
+}
+
+} // namespace zv

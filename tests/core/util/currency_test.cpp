@@ -1,0 +1,104 @@
+#include "util/currency.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(Currency, ParseRoundsHalfToEvenAtFourDecimals)
+{
+    struct Case {
+        const char *text;
+        qint64 raw;
+    };
+    const Case cases[] = {
+        {"0", 0},           {"12", 120000},        {"12.5", 125000},     {"-3.25", -32500},
+        {"0.00005", 0},     {"0.00015", 2},        {"0.00025", 2},       {"0.000251", 3},
+        {"-0.00015", -2},   {" 7.1 ", 71000},      {".5", 5000},         {"5.", 50000},
+        {"99999999.9999", 999999999999},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto v = Currency::parse(QString::fromLatin1(c.text));
+        ASSERT_TRUE(v.has_value());
+        EXPECT_EQ(v->raw(), c.raw);
+    }
+}
+
+TEST(Currency, ParseRefusesNonNumbers)
+{
+    for (const char *text : {"", " ", "abc", "1.2.3", "1e5", "--1", "1,000", ".", "１２"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(text)).has_value());
+    }
+}
+
+TEST(Currency, ProductsAndQuotientsRoundOnceHalfToEven)
+{
+    struct Case {
+        const char *a;
+        const char *b;
+        const char *product;
+        const char *quotient;
+    };
+    const Case cases[] = {
+        // 0.0005 * 0.5 = 0.00025 -> 0.0002 (tie to even); 0.0015*0.5 = 0.00075 -> 0.0008
+        {"0.0005", "0.5", "0.0002", "0.001"},
+        {"0.0015", "0.5", "0.0008", "0.003"},
+        {"10", "3", "30", "3.3333"},
+        {"2", "3", "6", "0.6667"},
+        {"9.99", "0.85", "8.4915", "11.7529"},
+        {"-1", "3", "-3", "-0.3333"},
+        {"0.0001", "0.5", "0", "0.0002"},
+        {"0.0003", "0.5", "0.0002", "0.0006"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        const Currency a = *Currency::parse(QString::fromLatin1(c.a));
+        const Currency b = *Currency::parse(QString::fromLatin1(c.b));
+        EXPECT_EQ((a * b).toShortest(), QString::fromLatin1(c.product));
+        EXPECT_EQ((a / b).toShortest(), QString::fromLatin1(c.quotient));
+    }
+}
+
+TEST(Currency, TextForms)
+{
+    struct Case {
+        const char *value;
+        const char *fixed2;
+        const char *yuan;
+        const char *shortest;
+    };
+    const Case cases[] = {
+        {"0", "0.00", "￥0.00", "0"},
+        {"9.99", "9.99", "￥9.99", "9.99"},
+        {"10", "10.00", "￥10.00", "10"},
+        {"1234.5", "1234.50", "￥1234.50", "1234.5"},
+        {"0.005", "0.01", "￥0.01", "0.005"},
+        {"0.0049", "0.00", "￥0.00", "0.0049"},
+        {"-2.5", "-2.50", "￥-2.50", "-2.5"},
+        {"12.3456", "12.35", "￥12.35", "12.3456"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const Currency v = *Currency::parse(QString::fromLatin1(c.value));
+        EXPECT_EQ(v.toFixed2(), QString::fromUtf8(c.fixed2));
+        EXPECT_EQ(v.toYuan(), QString::fromUtf8(c.yuan));
+        EXPECT_EQ(v.toShortest(), QString::fromUtf8(c.shortest));
+    }
+}
+
+TEST(Currency, DatabaseRoundTripAndNull)
+{
+    const Currency v = *Currency::parse(QStringLiteral("123.4567"));
+    EXPECT_EQ(Currency::fromDb(v.toDb()), v);
+    EXPECT_EQ(Currency::fromDb(QVariant()), Currency());
+    EXPECT_EQ(Currency::fromDouble(0.1 + 0.2).raw(), 3000);
+    EXPECT_EQ(Currency::fromDouble(0.00005).raw(), 0);   // exact tie in ten-thousandths goes to even
+}
+
+TEST(Currency, RoundedToFewerDecimals)
+{
+    EXPECT_EQ(Currency::parse(QStringLiteral("0.125"))->rounded(2).toShortest(), QStringLiteral("0.12"));
+    EXPECT_EQ(Currency::parse(QStringLiteral("0.135"))->rounded(2).toShortest(), QStringLiteral("0.14"));
+    EXPECT_EQ(Currency::parse(QStringLiteral("-0.125"))->rounded(2).toShortest(), QStringLiteral("-0.12"));
+}

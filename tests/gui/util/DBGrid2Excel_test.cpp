@@ -1,0 +1,268 @@
+#include "../../core/util/xlsxread.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/DBGrid2Excel.h"
+#include "gridfixture.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace zv;
+using zv::test::readXlsx;
+using zv::test::XlsxBook;
+
+namespace
+{
+
+class GridExport : public zv::test::GridTest
+{
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        owner = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(owner.get());
+        refresh = new QPushButton(QStringLiteral("刷新(&R)"), owner.get());
+        refresh->setObjectName(QStringLiteral("TBtnRefresh"));
+        QObject::connect(refresh, &QPushButton::clicked, [this] { ++refreshClicks; });
+        layout->addWidget(refresh);
+        grid->setParent(owner.get());
+        layout->addWidget(grid.get());
+        exporter = new TDBGridToExcel(owner.get());
+        TDBGridToExcel::setOpenFileHook([this](const QUrl &url) { opened << url; });
+    }
+    void TearDown() override
+    {
+        TDBGridToExcel::setOpenFileHook({});
+        grid->setParent(nullptr);
+        owner.reset();
+        GridTest::TearDown();
+    }
+    QString file(const QString &name = QStringLiteral("goods.xlsx")) const { return dir.filePath(name); }
+
+    void addGoods(int n)
+    {
+        Transaction t(db());
+        for (int i = 0; i < n; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, ?, ?)"),
+                     {QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i), 1000 + i,
+                      qlonglong(10000)});
+        t.commit();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QWidget> owner;
+    QPushButton *refresh = nullptr;
+    int refreshClicks = 0;
+    TDBGridToExcel *exporter = nullptr;
+    QList<QUrl> opened;
+};
+
+double serial(const QDate &d)
+{
+    return QDate(1899, 12, 30).daysTo(d);
+}
+
+} // namespace
+
+TEST_F(GridExport, VisibleBoundColumnsInGridOrderAndTheShownRows)
+{
+    openGoods();
+    grid->titleClick(2); // 库存数量 descending: 0003, 0012, a2, A1
+    FileDialogs::Script files;
+    files.answer(dir.filePath(QStringLiteral("goods"))); // the extension is added
+    Msg::Recorder rec;
+
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 4);
+    EXPECT_EQ(files.asked(), QStringList{QStringLiteral("导出到Excel文件")});
+    EXPECT_TRUE(rec.shown().isEmpty());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(file()));
+
+    const XlsxBook book = readXlsx(file());
+    ASSERT_EQ(book.sheets.size(), 1);
+    const auto &s = book.sheets[0];
+    const QStringList header = {"商品编号", "商品名称", "库存数量", "售价", "最近进货"};
+    for (int c = 0; c < header.size(); ++c)
+        EXPECT_EQ(s.text(0, c), header[c]);
+    EXPECT_FALSE(s.cells.contains({0, 5})) << "hidden or unbound column exported";
+
+    const QStringList bh = {"0003", "0012", "a2", "A1"};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(s.text(r + 1, 0), bh[r]);
+    EXPECT_EQ(book.numFmt(s.cell(2, 0)), QStringLiteral("@"));
+    EXPECT_EQ(s.text(1, 2).toInt(), 10);
+    EXPECT_DOUBLE_EQ(s.text(2, 3).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(s.text(1, 3).toDouble(), 0.0005);
+    EXPECT_FALSE(s.cell(3, 3).hasValue); // a2 has no price
+    EXPECT_DOUBLE_EQ(s.text(2, 4).toDouble(), serial(QDate(2024, 1, 5)));
+    EXPECT_FALSE(s.cell(1, 4).hasValue);
+    EXPECT_NEAR(s.widths.value(0), 10.71, 0.01); // 70 pixels / 7
+
+    // The grid is usable again and kept its order and current row.
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(exporter->isRunning());
+    EXPECT_FALSE(exporter->progressPanel()->isVisible());
+    EXPECT_EQ(grid->sortedColumn(), 2);
+}
+
+TEST_F(GridExport, NothingToExportOrACancelledNameWritesNothing)
+{
+    FileDialogs::Script files;
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0); // never opened
+    grid->open(db(), QStringLiteral("select * from kcxx where 1=0"));
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0); // empty
+    EXPECT_EQ(exporter->ExportDBGridEh(nullptr), 0);
+    EXPECT_TRUE(files.asked().isEmpty());
+
+    openGoods();
+    files.answer(QString()); // cancelled
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0);
+    EXPECT_EQ(files.asked().size(), 1);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(GridExport, TwoThousandFiveHundredRowsMoveTheBarThreeTimes)
+{
+    addGoods(2496);
+    openGoods();
+    ASSERT_EQ(grid->rowCount(), 2500);
+    FileDialogs::Script files;
+    files.answer(file());
+    QSignalSpy begin(exporter, &TDBGridToExcel::workBegin);
+    QSignalSpy work(exporter, &TDBGridToExcel::work);
+    QSignalSpy end(exporter, &TDBGridToExcel::workEnd);
+
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 2500);
+    ASSERT_EQ(begin.count(), 1);
+    EXPECT_EQ(begin[0][0].toInt(), 2500);
+    ASSERT_EQ(work.count(), 3);
+    EXPECT_EQ(work[0][0].toInt(), 1000);
+    EXPECT_EQ(work[1][0].toInt(), 2000);
+    EXPECT_EQ(work[2][0].toInt(), 2500);
+    EXPECT_EQ(end.count(), 1);
+    EXPECT_EQ(exporter->progressSteps(), 3);
+    EXPECT_EQ(exporter->progressBar()->maximum(), 2500);
+    EXPECT_EQ(exporter->progressBar()->value(), 2500);
+
+    const XlsxBook book = readXlsx(file());
+    ASSERT_EQ(book.sheets.size(), 1);
+    EXPECT_EQ(book.sheets[0].lastRow, 2500);
+    EXPECT_EQ(book.sheets[0].text(2500, 0), QStringLiteral("G02495"));
+}
+
+TEST_F(GridExport, RowsPastTheSheetLimitStartASheetWithItsOwnHeader)
+{
+    EXPECT_EQ(exporter->maxSheetRow(), 65536);
+    exporter->setMaxSheetRow(3);
+    openGoods();
+    FileDialogs::Script files;
+    files.answer(file());
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 4);
+    const XlsxBook book = readXlsx(file());
+    ASSERT_EQ(book.sheets.size(), 2);
+    for (const auto &s : book.sheets) {
+        EXPECT_EQ(s.text(0, 0), QStringLiteral("商品编号"));
+        EXPECT_EQ(s.lastRow, 2);
+    }
+    EXPECT_EQ(book.sheets[0].text(1, 0), QStringLiteral("0012"));
+    EXPECT_EQ(book.sheets[1].text(2, 0), QStringLiteral("a2"));
+}
+
+TEST_F(GridExport, TheWindowTakesNoOtherCommandWhileExporting)
+{
+    addGoods(3000);
+    openGoods();
+    owner->resize(500, 400);
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+
+    FileDialogs::Script files;
+    files.answer(file());
+    files.answer(file(QStringLiteral("second.xlsx")));
+    int checks = 0;
+    int secondResult = -1;
+    bool panelModal = false;
+    bool gridDisabled = false;
+    QObject::connect(exporter, &TDBGridToExcel::work, exporter, [&](int) {
+        if (checks++ > 0)
+            return;
+        // A second export command returns at once, asking nothing.
+        secondResult = exporter->ExportDBGridEh(grid.get());
+        panelModal =
+            QApplication::activeModalWidget() == exporter->progressPanel() && exporter->progressPanel()->isVisible();
+        gridDisabled = !grid->isEnabled();
+        // A click on another command of the window does not get through.
+        QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {},
+                          refresh->mapTo(owner.get(), refresh->rect().center()));
+    });
+
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 3004);
+    EXPECT_GT(checks, 1);
+    EXPECT_EQ(secondResult, 0);
+    EXPECT_EQ(files.asked().size(), 1);
+    EXPECT_TRUE(panelModal);
+    EXPECT_TRUE(gridDisabled);
+    EXPECT_EQ(refreshClicks, 0);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("second.xlsx"))));
+
+    // Afterwards the window works again.
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(owner->windowHandle(), Qt::LeftButton, {}, refresh->mapTo(owner.get(), refresh->rect().center()));
+    EXPECT_EQ(refreshClicks, 1);
+}
+
+TEST_F(GridExport, AFileThatCannotBeWrittenIsReported)
+{
+    openGoods();
+    FileDialogs::Script files;
+    files.answer(dir.filePath(QStringLiteral("missing/folder/goods.xlsx")));
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)"));
+    EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Error);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(exporter->isRunning());
+}
+
+TEST_F(GridExport, TooManyColumnsAreRefusedBeforeAskingForAName)
+{
+    QList<GridColumn> columns;
+    for (int i = 0; i < 256; ++i)
+        columns.append({"bh", QStringLiteral("c%1").arg(i), 40});
+    grid->setColumns(columns);
+    openGoods();
+    FileDialogs::Script files;
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("字段太多或者字段开始行太大"));
+    EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("错误"));
+    EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Error);
+    EXPECT_TRUE(files.asked().isEmpty());
+}
+
+TEST(GridExportSettings, RowsPerStepAreKeptBetweenOneHundredAndFiveThousand)
+{
+    TDBGridToExcel e(nullptr);
+    EXPECT_EQ(e.maxVarOnce(), 1000);
+    const QList<QPair<int, int>> cases = {{99, 1000}, {100, 100}, {2500, 2500}, {5000, 5000}, {5001, 1000}, {-1, 1000}};
+    for (const auto &[given, kept] : cases) {
+        e.setMaxVarOnce(given);
+        EXPECT_EQ(e.maxVarOnce(), kept) << given;
+    }
+    EXPECT_EQ(e.objectName(), QStringLiteral("DBGridToExcel1"));
+}
