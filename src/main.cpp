@@ -1,6 +1,7 @@
 #include "app/main.h"
-#include "util/msgbox.h"
 #include "app/singleinstance.h"
+#include "app/subsystems.h"
+#include "util/msgbox.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     zv::DM = dm.get();
+    zv::registerSubsystems();
 
     int rc = 0;
     {

@@ -1,13 +1,16 @@
 #include "app/appexit.h"
+#include "app/subsystems.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Asking the real application to end would leave every later event loop of the
 // run returning at once; a test that expects the end installs its own hook.
-class UnexpectedEndGuard : public ::testing::EmptyTestEventListener {
+class UnexpectedEndGuard : public ::testing::EmptyTestEventListener
+{
     void OnTestStart(const ::testing::TestInfo &) override
     {
         zv::setTerminateHook([] { ADD_FAILURE() << "the program was asked to end"; });
@@ -18,8 +21,11 @@ class UnexpectedEndGuard : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The commands and views of every subsystem, as the program registers them at start-up.
+    zv::registerSubsystems();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedEndGuard);
     return RUN_ALL_TESTS();

@@ -1,16 +1,20 @@
 #include "app/schema.h"
 
-#include "app/cipher.h"
-#include "util/errors.h"
 #include "app/schema_tables.h"
+#include "counter/schema.h"
+#include "goods/schema.h"
+#include "members/schema.h"
+#include "points/schema.h"
+#include "reports/schema.h"
+#include "util/errors.h"
 #include "util/sql.h"
-#include "util/texts.h"
 
 #include <QFileInfo>
-#include <functional>
 
-namespace zv::schema {
-namespace {
+namespace zv::schema
+{
+namespace
+{
 
 void setVersion(const QSqlDatabase &db, int version)
 {
@@ -18,14 +22,87 @@ void setVersion(const QSqlDatabase &db, int version)
     execSql(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
-// Upgrade steps: entry i brings a file of version i+1 to version i+2.
-const std::vector<std::function<void(const QSqlDatabase &)>> &upgradeSteps()
+QStringList joined(QStringList Part::*list)
 {
-    static const std::vector<std::function<void(const QSqlDatabase &)>> steps{};
-    return steps;
+    QStringList out;
+    for (const Part *p : parts())
+        out += p->*list;
+    return out;
 }
 
 } // namespace
+
+const std::vector<const Part *> &parts()
+{
+    // A subsystem's tables may be read by the seed rows of a later one, never the other way.
+    static const std::vector<const Part *> list = {
+        &app::schemaPart(),     &members::schemaPart(), &goods::schemaPart(),
+        &counter::schemaPart(), &points::schemaPart(),  &reports::schemaPart(),
+    };
+    return list;
+}
+
+// How the schema changes once files of a version are in the shops:
+//
+// 1. Freeze the version that is about to be left, if tests/data has no
+//    schema_v<Version>.sql yet: run
+//      zv_core_tests --gtest_also_run_disabled_tests --gtest_filter=SchemaUpgrade.DISABLED_FreezeThisVersion
+//    and commit the two files it writes (main and scratch file).
+// 2. Change the subsystem's schema part (src/core/<subsystem>/schema.cpp) so
+//    that a new file gets the new table, column, index or seed row. A column
+//    added to an existing table goes last in its CREATE TABLE statement, where
+//    ALTER TABLE ... ADD COLUMN puts it in an old file.
+// 3. Raise Version in schema.h by one.
+// 4. Add one entry below, {Version - 1, main, scratch}: functions that bring a
+//    file of the old version to the new one with the same statements (a
+//    subsystem keeps them beside its part, e.g. members::upgradeToVersion2).
+//    They run inside the upgrade's one transaction; they never rebuild seed
+//    rows a shop has changed.
+//
+// SchemaUpgrade.EveryShippedVersionUpgradesToTheFilesOfToday then builds a
+// file of every frozen version, upgrades it and compares it, schema and rows,
+// with a new file; it fails when a step is missing or differs from the part.
+const std::vector<UpgradeStep> &upgradeSteps()
+{
+    static const std::vector<UpgradeStep> steps = {};
+    return steps;
+}
+
+const QStringList &mainTableStatements()
+{
+    static const QStringList list = joined(&Part::mainTables);
+    return list;
+}
+
+const QStringList &mainIndexStatements()
+{
+    static const QStringList list = joined(&Part::mainIndexes);
+    return list;
+}
+
+const QStringList &scratchStatements()
+{
+    static const QStringList list = joined(&Part::scratchStatements);
+    return list;
+}
+
+const QStringList &mainSeedStatements()
+{
+    static const QStringList list = joined(&Part::mainSeeds);
+    return list;
+}
+
+const QStringList &mainTableNames()
+{
+    static const QStringList list = joined(&Part::mainTableNames);
+    return list;
+}
+
+const QStringList &scratchTableNames()
+{
+    static const QStringList list = joined(&Part::scratchTableNames);
+    return list;
+}
 
 int fileVersion(const QSqlDatabase &db)
 {
@@ -39,10 +116,12 @@ void createMainDatabase(const QSqlDatabase &db)
         execSql(db, s);
     for (const QString &s : mainIndexStatements())
         execSql(db, s);
-    for (const QString &s : mainSeedStatements())
-        execSql(db, s);
-    runQuery(db, QStringLiteral("update operator set pass=? where czy=?"),
-             {EncryptOperatorPassword(texts::InitialAdminPassword), texts::Administrator});
+    for (const Part *p : parts()) {
+        for (const QString &s : p->mainSeeds)
+            execSql(db, s);
+        if (p->seedValues)
+            p->seedValues(db);
+    }
     setVersion(db, Version);
     tx.commit();
 }
@@ -56,7 +135,7 @@ void createScratchDatabase(const QSqlDatabase &db)
     tx.commit();
 }
 
-void checkVersion(const QSqlDatabase &db, const QString &fileName)
+void checkVersion(const QSqlDatabase &db, const QString &fileName, File file)
 {
     const int version = fileVersion(db);
     if (version > Version)
@@ -70,8 +149,20 @@ void checkVersion(const QSqlDatabase &db, const QString &fileName)
     if (version < 1)
         throw UserError(QStringLiteral("文件“%1”不是本程序的数据库。").arg(QFileInfo(fileName).fileName()));
     Transaction tx(db);
-    for (int v = version; v < Version; ++v)
-        upgradeSteps().at(static_cast<size_t>(v - 1))(db);
+    for (int v = version; v < Version; ++v) {
+        const UpgradeStep *step = nullptr;
+        for (const UpgradeStep &s : upgradeSteps())
+            if (s.from == v)
+                step = &s;
+        // A program built without the step would leave the file half upgraded.
+        if (!step)
+            throw DbError(QStringLiteral("数据库文件“%1”无法从版本 %2 升级：缺少升级步骤。")
+                              .arg(QFileInfo(fileName).fileName())
+                              .arg(v));
+        const auto &apply = file == File::Main ? step->main : step->scratch;
+        if (apply)
+            apply(db);
+    }
     setVersion(db, Version);
     tx.commit();
 }

@@ -1,20 +1,13 @@
 #pragma once
-#include <QStringList>
+#include "app/schema.h"
+#include "util/schemapart.h"
 
-// The tables, indexes and seed rows of both database files.
-namespace zv::schema {
+namespace zv::app
+{
 
-// CREATE TABLE statements of the main file zvmember.db, in creation order.
-const QStringList &mainTableStatements();
-// CREATE [UNIQUE] INDEX statements of the main file.
-const QStringList &mainIndexStatements();
-// CREATE TABLE and CREATE INDEX statements of the scratch file temp.db (unqualified names).
-const QStringList &scratchStatements();
-// INSERT statements of the seed rows of a new main file. The administrator's
-// `pass` is left empty here: the schema code stores the enciphered initial password.
-const QStringList &mainSeedStatements();
+// The tables, indexes and first rows of the application frame: operators and
+// their rights, the settings row, the operation log, the custom field labels.
+// The lists of the whole schema, every subsystem's parts together, are in app/schema.h.
+const schema::Part &schemaPart();
 
-const QStringList &mainTableNames();
-const QStringList &scratchTableNames();
-
-} // namespace zv::schema
+} // namespace zv::app

@@ -63,7 +63,7 @@ void prepareFile(const QString &path, bool scratch)
             } else {
                 // The version is read before anything writes to the file, so a
                 // newer file is refused untouched.
-                schema::checkVersion(db, path);
+                schema::checkVersion(db, path, scratch ? schema::File::Scratch : schema::File::Main);
                 applyPragmas(db);
             }
         } catch (...) {

@@ -1,19 +1,19 @@
 #include "app/main.h"
 
-#include "util/clock.h"
-#include "util/comport.h"
-#include "util/oplog.h"
-#include "util/settings.h"
-#include "app/share.h"
-#include "util/sql.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
 #include "app/autobackup.h"
 #include "app/commands.h"
 #include "app/login.h"
+#include "app/share.h"
+#include "util/clock.h"
+#include "util/comport.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/oplog.h"
 #include "util/receiptprint.h"
+#include "util/settings.h"
+#include "util/sql.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -144,7 +143,7 @@ const std::vector<MenuEntry> &mainMenu()
     return menu;
 }
 
-void fillMenu(QMenu *menu, const std::vector<MenuEntry> &entries)
+void fillMenu(QMenu *menu, const std::vector<MenuEntry> &entries, MainWindowApi *main)
 {
     // Hints of the finance items show as tooltips: a status tip would replace
     // the status bar panels while the pointer rests on the item.
@@ -156,10 +155,13 @@ void fillMenu(QMenu *menu, const std::vector<MenuEntry> &entries)
             QMenu *sub = menu->addMenu(e.caption);
             sub->setObjectName(e.name);
             sub->menuAction()->setObjectName(e.name);
-            fillMenu(sub, e.items);
+            fillMenu(sub, e.items, main);
         } else {
             const Command *c = findCommand(e.name);
+            // Every subsystem registers its commands before a main window is built.
             Q_ASSERT(c);
+            if (!c)
+                continue;
             QAction *a = menu->addAction(c->caption);
             a->setObjectName(c->name);
             if (!c->shortcut.isEmpty())
@@ -167,7 +169,7 @@ void fillMenu(QMenu *menu, const std::vector<MenuEntry> &entries)
             if (!c->hint.isEmpty())
                 a->setToolTip(c->hint);
             const QString name = c->name;
-            QObject::connect(a, &QAction::triggered, menu, [name] { RunCommand(name); });
+            QObject::connect(a, &QAction::triggered, menu, [name, main] { RunCommand(name, main); });
         }
     }
 }
@@ -200,13 +202,6 @@ const QString &weekdayName(const QDate &day)
     };
     return names[day.dayOfWeek() % 7]; // Qt counts Monday 1 .. Sunday 7
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -263,7 +258,7 @@ void TfrmMain::buildMenus()
         QMenu *menu = bar->addMenu(top.caption);
         menu->setObjectName(top.name);
         menu->menuAction()->setObjectName(top.name);
-        fillMenu(menu, top.items);
+        fillMenu(menu, top.items, this);
     }
 }
 
@@ -282,7 +277,7 @@ void TfrmMain::buildToolBar()
         QAction *a = PopupMenu5->addAction(d.caption);
         a->setObjectName(d.name);
         const QString command = d.command;
-        connect(a, &QAction::triggered, this, [command] { RunCommand(command); });
+        connect(a, &QAction::triggered, this, [this, command] { RunCommand(command, this); });
     }
 
     for (const ToolButtonDef &d : toolbarTable()) {
@@ -297,7 +292,7 @@ void TfrmMain::buildToolBar()
             a->setMenu(PopupMenu5);
         } else {
             const QString command = d.command;
-            connect(a, &QAction::triggered, this, [command] { RunCommand(command); });
+            connect(a, &QAction::triggered, this, [this, command] { RunCommand(command, this); });
         }
         if (auto *button = qobject_cast<QToolButton *>(ToolBar1->widgetForAction(a))) {
             button->setObjectName(d.name);
@@ -337,24 +332,23 @@ void TfrmMain::buildViews()
     auto *areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
 
+    // The subsystems fill the panels; the frame only switches between them.
+    const auto fill = [this](QWidget *panel, MainView view) -> MainViewContent * {
+        auto *layout = new QVBoxLayout(panel);
+        const MainViewFactory factory = mainViewFactory(view);
+        if (!factory)
+            return nullptr;
+        MainViewContent *content = factory(*this, panel);
+        layout->addWidget(content);
+        return content;
+    };
     Panel2 = new QFrame(area);
     Panel2->setObjectName(QStringLiteral("Panel2"));
-    auto *counter = new QVBoxLayout(Panel2);
-    auto *lookup = new QHBoxLayout;
-    Edthykh = new QLineEdit(Panel2);
-    Edthykh->setObjectName(QStringLiteral("Edthykh"));
-    Edthykh->setMaximumWidth(240);
-    lookup->addWidget(Edthykh);
-    lookup->addStretch(1);
-    counter->addLayout(lookup);
-    Btnphoto = new QPushButton(QStringLiteral("照片放大(&V)"), Panel2);
-    Btnphoto->setObjectName(QStringLiteral("Btnphoto"));
-    counter->addWidget(Btnphoto, 0, Qt::AlignLeft);
-    counter->addStretch(1);
+    m_counterView = fill(Panel2, MainView::Counter);
 
     Panel7 = new QFrame(area);
     Panel7->setObjectName(QStringLiteral("Panel7"));
-    new QVBoxLayout(Panel7);
+    m_memberView = fill(Panel7, MainView::Members);
     Panel7->hide();
 
     areaLayout->addWidget(Panel2);
@@ -424,20 +418,31 @@ void TfrmMain::BtnhyxfClick()
 {
     Panel7->hide();
     Panel2->show();
+    if (m_counterView)
+        m_counterView->viewShown();
 }
 
 void TfrmMain::BtnhyglClick()
 {
     Panel2->hide();
     Panel7->show();
-    WaitCursor wait;
-    // The member tree and the list of hyxx rows are loaded here by the member view.
-    m_memberListLoaded = true;
+    if (m_memberView)
+        m_memberView->viewShown();
 }
 
 bool TfrmMain::memberViewShowing() const
 {
     return !Panel7->isHidden();
+}
+
+bool TfrmMain::memberListLoaded() const
+{
+    return m_memberView && m_memberView->listLoaded();
+}
+
+MainViewContent *TfrmMain::viewContent(MainView view) const
+{
+    return view == MainView::Counter ? m_counterView : m_memberView;
 }
 
 void TfrmMain::setBackupInterval(int hours)
@@ -473,9 +478,10 @@ void TfrmMain::FormShow()
             return;
     }
 
-    Btnphoto->hide();
     BtnhyxfClick();
-    Edthykh->setFocus();
+    // The counter view hands the focus to its lookup box.
+    if (m_counterView)
+        m_counterView->setFocus();
 
     try {
         const BaseSet s = ReadBaseSet(DM->ADOC1());
@@ -510,7 +516,7 @@ void TfrmMain::Timer3Timer()
     try {
         const BaseSet s = ReadBaseSet(DM->ADOC1());
         if (s.mrsjtx_alert)
-            openTarget(QStringLiteral("Tfrmmrsjtx_alert"));
+            openTarget(QStringLiteral("Tfrmmrsjtx_alert"), {this});
         if (s.rz_alert) {
             const qint64 rows =
                 scalar(DM->ADOC1(), QStringLiteral("select count(*) as Rz_Sum from rzinfo")).toLongLong();

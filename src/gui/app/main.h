@@ -1,9 +1,10 @@
 #pragma once
+#include "util/mainviews.h"
+
 #include <QMainWindow>
 
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -17,7 +18,7 @@ namespace zv
 // and its three timers. Its first show runs the login and the start-up; its
 // close asks the exit question, releases the drawer port, logs "退出系统" for
 // the current operator and disconnects.
-class TfrmMain : public QMainWindow
+class TfrmMain : public QMainWindow, public MainWindowApi
 {
     Q_OBJECT
 public:
@@ -27,9 +28,9 @@ public:
     // Brings the window to the front at a second copy's request.
     void activateFromOtherCopy();
     // Caption softname + "    [" + company + "]" from the settings row.
-    void RebuildCaption();
+    void RebuildCaption() override;
     // Status bar panel 0: "当前操作员：" + the current operator.
-    void ShowOperatorPanel();
+    void ShowOperatorPanel() override;
     // Text of status bar panel 0, as shown.
     QString operatorPanelText() const;
     // Text of status bar panel 0..5, as shown.
@@ -40,12 +41,15 @@ public:
     void FormClose();
 
     // View buttons: the counter view, and the member view with its list loaded.
-    void BtnhyxfClick();
-    void BtnhyglClick();
+    void BtnhyxfClick() override;
+    void BtnhyglClick() override;
     // True exactly while the member view is the one showing.
-    bool memberViewShowing() const;
+    bool memberViewShowing() const override;
     // True once the member view has loaded its member list.
-    bool memberListLoaded() const { return m_memberListLoaded; }
+    bool memberListLoaded() const override;
+    MainViewContent *viewContent(MainView view) const override;
+    // The exit sequence, as the window's close box runs it.
+    void requestClose() override { close(); }
 
     // Timer handlers: the clock, the automatic backup, the one-time start-up task.
     void Timer1Timer();
@@ -70,16 +74,16 @@ private:
     void setBackupInterval(int hours);
 
     bool m_started = false;
-    bool m_memberListLoaded = false;
 
     QToolBar *ToolBar1 = nullptr;
     QWidget *Panel1 = nullptr;
     QPushButton *Btnhyxf = nullptr;
     QPushButton *Btnhygl = nullptr;
     QWidget *Panel2 = nullptr;
-    QLineEdit *Edthykh = nullptr;
-    QPushButton *Btnphoto = nullptr;
     QWidget *Panel7 = nullptr;
+    // What the counter and the members put into the two panels.
+    MainViewContent *m_counterView = nullptr;
+    MainViewContent *m_memberView = nullptr;
     QMenu *PopupMenu5 = nullptr;
     QList<QLabel *> m_panels;
     QTimer *Timer1 = nullptr;

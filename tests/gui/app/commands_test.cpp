@@ -1,12 +1,12 @@
 #include "app/about.h"
 #include "app/commands.h"
 #include "app/main.h"
+#include "app/share.h"
+#include "dbfixture.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/permissions.h"
-#include "app/share.h"
 #include "util/sql.h"
-#include "dbfixture.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -37,7 +37,7 @@ protected:
         m_saved = commandOpeners();
         for (auto it = commandOpeners().begin(); it != commandOpeners().end(); ++it) {
             const QString target = it.key();
-            it.value() = [this, target] { m_opened << target; };
+            it.value() = [this, target](const CommandCall &) { m_opened << target; };
         }
         runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {Clerk});
         share::CurrentOperator = Clerk;

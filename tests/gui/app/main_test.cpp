@@ -1,15 +1,16 @@
-#include "util/clock.h"
-#include "app/commands.h"
-#include "util/comport.h"
 #include "app/appexit.h"
+#include "app/commands.h"
 #include "app/main.h"
+#include "app/share.h"
+#include "dbfixture.h"
+#include "util/clock.h"
+#include "util/comport.h"
+#include "util/mainviews.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
-#include "app/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QAction>
 #include <QDialog>
@@ -160,7 +161,7 @@ TEST_F(Shell, CancelledLoginEndsTheStartUpThere)
                         {"zdbf_hours", 0}});
     logRows(5);
     int reminders = 0;
-    commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&] { ++reminders; };
+    commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&](const CommandCall &) { ++reminders; };
 
     int ends = 0;
     setTerminateHook([&] { ++ends; });
@@ -218,7 +219,9 @@ TEST_F(Shell, StartUpTaskShowsTheReminderWindowThenTheLogWarningOnce)
     QStringList events;
     Msg::Recorder rec;
     rec.onShown([&](const Msg::Shown &) { events << QStringLiteral("warning"); });
-    commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&] { events << QStringLiteral("reminder"); };
+    commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&](const CommandCall &) {
+        events << QStringLiteral("reminder");
+    };
 
     ModalScript script;
     TfrmMain w;
@@ -258,7 +261,7 @@ TEST_F(Shell, LogWarningOnlyAboveTheThresholdAndOnlyWhenAsked)
         SCOPED_TRACE(testing::Message() << "rz_alert " << c.rzAlert << ", rows " << c.rows);
         WriteBaseSet(db(), {{"mrsjtx_alert", c.reminder}, {"rz_alert", c.rzAlert}, {"rz_alert_num", 100}});
         int reminders = 0;
-        commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&] { ++reminders; };
+        commandOpeners()[QStringLiteral("Tfrmmrsjtx_alert")] = [&](const CommandCall &) { ++reminders; };
         Msg::Recorder rec;
         ModalScript script;
         TfrmMain w;
@@ -462,4 +465,49 @@ TEST_F(Shell, EndKeyOpensTheDrawerBeforeTheFocusedBoxSeesIt)
     QTest::keyClick(lookup, Qt::Key_End);
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("未能打开LPT1端口，钱箱打开失败！")});
     clearPortOverrides();
+}
+
+namespace
+{
+
+// Stands in for a subsystem's view: counts how often the frame shows it.
+class RecordingView : public MainViewContent
+{
+public:
+    RecordingView(MainWindowApi &main, QWidget *parent) : MainViewContent(main, parent) {}
+    void viewShown() override { ++shown; }
+    bool listLoaded() const override { return shown > 0; }
+    int shown = 0;
+};
+
+} // namespace
+
+TEST_F(Shell, SubsystemViewsFillThePanelsAndHearWhenShown)
+{
+    const MainViewFactory savedMembers = mainViewFactory(MainView::Members);
+    const MainViewFactory savedCounter = mainViewFactory(MainView::Counter);
+    MainWindowApi *seenBy = nullptr;
+    registerMainView(MainView::Members, [&](MainWindowApi &main, QWidget *parent) {
+        seenBy = &main;
+        return new RecordingView(main, parent);
+    });
+    registerMainView(MainView::Counter, {});
+    {
+        TfrmMain w;
+        EXPECT_EQ(seenBy, static_cast<MainWindowApi *>(&w));
+        auto *members = dynamic_cast<RecordingView *>(w.viewContent(MainView::Members));
+        ASSERT_TRUE(members);
+        EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
+        // A view no subsystem fills stays an empty panel.
+        EXPECT_EQ(w.viewContent(MainView::Counter), nullptr);
+        EXPECT_FALSE(w.memberListLoaded());
+
+        w.BtnhyglClick();
+        w.BtnhyxfClick();
+        w.BtnhyglClick();
+        EXPECT_EQ(members->shown, 2);
+        EXPECT_TRUE(w.memberListLoaded());
+    }
+    registerMainView(MainView::Members, savedMembers);
+    registerMainView(MainView::Counter, savedCounter);
 }

@@ -1,0 +1,11 @@
+#pragma once
+#include "util/schemapart.h"
+
+namespace zv::counter
+{
+
+// The tables, indexes and first rows of this subsystem: bills and their lines, the scratch lines of a bill being
+// entered.
+const schema::Part &schemaPart();
+
+} // namespace zv::counter

@@ -1,0 +1,11 @@
+#pragma once
+#include "util/schemapart.h"
+
+namespace zv::points
+{
+
+// The tables, indexes and first rows of this subsystem: offers, points standards, recharges, gift goods, redemption
+// lines.
+const schema::Part &schemaPart();
+
+} // namespace zv::points
