@@ -28,7 +28,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 qint64 databaseBytes(const QSqlDatabase &db)
 {

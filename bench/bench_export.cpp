@@ -2,10 +2,10 @@
 // total time, and how often the progress bar moved (the window processes its
 // events at each step, so the longest gap between steps is the longest time
 // the window could not repaint).
-#include "util/modal.h"
-#include "util/sql.h"
 #include "util/DBGrid2Excel.h"
 #include "util/dbgrideh.h"
+#include "util/modal.h"
+#include "util/sql.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

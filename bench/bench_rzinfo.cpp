@@ -3,11 +3,11 @@
 // time, to search by an operator and by an event text, and to read every row
 // (what an export or a title click on the whole log costs). The list reads
 // only the keys of its rows when it opens and the rows as they are shown.
-#include "util/clock.h"
 #include "app/oplogview.h"
 #include "app/rzinfo.h"
-#include "util/sql.h"
+#include "util/clock.h"
 #include "util/dbgrideh.h"
+#include "util/sql.h"
 #include "util/zvdata.h"
 
 #include <QApplication>

@@ -1,13 +1,14 @@
 #include "dbfixture.h"
 
-#include "util/clock.h"
 #include "app/share.h"
+#include "util/clock.h"
 #include "util/sql.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-namespace zv::test {
+namespace zv::test
+{
 
 QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
 {
@@ -57,6 +58,9 @@ int DbTest::count(const QString &table) const
     return scalar(db(), QStringLiteral("select count(*) from %1").arg(table)).toInt();
 }
 
-void DbTest::loginAs(const QString &name) { share::CurrentOperator = name; }
+void DbTest::loginAs(const QString &name)
+{
+    share::CurrentOperator = name;
+}
 
 } // namespace zv::test

@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace zv::test {
+namespace zv::test
+{
 
 // A fresh pair of database files, built by the real schema code, in a
 // temporary folder; installed as the program's data module for the test.
 // Every row of a statement as "cell|cell|..." text (NULL as "<null>"), for comparing table contents.
 QStringList rowsOf(const QSqlDatabase &db, const QString &sql);
 
-class DbTest : public ::testing::Test {
+class DbTest : public ::testing::Test
+{
 protected:
     void SetUp() override;
     void TearDown() override;

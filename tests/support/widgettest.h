@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-namespace zv::test {
+namespace zv::test
+{
 
 // The control of a window by its object name; a missing control fails the test.
 template <typename T> T *child(QWidget &w, const char *name)

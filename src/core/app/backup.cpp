@@ -1,11 +1,11 @@
 #include "app/backup.h"
 
 #include "app/backup_sqlite.h"
+#include "app/schema.h"
+#include "app/schema_tables.h"
 #include "util/clock.h"
 #include "util/errors.h"
 #include "util/oplog.h"
-#include "app/schema.h"
-#include "app/schema_tables.h"
 #include "util/settings.h"
 #include "util/sql.h"
 #include "util/texts.h"
@@ -26,8 +26,10 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace zv {
-namespace detail {
+namespace zv
+{
+namespace detail
+{
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
@@ -127,7 +129,8 @@ void onlineCopy(sqlite3 *src, const char *srcSchema, sqlite3 *dst, const CopyPro
 
 } // namespace detail
 
-namespace {
+namespace
+{
 
 std::atomic<int> connectionCounter{0};
 
@@ -145,7 +148,8 @@ void removeDatabaseFiles(const QString &path)
 // Reading a WAL-mode file, even read-only, makes SQLite create its -wal and
 // -shm files beside it; those it created are taken away again on leaving, so a
 // chosen file is left exactly as it was found.
-class SideFilesGuard {
+class SideFilesGuard
+{
 public:
     explicit SideFilesGuard(const QString &path)
     {
@@ -180,7 +184,8 @@ QString createPrivateFile(const QString &pattern)
 }
 
 // A named QSqlDatabase connection of our own, closed and removed on leaving.
-class OwnConnection {
+class OwnConnection
+{
 public:
     OwnConnection(const QString &path, bool readOnly) : m_name(QStringLiteral("zv_backup_%1").arg(connectionCounter++))
     {
@@ -300,7 +305,8 @@ QString DefaultBackupFolder(const QString &dataFolder)
     return WithTrailingSeparator(dataFolder) + QStringLiteral("backup/");
 }
 
-namespace {
+namespace
+{
 bool folderChosen(const BaseSet &set)
 {
     const QString p = set.BackPath.trimmed();

@@ -4,7 +4,8 @@
 #include <QString>
 #include <functional>
 
-namespace zv {
+namespace zv
+{
 
 class TDM;
 struct BaseSet;

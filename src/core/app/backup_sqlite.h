@@ -9,14 +9,16 @@ struct sqlite3;
 
 // The SQLite calls behind backup, restore and compaction: the online backup
 // API and the progress handler are not reachable through Qt SQL.
-namespace zv::detail {
+namespace zv::detail
+{
 
 // The sqlite3 handle of an open Qt connection (the system libsqlite3 that the
 // Qt driver also uses). Throws DbError when the connection is not open.
 sqlite3 *handleOf(const QSqlDatabase &db);
 
 // A failed SQLite call, with its result code.
-class SqliteError : public DbError {
+class SqliteError : public DbError
+{
 public:
     SqliteError(int code, const QString &text) : DbError(text), m_code(code) {}
     int code() const { return m_code; }
@@ -26,7 +28,8 @@ private:
 };
 
 // A plain SQLite connection of our own to one file, closed on leaving.
-class RawConnection {
+class RawConnection
+{
 public:
     RawConnection(const QString &path, int flags);
     ~RawConnection();

@@ -8,13 +8,16 @@
 #include <array>
 #include <cstring>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 constexpr char KeyString[] = "47315926";
 
 // A freshly initialised cipher: key schedule and shift register start anew at each use.
-class Cfb8 {
+class Cfb8
+{
 public:
     explicit Cfb8(const QByteArray &key16)
     {

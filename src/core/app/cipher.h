@@ -2,7 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // Stored form of operator passwords: CAST-128 (key = first 16 bytes of the
 // SHA-1 of a fixed key string) in 8-bit cipher feedback, IV = the encrypted

@@ -12,11 +12,13 @@
 #include <sqlite3.h>
 #include <vector>
 
-namespace zv {
+namespace zv
+{
 
 // ---- compaction ----
 
-namespace {
+namespace
+{
 
 int askKeepGoing(void *context)
 {
@@ -28,7 +30,8 @@ int askKeepGoing(void *context)
 }
 
 // Installs the progress handler for the compaction and removes it on leaving.
-class CompactionWatch {
+class CompactionWatch
+{
 public:
     CompactionWatch(sqlite3 *db, const KeepCompacting &keepGoing) : m_db(db)
     {
@@ -63,7 +66,8 @@ void CompactDatabases(TDM &dm, const KeepCompacting &keepGoing)
 
 // ---- data initialisation ----
 
-namespace {
+namespace
+{
 
 struct Statement {
     QString sql;

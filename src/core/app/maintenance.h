@@ -7,7 +7,8 @@
 #include <array>
 #include <functional>
 
-namespace zv {
+namespace zv
+{
 
 class TDM;
 
@@ -66,7 +67,8 @@ struct DataClearRequest {
 };
 
 // A statement of one step failed; text() is that step's message, detail() the driver's text.
-class DataClearStepFailed : public UserError {
+class DataClearStepFailed : public UserError
+{
 public:
     DataClearStepFailed(const QString &message, const QString &detail) : UserError(message), m_detail(detail) {}
     QString detail() const { return m_detail; }

@@ -8,10 +8,15 @@
 
 #include <stdexcept>
 
-namespace zv {
+namespace zv
+{
 
-namespace {
-bool isBlank(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
+namespace
+{
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 0x20 || c.isSpace();
+}
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -31,7 +36,10 @@ QString TrimTyped(const QString &typed)
     return typed.mid(begin, end - begin);
 }
 
-bool IsAdministrator(const QString &name) { return sameName(TrimTyped(name), texts::Administrator); }
+bool IsAdministrator(const QString &name)
+{
+    return sameName(TrimTyped(name), texts::Administrator);
+}
 
 QStringList OperatorNames(const QSqlDatabase &db)
 {
@@ -44,8 +52,7 @@ QStringList OperatorNames(const QSqlDatabase &db)
 
 bool CheckOperatorPassword(const QSqlDatabase &db, const QString &name, const QString &typedPassword)
 {
-    const QVariant stored =
-        scalar(db, QStringLiteral("select pass from operator where czy=?"), {TrimTyped(name)});
+    const QVariant stored = scalar(db, QStringLiteral("select pass from operator where czy=?"), {TrimTyped(name)});
     if (!stored.isValid())
         return false;
     return DecryptOperatorPassword(stored.toString()) == TrimTyped(typedPassword);
@@ -93,8 +100,9 @@ DeleteOperatorResult DeleteOperator(const QSqlDatabase &db, const QString &name,
 std::optional<QList<bool>> LoadOperatorRights(const QSqlDatabase &db, const QString &name)
 {
     const QStringList &columns = permissionColumns();
-    QSqlQuery q = runQuery(db, QStringLiteral("select %1 from operator where czy=?").arg(columns.join(QLatin1Char(','))),
-                           {TrimTyped(name)});
+    QSqlQuery q =
+        runQuery(db, QStringLiteral("select %1 from operator where czy=?").arg(columns.join(QLatin1Char(','))),
+                 {TrimTyped(name)});
     if (!q.next())
         return std::nullopt;
     QList<bool> rights;
@@ -147,7 +155,10 @@ PasswordChangeResult ChangeOperatorPassword(const QSqlDatabase &db, const QStrin
     return PasswordChangeResult::Changed;
 }
 
-void LogLogin(const QSqlDatabase &db, const QString &name) { AppendOperationLog(db, texts::LogLogin, name); }
+void LogLogin(const QSqlDatabase &db, const QString &name)
+{
+    AppendOperationLog(db, texts::LogLogin, name);
+}
 
 QString OperatorChangeSentence(const QString &previous, const QString &current)
 {

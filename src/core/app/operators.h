@@ -7,7 +7,8 @@
 
 // Operators: the people who log in, their stored passwords and their rights.
 // Every operator name reaches SQL as a bound value.
-namespace zv {
+namespace zv
+{
 
 // Typed names and passwords are compared and stored without surrounding
 // blanks and control characters.

@@ -1,6 +1,7 @@
 #include "app/share.h"
 
-namespace zv::share {
+namespace zv::share
+{
 
 QString CurrentOperator;
 QString SelectedKey;

@@ -6,7 +6,8 @@
 // one-byte mode flags. The opener writes a value right before it creates the
 // dialog; the dialog reads it when shown or saved. A flag counts as set only
 // when it equals 1.
-namespace zv::share {
+namespace zv::share
+{
 
 extern QString CurrentOperator;
 extern QString SelectedKey;
@@ -54,7 +55,10 @@ extern quint8 SupplierBillDetailView;
 extern quint8 PaymentFromReceiptManager;
 extern quint8 RefundFromReturnManager;
 
-inline bool isSet(quint8 flag) { return flag == 1; }
+inline bool isSet(quint8 flag)
+{
+    return flag == 1;
+}
 
 // The member picker clears the six picker flags after a successful pick.
 void ClearPickerFlags();

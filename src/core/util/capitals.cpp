@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 const QString Digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 // Place units counted from the units digit; the last three extend the

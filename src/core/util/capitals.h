@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // The amount in Chinese capital numerals for printed documents, rounded to
 // the fen: 12.05 gives "壹拾贰元零伍分", 0 (or anything that rounds to 0)

@@ -1,7 +1,9 @@
 #include "util/clock.h"
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 std::function<QDateTime()> &source()
 {
     static std::function<QDateTime()> s;
@@ -16,15 +18,27 @@ QDateTime Clock::now()
     return QDateTime::currentDateTime();
 }
 
-QString Clock::nowText() { return momentText(now()); }
-QString Clock::todayText() { return dateText(today()); }
+QString Clock::nowText()
+{
+    return momentText(now());
+}
+QString Clock::todayText()
+{
+    return dateText(today());
+}
 
 void Clock::setFixed(const QDateTime &moment)
 {
     source() = [moment] { return moment; };
 }
 
-void Clock::setSource(std::function<QDateTime()> s) { source() = std::move(s); }
-void Clock::reset() { source() = nullptr; }
+void Clock::setSource(std::function<QDateTime()> s)
+{
+    source() = std::move(s);
+}
+void Clock::reset()
+{
+    source() = nullptr;
+}
 
 } // namespace zv

@@ -11,8 +11,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 std::unique_ptr<QSerialPort> &openPort()
 {
@@ -61,7 +63,10 @@ void setPortOverride(const QString &portName, const QString &path)
 {
     overrides().insert(portName.trimmed().toUpper(), path);
 }
-void clearPortOverrides() { overrides().clear(); }
+void clearPortOverrides()
+{
+    overrides().clear();
+}
 
 void WritePortFile(const QString &portName, const QByteArray &bytes)
 {
@@ -70,8 +75,7 @@ void WritePortFile(const QString &portName, const QByteArray &bytes)
         throw PortError(QStringLiteral("没有名为“%1”的端口。").arg(portName));
     auto fail = [&](const char *what) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        throw PortError(QStringLiteral("%1%2端口（%3）：%4")
-                            .arg(QString::fromUtf8(what), portName, path, reason));
+        throw PortError(QStringLiteral("%1%2端口（%3）：%4").arg(QString::fromUtf8(what), portName, path, reason));
     };
     // No O_CREAT: a missing device is an error, not a new file in /dev.
     // O_NOCTTY: a serial printer must never become the program's terminal.

@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // The cash-drawer driver for serial ports: port number 1..4 (COM1..COM4), baud rate.
 // The port stays open until the next com_init or com_rest.
@@ -24,7 +25,8 @@ void setPortOverride(const QString &portName, const QString &path);
 void clearPortOverrides();
 
 // A port that could not be opened or written; the text names the port and the reason.
-class PortError : public UserError {
+class PortError : public UserError
+{
 public:
     using UserError::UserError;
 };

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/texts.h"
 #include "util/errors.h"
+#include "util/texts.h"
 
 #include <QDate>
 #include <QSqlDatabase>

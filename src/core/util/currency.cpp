@@ -3,7 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace zv {
+namespace zv
+{
 
 qint64 divideHalfEven(__int128 n, __int128 d)
 {
@@ -103,7 +104,10 @@ QString Currency::toFixed2() const
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString Currency::toYuan() const { return QStringLiteral("￥") + toFixed2(); }
+QString Currency::toYuan() const
+{
+    return QStringLiteral("￥") + toFixed2();
+}
 
 QString Currency::toShortest() const
 {

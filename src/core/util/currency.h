@@ -4,17 +4,24 @@
 #include <compare>
 #include <optional>
 
-namespace zv {
+namespace zv
+{
 
 // Fixed-point money, points and balances: four decimals, stored as whole
 // ten-thousandths. A product or quotient is rounded once to four decimals,
 // an exact half going to the even digit.
-class Currency {
+class Currency
+{
 public:
     static constexpr qint64 Scale = 10000;
 
     constexpr Currency() = default;
-    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(qint64 raw)
+    {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     static constexpr Currency fromInt(qint64 whole) { return fromRaw(whole * Scale); }
     // Decimal text such as "12", "-3.5", "0.12345"; blanks around it are ignored.
     // Digits past the fourth decimal are rounded half to even. Returns nothing for any other text.
@@ -41,10 +48,18 @@ public:
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
-    Currency operator*(Currency o) const;     // rounded half to even
-    Currency operator/(Currency o) const;     // rounded half to even; division by zero throws
+    Currency &operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
+    Currency operator*(Currency o) const; // rounded half to even
+    Currency operator/(Currency o) const; // rounded half to even; division by zero throws
     constexpr Currency operator*(qint64 n) const { return fromRaw(m_raw * n); }
     constexpr auto operator<=>(const Currency &) const = default;
 

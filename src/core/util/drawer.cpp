@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace zv {
+namespace zv
+{
 
 const QStringList &DrawerCommandPresets()
 {
@@ -22,7 +23,8 @@ const QStringList &DrawerCommandPresets()
     return presets;
 }
 
-namespace {
+namespace
+{
 
 // Parses the whole text as notation; nothing when any part of it is not.
 std::optional<QByteArray> parseNotation(const QString &s)

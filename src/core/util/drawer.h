@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace zv {
+namespace zv
+{
 
 // The drawer commands offered in the settings, stored and shown as these very texts.
 const QStringList &DrawerCommandPresets();
@@ -19,9 +20,9 @@ QByteArray DrawerCommandBytes(const QString &kzf);
 // Outcome of one drawer kick; the window decides what to say about it.
 struct DrawerKick {
     bool sent = false;
-    bool serial = false;   // went through the serial driver (dk 4..7)
-    QString port;          // "LPT1".."COM4"; empty for a dk outside 0..7
-    QString detail;        // why a parallel write failed
+    bool serial = false; // went through the serial driver (dk 4..7)
+    QString port;        // "LPT1".."COM4"; empty for a dk outside 0..7
+    QString detail;      // why a parallel write failed
 };
 
 // Kicks the drawer on port dk: a parallel port's device is written as a file

@@ -2,10 +2,12 @@
 #include <QString>
 #include <stdexcept>
 
-namespace zv {
+namespace zv
+{
 
 // A failed statement or connection; carries the driver's own text so the window can show it.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
     QString text() const { return m_text; }
@@ -15,7 +17,8 @@ private:
 };
 
 // A business rule refused the operation; the text is the message shown to the user.
-class UserError : public std::runtime_error {
+class UserError : public std::runtime_error
+{
 public:
     explicit UserError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
     QString text() const { return m_text; }

@@ -3,7 +3,8 @@
 #include "util/errors.h"
 #include "util/sql.h"
 
-namespace zv {
+namespace zv
+{
 
 QHash<QString, QString> CustomFieldLabels(const QSqlDatabase &db)
 {

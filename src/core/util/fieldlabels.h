@@ -3,7 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // Labels of the six spare member fields zdy1..zdy6 (table zdsz). Rows come
 // with the database; nothing here adds or deletes one.

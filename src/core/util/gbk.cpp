@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 QByteArray convert(const char *to, const char *from, const QByteArray &in)
 {
@@ -25,7 +27,8 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in)
                 ++inPtr;
                 --inLeft;
                 // skip the rest of a multi-byte UTF-8 sequence
-                while (inLeft > 0 && (static_cast<unsigned char>(*inPtr) & 0xC0) == 0x80 && qstrcmp(from, "UTF-8") == 0) {
+                while (inLeft > 0 && (static_cast<unsigned char>(*inPtr) & 0xC0) == 0x80 &&
+                       qstrcmp(from, "UTF-8") == 0) {
                     ++inPtr;
                     --inLeft;
                 }
@@ -45,8 +48,17 @@ QByteArray convert(const char *to, const char *from, const QByteArray &in)
 
 } // namespace
 
-QByteArray toGbk(const QString &text) { return convert("GBK", "UTF-8", text.toUtf8()); }
-QString fromGbk(const QByteArray &bytes) { return QString::fromUtf8(convert("UTF-8", "GBK", bytes)); }
-int gbkLength(const QString &text) { return static_cast<int>(toGbk(text).size()); }
+QByteArray toGbk(const QString &text)
+{
+    return convert("GBK", "UTF-8", text.toUtf8());
+}
+QString fromGbk(const QByteArray &bytes)
+{
+    return QString::fromUtf8(convert("UTF-8", "GBK", bytes));
+}
+int gbkLength(const QString &text)
+{
+    return static_cast<int>(toGbk(text).size());
+}
 
 } // namespace zv

@@ -2,7 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // Text is Unicode inside the program; GBK bytes only where bytes matter
 // (receipt widths and output, the password cipher, the character table).

@@ -12,8 +12,10 @@
 #include <array>
 #include <limits>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 constexpr int kPrefixLength = 10; // two letters and yyyyMMdd
 constexpr int kNumberLength = 14;

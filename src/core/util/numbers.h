@@ -6,7 +6,8 @@
 #include <QString>
 #include <optional>
 
-namespace zv {
+namespace zv
+{
 
 // ---- Document numbers ------------------------------------------------------
 //
@@ -22,7 +23,8 @@ struct DocumentSeries {
     const char *column;
 };
 
-namespace series {
+namespace series
+{
 inline constexpr DocumentSeries Receipt{"RK", "rkd", "rkid"};        // purchase receipt
 inline constexpr DocumentSeries Return{"TH", "thd", "thid"};         // purchase return
 inline constexpr DocumentSeries Payment{"FK", "ghsyfkinfo", "fkid"}; // supplier payment

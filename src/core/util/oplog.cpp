@@ -1,12 +1,13 @@
 #include "util/oplog.h"
 
+#include "app/share.h"
 #include "util/clock.h"
 #include "util/errors.h"
 #include "util/permissions.h"
-#include "app/share.h"
 #include "util/sql.h"
 
-namespace zv {
+namespace zv
+{
 
 void AppendOperationLog(const QSqlDatabase &db, const QString &sentence)
 {

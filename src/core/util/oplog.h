@@ -2,7 +2,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // Appends one row to the operation log rzinfo, inside whatever transaction the
 // caller has open. czy defaults to the current operator.

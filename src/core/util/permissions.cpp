@@ -2,7 +2,8 @@
 
 #include <QSet>
 
-namespace zv {
+namespace zv
+{
 
 // The order is the order of the rights tree in the operator window; a right
 // node is tied to its column by its place, so nodes must never be reordered.

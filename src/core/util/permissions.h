@@ -3,15 +3,16 @@
 #include <QStringList>
 #include <vector>
 
-namespace zv {
+namespace zv
+{
 
 // One node of the operators' rights tree: 7 group nodes and 93 right nodes,
 // each right node tied to its Boolean column of table `operator`.
 struct PermissionNode {
-    int index;          // 0..99, the node's place in the tree
-    QString group;      // caption of its group
-    QString caption;    // the node's text; the group caption for a group node
-    QString column;     // permission column; empty for a group node
+    int index;       // 0..99, the node's place in the tree
+    QString group;   // caption of its group
+    QString caption; // the node's text; the group caption for a group node
+    QString column;  // permission column; empty for a group node
     bool isGroup() const { return column.isEmpty(); }
 };
 

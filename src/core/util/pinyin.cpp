@@ -13,8 +13,10 @@ static void initCharacterTableResource()
     Q_INIT_RESOURCE(mywb);
 }
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 const QChar Marks[4] = {QChar(0x2460), QChar(0x2461), QChar(0x2462), QChar(0x2463)}; // ① ② ③ ④
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <vector>
 
-namespace zv {
+namespace zv
+{
 
 // Fields of a line of the character table, numbered as callers pass them.
 enum PinyinMode : int {
@@ -18,7 +19,8 @@ enum PinyinMode : int {
 // The character table MYWB: GBK text, one line per character reading:
 //   char(2 bytes) traditional(2 bytes) ①pinyin ②wubi ③initial ④wubi-initial
 // A character with several readings has several lines; the first one counts.
-class PinyinTable {
+class PinyinTable
+{
 public:
     // Parses table text in GBK bytes (CR LF or LF line ends).
     static PinyinTable fromGbk(const QByteArray &gbk);

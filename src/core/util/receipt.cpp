@@ -4,8 +4,10 @@
 #include "util/gbk.h"
 #include "util/settings.h"
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 const QByteArray CrLf("\r\n");
 

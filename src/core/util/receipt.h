@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace zv {
+namespace zv
+{
 
 struct BaseSet;
 
@@ -23,24 +24,24 @@ inline const QString ReceiptGoodsHeader = QStringLiteral("商品名称 单价 �
 
 // One goods line of a bill as it is printed.
 struct ReceiptGoodsLine {
-    QString spid;      // goods number
-    QString spmc;      // goods name
-    qint64 sl = 0;     // quantity
-    Currency dj;       // price
-    Currency zhdj;     // discounted price
-    Currency hjje;     // line total
+    QString spid;  // goods number
+    QString spmc;  // goods name
+    qint64 sl = 0; // quantity
+    Currency dj;   // price
+    Currency zhdj; // discounted price
+    Currency hjje; // line total
 };
 
 // What a caller puts into the common frame.
 struct ReceiptContent {
-    QStringList head;              // document number, card number, member name ...
-    bool withGoods = false;        // sale receipts list their goods
+    QStringList head;       // document number, card number, member name ...
+    bool withGoods = false; // sale receipts list their goods
     QList<ReceiptGoodsLine> goods;
-    qint64 totalQuantity = 0;      // "数量共："
-    Currency amountDue;            // "应收款："
-    QStringList payment;           // payment and balance lines
-    QStringList closing;           // cashier and time, between separator lines
-    QStringList trailer;           // after the two closing texts (the shift ticket's print time)
+    qint64 totalQuantity = 0; // "数量共："
+    Currency amountDue;       // "应收款："
+    QStringList payment;      // payment and balance lines
+    QStringList closing;      // cashier and time, between separator lines
+    QStringList trailer;      // after the two closing texts (the shift ticket's print time)
 };
 
 // The title with its leading blanks: 10 up to 10 bytes, (30 - L) div 2 beyond,

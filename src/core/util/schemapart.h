@@ -17,7 +17,8 @@
 //   columns of a bill, the income or expense amount of a journal entry) has no
 //   default and stays NULL, and every sum treats it as 0;
 // - every table has a row key named id.
-namespace zv::schema {
+namespace zv::schema
+{
 
 // What one subsystem puts into a new pair of database files: the tables it
 // owns, their indexes and their first rows. The schema code runs the parts in

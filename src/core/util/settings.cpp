@@ -10,8 +10,10 @@
 #include <cmath>
 #include <limits>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 enum class Type { Text, Integer };
 
 struct Column {

@@ -5,7 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
-namespace zv {
+namespace zv
+{
 
 // The one settings row `baseset`, read afresh at each use so that a changed
 // setting takes effect at the next read.

@@ -2,13 +2,13 @@
 
 #include <QSqlError>
 
-namespace zv {
+namespace zv
+{
 QString driverErrorText(const QSqlError &e)
 {
     const QString text = e.text();
     return text.trimmed().isEmpty() ? QStringLiteral("数据库操作失败") : text;
 }
-
 
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql)
 {

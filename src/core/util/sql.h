@@ -7,7 +7,8 @@
 #include <QVariant>
 #include <initializer_list>
 
-namespace zv {
+namespace zv
+{
 
 // Prepares a statement; every value is bound afterwards, never pasted into the text.
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql);
@@ -29,7 +30,8 @@ QString likeEscape(const QString &typed);
 // One business operation is one transaction: rolled back when the object
 // goes away without a successful commit(). Opening one while another is open
 // on the connection throws.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(QSqlDatabase db);
     ~Transaction();

@@ -2,7 +2,8 @@
 #include <QString>
 
 // Texts that several parts of the program show or store; each stands here once.
-namespace zv::texts {
+namespace zv::texts
+{
 
 inline const QString AppTitle = QStringLiteral("Zelvan会员管理系统 V2.1 单机版");
 inline const QString Administrator = QStringLiteral("系统管理员");

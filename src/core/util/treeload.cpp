@@ -2,7 +2,8 @@
 
 #include "util/sql.h"
 
-namespace zv {
+namespace zv
+{
 
 std::vector<TreeRow> LoadTreeRows(const QSqlDatabase &db, TreeTable table)
 {

@@ -3,7 +3,8 @@
 #include <QString>
 #include <vector>
 
-namespace zv {
+namespace zv
+{
 
 // The two tables stored as rows pointing to their parent (pid -1: top level).
 enum class TreeTable {

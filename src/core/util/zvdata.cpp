@@ -1,7 +1,7 @@
 #include "util/zvdata.h"
 
-#include "util/errors.h"
 #include "app/schema.h"
+#include "util/errors.h"
 #include "util/sql.h"
 
 #include <QCoreApplication>
@@ -13,11 +13,13 @@
 #include <QTemporaryFile>
 #include <atomic>
 
-namespace zv {
+namespace zv
+{
 
 TDM *DM = nullptr;
 
-namespace {
+namespace
+{
 
 std::atomic<int> connectionCounter{0};
 
@@ -80,8 +82,7 @@ void prepareFile(const QString &path, bool scratch)
 } // namespace
 
 TDM::TDM(const QString &folder)
-    : m_folder(QDir(folder).absolutePath()),
-      m_connectionName(QStringLiteral("ADOC1_%1").arg(connectionCounter++))
+    : m_folder(QDir(folder).absolutePath()), m_connectionName(QStringLiteral("ADOC1_%1").arg(connectionCounter++))
 {
     QDir().mkpath(m_folder);
     connect();
@@ -93,10 +94,19 @@ TDM::~TDM()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QString TDM::mainPath() const { return QDir(m_folder).filePath(QLatin1String(MainFileName)); }
-QString TDM::scratchPath() const { return QDir(m_folder).filePath(QLatin1String(ScratchFileName)); }
+QString TDM::mainPath() const
+{
+    return QDir(m_folder).filePath(QLatin1String(MainFileName));
+}
+QString TDM::scratchPath() const
+{
+    return QDir(m_folder).filePath(QLatin1String(ScratchFileName));
+}
 
-QSqlDatabase TDM::ADOC1() const { return QSqlDatabase::database(m_connectionName, false); }
+QSqlDatabase TDM::ADOC1() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
 
 bool TDM::isConnected() const
 {

@@ -2,13 +2,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // The data module: owns the one connection to the main file zvmember.db, with
 // the scratch file temp.db attached to it so that scratch lines move into
 // document tables inside the same transaction. Windows and operations take
 // the handle from here and own their queries; nothing else is shared.
-class TDM {
+class TDM
+{
 public:
     // Opens (creating when missing) both files in folder. Throws DbError or
     // UserError (a file of a newer program) with the text to show.
@@ -23,8 +25,8 @@ public:
     QSqlDatabase ADOC2() const { return ADOC1(); }
 
     bool isConnected() const;
-    void connect();     // (re)opens both files; throws on failure
-    void disconnect();  // closes the connection; the handle stays registered
+    void connect();    // (re)opens both files; throws on failure
+    void disconnect(); // closes the connection; the handle stays registered
 
     QString folder() const { return m_folder; }
     QString mainPath() const;

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 std::function<void()> &hook()
 {
     static std::function<void()> h;
@@ -11,7 +13,10 @@ std::function<void()> &hook()
 }
 } // namespace
 
-void setTerminateHook(std::function<void()> h) { hook() = std::move(h); }
+void setTerminateHook(std::function<void()> h)
+{
+    hook() = std::move(h);
+}
 
 void TerminateApplication()
 {

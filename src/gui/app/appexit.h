@@ -1,7 +1,8 @@
 #pragma once
 #include <functional>
 
-namespace zv {
+namespace zv
+{
 
 // Ends the program without the main window's close question and exit row
 // (from the login, the change of operator, or after a restore).

@@ -1,14 +1,16 @@
 #include "app/autobackup.h"
 
 #include "app/backup.h"
-#include "util/zvdata.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QCursor>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 int pauses = 0;
 } // namespace
 

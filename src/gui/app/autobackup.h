@@ -1,6 +1,7 @@
 #pragma once
 
-namespace zv {
+namespace zv
+{
 
 // Runs when the main window's automatic-backup timer fires: silent, writes a
 // backup when the settings ask for one (zdbf on and zdbf_hours above 0) and
@@ -10,7 +11,8 @@ void AutomaticBackup();
 // While one lives, AutomaticBackup does nothing: the windows that copy,
 // restore, compact or clear the data hold one, since they repaint between
 // steps and the timer may fire meanwhile.
-class AutomaticBackupPause {
+class AutomaticBackupPause
+{
 public:
     AutomaticBackupPause();
     ~AutomaticBackupPause();

@@ -1,12 +1,12 @@
 #include "app/databackup.h"
 #include "util/progressrun.h"
 
-#include "app/backup.h"
-#include "util/settings.h"
-#include "util/zvdata.h"
 #include "app/autobackup.h"
+#include "app/backup.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +20,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 Tfrmdatabackup::Tfrmdatabackup(QWidget *parent) : TForm(parent)
 {

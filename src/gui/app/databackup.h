@@ -9,11 +9,13 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
-namespace zv {
+namespace zv
+{
 
 // The backup window "数据备份": backs the main file up by hand into the chosen
 // folder and holds the automatic-backup settings, which a backup stores.
-class Tfrmdatabackup : public TForm {
+class Tfrmdatabackup : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmdatabackup(QWidget *parent = nullptr);
@@ -23,7 +25,6 @@ public:
     void BackBtnClick();
 
 protected:
-
 private:
     QLineEdit *BackPathEdt;
     QPushButton *PathSearchBtn;

@@ -1,11 +1,11 @@
 #include "app/dataclearall.h"
 #include "util/progressrun.h"
 
-#include "util/clock.h"
-#include "app/maintenance.h"
-#include "util/zvdata.h"
 #include "app/autobackup.h"
+#include "app/maintenance.h"
+#include "util/clock.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,8 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 struct BoxInfo {
     const char *name;

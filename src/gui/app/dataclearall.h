@@ -8,11 +8,13 @@ class QDateEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // The data initialisation window "数据初始化": deletes the ticked kinds of
 // data, eight of them within a date range, in one transaction.
-class Tfrmdataclearall : public TForm {
+class Tfrmdataclearall : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmdataclearall(QWidget *parent = nullptr);
@@ -23,7 +25,6 @@ public:
     void BitBtn2Click(); // close
 
 protected:
-
 private:
     std::array<QCheckBox *, 16> m_boxes{}; // in the order the steps run
     std::array<QDateEdit *, 8> m_from{};

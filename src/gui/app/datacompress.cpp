@@ -1,13 +1,14 @@
 #include "app/datacompress.h"
 
-#include "app/maintenance.h"
-#include "util/zvdata.h"
 #include "app/autobackup.h"
+#include "app/maintenance.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 
-namespace zv {
+namespace zv
+{
 
 void CompactDataFiles()
 {

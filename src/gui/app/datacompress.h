@@ -1,6 +1,7 @@
 #pragma once
 
-namespace zv {
+namespace zv
+{
 
 // The compaction command "数据压缩和修复" of the main window, run after its
 // permission check (sjwh_sjys): asks, compacts both data files and reports.

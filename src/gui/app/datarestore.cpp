@@ -1,14 +1,14 @@
 #include "app/datarestore.h"
 #include "util/progressrun.h"
 
-#include "app/backup.h"
-#include "util/errors.h"
-#include "util/settings.h"
-#include "util/zvdata.h"
 #include "app/appexit.h"
 #include "app/autobackup.h"
+#include "app/backup.h"
+#include "util/errors.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 Tfrmdatarestore::Tfrmdatarestore(QWidget *parent) : TForm(parent)
 {

@@ -7,11 +7,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // The restore window "数据恢复": replaces the data by a chosen backup file and
 // then ends the program.
-class Tfrmdatarestore : public TForm {
+class Tfrmdatarestore : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmdatarestore(QWidget *parent = nullptr);
@@ -21,7 +23,6 @@ public:
     void BackBtnClick();
 
 protected:
-
 private:
     QLineEdit *RestorePathEdt;
     QPushButton *PathSearchBtn;

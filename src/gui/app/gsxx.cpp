@@ -1,9 +1,9 @@
 #include "app/gsxx.h"
 
-#include "util/settings.h"
-#include "util/zvdata.h"
 #include "app/main.h"
 #include "util/msgbox.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,8 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 QLineEdit *edit(QWidget *parent, const char *name)
 {
@@ -64,9 +66,9 @@ Tfrmgsxx::Tfrmgsxx(QWidget *parent) : TForm(parent)
     layout->addLayout(buttons);
 
     // The window sees Enter before its boxes and moves to the next control.
-    for (QWidget *w : {static_cast<QWidget *>(GsNameEdt), static_cast<QWidget *>(FrEdt),
-                       static_cast<QWidget *>(PhoneEdt), static_cast<QWidget *>(AddressEdt),
-                       static_cast<QWidget *>(SureBtn), static_cast<QWidget *>(CancelBtn)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(GsNameEdt), static_cast<QWidget *>(FrEdt), static_cast<QWidget *>(PhoneEdt),
+          static_cast<QWidget *>(AddressEdt), static_cast<QWidget *>(SureBtn), static_cast<QWidget *>(CancelBtn)})
         w->installEventFilter(this);
 
     connect(SureBtn, &QPushButton::clicked, this, &Tfrmgsxx::SureBtnClick);

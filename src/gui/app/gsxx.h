@@ -5,11 +5,13 @@
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // "公司信息修改": the company's name, legal representative, telephone and
 // address in the settings row. Typing that is not confirmed is discarded.
-class Tfrmgsxx : public TForm {
+class Tfrmgsxx : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmgsxx(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 #include "app/likai.h"
 
+#include "app/login.h"
 #include "app/operators.h"
 #include "app/share.h"
+#include "util/msgbox.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
-#include "app/login.h"
-#include "util/msgbox.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 Tfrmlikai::Tfrmlikai(QWidget *parent) : QDialog(parent)
 {

@@ -4,12 +4,14 @@
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // The lock screen "暂时离开锁定": it has no way out but the current
 // operator's own password (not the administrator's, unless the administrator
 // is the one logged in). Wrong tries are unlimited and nothing is logged.
-class Tfrmlikai : public QDialog {
+class Tfrmlikai : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmlikai(QWidget *parent = nullptr);

@@ -1,11 +1,11 @@
 #include "app/login.h"
 
+#include "app/appexit.h"
 #include "app/operators.h"
 #include "app/share.h"
+#include "util/msgbox.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
-#include "app/appexit.h"
-#include "util/msgbox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -13,22 +13,27 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
-namespace {
+namespace
+{
 const QString WrongPassword = QStringLiteral("密码错误，请重新输入！");
 const QString TooManyWrongPasswords = QStringLiteral("对不起，错误密码连续输入超过三次！");
 // The fourth wrong password in a row ends the program.
 constexpr int AllowedWrongPasswords = 3;
 
-bool isEnter(const QKeyEvent *event) { return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter; }
+bool isEnter(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
 
 QPixmap headerPicture()
 {
@@ -76,7 +81,8 @@ OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const 
     PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
     MaskWithAsterisks(PasswordEdt);
 
-    Lblhint = new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
+    Lblhint =
+        new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
     Lblhint->setObjectName(QStringLiteral("Lblhint"));
     Lblhint->setStyleSheet(QStringLiteral("color: red;"));
 
@@ -126,7 +132,10 @@ void OperatorPasswordDialog::fillOperatorList()
         UserCmb->setCurrentIndex(0);
 }
 
-QString OperatorPasswordDialog::pickedName() const { return TrimTyped(UserCmb->currentText()); }
+QString OperatorPasswordDialog::pickedName() const
+{
+    return TrimTyped(UserCmb->currentText());
+}
 
 void OperatorPasswordDialog::endWhenLimitReached()
 {

@@ -7,7 +7,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // A password box that hides what is typed behind "*", whatever the style's own mask.
 void MaskWithAsterisks(QLineEdit *box);
@@ -16,7 +17,8 @@ void MaskWithAsterisks(QLineEdit *box);
 // operators to pick from, a password box, a hint naming the administrator's
 // initial password, OK and Cancel. Wrong passwords are counted over one
 // opening, whichever operator was picked; the fourth in a row ends the program.
-class OperatorPasswordDialog : public QDialog {
+class OperatorPasswordDialog : public QDialog
+{
     Q_OBJECT
 public:
     // Wrong passwords typed since the dialog was last shown.
@@ -65,7 +67,8 @@ private:
 // The login dialog "操作员登陆": Accepted once an operator has logged in;
 // Rejected when the program is to end (cancel, close box, too many wrong
 // passwords), in which case it has called TerminateApplication().
-class Tfrmlogin : public OperatorPasswordDialog {
+class Tfrmlogin : public OperatorPasswordDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmlogin(QWidget *parent = nullptr);

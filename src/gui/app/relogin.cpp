@@ -1,14 +1,15 @@
 #include "app/relogin.h"
 
+#include "app/main.h"
 #include "app/operators.h"
 #include "app/share.h"
-#include "util/zvdata.h"
-#include "app/main.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QShowEvent>
 
-namespace zv {
+namespace zv
+{
 
 Tfrmrelogin::Tfrmrelogin(QWidget *parent)
     : OperatorPasswordDialog(QStringLiteral("frmrelogin"), QStringLiteral("更换操作员重新登陆"), parent)

@@ -1,13 +1,15 @@
 #pragma once
 #include "app/login.h"
 
-namespace zv {
+namespace zv
+{
 
 // The change of operator "更换操作员重新登陆" at shift handover: on the right
 // password the picked operator becomes the current one, the main window's
 // status bar shows it and the change is logged. Cancel changes nothing; the
 // fourth wrong password in a row ends the program.
-class Tfrmrelogin : public OperatorPasswordDialog {
+class Tfrmrelogin : public OperatorPasswordDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmrelogin(QWidget *parent = nullptr);

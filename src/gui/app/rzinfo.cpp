@@ -1,9 +1,9 @@
 #include "app/rzinfo.h"
 
-#include "util/clock.h"
 #include "app/oplogview.h"
-#include "util/zvdata.h"
+#include "util/clock.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QAction>
 #include <QComboBox>

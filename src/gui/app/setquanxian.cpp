@@ -1,9 +1,9 @@
 #include "app/setquanxian.h"
 
 #include "app/operators.h"
+#include "util/msgbox.h"
 #include "util/permissions.h"
 #include "util/zvdata.h"
-#include "util/msgbox.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -14,11 +14,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
-namespace {
+namespace
+{
 // The hourglass while rights are read or written.
-class WaitCursor {
+class WaitCursor
+{
 public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -109,8 +112,7 @@ Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : TForm(parent)
 
     // Any change of the selected row, by mouse or keyboard, reloads the tree,
     // so the ticks shown always belong to the operator the grant will name.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { LoadOperatorRights(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LoadOperatorRights(); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this] { DBGrid1CellClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn2Click);
@@ -125,8 +127,7 @@ void Tfrmsetquanxian::buildTree()
             item = new QTreeWidgetItem(RzCheckTree, {n.caption});
             // A group shows ticked, cleared or partly ticked from its children;
             // ticking or clearing it does the same to all of them.
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
-                           Qt::ItemIsAutoTristate);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
             group = item;
         } else {
             item = new QTreeWidgetItem(group, {n.caption});

@@ -8,10 +8,12 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace zv {
+namespace zv
+{
 
 // The read-only, whole-row list of operator names of the operator windows.
-class OperatorListGrid : public QTableWidget {
+class OperatorListGrid : public QTableWidget
+{
     Q_OBJECT
 public:
     OperatorListGrid(const QString &title, QWidget *parent);
@@ -26,7 +28,8 @@ public:
 // "操作员及权限设置": grants the 93 rights of one operator through a check
 // tree. The tree always shows the operator of the selected row, however the
 // selection moved, and the grant writes exactly that operator.
-class Tfrmsetquanxian : public TForm {
+class Tfrmsetquanxian : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian(QWidget *parent = nullptr);
@@ -37,7 +40,6 @@ public:
     QString loadedOperator() const { return m_loadedOperator; }
 
 protected:
-
 private:
     void FormShow();
     void LoadOperatorRights();

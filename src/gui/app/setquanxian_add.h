@@ -6,13 +6,15 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 class OperatorListGrid;
 
 // "添加或删除操作员": adds operators with a password and deletes them; the
 // logged-in operator and the administrator cannot be deleted.
-class Tfrmsetquanxian_add : public TForm {
+class Tfrmsetquanxian_add : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_add(QWidget *parent = nullptr);

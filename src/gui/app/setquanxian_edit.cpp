@@ -1,10 +1,10 @@
 #include "app/setquanxian_edit.h"
 
+#include "app/login.h"
 #include "app/operators.h"
 #include "app/share.h"
-#include "util/zvdata.h"
-#include "app/login.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
-namespace {
+namespace
+{
 bool isEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -5,11 +5,13 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // "修改操作员口令": the logged-in operator changes their own password. The
 // name box starts with the current operator; the opener may set it again.
-class Tfrmsetquanxian_edit : public QDialog {
+class Tfrmsetquanxian_edit : public QDialog
+{
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_edit(QWidget *parent = nullptr);

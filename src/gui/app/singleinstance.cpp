@@ -9,8 +9,10 @@
 
 Q_LOGGING_CATEGORY(lcInstance, "zv.instance", QtWarningMsg)
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 QString endpointName(const QString &name)
 {
     // Per user, so that two users of one machine do not see each other's copy.

@@ -6,13 +6,15 @@
 
 class QLocalServer;
 
-namespace zv {
+namespace zv
+{
 
 // One running copy per program name: a lock file and a local socket named by
 // the default title (the executable's base name up to its first dot, every
 // character after the first in lower case). A second copy asks the first to
 // restore and raise its window and ends.
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);

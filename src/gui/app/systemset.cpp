@@ -1,12 +1,12 @@
 #include "app/systemset.h"
 
+#include "app/main.h"
 #include "util/comport.h"
 #include "util/drawer.h"
-#include "util/settings.h"
-#include "util/zvdata.h"
-#include "app/main.h"
 #include "util/msgbox.h"
 #include "util/receiptprint.h"
+#include "util/settings.h"
+#include "util/zvdata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,8 +22,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 const QString CaptionRemind = QStringLiteral("提醒");
 
@@ -40,8 +42,7 @@ QString text(const QComboBox *c)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
-template <typename W>
-W *named(QWidget *parent, const char *name)
+template <typename W> W *named(QWidget *parent, const char *name)
 {
     auto *w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));

@@ -8,12 +8,14 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace zv {
+namespace zv
+{
 
 // "系统参数设置": receipt printer, cash drawer and receipt texts on the first
 // tab, behaviour switches on the second. Each tab's save writes only that
 // tab's fields of the settings row.
-class Tfrmsystemset : public TForm {
+class Tfrmsystemset : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmsystemset(QWidget *parent = nullptr);

@@ -1,8 +1,8 @@
 #include "app/wnl.h"
 
-#include "util/clock.h"
 #include "app/lsscalendar.h"
 #include "app/lunar.h"
+#include "util/clock.h"
 #include "util/modal.h"
 
 #include <QScreen>

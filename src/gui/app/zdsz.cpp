@@ -1,12 +1,12 @@
 #include "app/zdsz.h"
 
 #include "app/share.h"
-#include "util/sql.h"
+#include "app/zdsz_edit.h"
 #include "util/fieldlabels.h"
-#include "util/zvdata.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "app/zdsz_edit.h"
+#include "util/sql.h"
+#include "util/zvdata.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,11 +19,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 // Both columns are shown centred.
-class CentredQueryModel : public QSqlQueryModel {
+class CentredQueryModel : public QSqlQueryModel
+{
 public:
     using QSqlQueryModel::QSqlQueryModel;
     QVariant data(const QModelIndex &index, int role) const override

@@ -6,11 +6,13 @@ class QPushButton;
 class QSqlQueryModel;
 class QTableView;
 
-namespace zv {
+namespace zv
+{
 
 // "自定义字段设置": the labels of the six spare member fields, edited one at a
 // time in Tfrmzdsz_edit, or all restored to their defaults.
-class Tfrmzdsz : public TForm {
+class Tfrmzdsz : public TForm
+{
     Q_OBJECT
 public:
     explicit Tfrmzdsz(QWidget *parent = nullptr);

@@ -2,8 +2,8 @@
 
 #include "util/errors.h"
 #include "util/fieldlabels.h"
-#include "util/zvdata.h"
 #include "util/msgbox.h"
+#include "util/zvdata.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zv {
+namespace zv
+{
 
 Tfrmzdsz_edit::Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &newName, QWidget *parent)
     : TForm(parent), m_id(id), m_oldName(oldName), m_newName(newName)

@@ -6,10 +6,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace zv {
+namespace zv
+{
 
 // "自定义字段名称修改": the label in use of one spare member field (a row of zdsz).
-class Tfrmzdsz_edit : public TForm {
+class Tfrmzdsz_edit : public TForm
+{
     Q_OBJECT
 public:
     Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &newName, QWidget *parent = nullptr);

@@ -1,9 +1,9 @@
 #include "util/DBGrid2Excel.h"
 
+#include "util/dbgrideh.h"
 #include "util/errors.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/dbgrideh.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/form.h"
 #include "util/criteria.h"
+#include "util/form.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,7 +4,8 @@
 
 #include <QShowEvent>
 
-namespace zv {
+namespace zv
+{
 
 void TForm::showEvent(QShowEvent *event)
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include <QDialog>
 
-namespace zv {
+namespace zv
+{
 
 // A window of the program: FormShow runs once, the first time the window is
 // shown (again after each close), and an error in it is shown without closing the window.
-class TForm : public QDialog {
+class TForm : public QDialog
+{
     Q_OBJECT
 public:
     using QDialog::QDialog;

@@ -1,8 +1,8 @@
 #include "util/gridlistform.h"
 
+#include "util/DBGrid2Excel.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/DBGrid2Excel.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -42,9 +42,15 @@ GridListForm::GridListForm(QWidget *parent) : TForm(parent)
 
 GridListForm::~GridListForm() = default;
 
-void GridListForm::setColumns(const QList<GridColumn> &columns) { DBGridEh1->setColumns(columns); }
+void GridListForm::setColumns(const QList<GridColumn> &columns)
+{
+    DBGridEh1->setColumns(columns);
+}
 
-bool GridListForm::gridHasRows() const { return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0; }
+bool GridListForm::gridHasRows() const
+{
+    return DBGridEh1->isOpen() && DBGridEh1->rowCount() > 0;
+}
 
 void GridListForm::exportGrid(const QString &nothingToExport, const QString &question)
 {
@@ -67,7 +73,10 @@ void GridListForm::TBtnSearchClick()
         runModal(*dialog);
 }
 
-void GridListForm::FormClose() { DBGridEh1->close(); }
+void GridListForm::FormClose()
+{
+    DBGridEh1->close();
+}
 
 void GridListForm::done(int result)
 {

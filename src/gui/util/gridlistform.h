@@ -1,7 +1,7 @@
 #pragma once
-#include "util/form.h"
 #include "util/criteria.h"
 #include "util/dbgrideh.h"
+#include "util/form.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "util/gridprint.h"
 
-#include "util/modal.h"
 #include "util/dbgrideh.h"
+#include "util/modal.h"
 
 #include <QPagedPaintDevice>
 #include <QPrintPreviewDialog>

@@ -1,8 +1,8 @@
 #include "util/inputrules.h"
 
 #include "util/currency.h"
-#include "util/texts.h"
 #include "util/msgbox.h"
+#include "util/texts.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,8 +18,10 @@
 
 #include <algorithm>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 // While a refused box takes the focus back, the control that had just
 // received it must not run its own exit check: it was never really entered.

@@ -18,7 +18,8 @@ class QWidget;
 //
 // Everything is kept in small objects owned by the boxes and the window, so
 // nothing has to be undone when a window closes.
-namespace zv {
+namespace zv
+{
 
 // Which characters reach a box from the keyboard. Pasted, dropped or
 // input-method text passes the same filter: characters a key press would
@@ -48,7 +49,8 @@ struct BoxRule {
 };
 
 // Messages of the exit check.
-namespace inputtexts {
+namespace inputtexts
+{
 using texts::NotMoney;
 using texts::NotValid;
 inline const QString NotDiscount = QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9");

@@ -1,8 +1,8 @@
 #include "util/maintenancelistform.h"
 
-#include "util/modal.h"
 #include "util/DBGrid2Excel.h"
 #include "util/listtable.h"
+#include "util/modal.h"
 #include "util/queryform.h"
 #include "util/zvdata.h"
 
@@ -175,7 +175,10 @@ void MaintenanceListForm::TBtnDeleteClick()
     refreshCountFooter();
 }
 
-void MaintenanceListForm::TBtnExportClick() { exportGrid(m_nothingToExport, QString()); }
+void MaintenanceListForm::TBtnExportClick()
+{
+    exportGrid(m_nothingToExport, QString());
+}
 
 void MaintenanceListForm::DBGridEh1TitleBtnClick(int column)
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/msgbox.h"
 #include "util/gridlistform.h"
+#include "util/msgbox.h"
 
 #include <QDialog>
 #include <memory>

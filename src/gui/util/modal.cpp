@@ -3,13 +3,18 @@
 #include <QDialog>
 #include <QFileDialog>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 ModalScript *activeScript = nullptr;
 FileDialogs::Script *activeFileScript = nullptr;
 } // namespace
 
-ModalScript::ModalScript() { activeScript = this; }
+ModalScript::ModalScript()
+{
+    activeScript = this;
+}
 ModalScript::~ModalScript()
 {
     if (activeScript == this)
@@ -33,9 +38,13 @@ int runModal(QDialog &dialog)
     return dialog.result();
 }
 
-namespace FileDialogs {
+namespace FileDialogs
+{
 
-Script::Script() { activeFileScript = this; }
+Script::Script()
+{
+    activeFileScript = this;
+}
 Script::~Script()
 {
     if (activeFileScript == this)

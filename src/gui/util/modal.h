@@ -6,13 +6,15 @@
 class QDialog;
 class QWidget;
 
-namespace zv {
+namespace zv
+{
 
 // Every window is shown modally through here, so tests can drive the real
 // window: a queued handler is called with the dialog once it is visible.
 int runModal(QDialog &dialog);
 
-class ModalScript {
+class ModalScript
+{
 public:
     ModalScript();
     ~ModalScript();
@@ -32,12 +34,14 @@ private:
 };
 
 // File and folder questions, answerable by tests the same way.
-namespace FileDialogs {
+namespace FileDialogs
+{
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
 
-class Script {
+class Script
+{
 public:
     Script();
     ~Script();

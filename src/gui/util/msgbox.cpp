@@ -6,23 +6,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace zv::Msg {
-namespace {
+namespace zv::Msg
+{
+namespace
+{
 Recorder *activeRecorder = nullptr;
 
 QMessageBox::StandardButton toStandard(Button b)
 {
     switch (b) {
-    case Button::Ok: return QMessageBox::Ok;
-    case Button::Yes: return QMessageBox::Yes;
-    case Button::No: return QMessageBox::No;
-    case Button::Cancel: return QMessageBox::Cancel;
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
 } // namespace
 
-Recorder::Recorder() { activeRecorder = this; }
+Recorder::Recorder()
+{
+    activeRecorder = this;
+}
 Recorder::~Recorder()
 {
     if (activeRecorder == this)
@@ -54,10 +63,18 @@ Button show(const Shown &box)
     mb.setWindowTitle(box.caption);
     mb.setText(box.text);
     switch (box.icon) {
-    case Icon::Information: mb.setIcon(QMessageBox::Information); break;
-    case Icon::Warning: mb.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: mb.setIcon(QMessageBox::Critical); break;
-    case Icon::Question: mb.setIcon(QMessageBox::Question); break;
+    case Icon::Information:
+        mb.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        mb.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        mb.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        mb.setIcon(QMessageBox::Question);
+        break;
     }
     QMessageBox::StandardButtons buttons;
     for (Button b : box.buttons)
@@ -82,10 +99,14 @@ QString buttonText(Button b, ButtonLanguage language)
 {
     const bool zh = language == ButtonLanguage::Chinese;
     switch (b) {
-    case Button::Ok: return zh ? QStringLiteral("确定") : QStringLiteral("OK");
-    case Button::Yes: return zh ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes");
-    case Button::No: return zh ? QStringLiteral("否(&N)") : QStringLiteral("&No");
-    case Button::Cancel: return zh ? QStringLiteral("取消") : QStringLiteral("Cancel");
+    case Button::Ok:
+        return zh ? QStringLiteral("确定") : QStringLiteral("OK");
+    case Button::Yes:
+        return zh ? QStringLiteral("是(&Y)") : QStringLiteral("&Yes");
+    case Button::No:
+        return zh ? QStringLiteral("否(&N)") : QStringLiteral("&No");
+    case Button::Cancel:
+        return zh ? QStringLiteral("取消") : QStringLiteral("Cancel");
     }
     return {};
 }

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace zv::Msg {
+namespace zv::Msg
+{
 
 enum class Icon { Information, Warning, Error, Question };
 enum class Button { Ok, Yes, No, Cancel };
@@ -45,7 +46,8 @@ QString exceptionText(const std::exception &e);
 
 // Test hook: while a Recorder lives, boxes are not shown; each is recorded and
 // answered from the queue (or by its default button when the queue is empty).
-class Recorder {
+class Recorder
+{
 public:
     Recorder();
     ~Recorder();

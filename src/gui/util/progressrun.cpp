@@ -5,7 +5,8 @@
 #include <QWidget>
 #include <vector>
 
-namespace zv {
+namespace zv
+{
 
 void RunWithProgress(QProgressBar *bar, std::initializer_list<QWidget *> disabled, ProgressRefresh refresh,
                      const std::function<void(const std::function<void(int)> &)> &work)

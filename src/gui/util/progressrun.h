@@ -5,7 +5,8 @@
 class QProgressBar;
 class QWidget;
 
-namespace zv {
+namespace zv
+{
 
 enum class ProgressRefresh {
     BarOnly,     // only the bar repaints: no other handler may run meanwhile

@@ -1,8 +1,8 @@
 #include "util/queryform.h"
 
+#include "util/DBGrid2Excel.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/DBGrid2Excel.h"
 #include "util/zvdata.h"
 
 #include <QGuiApplication>
@@ -47,7 +47,10 @@ void QueryForm::applySearch(const criteria::SqlText &statement)
     DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
 }
 
-void QueryForm::TBtnExportClick() { exportGrid(m_nothingToExport, m_exportQuestion); }
+void QueryForm::TBtnExportClick()
+{
+    exportGrid(m_nothingToExport, m_exportQuestion);
+}
 
 void QueryForm::TBtnPrintClick()
 {

@@ -1,16 +1,21 @@
 #include "util/receiptprint.h"
 
 #include "util/drawer.h"
+#include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/zvdata.h"
-#include "util/msgbox.h"
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 const QString CaptionRemind = QStringLiteral("提醒");
 } // namespace
 
-QString DrawerSentText() { return QStringLiteral("开钱箱指令发送成功！"); }
+QString DrawerSentText()
+{
+    return QStringLiteral("开钱箱指令发送成功！");
+}
 
 QString DrawerPortFailureText(const QString &port)
 {

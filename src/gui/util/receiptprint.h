@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // "开钱箱指令发送成功！"
 QString DrawerSentText();

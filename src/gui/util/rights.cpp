@@ -1,12 +1,13 @@
 #include "util/rights.h"
 
-#include "util/oplog.h"
 #include "app/share.h"
+#include "util/msgbox.h"
+#include "util/oplog.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
-#include "util/msgbox.h"
 
-namespace zv {
+namespace zv
+{
 
 bool OperatorRightSilent(const QString &column)
 {

@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-namespace zv {
+namespace zv
+{
 
 // Reads the current operator's permission column afresh; when it is not
 // granted, shows "对不起，您没有这个权限！" and returns false.

@@ -6,8 +6,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-namespace zv {
-namespace {
+namespace zv
+{
+namespace
+{
 
 constexpr int TopImage = 0;
 constexpr int SelectedImage = 1;
@@ -35,7 +37,8 @@ QIcon nodeIcon(int image)
 }
 
 // Suspends repainting and, when asked, shows the wait cursor until the load ends.
-class LoadGuard {
+class LoadGuard
+{
 public:
     LoadGuard(QWidget *view, bool hourglass) : m_view(view), m_hourglass(hourglass)
     {

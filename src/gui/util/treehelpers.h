@@ -8,7 +8,8 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace zv {
+namespace zv
+{
 
 // Roles of the data a node built from a table row carries.
 enum TreeNodeRole : int {

@@ -1,12 +1,12 @@
 #include "app/backup.h"
-#include "util/clock.h"
-#include "util/errors.h"
 #include "app/schema.h"
 #include "app/schema_tables.h"
+#include "dbfixture.h"
+#include "util/clock.h"
+#include "util/errors.h"
 #include "util/settings.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,10 +19,12 @@ using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
 
-namespace {
+namespace
+{
 
 // A connection of the test's own to another database file.
-class FileDb {
+class FileDb
+{
 public:
     explicit FileDb(const QString &path) : m_name(QUuid::createUuid().toString())
     {
@@ -112,7 +114,8 @@ TEST(BackupNames, PlaceholderMeansTheDefaultFolder)
 
 // ---- manual backup ----
 
-class ManualBackup : public DbTest {
+class ManualBackup : public DbTest
+{
 protected:
     void SetUp() override
     {
@@ -277,7 +280,8 @@ TEST_F(AutomaticBackupRun, WaitsWhileATransactionIsOpen)
 
 // ---- restore ----
 
-class Restore : public ManualBackup {
+class Restore : public ManualBackup
+{
 protected:
     void SetUp() override
     {
@@ -365,7 +369,7 @@ TEST_F(Restore, RefusesFilesThatAreNotDatabasesOfThisProgramAndChangesNothing)
     struct Case {
         const char *name;
         std::function<void(const QString &)> make;
-        QString message;   // part of the refusal; empty: any reason
+        QString message; // part of the refusal; empty: any reason
     };
     const QString notOurs = QStringLiteral("所选文件不是本程序的数据库文件。");
     const Case cases[] = {

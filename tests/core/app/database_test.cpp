@@ -1,14 +1,14 @@
 #include "app/cipher.h"
+#include "app/schema.h"
+#include "app/schema_tables.h"
+#include "app/share.h"
+#include "dbfixture.h"
 #include "util/clock.h"
 #include "util/errors.h"
 #include "util/oplog.h"
 #include "util/permissions.h"
-#include "app/schema.h"
-#include "app/schema_tables.h"
-#include "app/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,8 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 QStringList tablesOf(const QSqlDatabase &db, const QString &schemaName)
 {
     QStringList out;
@@ -40,10 +41,11 @@ TEST_F(Database, NewFilesHoldEveryTable)
     const QStringList scratch = tablesOf(db(), QStringLiteral("scratch"));
     for (const QString &t : schema::scratchTableNames())
         EXPECT_TRUE(scratch.contains(t, Qt::CaseInsensitive)) << t.toStdString();
-    for (const char *t : {"operator", "baseset", "rzinfo", "zdsz", "hyxx", "hyjfinfo", "hyjb", "hyfz", "sjtx", "kcxx",
-                          "jldw", "ghsxx", "rkd", "rkinfo", "thd", "thinfo", "sprkinfo", "spzhd", "ghsyfyt",
-                          "ghsyfkinfo", "ghsytkinfo", "splb", "ggdw", "xfxx", "xfsp", "czjcset", "jfmoney", "jfcs",
-                          "chongzhi", "dhsp", "jifen", "szlx", "szjl"})
+    for (const char *t :
+         {"operator", "baseset",    "rzinfo",     "zdsz",  "hyxx",   "hyjfinfo", "hyjb",   "hyfz",     "sjtx",
+          "kcxx",     "jldw",       "ghsxx",      "rkd",   "rkinfo", "thd",      "thinfo", "sprkinfo", "spzhd",
+          "ghsyfyt",  "ghsyfkinfo", "ghsytkinfo", "splb",  "ggdw",   "xfxx",     "xfsp",   "czjcset",  "jfmoney",
+          "jfcs",     "chongzhi",   "dhsp",       "jifen", "szlx",   "szjl"})
         EXPECT_TRUE(main.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
     for (const char *t : {"templssp", "tempxfsp"})
         EXPECT_TRUE(scratch.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
@@ -58,17 +60,23 @@ TEST_F(Database, SeedRows)
     EXPECT_EQ(value(QStringLiteral("select BackPath from baseset")).toString(), texts::BackPathPlaceholder);
     EXPECT_EQ(value(QStringLiteral("select count(*) from zdsz")).toInt(), 6);
     for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(value(QStringLiteral("select count(*) from zdsz where zd=?"), {QStringLiteral("zdy%1").arg(i)}).toInt(), 1)
+        EXPECT_EQ(
+            value(QStringLiteral("select count(*) from zdsz where zd=?"), {QStringLiteral("zdy%1").arg(i)}).toInt(), 1)
             << i;
-    EXPECT_EQ(value(QStringLiteral("select hyxm from hyxx where hykh=?"), {texts::WalkInCard}).toString(), texts::WalkInName);
-    EXPECT_EQ(value(QStringLiteral("select hykjb from hyxx where hykh=?"), {texts::WalkInCard}).toString(), texts::WalkInName);
+    EXPECT_EQ(value(QStringLiteral("select hyxm from hyxx where hykh=?"), {texts::WalkInCard}).toString(),
+              texts::WalkInName);
+    EXPECT_EQ(value(QStringLiteral("select hykjb from hyxx where hykh=?"), {texts::WalkInCard}).toString(),
+              texts::WalkInName);
     EXPECT_EQ(value(QStringLiteral("select count(*) from hyjb where hyjb=?"), {texts::WalkInName}).toInt(), 1);
-    EXPECT_EQ(value(QStringLiteral("select pid from hyfz where id=1 and fz_name=?"), {texts::RootMemberGroup}).toInt(), -1);
-    EXPECT_EQ(value(QStringLiteral("select pid from splb where id=1 and lb_name=?"), {texts::RootCategory}).toInt(), -1);
+    EXPECT_EQ(value(QStringLiteral("select pid from hyfz where id=1 and fz_name=?"), {texts::RootMemberGroup}).toInt(),
+              -1);
+    EXPECT_EQ(value(QStringLiteral("select pid from splb where id=1 and lb_name=?"), {texts::RootCategory}).toInt(),
+              -1);
     EXPECT_EQ(value(QStringLiteral("select yhzl_type from czjcset where yhmc=?"), {texts::NoOffer}).toInt(), 0);
     EXPECT_EQ(count(QStringLiteral("jfmoney")), 1);
     EXPECT_EQ(count(QStringLiteral("jfcs")), 1);
-    EXPECT_EQ(value(QStringLiteral("select lx from szlx where szxm=?"), {texts::CardFeeItem}).toString(), texts::Income);
+    EXPECT_EQ(value(QStringLiteral("select lx from szlx where szxm=?"), {texts::CardFeeItem}).toString(),
+              texts::Income);
 }
 
 TEST_F(Database, AdministratorHoldsEveryRightAndTheInitialPassword)
@@ -76,7 +84,8 @@ TEST_F(Database, AdministratorHoldsEveryRightAndTheInitialPassword)
     ASSERT_EQ(permissionColumns().size(), 93);
     for (const QString &column : permissionColumns())
         EXPECT_TRUE(ReadOperatorRight(db(), texts::Administrator, column)) << column.toStdString();
-    const QString stored = value(QStringLiteral("select pass from operator where czy=?"), {texts::Administrator}).toString();
+    const QString stored =
+        value(QStringLiteral("select pass from operator where czy=?"), {texts::Administrator}).toString();
     EXPECT_EQ(DecryptOperatorPassword(stored), texts::InitialAdminPassword);
 }
 

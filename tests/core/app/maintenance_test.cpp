@@ -1,10 +1,10 @@
-#include "util/clock.h"
-#include "util/errors.h"
 #include "app/maintenance.h"
 #include "app/schema_tables.h"
+#include "dbfixture.h"
+#include "util/clock.h"
+#include "util/errors.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +15,8 @@ using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
 
-namespace {
+namespace
+{
 
 QStringList allTables()
 {
@@ -99,7 +100,8 @@ const QString LogSentence = QStringLiteral("操作了数据初始化");
 
 // ---- data initialisation ----
 
-class DataClear : public DbTest {
+class DataClear : public DbTest
+{
 protected:
     void SetUp() override
     {
@@ -371,7 +373,8 @@ TEST_F(DataClear, ProgressRisesToTheWhole)
 
 // ---- compaction ----
 
-class Compaction : public DbTest {
+class Compaction : public DbTest
+{
 protected:
     void SetUp() override
     {

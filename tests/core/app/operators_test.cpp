@@ -1,11 +1,11 @@
 #include "app/cipher.h"
-#include "util/clock.h"
 #include "app/operators.h"
+#include "dbfixture.h"
+#include "util/clock.h"
 #include "util/oplog.h"
 #include "util/permissions.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -13,12 +13,14 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Quoted = QStringLiteral("O'Neil");
 
-class Operators : public DbTest {
+class Operators : public DbTest
+{
 protected:
     void addOperator(const QString &name, const QString &password)
     {
@@ -59,7 +61,8 @@ TEST(OperatorText, TrimTypedRemovesBlanksAndControlCharacters)
 TEST_F(Operators, AddStoresTrimmedNameAndEncryptedTrimmedPassword)
 {
     addOperator(QStringLiteral("  收银员  "), QStringLiteral("  p w1 "));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from operator where czy=?"), {QStringLiteral("收银员")}).toInt(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from operator where czy=?"), {QStringLiteral("收银员")}).toInt(),
+              1);
     EXPECT_EQ(storedPass(QStringLiteral("收银员")), EncryptOperatorPassword(QStringLiteral("p w1")));
     // A new operator has no right until one is granted.
     EXPECT_EQ(storedRights(QStringLiteral("收银员")), QList<bool>(permissionColumns().size(), false));

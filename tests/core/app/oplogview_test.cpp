@@ -1,8 +1,8 @@
+#include "app/oplogview.h"
+#include "dbfixture.h"
 #include "util/clock.h"
 #include "util/oplog.h"
-#include "app/oplogview.h"
 #include "util/sql.h"
-#include "dbfixture.h"
 
 using namespace zv;
 using zv::test::DbTest;

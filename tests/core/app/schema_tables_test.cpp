@@ -1,5 +1,5 @@
-#include "util/permissions.h"
 #include "app/schema_tables.h"
+#include "util/permissions.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -13,11 +13,13 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 // A private in-memory SQLite database for one test; the connection is
 // removed again when the test ends.
-class MemoryDbTest : public ::testing::Test {
+class MemoryDbTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -239,7 +241,8 @@ TEST_F(SchemaTables, EveryTableHasARowIdentity)
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
         bool hasKey = false;
         while (q.next())
-            hasKey = hasKey || (q.value(5).toInt() == 1 && q.value(1).toString().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0);
+            hasKey = hasKey || (q.value(5).toInt() == 1 &&
+                                q.value(1).toString().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0);
         EXPECT_TRUE(hasKey) << table.toStdString();
     }
 }
@@ -274,19 +277,19 @@ TEST_F(SchemaTables, UniqueKeysRefuseASecondRowWhateverTheCase)
     EXPECT_TRUE(run(QStringLiteral("insert into operator (czy) values ('Anna')")).isEmpty());
     EXPECT_FALSE(run(QStringLiteral("insert into operator (czy) values ('ANNA')")).isEmpty());
 
-    for (const char *sql : {"insert into xfxx (xfid) values ('XF202403150001')",
-                            "insert into rkd (rkid) values ('RK202403150001')",
-                            "insert into thd (thid) values ('TH202403150001')",
-                            "insert into ghsyfkinfo (fkid) values ('FK202403150001')",
-                            "insert into ghsytkinfo (tkid) values ('TK202403150001')"}) {
+    for (const char *sql :
+         {"insert into xfxx (xfid) values ('XF202403150001')", "insert into rkd (rkid) values ('RK202403150001')",
+          "insert into thd (thid) values ('TH202403150001')", "insert into ghsyfkinfo (fkid) values ('FK202403150001')",
+          "insert into ghsytkinfo (tkid) values ('TK202403150001')"}) {
         EXPECT_TRUE(run(QString::fromUtf8(sql)).isEmpty()) << sql;
         EXPECT_FALSE(run(QString::fromUtf8(sql)).isEmpty()) << sql;
     }
 
-    for (const char *sql : {"insert into hyjb (hyjb) values ('无卡客户')", "insert into hyfz (id, fz_name) values (2, '会员分组')",
-                            "insert into splb (id, lb_name) values (2, '所有类别')", "insert into czjcset (yhmc) values ('不优惠')",
-                            "insert into szlx (szxm) values ('会员卡工本费')", "insert into jfmoney (jfmoney) values (10000)",
-                            "insert into jfcs (jfcs) values (1)", "insert into zdsz (zd) values ('ZDY1')"})
+    for (const char *sql :
+         {"insert into hyjb (hyjb) values ('无卡客户')", "insert into hyfz (id, fz_name) values (2, '会员分组')",
+          "insert into splb (id, lb_name) values (2, '所有类别')", "insert into czjcset (yhmc) values ('不优惠')",
+          "insert into szlx (szxm) values ('会员卡工本费')", "insert into jfmoney (jfmoney) values (10000)",
+          "insert into jfcs (jfcs) values (1)", "insert into zdsz (zd) values ('ZDY1')"})
         EXPECT_FALSE(run(QString::fromUtf8(sql)).isEmpty()) << sql;
 }
 
@@ -298,9 +301,13 @@ TEST_F(SchemaTables, LinesAndLedgerRowsMayShareADocumentNumber)
         EXPECT_TRUE(run(QStringLiteral("insert into rkinfo (rkid, spid) values ('RK202403150001', 'SP1')")).isEmpty());
         EXPECT_TRUE(run(QStringLiteral("insert into thinfo (thid, spid) values ('TH202403150001', 'SP1')")).isEmpty());
         EXPECT_TRUE(run(QStringLiteral("insert into spzhd (djh, spid) values ('RK202403150001', 'SP1')")).isEmpty());
-        EXPECT_TRUE(run(QStringLiteral("insert into jifen (hykh, spid, jfid) values ('0000', 'L1', '2024-03-15 10:00:00')")).isEmpty());
-        EXPECT_TRUE(run(QStringLiteral("insert into hyjfinfo (hykh, jfid) values ('0000', '2024-03-15 10:00:00')")).isEmpty());
-        EXPECT_TRUE(run(QStringLiteral("insert into chongzhi (hykh, czid) values ('0000', '2024-03-15 10:00:00')")).isEmpty());
+        EXPECT_TRUE(
+            run(QStringLiteral("insert into jifen (hykh, spid, jfid) values ('0000', 'L1', '2024-03-15 10:00:00')"))
+                .isEmpty());
+        EXPECT_TRUE(
+            run(QStringLiteral("insert into hyjfinfo (hykh, jfid) values ('0000', '2024-03-15 10:00:00')")).isEmpty());
+        EXPECT_TRUE(
+            run(QStringLiteral("insert into chongzhi (hykh, czid) values ('0000', '2024-03-15 10:00:00')")).isEmpty());
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from xfsp where xfid='XF202403150001'")).toInt(), 2);
 }
@@ -346,9 +353,11 @@ TEST_F(SchemaTables, RunningTotalsStartAtZeroAndAcceptRelativeUpdates)
     EXPECT_EQ(value(QStringLiteral("select rksl from sprkinfo where spid='SP1'")).toInt(), 3);
 
     ASSERT_TRUE(run(QStringLiteral("insert into hyxx (hykh, hyxm) values ('1', 'a')")).isEmpty());
-    EXPECT_EQ(value(QStringLiteral("select hyjf + knye_cs + ljxf + xfcs + ljxftoxj + ljczje + czcs + zdsj from hyxx where hykh='1'"))
-                  .toLongLong(),
-              0);
+    EXPECT_EQ(
+        value(QStringLiteral(
+                  "select hyjf + knye_cs + ljxf + xfcs + ljxftoxj + ljczje + czcs + zdsj from hyxx where hykh='1'"))
+            .toLongLong(),
+        0);
 
     ASSERT_TRUE(run(QStringLiteral("insert into kcxx (bh) values ('SP1')")).isEmpty());
     EXPECT_EQ(value(QStringLiteral("select lbid from kcxx where bh='SP1'")).toInt(), -1);
@@ -372,7 +381,8 @@ TEST_F(SchemaTables, UnwrittenPaymentColumnsOfABillStayEmpty)
 {
     buildMain();
     // A count-card use writes neither amount due, cash, card part nor standard.
-    ASSERT_TRUE(run(QStringLiteral("insert into xfxx (xfid, hykh, xfje, sdjf) values ('XF1', '0000', 20000, 100000)")).isEmpty());
+    ASSERT_TRUE(run(QStringLiteral("insert into xfxx (xfid, hykh, xfje, sdjf) values ('XF1', '0000', 20000, 100000)"))
+                    .isEmpty());
     QSqlQuery q(db());
     ASSERT_TRUE(q.exec(QStringLiteral("select ysje, xj, czk, jf_bl from xfxx where xfid='XF1'")));
     ASSERT_TRUE(q.next());
@@ -398,9 +408,10 @@ TEST_F(SchemaTables, SeedRowsOfANewDatabase)
     EXPECT_EQ(value(QStringLiteral("select count(*) from jfmoney where isselect=1")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("select count(*) from jfcs where isselect=1")).toInt(), 1);
     EXPECT_EQ(value(QStringLiteral("select count(*) from szlx")).toInt(), 1);
-    for (const char *empty : {"rzinfo", "hyjfinfo", "sjtx", "kcxx", "jldw", "ghsxx", "rkd", "rkinfo", "thd", "thinfo",
-                              "sprkinfo", "spzhd", "ghsyfyt", "ghsyfkinfo", "ghsytkinfo", "ggdw", "xfxx", "xfsp",
-                              "chongzhi", "dhsp", "jifen", "szjl"})
+    for (const char *empty :
+         {"rzinfo", "hyjfinfo", "sjtx",     "kcxx",  "jldw",    "ghsxx",      "rkd",        "rkinfo",
+          "thd",    "thinfo",   "sprkinfo", "spzhd", "ghsyfyt", "ghsyfkinfo", "ghsytkinfo", "ggdw",
+          "xfxx",   "xfsp",     "chongzhi", "dhsp",  "jifen",   "szjl"})
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(empty))).toInt(), 0) << empty;
 }
 
@@ -474,7 +485,8 @@ TEST_F(SchemaTables, TreeRootsOffersStandardsAndItems)
     EXPECT_EQ(q.value(3).toLongLong(), 10000); // credits exactly what is paid
 
     EXPECT_GT(value(QStringLiteral("select jfmoney from jfmoney where isselect=1")).toLongLong(), 0);
-    EXPECT_EQ(value(QStringLiteral("select lx from szlx where szxm='会员卡工本费'")).toString(), QStringLiteral("收入"));
+    EXPECT_EQ(value(QStringLiteral("select lx from szlx where szxm='会员卡工本费'")).toString(),
+              QStringLiteral("收入"));
 
     for (int i = 1; i <= 6; ++i) {
         ASSERT_TRUE(q.exec(QStringLiteral("select old_name, new_name from zdsz where zd='zdy%1'").arg(i)));

@@ -4,7 +4,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 Currency amount(const char *text)
 {

@@ -1,7 +1,7 @@
+#include "dbfixture.h"
+#include "util/criteria.h"
 #include "util/currency.h"
 #include "util/sql.h"
-#include "util/criteria.h"
-#include "dbfixture.h"
 
 #include <QSqlQuery>
 #include <set>

@@ -1,9 +1,9 @@
+#include "dbfixture.h"
+#include "fakeport.h"
 #include "util/comport.h"
 #include "util/drawer.h"
 #include "util/gbk.h"
 #include "util/settings.h"
-#include "dbfixture.h"
-#include "fakeport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 QByteArray bytes(std::initializer_list<int> codes)
 {
@@ -36,7 +37,8 @@ const std::pair<const char *, QByteArray> &presetBytes(int i)
     return table[i];
 }
 
-class DrawerPort : public zv::test::DbTest {
+class DrawerPort : public zv::test::DbTest
+{
 protected:
     void TearDown() override
     {

@@ -12,9 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace zv::test {
+namespace zv::test
+{
 
-class PtyPort {
+class PtyPort
+{
 public:
     PtyPort()
     {

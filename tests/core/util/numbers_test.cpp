@@ -1,9 +1,9 @@
+#include "dbfixture.h"
 #include "util/clock.h"
 #include "util/errors.h"
 #include "util/numbers.h"
 #include "util/settings.h"
 #include "util/sql.h"
-#include "dbfixture.h"
 
 #include <QSqlQuery>
 #include <vector>
@@ -11,7 +11,8 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
 void insertNumber(const QSqlDatabase &db, const DocumentSeries &s, const QString &number)
 {
@@ -174,7 +175,8 @@ TEST_F(DocumentNumbers, RecheckMovesOnUntilTheNumberIsFree)
     EXPECT_THROW(RecheckDocumentNumber(db(), series::Receipt, QStringLiteral("RK2024")), UserError);
 }
 
-namespace {
+namespace
+{
 // A receipt saved the way the receipt window saves it: recheck first, then the
 // header, then the lines, all in one transaction.
 QString saveReceipt(const QSqlDatabase &db, const QString &drawn, const QString &computer)

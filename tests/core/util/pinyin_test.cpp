@@ -7,7 +7,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 struct Case {
     const char *input; // UTF-8
@@ -141,7 +142,8 @@ TEST(Pinyin, EveryGb2312CharacterHasAnInitial)
 }
 
 // Tables written by hand show the look-up rules apart from the shipped data.
-class PinyinTableRules : public ::testing::Test {
+class PinyinTableRules : public ::testing::Test
+{
 protected:
     static PinyinTable table(const QStringList &lines)
     {

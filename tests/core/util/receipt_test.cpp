@@ -1,9 +1,9 @@
+#include "dbfixture.h"
+#include "fakeport.h"
 #include "util/comport.h"
 #include "util/gbk.h"
 #include "util/receipt.h"
 #include "util/settings.h"
-#include "dbfixture.h"
-#include "fakeport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 QByteArray expectedFile(const QString &name)
 {
@@ -24,9 +25,15 @@ QByteArray expectedFile(const QString &name)
     return f.readAll();
 }
 
-QByteArray gbk(const char *utf8) { return toGbk(QString::fromUtf8(utf8)); }
+QByteArray gbk(const char *utf8)
+{
+    return toGbk(QString::fromUtf8(utf8));
+}
 
-Currency money(const char *text) { return *Currency::parse(QString::fromLatin1(text)); }
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
 
 BaseSet receiptSettings(const QString &title)
 {
@@ -139,8 +146,8 @@ TEST(ReceiptGoods, NumberLineKeepsValuesApartAndPrintsMoneyWithTwoDecimals)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        const ReceiptGoodsLine line{QString::fromUtf8(c.spid), QStringLiteral("x"), c.sl, money(c.dj), money(c.zhdj),
-                                    money(c.hjje)};
+        const ReceiptGoodsLine line{
+            QString::fromUtf8(c.spid), QStringLiteral("x"), c.sl, money(c.dj), money(c.zhdj), money(c.hjje)};
         EXPECT_EQ(ReceiptNumberLine(line), gbk(c.line));
     }
 }
@@ -153,12 +160,9 @@ TEST(ReceiptGoods, QuantityLineBlanksShrinkWithTheDigits)
         const char *line;
     };
     const Case cases[] = {
-        {0, "0", "数量共：0    应收款：0.00"},
-        {7, "9.99", "数量共：7    应收款：9.99"},
-        {42, "1234.5", "数量共：42   应收款：1234.50"},
-        {999, "10", "数量共：999  应收款：10.00"},
-        {1000, "10", "数量共：1000 应收款：10.00"},
-        {123456, "10", "数量共：123456 应收款：10.00"},
+        {0, "0", "数量共：0    应收款：0.00"},          {7, "9.99", "数量共：7    应收款：9.99"},
+        {42, "1234.5", "数量共：42   应收款：1234.50"}, {999, "10", "数量共：999  应收款：10.00"},
+        {1000, "10", "数量共：1000 应收款：10.00"},     {123456, "10", "数量共：123456 应收款：10.00"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -202,7 +206,8 @@ TEST(ReceiptFrame, ControlCharactersInTextsBecomeBlanks)
     EXPECT_TRUE(built.contains("1 2      1.00  1   1.00  1.00\r\n"));
 }
 
-class ReceiptPort : public zv::test::DbTest {
+class ReceiptPort : public zv::test::DbTest
+{
 protected:
     void TearDown() override
     {
@@ -210,10 +215,7 @@ protected:
         DbTest::TearDown();
     }
     ReceiptContent content() const { return saleContent(); }
-    QByteArray expected()
-    {
-        return BuildReceiptText(ReadBaseSet(db()), content());
-    }
+    QByteArray expected() { return BuildReceiptText(ReadBaseSet(db()), content()); }
 };
 
 TEST_F(ReceiptPort, ParallelPortReceivesTheWholeReceipt)

@@ -1,8 +1,8 @@
+#include "dbfixture.h"
 #include "util/errors.h"
 #include "util/settings.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,7 +12,8 @@
 using namespace zv;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 // Every stored value of the row, by column, as the database holds it.
 QVariantMap rawRow(const QSqlDatabase &db)
 {

@@ -1,11 +1,12 @@
 #include "util/treeload.h"
 
-#include "util/sql.h"
 #include "dbfixture.h"
+#include "util/sql.h"
 
 using namespace zv;
 
-class TreeLoad : public zv::test::DbTest {
+class TreeLoad : public zv::test::DbTest
+{
 protected:
     void addGroup(qint64 id, qint64 pid, const QString &name)
     {

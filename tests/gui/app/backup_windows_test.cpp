@@ -1,17 +1,17 @@
 #include "app/appexit.h"
 #include "app/autobackup.h"
 #include "app/backup.h"
-#include "util/clock.h"
 #include "app/databackup.h"
 #include "app/dataclearall.h"
 #include "app/datacompress.h"
 #include "app/datarestore.h"
+#include "dbfixture.h"
+#include "util/clock.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
@@ -30,7 +30,8 @@ using zv::test::child;
 using zv::test::click;
 using zv::test::DbTest;
 
-namespace {
+namespace
+{
 
 const QDateTime Moment(QDate(2024, 1, 31), QTime(17, 45, 9));
 
@@ -41,7 +42,8 @@ QStringList filesIn(const QString &folder)
 
 } // namespace
 
-class BackupWindows : public DbTest {
+class BackupWindows : public DbTest
+{
 protected:
     void SetUp() override
     {

@@ -2,15 +2,15 @@
 #include "app/likai.h"
 #include "app/login.h"
 #include "app/main.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "app/operators.h"
 #include "app/relogin.h"
 #include "app/setquanxian_edit.h"
 #include "app/share.h"
+#include "dbfixture.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 #include "widgettest.h"
 
 #include <QComboBox>
@@ -26,7 +26,8 @@ using namespace zv;
 using zv::test::child;
 using zv::test::click;
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Quoted = QStringLiteral("O'Neil");
@@ -39,7 +40,8 @@ struct LogRow {
 };
 
 // Counts the ends of the program instead of ending the test run.
-class SessionTest : public zv::test::DbTest {
+class SessionTest : public zv::test::DbTest
+{
 protected:
     void SetUp() override
     {

@@ -1,12 +1,12 @@
 #include "../../core/util/xlsxread.h"
-#include "util/clock.h"
 #include "app/commands.h"
+#include "app/rzinfo.h"
+#include "dbfixture.h"
+#include "util/DBGrid2Excel.h"
+#include "util/clock.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "app/rzinfo.h"
 #include "util/sql.h"
-#include "util/DBGrid2Excel.h"
-#include "dbfixture.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,16 +1,16 @@
 #include "app/cipher.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "app/operators.h"
-#include "util/oplog.h"
-#include "util/permissions.h"
 #include "app/setquanxian.h"
 #include "app/setquanxian_add.h"
 #include "app/setquanxian_edit.h"
 #include "app/share.h"
+#include "dbfixture.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/oplog.h"
+#include "util/permissions.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 #include "widgettest.h"
 
 #include <QLineEdit>
@@ -23,7 +23,8 @@ using namespace zv;
 using zv::test::child;
 using zv::test::click;
 
-namespace {
+namespace
+{
 
 const QString Admin = QStringLiteral("系统管理员");
 const QString Quoted = QStringLiteral("O'Neil");
@@ -40,7 +41,8 @@ QList<bool> onlyRight(int i)
     return rights;
 }
 
-class OperatorWindows : public zv::test::DbTest {
+class OperatorWindows : public zv::test::DbTest
+{
 protected:
     void addOperator(const QString &name, const QString &password = QStringLiteral("pw"))
     {

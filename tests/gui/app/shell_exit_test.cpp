@@ -1,10 +1,10 @@
 #include "app/main.h"
+#include "app/share.h"
+#include "dbfixture.h"
 #include "util/msgbox.h"
 #include "util/rights.h"
-#include "app/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "dbfixture.h"
 
 #include <QSqlQuery>
 

@@ -10,7 +10,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 // A copy of the real program under its own name in its own folder, so that
 // the test's copies see neither an installed program nor each other's tests.

@@ -1,13 +1,13 @@
 #include "../../core/util/fakeport.h"
-#include "util/comport.h"
 #include "app/gsxx.h"
 #include "app/main.h"
+#include "app/systemset.h"
+#include "dbfixture.h"
+#include "util/comport.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/sql.h"
-#include "app/systemset.h"
-#include "dbfixture.h"
 #include "widgettest.h"
 
 #include <QCheckBox>
@@ -26,7 +26,8 @@ using namespace zv;
 using zv::test::child;
 using zv::test::click;
 
-namespace {
+namespace
+{
 
 using Row = QMap<QString, QVariant>;
 
@@ -50,7 +51,8 @@ void leave(QWidget *edit, Qt::FocusReason reason = Qt::TabFocusReason)
     QApplication::sendEvent(edit, &out);
 }
 
-class SettingsWindows : public zv::test::DbTest {
+class SettingsWindows : public zv::test::DbTest
+{
 protected:
     void TearDown() override
     {
@@ -89,11 +91,22 @@ protected:
 
 TEST_F(SettingsWindows, ShowFillsBothTabsFromTheRow)
 {
-    WriteBaseSet(db(), {{"dk", 6}, {"btl", 4800}, {"kzf", QStringLiteral("OPEN")}, {"printtype", 1},
-                        {"isprintxiaopiao", true}, {"ismoneybox", false}, {"printtitle", QStringLiteral("本店")},
-                        {"printend1", QStringLiteral("一")}, {"printend2", QStringLiteral("二")},
-                        {"softname", QStringLiteral("会员系统")}, {"spid_length", 7}, {"hyid_length", 9},
-                        {"hyxf_money_select", true}, {"DownZdsj", true}, {"mrsjtx_alert", false}, {"rz_alert", true},
+    WriteBaseSet(db(), {{"dk", 6},
+                        {"btl", 4800},
+                        {"kzf", QStringLiteral("OPEN")},
+                        {"printtype", 1},
+                        {"isprintxiaopiao", true},
+                        {"ismoneybox", false},
+                        {"printtitle", QStringLiteral("本店")},
+                        {"printend1", QStringLiteral("一")},
+                        {"printend2", QStringLiteral("二")},
+                        {"softname", QStringLiteral("会员系统")},
+                        {"spid_length", 7},
+                        {"hyid_length", 9},
+                        {"hyxf_money_select", true},
+                        {"DownZdsj", true},
+                        {"mrsjtx_alert", false},
+                        {"rz_alert", true},
                         {"rz_alert_num", 250}});
     Tfrmsystemset w;
     child<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
@@ -153,9 +166,14 @@ TEST_F(SettingsWindows, FirstTabSaveWritesExactlyItsFields)
     EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
     EXPECT_TRUE(w.isVisible());
     expectChanged(before, row(),
-                  {{"dk", 5}, {"btl", 19200}, {"kzf", QStringLiteral("Chr(27)+'p'+Chr(0)+Chr(5)+Chr(255)")},
-                   {"printtype", 1}, {"isprintxiaopiao", 1}, {"ismoneybox", 1},
-                   {"printtitle", QStringLiteral("欢迎光临")}, {"printend1", QStringLiteral("谢谢")},
+                  {{"dk", 5},
+                   {"btl", 19200},
+                   {"kzf", QStringLiteral("Chr(27)+'p'+Chr(0)+Chr(5)+Chr(255)")},
+                   {"printtype", 1},
+                   {"isprintxiaopiao", 1},
+                   {"ismoneybox", 1},
+                   {"printtitle", QStringLiteral("欢迎光临")},
+                   {"printend1", QStringLiteral("谢谢")},
                    {"printend2", QStringLiteral("")}});
     EXPECT_EQ(main.windowTitle(), QStringLiteral("unchanged"));
 }
@@ -205,8 +223,13 @@ TEST_F(SettingsWindows, SecondTabSaveWritesItsFieldsAndRebuildsTheCaption)
     EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
     EXPECT_TRUE(w.isVisible());
     expectChanged(before, row(),
-                  {{"softname", QStringLiteral("新会员系统")}, {"spid_length", 8}, {"hyid_length", 10},
-                   {"hyxf_money_select", 1}, {"DownZdsj", 1}, {"mrsjtx_alert", 1}, {"rz_alert", 0},
+                  {{"softname", QStringLiteral("新会员系统")},
+                   {"spid_length", 8},
+                   {"hyid_length", 10},
+                   {"hyxf_money_select", 1},
+                   {"DownZdsj", 1},
+                   {"mrsjtx_alert", 1},
+                   {"rz_alert", 0},
                    {"rz_alert_num", 100}});
     EXPECT_EQ(main.windowTitle(), QStringLiteral("新会员系统    [O'Brien's 店]"));
 }
@@ -386,8 +409,10 @@ TEST_F(SettingsWindows, CompanySaveWritesItsFourFieldsAndRebuildsTheCaption)
     });
     EXPECT_EQ(runModal(w), QDialog::Accepted);
     expectChanged(before, row(),
-                  {{"gs_name", QStringLiteral("50% off_店'")}, {"gs_fr", QStringLiteral("李四")},
-                   {"gs_dh", QStringLiteral("")}, {"gs_dz", QStringLiteral("新地址")}});
+                  {{"gs_name", QStringLiteral("50% off_店'")},
+                   {"gs_fr", QStringLiteral("李四")},
+                   {"gs_dh", QStringLiteral("")},
+                   {"gs_dz", QStringLiteral("新地址")}});
     EXPECT_EQ(main.windowTitle(), QStringLiteral("会员系统    [50% off_店']"));
 }
 

@@ -1,12 +1,12 @@
-#include "util/clock.h"
-#include "util/gbk.h"
 #include "app/lsscalendar.h"
 #include "app/lunar.h"
-#include "util/modal.h"
 #include "app/wnl.h"
+#include "util/clock.h"
+#include "util/gbk.h"
+#include "util/modal.h"
 
-#include <QSignalSpy>
 #include <QShowEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>

@@ -1,14 +1,16 @@
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "app/share.h"
-#include "util/sql.h"
 #include "app/zdsz.h"
 #include "app/zdsz_edit.h"
 #include "dbfixture.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/sql.h"
 #include "widgettest.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,16 +18,16 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
-#include <QApplication>
 
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
 
-namespace {
+namespace
+{
 
-class CustomFieldLabels : public zv::test::DbTest {
+class CustomFieldLabels : public zv::test::DbTest
+{
 protected:
     QStringList newNames() const
     {
@@ -234,9 +236,9 @@ TEST_F(CustomFieldLabels, RestoreDefaultsWithoutAskingAndEmptyTableStillReportsS
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
     click(w, "MorenBtn");
     EXPECT_TRUE(script.shownDialogs().isEmpty());
-    EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("表格内没有要修改的数据！"),
-                                        QStringLiteral("表格内没有要修改的数据！"),
-                                        QStringLiteral("所有的字段名称已恢复为默认值！")}));
+    EXPECT_EQ(rec.texts(),
+              (QStringList{QStringLiteral("表格内没有要修改的数据！"), QStringLiteral("表格内没有要修改的数据！"),
+                           QStringLiteral("所有的字段名称已恢复为默认值！")}));
     EXPECT_EQ(count(QStringLiteral("zdsz")), 0);
 }
 

@@ -1,8 +1,8 @@
 #include "../../core/util/xlsxread.h"
+#include "gridfixture.h"
+#include "util/DBGrid2Excel.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/DBGrid2Excel.h"
-#include "gridfixture.h"
 
 #include <QApplication>
 #include <QProgressBar>

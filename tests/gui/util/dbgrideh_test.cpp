@@ -1,5 +1,5 @@
-#include "util/errors.h"
 #include "gridfixture.h"
+#include "util/errors.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

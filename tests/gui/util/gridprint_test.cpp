@@ -1,6 +1,6 @@
-#include "util/modal.h"
-#include "util/gridprint.h"
 #include "gridfixture.h"
+#include "util/gridprint.h"
+#include "util/modal.h"
 
 #include <QDialog>
 #include <QFile>

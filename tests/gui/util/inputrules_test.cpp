@@ -18,7 +18,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 const char *kindName(BoxKind k)
 {

@@ -1,9 +1,9 @@
+#include "app/share.h"
+#include "dbfixture.h"
+#include "util/maintenancelistform.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "app/share.h"
 #include "util/sql.h"
-#include "util/maintenancelistform.h"
-#include "dbfixture.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -9,7 +9,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 struct SeenBox {
     QString caption;
@@ -46,8 +47,9 @@ SeenBox showAndPress(const std::function<Msg::Button()> &open, const QString &pr
 TEST(MessageBoxes, SystemBoxesCarryChineseButtonsAndTheirDefault)
 {
     Msg::Button answer = Msg::Button::Ok;
-    SeenBox q = showAndPress([] { return Msg::question(QStringLiteral("确实要删除吗？"), QStringLiteral("提示"), Msg::Button::No); },
-                             QStringLiteral("是(&Y)"), &answer);
+    SeenBox q = showAndPress(
+        [] { return Msg::question(QStringLiteral("确实要删除吗？"), QStringLiteral("提示"), Msg::Button::No); },
+        QStringLiteral("是(&Y)"), &answer);
     EXPECT_EQ(q.caption, QStringLiteral("提示"));
     EXPECT_EQ(q.text, QStringLiteral("确实要删除吗？"));
     EXPECT_TRUE(q.buttons.contains(QStringLiteral("是(&Y)")));
@@ -55,16 +57,24 @@ TEST(MessageBoxes, SystemBoxesCarryChineseButtonsAndTheirDefault)
     EXPECT_EQ(q.defaultButton, QStringLiteral("否(&N)"));
     EXPECT_EQ(answer, Msg::Button::Yes);
 
-    SeenBox info = showAndPress([] { Msg::information(QStringLiteral("保存成功！")); return Msg::Button::Ok; },
-                                QStringLiteral("确定"), &answer);
+    SeenBox info = showAndPress(
+        [] {
+            Msg::information(QStringLiteral("保存成功！"));
+            return Msg::Button::Ok;
+        },
+        QStringLiteral("确定"), &answer);
     EXPECT_EQ(info.buttons, QStringList{QStringLiteral("确定")});
 }
 
 TEST(MessageBoxes, FrameworkWarningKeepsItsEnglishCaptionAndButton)
 {
     Msg::Button answer = Msg::Button::Yes;
-    SeenBox w = showAndPress([] { Msg::frameworkWarning(QStringLiteral("密码错误，请重新输入！")); return Msg::Button::Ok; },
-                             QStringLiteral("OK"), &answer);
+    SeenBox w = showAndPress(
+        [] {
+            Msg::frameworkWarning(QStringLiteral("密码错误，请重新输入！"));
+            return Msg::Button::Ok;
+        },
+        QStringLiteral("OK"), &answer);
     EXPECT_EQ(w.caption, QStringLiteral("Warning"));
     EXPECT_EQ(w.buttons, QStringList{QStringLiteral("OK")});
 }

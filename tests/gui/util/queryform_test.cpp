@@ -1,12 +1,12 @@
+#include "dbfixture.h"
+#include "util/DBGrid2Excel.h"
 #include "util/clock.h"
+#include "util/criteriasearch.h"
 #include "util/currency.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/sql.h"
-#include "util/DBGrid2Excel.h"
-#include "util/criteriasearch.h"
 #include "util/queryform.h"
-#include "dbfixture.h"
+#include "util/sql.h"
 #include "widgettest.h"
 
 #include <QComboBox>

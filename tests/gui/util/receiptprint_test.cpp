@@ -1,18 +1,20 @@
 #include "../../core/util/fakeport.h"
+#include "dbfixture.h"
 #include "util/comport.h"
 #include "util/msgbox.h"
 #include "util/receiptprint.h"
 #include "util/settings.h"
-#include "dbfixture.h"
 
 #include <QDir>
 #include <QFile>
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
-class ReceiptPrinting : public zv::test::DbTest {
+class ReceiptPrinting : public zv::test::DbTest
+{
 protected:
     void SetUp() override
     {

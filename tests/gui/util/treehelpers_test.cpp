@@ -1,7 +1,7 @@
 #include "util/treehelpers.h"
 
-#include "util/sql.h"
 #include "dbfixture.h"
+#include "util/sql.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -9,7 +9,8 @@
 
 using namespace zv;
 
-namespace {
+namespace
+{
 
 // The tree as text: one entry per node in listing order, children indented.
 QStringList outline(QTreeWidget &view)
@@ -31,7 +32,8 @@ TreeRow row(qint64 id, const char *pid, const char *name)
 
 } // namespace
 
-class TreeHelpers : public zv::test::DbTest {
+class TreeHelpers : public zv::test::DbTest
+{
 protected:
     void SetUp() override
     {
