@@ -143,7 +143,12 @@ bool com_send(const QByteArray &bytes)
             return false;
         written += n;
     }
-    return p->waitForBytesWritten(3000) || p->bytesToWrite() == 0;
+    if (!p->waitForBytesWritten(3000) && p->bytesToWrite() != 0)
+        return false;
+    // Closing restores the line's earlier settings at once; bytes still on
+    // their way would go out at the wrong speed.
+    ::tcdrain(p->handle());
+    return true;
 }
 
 void com_rest()

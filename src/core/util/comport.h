@@ -8,9 +8,10 @@ namespace zv
 {
 
 // The cash-drawer driver for serial ports: port number 1..4 (COM1..COM4), baud rate.
-// The port stays open until the next com_init or com_rest.
+// The port stays open, for this program alone, until the next com_init or
+// com_rest: whoever opens it releases it when done.
 bool com_init(int port, int baud);
-// Sends the bytes; true when all were written.
+// Sends the bytes; true when all were written and have left for the line.
 bool com_send(const QByteArray &bytes);
 // Releases the port; harmless when none was opened.
 void com_rest();

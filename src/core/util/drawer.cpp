@@ -108,6 +108,11 @@ DrawerKick KickCashDrawer(int dk, int btl, const QString &kzf)
     const QByteArray bytes = DrawerCommandBytes(kzf);
     if (dk >= 4 && dk <= 7) {
         r.serial = true;
+        // The driver holds its port exclusively while open; left open, it would
+        // refuse the next receipt on the same port.
+        struct Release {
+            ~Release() { com_rest(); }
+        } release;
         com_init(dk - 3, btl); // its result tells nothing com_send will not
         r.sent = com_send(bytes);
         return r;

@@ -27,7 +27,7 @@ struct DrawerKick {
 
 // Kicks the drawer on port dk: a parallel port's device is written as a file
 // (no line end), a serial port goes through com_init(dk - 3, btl) and com_send.
-// Never throws.
+// The port is closed again before it returns. Never throws.
 DrawerKick KickCashDrawer(int dk, int btl, const QString &kzf);
 // The same with dk, btl and kzf read from the settings row now.
 DrawerKick KickCashDrawer(const QSqlDatabase &db);

@@ -107,10 +107,31 @@ TEST_F(DrawerPort, EveryPresetReachesTheSerialPortAsItsBytes)
         EXPECT_TRUE(kick.serial);
         EXPECT_EQ(kick.port, QStringLiteral("COM2"));
         EXPECT_EQ(pty.read(), expected);
+        EXPECT_EQ(pty.openElsewhere(), 0) << "the kick left its port open";
     }
 }
 
-TEST_F(DrawerPort, StoredSettingsChooseThePortBaudRateAndCommand)
+TEST_F(DrawerPort, DriverHoldsItsPortAtTheBaudRateUntilReleased)
+{
+    zv::test::PtyPort pty;
+    ASSERT_TRUE(pty.ok());
+    setPortOverride(QStringLiteral("COM2"), pty.slavePath());
+
+    ASSERT_TRUE(com_init(2, 19200));
+    EXPECT_EQ(pty.outputSpeed(), static_cast<speed_t>(B19200));
+    EXPECT_EQ(pty.openElsewhere(), 1);
+    EXPECT_TRUE(com_send(QByteArray("ab")));
+    EXPECT_TRUE(com_send(QByteArray("c")));
+    EXPECT_EQ(pty.read(), QByteArray("abc"));
+
+    com_rest();
+    EXPECT_EQ(pty.openElsewhere(), 0);
+    EXPECT_FALSE(com_send(QByteArray("x")));
+    com_rest(); // a second release is harmless
+    EXPECT_FALSE(com_init(5, 9600));
+}
+
+TEST_F(DrawerPort, StoredSettingsChooseThePortAndCommand)
 {
     zv::test::PtyPort com2, com3;
     ASSERT_TRUE(com2.ok() && com3.ok());
@@ -120,12 +141,10 @@ TEST_F(DrawerPort, StoredSettingsChooseThePortBaudRateAndCommand)
 
     const DrawerKick kick = KickCashDrawer(db());
     EXPECT_TRUE(kick.sent);
-    // Port 2 at the stored baud rate, held open by the driver until released.
-    EXPECT_EQ(com2.outputSpeed(), static_cast<speed_t>(B19200));
     EXPECT_EQ(com2.read(), bytes({27, 'p', 0, 60, 255}));
     EXPECT_TRUE(com3.read(300).isEmpty());
-
-    com_rest();
+    // Released again: the next receipt on this port must be able to open it.
+    EXPECT_EQ(com2.openElsewhere(), 0);
     EXPECT_FALSE(com_send(QByteArray("x")));
 }
 

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -65,6 +66,30 @@ public:
                 return out;
             out.append(buf, n);
         }
+    }
+
+    // How many descriptors of this process have the line open, apart from the
+    // test's own: a job that ends with the port still open holds it (a serial
+    // driver even exclusively, so that anyone but root is refused the next open).
+    int openElsewhere() const
+    {
+        int count = 0;
+        DIR *dir = ::opendir("/proc/self/fd");
+        if (!dir)
+            return -1;
+        const QByteArray slave = m_slavePath.toLocal8Bit();
+        while (const dirent *e = ::readdir(dir)) {
+            const int fd = std::atoi(e->d_name);
+            if (e->d_name[0] < '0' || e->d_name[0] > '9' || fd == m_slave || fd == ::dirfd(dir))
+                continue;
+            char target[256];
+            const ssize_t n =
+                ::readlink(("/proc/self/fd/" + QByteArray(e->d_name)).constData(), target, sizeof target - 1);
+            if (n > 0 && QByteArray(target, n) == slave)
+                ++count;
+        }
+        ::closedir(dir);
+        return count;
     }
 
     speed_t outputSpeed() const

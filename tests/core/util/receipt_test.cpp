@@ -247,6 +247,7 @@ TEST_F(ReceiptPort, SerialPortGetsTheTextByteForByteWithoutTheDrawerDriver)
     const QByteArray got = pty.read();
     EXPECT_EQ(got, expected());
     expectPlainLines(got);
+    EXPECT_EQ(pty.openElsewhere(), 0) << "the receipt left its port open";
 }
 
 TEST_F(ReceiptPort, PortThatCannotBeOpenedThrowsAndLeavesNoFileBehind)

@@ -62,6 +62,31 @@ TEST_F(ReceiptPrinting, DrawerFollowsTheReceiptOnlyWhenAskedAndWanted)
     }
 }
 
+// A cashier's run on one serial port: each job must leave the port free for the
+// next, or (for anyone but root) the next receipt is refused as busy.
+TEST_F(ReceiptPrinting, ReceiptDrawerKickAndReceiptInARowShareOnePort)
+{
+    WriteBaseSet(db(), {{"ismoneybox", true}});
+    const QByteArray text = BuildReceiptText(ReadBaseSet(db()), content());
+    Msg::Recorder rec;
+
+    PrintReceipt(content(), false);
+    EXPECT_EQ(pty.read(), text);
+    EXPECT_EQ(pty.openElsewhere(), 0);
+
+    OpenCashDrawer();
+    EXPECT_EQ(pty.read(), kick);
+    EXPECT_EQ(pty.openElsewhere(), 0);
+
+    PrintReceipt(content(), true);
+    EXPECT_EQ(pty.read(), text + kick);
+    EXPECT_EQ(pty.openElsewhere(), 0);
+
+    PrintReceipt(content(), false);
+    EXPECT_EQ(pty.read(), text);
+    EXPECT_TRUE(rec.shown().isEmpty());
+}
+
 TEST_F(ReceiptPrinting, ReceiptPortFailureReachesTheCallerWithoutADrawerKick)
 {
     WriteBaseSet(db(), {{"ismoneybox", true}});
