@@ -92,8 +92,22 @@ private:
     QString m_rowsSql;
     QVector<qint64> m_keys; // keyed mode: the key of every row, in row order
     int m_keyField = -1;
-    mutable QSqlQuery m_byKeys;     // a screenful of rows
-    mutable QSqlQuery m_bulkByKeys; // many rows at once (sorting, sums)
+    // A statement prepared once and run again for each block. A copy of the
+    // data set starts without one and prepares its own: a QSqlQuery is moved, never copied.
+    struct PreparedRows : QSqlQuery {
+        PreparedRows() = default;
+        PreparedRows(const PreparedRows &) : QSqlQuery() {}
+        PreparedRows(PreparedRows &&) = default;
+        PreparedRows &operator=(const PreparedRows &)
+        {
+            QSqlQuery::operator=(QSqlQuery());
+            return *this;
+        }
+        PreparedRows &operator=(PreparedRows &&) = default;
+        using QSqlQuery::operator=;
+    };
+    mutable PreparedRows m_byKeys;     // a screenful of rows
+    mutable PreparedRows m_bulkByKeys; // many rows at once (sorting, sums)
 };
 
 class GridModel;
