@@ -9,10 +9,9 @@
 // between two of them.
 
 #include "app/backup.h"
-#include "app/share.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "util/zvdata.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -141,7 +140,8 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const QString file = MakeManualBackup(
-            db, {folder, false, 24}, [&](int) { reports.push_back(timer.nsecsElapsed()); }, pagesPerStep);
+            db, {folder, false, 24, texts::Administrator}, [&](int) { reports.push_back(timer.nsecsElapsed()); },
+            pagesPerStep);
         const qint64 total = timer.nsecsElapsed();
 
         // Gaps the window would see: start to first report, between reports, last report to the end.

@@ -7,8 +7,8 @@
 #include "app/rzinfo.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
+#include "util/share.h"
 #include "util/sql.h"
-#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>

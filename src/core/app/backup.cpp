@@ -383,7 +383,7 @@ QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &requ
 
     Transaction tx(db);
     WriteBaseSet(db, {{"LastBackDate", momentText(moment)}});
-    AppendOperationLog(db, QStringLiteral("备份数据到：") + file);
+    AppendOperationLog(db, QStringLiteral("备份数据到：") + file, request.czy);
     tx.commit();
     return file;
 }
@@ -412,7 +412,8 @@ void CheckRestoreCandidate(const QString &file)
     checkCandidate(c.db(), file);
 }
 
-RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const CopyProgress &progress, int pagesPerStep)
+RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const QString &czy, const CopyProgress &progress,
+                              int pagesPerStep)
 {
     const QFileInfo chosenInfo(chosen);
     if (!chosenInfo.isFile())
@@ -458,7 +459,7 @@ RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const CopyProgress
             Transaction tx(stage.db());
             WriteBaseSet(stage.db(),
                          {{"LastRestoreDate", Clock::now().toString(QStringLiteral("yyyy-MM-dd  HH:mm:ss"))}});
-            AppendOperationLog(stage.db(), QStringLiteral("恢复数据，从：") + chosen);
+            AppendOperationLog(stage.db(), QStringLiteral("恢复数据，从：") + chosen, czy);
             tx.commit();
         }
 

@@ -47,6 +47,7 @@ struct ManualBackupRequest {
     QString folder; // the backup window's folder box, trimmed
     bool automatic = false;
     int hours = 1;
+    QString czy; // the operator the log row names
 };
 
 // The manual backup: stores the folder and the automatic-backup settings,
@@ -89,7 +90,8 @@ struct RestoreResult {
 // in one write transaction. Any failure leaves the main file as it was, removes
 // what the restore created, reopens the connection and throws. The chosen file
 // is only read.
-RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const CopyProgress &progress = {},
+// czy is the operator the log row names.
+RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const QString &czy, const CopyProgress &progress = {},
                               int pagesPerStep = BackupPagesPerStep);
 
 } // namespace zv

@@ -170,7 +170,7 @@ void run(const QSqlDatabase &db, const Statement &st)
 
 } // namespace
 
-void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request,
+void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, const QString &czy,
                        const std::function<void(int percent)> &progress)
 {
     int ticked = 0;
@@ -188,7 +188,7 @@ void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request,
         if (progress)
             progress(++done * 100 / total);
     }
-    AppendOperationLog(db, QStringLiteral("操作了数据初始化"));
+    AppendOperationLog(db, QStringLiteral("操作了数据初始化"), czy);
     tx.commit();
     if (progress)
         progress(100);

@@ -1,6 +1,5 @@
 #include "util/oplog.h"
 
-#include "app/share.h"
 #include "util/clock.h"
 #include "util/errors.h"
 #include "util/permissions.h"
@@ -8,11 +7,6 @@
 
 namespace zv
 {
-
-void AppendOperationLog(const QSqlDatabase &db, const QString &sentence)
-{
-    AppendOperationLog(db, sentence, share::CurrentOperator);
-}
 
 void AppendOperationLog(const QSqlDatabase &db, const QString &sentence, const QString &czy)
 {

@@ -5,9 +5,8 @@
 namespace zv
 {
 
-// Appends one row to the operation log rzinfo, inside whatever transaction the
-// caller has open. czy defaults to the current operator.
-void AppendOperationLog(const QSqlDatabase &db, const QString &sentence);
+// Appends one row to the operation log rzinfo for operator czy, inside whatever
+// transaction the caller has open.
 void AppendOperationLog(const QSqlDatabase &db, const QString &sentence, const QString &czy);
 
 // Reads one permission column of an operator, afresh from the database each

@@ -16,8 +16,6 @@
 namespace zv
 {
 
-TDM *DM = nullptr;
-
 namespace
 {
 

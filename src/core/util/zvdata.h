@@ -44,7 +44,4 @@ private:
     QString m_connectionName;
 };
 
-// The program's one data module, created at start-up after the single-instance check.
-extern TDM *DM;
-
 } // namespace zv

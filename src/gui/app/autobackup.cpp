@@ -2,7 +2,7 @@
 
 #include "app/backup.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <QCursor>

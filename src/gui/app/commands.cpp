@@ -12,7 +12,6 @@
 #include "app/setquanxian.h"
 #include "app/setquanxian_add.h"
 #include "app/setquanxian_edit.h"
-#include "app/share.h"
 #include "app/systemset.h"
 #include "app/wnl.h"
 #include "app/zdsz.h"
@@ -40,6 +39,31 @@ const QString ProductWebSite;
 using S = QString;
 #define T(x) QStringLiteral(x)
 
+// The settings and company windows tell when the names in the caption changed;
+// the main window that ran the command rebuilds it.
+template <class W> void openRebuildingCaption(const CommandCall &call)
+{
+    W window;
+    if (MainWindowApi *main = call.main)
+        QObject::connect(&window, &W::captionChanged, &window, [main] {
+            try {
+                main->RebuildCaption();
+            } catch (const std::exception &e) {
+                Msg::showException(e);
+            }
+        });
+    runModal(window);
+}
+
+// A change of operator shows the new operator in the status bar of the main window that ran it.
+void openRelogin(const CommandCall &call)
+{
+    Tfrmrelogin window;
+    if (MainWindowApi *main = call.main)
+        QObject::connect(&window, &Tfrmrelogin::operatorChanged, &window, [main] { main->ShowOperatorPanel(); });
+    runModal(window);
+}
+
 } // namespace
 
 namespace app
@@ -49,7 +73,7 @@ void registerCommands()
 {
     // 系统管理(&S)
     registerCommand(menuCommand("Menu_system_likai", T("暂时离开(&L)"), S(), T("Tfrmlikai")), open<Tfrmlikai>);
-    registerCommand(menuCommand("Menu_system_relogin", T("更换操作员(&R)"), S(), T("Tfrmrelogin")), open<Tfrmrelogin>);
+    registerCommand(menuCommand("Menu_system_relogin", T("更换操作员(&R)"), S(), T("Tfrmrelogin")), openRelogin);
     // Its EdtName gets CurrentOperator before showing.
     registerCommand(
         menuCommand("Menu_system_passedit", T("修改口令(&P)"), T("xtgl_modi_pass"), T("Tfrmsetquanxian_edit")),
@@ -61,12 +85,12 @@ void registerCommands()
         menuCommand("Menu_system_czy_quanxian", T("设置操作员权限(&Q)"), T("xtgl_setquanxian"), T("Tfrmsetquanxian")),
         open<Tfrmsetquanxian>);
     registerCommand(menuCommand("Menu_system_xtcs_set", T("系统参数(&C)"), T("xtgl_xtcs"), T("Tfrmsystemset")),
-                    open<Tfrmsystemset>);
+                    openRebuildingCaption<Tfrmsystemset>);
     registerCommand(menuCommand("Menu_system_xtrz", T("系统日志(&Z)"), T("xtgl_xtrz"), T("Tfrmrzinfo")),
                     open<Tfrmrzinfo>);
     registerCommand(menuCommand("Menu_system_jbgl_startjb", T("开始交班(&B)"), T("xtgl_ksjb"), T("Tfrmrelogin"),
                                 CommandStep::AskShiftHandover),
-                    open<Tfrmrelogin>);
+                    openRelogin);
     registerCommand(menuCommand("Menu_system_exit", T("退出系统(&X)"), S(), T("close")), [](const CommandCall &call) {
         if (call.main)
             call.main->requestClose();
@@ -74,10 +98,9 @@ void registerCommands()
 
     // 基础数据(&B)
     registerCommand(menuCommand("Menu_base_gsxxedit", T("公司信息修改(&E)"), T("base_gsxxedit"), T("Tfrmgsxx")),
-                    open<Tfrmgsxx>);
-    Command zdy = menuCommand("Menu_base_zdy", T("自定义字段设置(&C)"), T("base_zdyset"), T("Tfrmzdsz"));
-    zdy.flags = {{&share::CustomFieldsFromMemberForm, 0}};
-    registerCommand(zdy, open<Tfrmzdsz>);
+                    openRebuildingCaption<Tfrmgsxx>);
+    registerCommand(menuCommand("Menu_base_zdy", T("自定义字段设置(&C)"), T("base_zdyset"), T("Tfrmzdsz")),
+                    open<Tfrmzdsz>);
 
     // 数据维护(&D)
     registerCommand(menuCommand("Menu_data_backup", T("数据备份(&B)"), T("sjwh_sjbf"), T("Tfrmdatabackup")),
@@ -135,8 +158,6 @@ bool RunCommand(const QString &name, MainWindowApi *main)
 
     // The entry may be replaced while its window is open; work on a copy.
     const Command command = *c;
-    for (const FlagSetting &f : command.flags)
-        *f.flag = f.value;
     CommandCall call;
     call.main = main;
     openTarget(command.target, call);

@@ -5,7 +5,7 @@
 #include "app/maintenance.h"
 #include "util/clock.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,8 +147,9 @@ void Tfrmdataclearall::BitBtn1Click()
     AutomaticBackupPause pause;
     try {
         // Only the bar is repainted: no other handler may run inside the transaction.
-        RunWithProgress(ProgressBar1, {}, ProgressRefresh::BarOnly,
-                        [&](const auto &progress) { ClearSelectedData(DM->ADOC1(), request, progress); });
+        RunWithProgress(ProgressBar1, {}, ProgressRefresh::BarOnly, [&](const auto &progress) {
+            ClearSelectedData(DM->ADOC1(), request, share::CurrentOperator, progress);
+        });
     } catch (const DataClearStepFailed &e) {
         Msg::error(e.text());
         return;

@@ -3,7 +3,7 @@
 #include "app/autobackup.h"
 #include "app/maintenance.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 

@@ -8,7 +8,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -97,7 +97,7 @@ void Tfrmdatarestore::BackBtnClick()
         // Only the bar is repainted: the connection is closed for part of the
         // restore, so no other handler may run meanwhile.
         RunWithProgress(ProgressBar1, {BackBtn, CancelBtn}, ProgressRefresh::BarOnly,
-                        [&](const auto &progress) { RestoreDatabase(*DM, file, progress); });
+                        [&](const auto &progress) { RestoreDatabase(*DM, file, share::CurrentOperator, progress); });
     } catch (const std::exception &e) {
         Msg::error(QStringLiteral("数据恢复失败，现在的数据没有任何改动。\n") + Msg::exceptionText(e));
         return;

@@ -1,9 +1,8 @@
 #include "app/gsxx.h"
 
-#include "app/main.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -118,13 +117,7 @@ void Tfrmgsxx::SureBtnClick()
         return;
     }
     Msg::information(QStringLiteral("公司信息修改成功！"), QStringLiteral("成功"));
-    if (frmMain) {
-        try {
-            frmMain->RebuildCaption();
-        } catch (const std::exception &e) {
-            Msg::showException(e);
-        }
-    }
+    Q_EMIT captionChanged();
     accept();
 }
 

@@ -20,6 +20,10 @@ public:
     void SureBtnClick();
     void CancelBtnClick();
 
+Q_SIGNALS:
+    // The software or company name was saved: the main window rebuilds its caption.
+    void captionChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -2,10 +2,9 @@
 
 #include "app/login.h"
 #include "app/operators.h"
-#include "app/share.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/texts.h"
-#include "util/zvdata.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -3,7 +3,6 @@
 #include "app/autobackup.h"
 #include "app/commands.h"
 #include "app/login.h"
-#include "app/share.h"
 #include "util/clock.h"
 #include "util/comport.h"
 #include "util/modal.h"
@@ -11,9 +10,9 @@
 #include "util/oplog.h"
 #include "util/receiptprint.h"
 #include "util/settings.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
-#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,8 +35,6 @@
 
 namespace zv
 {
-
-TfrmMain *frmMain = nullptr;
 
 namespace
 {
@@ -207,7 +204,6 @@ const QString &weekdayName(const QDate &day)
 
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
-    frmMain = this;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(texts::AppTitle);
     QFont f = font();
@@ -244,11 +240,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 }
 
-TfrmMain::~TfrmMain()
-{
-    if (frmMain == this)
-        frmMain = nullptr;
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildMenus()
 {
@@ -574,7 +566,7 @@ void TfrmMain::FormClose()
     com_rest();
     if (!DM->isConnected())
         DM->connect();
-    AppendOperationLog(DM->ADOC1(), texts::LogExit);
+    AppendOperationLog(DM->ADOC1(), texts::LogExit, share::CurrentOperator);
     DM->disconnect();
 }
 

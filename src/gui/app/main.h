@@ -91,8 +91,4 @@ private:
     QTimer *Timer3 = nullptr;
 };
 
-// The program's main window while it exists (windows that update its caption
-// or status bar reach it here); null in tests that build no main window.
-extern TfrmMain *frmMain;
-
 } // namespace zv

@@ -1,10 +1,8 @@
 #include "app/relogin.h"
 
-#include "app/main.h"
 #include "app/operators.h"
-#include "app/share.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QShowEvent>
 
@@ -37,8 +35,7 @@ void Tfrmrelogin::SureBtnClick()
         return;
     share::CurrentOperator = pickedName();
     accept();
-    if (frmMain)
-        frmMain->ShowOperatorPanel();
+    Q_EMIT operatorChanged();
     try {
         LogOperatorChange(DM->ADOC1(), m_previousOperator, share::CurrentOperator);
     } catch (const std::exception &e) {

@@ -18,6 +18,10 @@ public:
     // The operator who was logged in when the dialog was shown.
     QString PreviousOperator() const { return m_previousOperator; }
 
+Q_SIGNALS:
+    // The picked operator is now the current one: the status bar shows it.
+    void operatorChanged();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void SureBtnClick() override;

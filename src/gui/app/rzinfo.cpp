@@ -3,7 +3,7 @@
 #include "app/oplogview.h"
 #include "util/clock.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QAction>
 #include <QComboBox>

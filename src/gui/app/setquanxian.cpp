@@ -3,7 +3,7 @@
 #include "app/operators.h"
 #include "util/msgbox.h"
 #include "util/permissions.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -2,9 +2,8 @@
 
 #include "app/operators.h"
 #include "app/setquanxian.h"
-#include "app/share.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,12 +1,11 @@
 #include "app/systemset.h"
 
-#include "app/main.h"
 #include "util/comport.h"
 #include "util/drawer.h"
 #include "util/msgbox.h"
 #include "util/receiptprint.h"
 #include "util/settings.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -330,13 +329,7 @@ void Tfrmsystemset::BitBtn3Click()
         return;
     }
     Msg::information(QStringLiteral("其它参数保存成功！"), QStringLiteral("提示"));
-    if (frmMain) {
-        try {
-            frmMain->RebuildCaption();
-        } catch (const std::exception &e) {
-            Msg::showException(e);
-        }
-    }
+    Q_EMIT captionChanged();
 }
 
 void Tfrmsystemset::BtnTestqxClick()

@@ -30,6 +30,10 @@ public:
 
     void done(int r) override;
 
+Q_SIGNALS:
+    // The software or company name was saved: the main window rebuilds its caption.
+    void captionChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

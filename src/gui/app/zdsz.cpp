@@ -1,12 +1,11 @@
 #include "app/zdsz.h"
 
-#include "app/share.h"
 #include "app/zdsz_edit.h"
 #include "util/fieldlabels.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/sql.h"
-#include "util/zvdata.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,7 +48,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-Tfrmzdsz::Tfrmzdsz(QWidget *parent) : TForm(parent)
+Tfrmzdsz::Tfrmzdsz(ZdszOpenedFrom from, QWidget *parent) : TForm(parent), m_from(from)
 {
     setObjectName(QStringLiteral("frmzdsz"));
     setWindowTitle(QStringLiteral("自定义字段设置"));
@@ -174,7 +173,7 @@ void Tfrmzdsz::MorenBtnClick()
 void Tfrmzdsz::FormClose()
 {
     AQRTemp8->clear();
-    if (share::isSet(share::CustomFieldsFromMemberForm))
+    if (m_from == ZdszOpenedFrom::CustomFieldsFromMemberForm)
         Q_EMIT LoadCustomFieldCaptions();
 }
 

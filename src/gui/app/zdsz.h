@@ -9,13 +9,16 @@ class QTableView;
 namespace zv
 {
 
+// Where the label list was opened from: the member editor reloads its labels after it.
+enum class ZdszOpenedFrom { Menu, CustomFieldsFromMemberForm };
+
 // "自定义字段设置": the labels of the six spare member fields, edited one at a
 // time in Tfrmzdsz_edit, or all restored to their defaults.
 class Tfrmzdsz : public TForm
 {
     Q_OBJECT
 public:
-    explicit Tfrmzdsz(QWidget *parent = nullptr);
+    explicit Tfrmzdsz(ZdszOpenedFrom from = ZdszOpenedFrom::Menu, QWidget *parent = nullptr);
 
     void FormShow();
     void ModifyBtnClick();
@@ -27,8 +30,8 @@ public:
     void done(int r) override;
 
 Q_SIGNALS:
-    // Emitted on close when the member editor opened the list
-    // (CustomFieldsFromMemberForm = 1): the editor reloads its six labels.
+    // Emitted on close when the member editor opened the list: the editor
+    // reloads its six labels.
     void LoadCustomFieldCaptions();
 
 protected:
@@ -42,6 +45,7 @@ private:
     QPushButton *CancelBtn;
     QTableView *DBGrid1;
     QSqlQueryModel *AQRTemp8;
+    ZdszOpenedFrom m_from;
 };
 
 } // namespace zv

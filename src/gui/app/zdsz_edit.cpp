@@ -3,7 +3,7 @@
 #include "util/errors.h"
 #include "util/fieldlabels.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

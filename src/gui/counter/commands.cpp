@@ -10,8 +10,8 @@ namespace zv::counter
 // The entries of the main window's menus whose windows this subsystem owns.
 // Their places in the menus and on the toolbar are the frame's (app/main.cpp).
 // An opener stays nullptr until its window is built: the command still checks
-// its right and writes its flags. Wiring a window is its opener here, e.g.
-// open<Tfrmhyjb_set>.
+// its right. Wiring a window is its opener here, e.g. open<Tfrmhyjb_set>,
+// or a lambda that creates the window with what the menu opens it for.
 void registerCommands()
 {
     // 基础数据(&B) / 消费记录(&X): the counter view's own commands

@@ -1,6 +1,5 @@
 #include "members/commands.h"
 
-#include "app/share.h"
 #include "members/memberview.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
@@ -11,8 +10,8 @@ namespace zv::members
 // The entries of the main window's menus whose windows this subsystem owns.
 // Their places in the menus and on the toolbar are the frame's (app/main.cpp).
 // An opener stays nullptr until its window is built: the command still checks
-// its right and writes its flags. Wiring a window is its opener here, e.g.
-// open<Tfrmhyjb_set>.
+// its right. Wiring a window is its opener here, e.g. open<Tfrmhyjb_set>,
+// or a lambda that creates the window with what the menu opens it for.
 void registerCommands()
 {
     // 系统管理(&S)
@@ -38,29 +37,20 @@ void registerCommands()
     registerCommand(menuCommand("Menu_base_hykjb", QStringLiteral("会员卡级别设置(&D)"),
                                 QStringLiteral("base_hykjbset"), QStringLiteral("Tfrmhyjb_set")),
                     nullptr);
-    {
-        Command c = menuCommand("Menu_base_hyfz", QStringLiteral("会员分组设置(&F)"), QStringLiteral("base_hyfzset"),
-                                QStringLiteral("Tfrmhyfz"));
-        c.flags = {{&share::GroupPickMode, 0}};
-        registerCommand(c, nullptr);
-    }
+    registerCommand(menuCommand("Menu_base_hyfz", QStringLiteral("会员分组设置(&F)"), QStringLiteral("base_hyfzset"),
+                                QStringLiteral("Tfrmhyfz")),
+                    nullptr);
 
     // 会员业务(&M)
     registerCommand(menuCommand("Menu_Member_hygl", QStringLiteral("会员资料管理(&M)"), QStringLiteral("hyyw_hyxx"),
                                 QStringLiteral("Tfrmhygl")),
                     nullptr);
-    {
-        Command c = menuCommand("Menu_Member_hyzt", QStringLiteral("会员状态设置(&T)"), QStringLiteral("hyyw_hyztset"),
-                                QStringLiteral("Tfrmhyzt_set"));
-        c.flags = {{&share::StatusFromMemberList, 0}};
-        registerCommand(c, nullptr);
-    }
-    {
-        Command c = menuCommand("Menu_Member_hyhkbk", QStringLiteral("会员换卡、补卡(&H)"),
-                                QStringLiteral("hyyw_hyhk_bk"), QStringLiteral("Tfrmhyhk_bk"));
-        c.flags = {{&share::CardChangeFromMemberList, 0}};
-        registerCommand(c, nullptr);
-    }
+    registerCommand(menuCommand("Menu_Member_hyzt", QStringLiteral("会员状态设置(&T)"), QStringLiteral("hyyw_hyztset"),
+                                QStringLiteral("Tfrmhyzt_set")),
+                    nullptr);
+    registerCommand(menuCommand("Menu_Member_hyhkbk", QStringLiteral("会员换卡、补卡(&H)"),
+                                QStringLiteral("hyyw_hyhk_bk"), QStringLiteral("Tfrmhyhk_bk")),
+                    nullptr);
     registerCommand(menuCommand("Menu_Member_hyzz", QStringLiteral("会员转帐(&Z)"), QStringLiteral("hyyw_hyzz"),
                                 QStringLiteral("Tfrminputpass")),
                     nullptr);

@@ -1,6 +1,5 @@
 #include "points/commands.h"
 
-#include "app/share.h"
 #include "util/commandregistry.h"
 
 namespace zv::points
@@ -9,8 +8,8 @@ namespace zv::points
 // The entries of the main window's menus whose windows this subsystem owns.
 // Their places in the menus and on the toolbar are the frame's (app/main.cpp).
 // An opener stays nullptr until its window is built: the command still checks
-// its right and writes its flags. Wiring a window is its opener here, e.g.
-// open<Tfrmhyjb_set>.
+// its right. Wiring a window is its opener here, e.g. open<Tfrmhyjb_set>,
+// or a lambda that creates the window with what the menu opens it for.
 void registerCommands()
 {
     // 基础数据(&B)
@@ -28,32 +27,20 @@ void registerCommands()
                     nullptr);
 
     // 会员业务(&M)
-    {
-        Command c = menuCommand("Menu_Member_hycz", QStringLiteral("会员充值(&C)"), QStringLiteral("hyyw_hychongzhi"),
-                                QStringLiteral("Tfrmhychongzhi"));
-        c.flags = {{&share::RechargeFromMemberList, 0}};
-        registerCommand(c, nullptr);
-    }
-    {
-        Command c = menuCommand("Menu_Member_jfdh", QStringLiteral("积分兑换(&L)"), QStringLiteral("hyyw_hyjfdh"),
-                                QStringLiteral("Tfrmjf_to_lp"));
-        c.flags = {{&share::RedemptionFromMainPanel, 0}};
-        registerCommand(c, nullptr);
-    }
+    registerCommand(menuCommand("Menu_Member_hycz", QStringLiteral("会员充值(&C)"), QStringLiteral("hyyw_hychongzhi"),
+                                QStringLiteral("Tfrmhychongzhi")),
+                    nullptr);
+    registerCommand(menuCommand("Menu_Member_jfdh", QStringLiteral("积分兑换(&L)"), QStringLiteral("hyyw_hyjfdh"),
+                                QStringLiteral("Tfrmjf_to_lp")),
+                    nullptr);
 
     // 统计查询(&T)
-    {
-        Command c = menuCommand("Menu_tj_chongzhiinfo", QStringLiteral("会员充值记录查询(&C)"),
-                                QStringLiteral("tjcx_hyczinfo"), QStringLiteral("Tfrmhychongzhi_info"));
-        c.flags = {{&share::RechargeHistoryOfMember, 0}};
-        registerCommand(c, nullptr);
-    }
-    {
-        Command c = menuCommand("Menu_tj_spdhinfo", QStringLiteral("商品兑换明细查询(&D)"),
-                                QStringLiteral("tjcx_spdhmx"), QStringLiteral("Tfrmjf_to_lp_search"));
-        c.flags = {{&share::RedemptionHistoryOfMember, 0}};
-        registerCommand(c, nullptr);
-    }
+    registerCommand(menuCommand("Menu_tj_chongzhiinfo", QStringLiteral("会员充值记录查询(&C)"),
+                                QStringLiteral("tjcx_hyczinfo"), QStringLiteral("Tfrmhychongzhi_info")),
+                    nullptr);
+    registerCommand(menuCommand("Menu_tj_spdhinfo", QStringLiteral("商品兑换明细查询(&D)"),
+                                QStringLiteral("tjcx_spdhmx"), QStringLiteral("Tfrmjf_to_lp_search")),
+                    nullptr);
 }
 
 } // namespace zv::points

@@ -8,8 +8,8 @@ namespace zv::reports
 // The entries of the main window's menus whose windows this subsystem owns.
 // Their places in the menus and on the toolbar are the frame's (app/main.cpp).
 // An opener stays nullptr until its window is built: the command still checks
-// its right and writes its flags. Wiring a window is its opener here, e.g.
-// open<Tfrmhyjb_set>.
+// its right. Wiring a window is its opener here, e.g. open<Tfrmhyjb_set>,
+// or a lambda that creates the window with what the menu opens it for.
 void registerCommands()
 {
     // 系统管理(&S) / 交班管理(&Y)

@@ -18,12 +18,6 @@ class MainWindowApi;
 // view, and the shift handover asks first.
 enum class CommandStep { None, LoadMemberList, ShowCounterView, AskShiftHandover };
 
-// One hand-over flag the command writes right before its window is created.
-struct FlagSetting {
-    quint8 *flag;
-    quint8 value;
-};
-
 // One menu command of the main window. Toolbar buttons run menu commands.
 // The frame owns where a command stands in the menus and the toolbar (app/main.cpp);
 // the subsystem that owns its window registers the entry itself.
@@ -33,12 +27,11 @@ struct Command {
     QKeySequence shortcut;
     QString hint;  // tooltip; empty for most items
     QString right; // permission column checked first; empty when none is checked here
-    std::vector<FlagSetting> flags;
     CommandStep step = CommandStep::None;
     QString target; // key of the opener that does the work (a window class or an action)
 };
 
-// An entry as the registrations write it; shortcut, hint and flags are set on the result.
+// An entry as the registrations write it; shortcut and hint are set on the result.
 Command menuCommand(const char *name, const QString &caption, const QString &right, const QString &target,
                     CommandStep step = CommandStep::None);
 
@@ -56,7 +49,8 @@ using Opener = std::function<void(const CommandCall &)>;
 // again under its name replaces the earlier entry; a null opener leaves an
 // opener already registered for the target in place (several commands share
 // one window), and marks a window not built yet: its command still checks its
-// right and writes its flags.
+// right. An opener creates its window with what the command opens it for
+// (e.g. opened from the menu rather than from the member list).
 void registerCommand(Command command, Opener opener);
 // An opener without a menu command of its own (windows other windows open).
 void registerOpener(const QString &target, Opener opener);

@@ -3,7 +3,7 @@
 #include "util/clock.h"
 #include "util/msgbox.h"
 #include "util/queryform.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 #include "util/listtable.h"
 #include "util/modal.h"
 #include "util/queryform.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -119,9 +119,7 @@ void MaintenanceListForm::FormShow()
 
 void MaintenanceListForm::TBtnAddClick()
 {
-    if (m_addMode)
-        *m_addMode = 1;
-    if (std::unique_ptr<QDialog> dialog = createEditDialog())
+    if (std::unique_ptr<QDialog> dialog = createEditDialog(EditMode::Add))
         runModal(*dialog);
 }
 
@@ -133,9 +131,7 @@ void MaintenanceListForm::TBtnModifyClick()
     }
     if (!allowModify(DBGridEh1->currentRecord()))
         return;
-    if (m_addMode)
-        *m_addMode = 0;
-    if (std::unique_ptr<QDialog> dialog = createEditDialog())
+    if (std::unique_ptr<QDialog> dialog = createEditDialog(EditMode::Modify))
         runModal(*dialog);
 }
 
@@ -187,9 +183,9 @@ void MaintenanceListForm::DBGridEh1TitleBtnClick(int column)
 
 // ---------------------------------------------------------------- single name
 
-SingleNameDialog::SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, quint8 &addMode,
+SingleNameDialog::SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, EditMode mode,
                                    QWidget *parent)
-    : QDialog(parent ? parent : &list), m_list(list), m_spec(spec), m_addMode(addMode)
+    : QDialog(parent ? parent : &list), m_list(list), m_spec(spec), m_mode(mode)
 {
     auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
@@ -221,7 +217,7 @@ void SingleNameDialog::showEvent(QShowEvent *event)
 
 void SingleNameDialog::FormShow()
 {
-    if (m_addMode == 1) {
+    if (m_mode == EditMode::Add) {
         setWindowTitle(QStringLiteral("新增%1名称").arg(m_spec.kind));
     } else {
         setWindowTitle(QStringLiteral("修改%1名称").arg(m_spec.kind));
@@ -244,7 +240,7 @@ void SingleNameDialog::BtnSaveClick()
         Edit->setFocus();
     };
     try {
-        if (m_addMode == 1) {
+        if (m_mode == EditMode::Add) {
             if (listtable::CountNamed(db, m_list.table(), m_spec.column, name) > 0) {
                 duplicate(m_spec.addDuplicate);
                 return;

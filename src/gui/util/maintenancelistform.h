@@ -12,6 +12,9 @@ class QPushButton;
 namespace zv
 {
 
+// What a list's add/modify dialog is opened for.
+enum class EditMode { Add, Modify };
+
 // Editable list of one table (levels, units, 规格 names, goods, points
 // standards, offers, gifts, suppliers, income and expense items) with an
 // add/modify dialog and a search dialog. A window sets its table, columns,
@@ -46,8 +49,6 @@ protected:
     void setTable(const QString &table, const QString &keyColumn = QStringLiteral("id"));
     // What the question names: "确实要删除{kind}〖{name}〗吗？".
     void setKind(const QString &kind, const QString &nameField);
-    // The process-wide add/modify flag the dialog reads: 1 add, 0 modify.
-    void setAddModeFlag(quint8 *flag) { m_addMode = flag; }
     void setNothingToModify(const QString &text) { m_nothingToModify = text; }
     void setNothingToDelete(const QString &text) { m_nothingToDelete = text; }
     void setNothingToExport(const QString &text) { m_nothingToExport = text; }
@@ -55,7 +56,7 @@ protected:
     void setCountFooter(bool on) { m_countFooter = on; }
 
     // The window's dialogs, created for one use.
-    virtual std::unique_ptr<QDialog> createEditDialog() { return nullptr; }
+    virtual std::unique_ptr<QDialog> createEditDialog(EditMode) { return nullptr; }
     // Protections: false stops (the window has shown its reason).
     virtual bool allowModify(const QSqlRecord &) { return true; }
     virtual bool allowDelete(const QSqlRecord &) { return true; }
@@ -68,7 +69,6 @@ private:
     QString m_key = QStringLiteral("id");
     QString m_kind;
     QString m_nameField;
-    quint8 *m_addMode = nullptr;
     QString m_nothingToModify;
     QString m_nothingToDelete;
     QString m_nothingToExport;
@@ -91,7 +91,7 @@ class SingleNameDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, quint8 &addMode, QWidget *parent = nullptr);
+    SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, EditMode mode, QWidget *parent = nullptr);
 
     virtual void FormShow();
     virtual void BtnSaveClick();
@@ -106,7 +106,7 @@ protected:
 private:
     MaintenanceListForm &m_list;
     SingleNameSpec m_spec;
-    quint8 &m_addMode;
+    EditMode m_mode;
 };
 
 // The search dialog of a maintenance list: fixed boxes, each adding its

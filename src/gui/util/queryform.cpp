@@ -3,7 +3,7 @@
 #include "util/DBGrid2Excel.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QGuiApplication>
 #include <QToolBar>

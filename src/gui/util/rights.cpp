@@ -1,10 +1,9 @@
 #include "util/rights.h"
 
-#include "app/share.h"
 #include "util/msgbox.h"
 #include "util/oplog.h"
+#include "util/share.h"
 #include "util/texts.h"
-#include "util/zvdata.h"
 
 namespace zv
 {

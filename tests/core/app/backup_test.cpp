@@ -131,7 +131,7 @@ protected:
 
 TEST_F(ManualBackup, CopiesTheMainFileThenStoresTimeAndLogRow)
 {
-    const QString file = MakeManualBackup(db(), {backupDir, true, 6});
+    const QString file = MakeManualBackup(db(), {backupDir, true, 6, operatorName()});
     EXPECT_EQ(file, backupDir + QStringLiteral("Mem240131_1745.bak"));
     ASSERT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
@@ -159,7 +159,7 @@ TEST_F(ManualBackup, FailedCopyStoresNoBackupTimeAndNoLogRow)
 {
     // A folder standing where the file is to go makes the copy fail at its last step.
     QDir().mkpath(backupDir + QStringLiteral("Mem240131_1745.bak"));
-    EXPECT_THROW(MakeManualBackup(db(), {backupDir, true, 3}), DbError);
+    EXPECT_THROW(MakeManualBackup(db(), {backupDir, true, 3, operatorName()}), DbError);
 
     const BaseSet set = ReadBaseSet(db());
     EXPECT_EQ(set.LastBackDate, QString());
@@ -173,21 +173,21 @@ TEST_F(ManualBackup, FailedCopyStoresNoBackupTimeAndNoLogRow)
 
 TEST_F(ManualBackup, MissingFolderFailsWithoutStoringTheTime)
 {
-    EXPECT_THROW(MakeManualBackup(db(), {backupDir + QStringLiteral("gone/"), false, 1}), DbError);
+    EXPECT_THROW(MakeManualBackup(db(), {backupDir + QStringLiteral("gone/"), false, 1, operatorName()}), DbError);
     EXPECT_EQ(ReadBaseSet(db()).LastBackDate, QString());
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
 }
 
 TEST_F(ManualBackup, SameMinuteReplacesOnlyWithACompleteCopy)
 {
-    const QString first = MakeManualBackup(db(), {backupDir, false, 1});
+    const QString first = MakeManualBackup(db(), {backupDir, false, 1, operatorName()});
     const QByteArray firstHash = fileHash(first);
 
     runQuery(db(), QStringLiteral("update hyxx set knye_cs=1 where hykh='1001'"));
     // Stopped in the middle, the copy leaves the earlier file of that name whole.
     int calls = 0;
     EXPECT_THROW(MakeManualBackup(
-                     db(), {backupDir, false, 1},
+                     db(), {backupDir, false, 1, operatorName()},
                      [&](int) {
                          if (++calls == 2)
                              throw DbError(QStringLiteral("stopped"));
@@ -197,7 +197,7 @@ TEST_F(ManualBackup, SameMinuteReplacesOnlyWithACompleteCopy)
     EXPECT_EQ(fileHash(first), firstHash);
     EXPECT_EQ(filesIn(backupDir), QStringList{QStringLiteral("Mem240131_1745.bak")});
 
-    const QString second = MakeManualBackup(db(), {backupDir, false, 1});
+    const QString second = MakeManualBackup(db(), {backupDir, false, 1, operatorName()});
     EXPECT_EQ(second, first);
     FileDb copy(second);
     EXPECT_EQ(scalar(copy.db(), QStringLiteral("select knye_cs from hyxx where hykh='1001'")).toInt(), 1);
@@ -211,7 +211,7 @@ TEST_F(ManualBackup, ProgressComesInStepsUpToTheWhole)
                   QString(200, QLatin1Char('x'))});
     QList<int> seen;
     MakeManualBackup(
-        db(), {backupDir, false, 1}, [&](int p) { seen << p; }, 2);
+        db(), {backupDir, false, 1, operatorName()}, [&](int p) { seen << p; }, 2);
     ASSERT_GT(seen.size(), 5);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.first(), 0);
@@ -289,7 +289,7 @@ protected:
         runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm, knye_cs) values ('1002', 'O''Brien', 5000)"));
         runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl) values ('0001', '可乐', 24)"));
         runQuery(db(), QStringLiteral("insert into templssp (spid, spmc, sl) values ('0001', '可乐', 2)"));
-        backup = MakeManualBackup(db(), {backupDir, false, 1});
+        backup = MakeManualBackup(db(), {backupDir, false, 1, operatorName()});
         backupHash = fileHash(backup);
         backupState = snapshot(db());
         // Work goes on after the backup.
@@ -320,7 +320,7 @@ protected:
 TEST_F(Restore, RoundTripBringsBackTheBackupAndKeepsTheReplacedFile)
 {
     Clock::setFixed(QDateTime(QDate(2024, 2, 2), QTime(9, 3, 4)));
-    const RestoreResult r = RestoreDatabase(dm(), backup);
+    const RestoreResult r = RestoreDatabase(dm(), backup, operatorName());
     EXPECT_TRUE(r.reconnected);
     ASSERT_TRUE(dm().isConnected());
 
@@ -442,7 +442,7 @@ TEST_F(Restore, RefusesFilesThatAreNotDatabasesOfThisProgramAndChangesNothing)
 
         EXPECT_THROW(CheckRestoreCandidate(chosen), UserError);
         try {
-            RestoreDatabase(dm(), chosen);
+            RestoreDatabase(dm(), chosen, operatorName());
             ADD_FAILURE() << "restore accepted " << c.name;
         } catch (const UserError &e) {
             if (!c.message.isEmpty()) {
@@ -459,7 +459,7 @@ TEST_F(Restore, RefusesFilesThatAreNotDatabasesOfThisProgramAndChangesNothing)
 
 TEST_F(Restore, RefusesTheLiveFileItself)
 {
-    EXPECT_THROW(RestoreDatabase(dm(), dm().mainPath()), UserError);
+    EXPECT_THROW(RestoreDatabase(dm(), dm().mainPath(), operatorName()), UserError);
     expectNothingChanged();
 }
 
@@ -478,7 +478,7 @@ TEST_F(Restore, FailureDuringAnyCopyChangesNothing)
         SCOPED_TRACE(stopAfter);
         bool stopped = false;
         EXPECT_THROW(RestoreDatabase(
-                         dm(), backup,
+                         dm(), backup, operatorName(),
                          [&](int percent) {
                              if (percent > stopAfter && !stopped) {
                                  stopped = true;
@@ -505,7 +505,7 @@ TEST_F(Restore, AcceptsAPlainCopyOfTheMainFileTakenWhileClosed)
     dm().connect();
     runQuery(db(), QStringLiteral("delete from hyxx where hykh='1003'"));
 
-    RestoreDatabase(dm(), chosen);
+    RestoreDatabase(dm(), chosen, operatorName());
     EXPECT_EQ(value(QStringLiteral("select count(*) from hyxx where hykh='1003'")).toInt(), 1);
     EXPECT_EQ(filesIn(QFileInfo(chosen).absolutePath()), QStringList{QStringLiteral("copy.bak")});
 }

@@ -1,7 +1,6 @@
 #include "app/cipher.h"
 #include "app/schema.h"
 #include "app/schema_tables.h"
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/clock.h"
 #include "util/errors.h"
@@ -98,7 +97,7 @@ TEST_F(Database, FilesAreReadableByOwnerOnly)
 
 TEST_F(Database, ReopeningKeepsRows)
 {
-    AppendOperationLog(db(), QStringLiteral("测试"));
+    AppendOperationLog(db(), QStringLiteral("测试"), operatorName());
     reopen();
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
     EXPECT_EQ(count(QStringLiteral("operator")), 1);
@@ -107,7 +106,6 @@ TEST_F(Database, ReopeningKeepsRows)
 TEST_F(Database, NewerFileIsRefusedUntouched)
 {
     execSql(db(), QStringLiteral("PRAGMA user_version = %1").arg(schema::Version + 1));
-    DM = nullptr;
     m_dm.reset();
     QFile f(QDir(folder()).filePath(QStringLiteral("zvmember.db")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -137,8 +135,7 @@ TEST_F(Database, NewerFileIsRefusedUntouched)
 TEST_F(Database, OperationLogRow)
 {
     Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
-    share::CurrentOperator = QStringLiteral("收银员");
-    AppendOperationLog(db(), QStringLiteral("退出系统"));
+    AppendOperationLog(db(), QStringLiteral("退出系统"), QStringLiteral("收银员"));
     AppendOperationLog(db(), QStringLiteral("登陆系统"), QStringLiteral("新人"));
     QSqlQuery q = runQuery(db(), QStringLiteral("select rzsj, sj_date, czy, rzsx from rzinfo order by id"));
     ASSERT_TRUE(q.next());
@@ -154,12 +151,12 @@ TEST_F(Database, LogRowOfARolledBackSaveIsGone)
 {
     {
         Transaction tx(db());
-        AppendOperationLog(db(), QStringLiteral("保存"));
+        AppendOperationLog(db(), QStringLiteral("保存"), operatorName());
     }
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
     {
         Transaction tx(db());
-        AppendOperationLog(db(), QStringLiteral("保存"));
+        AppendOperationLog(db(), QStringLiteral("保存"), operatorName());
         tx.commit();
     }
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
@@ -168,8 +165,12 @@ TEST_F(Database, LogRowOfARolledBackSaveIsGone)
 TEST_F(Database, ASecondTransactionNeverUndoesTheFirst)
 {
     Transaction outer(db());
-    AppendOperationLog(db(), QStringLiteral("外层"));
-    EXPECT_THROW(Transaction inner(db()), DbError);
+    AppendOperationLog(db(), QStringLiteral("外层"), operatorName());
+    {
+        // A savepoint of the outer one: undoing it keeps the outer's row.
+        Transaction inner(db());
+        runQuery(db(), QStringLiteral("insert into rzinfo (rzsx) values ('内层')"));
+    }
     outer.commit();
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 1);
 }

@@ -186,10 +186,8 @@ protected:
     // Replaces the data module by a fresh, seeded pair of files in a folder of its own.
     void freshSeededDatabase(int n)
     {
-        DM = nullptr;
         m_dm.reset();
         m_dm = std::make_unique<TDM>(QDir(folder()).filePath(QStringLiteral("case%1").arg(n)));
-        DM = m_dm.get();
         seed();
     }
 
@@ -258,7 +256,7 @@ TEST_F(DataClear, EachBoxAloneDeletesExactlyItsRows)
         SCOPED_TRACE(static_cast<int>(c.item));
         freshSeededDatabase(++n);
         const QMap<QString, QStringList> before = snapshot(db());
-        ClearSelectedData(db(), only(c.item));
+        ClearSelectedData(db(), only(c.item), operatorName());
 
         for (auto it = c.left.cbegin(); it != c.left.cend(); ++it)
             EXPECT_EQ(keysOf(db(), it.key()), sorted(it.value())) << it.key().toStdString();
@@ -279,7 +277,7 @@ TEST_F(DataClear, EachBoxAloneDeletesExactlyItsRows)
 TEST_F(DataClear, NoBoxTickedStillWritesTheLogRow)
 {
     const QMap<QString, QStringList> before = snapshot(db());
-    ClearSelectedData(db(), DataClearRequest{});
+    ClearSelectedData(db(), DataClearRequest{}, operatorName());
     QMap<QString, QStringList> after = snapshot(db());
     QSqlQuery q = runQuery(db(), QStringLiteral("select rzsj, sj_date, czy from rzinfo where rzsx=?"), {LogSentence});
     ASSERT_TRUE(q.next());
@@ -294,7 +292,7 @@ TEST_F(DataClear, NoBoxTickedStillWritesTheLogRow)
 TEST_F(DataClear, LogRowSurvivesItsOwnLogClearing)
 {
     Clock::setFixed(QDateTime(To, QTime(18, 0, 0)));
-    ClearSelectedData(db(), only(ClearItem::SystemLog));
+    ClearSelectedData(db(), only(ClearItem::SystemLog), operatorName());
     // Today's earlier row went with the range; the initialisation's own row is written after.
     EXPECT_EQ(keysOf(db(), QStringLiteral("rzinfo")),
               sorted({QStringLiteral("log 2024-02-29"), QStringLiteral("log 2024-04-01"), LogSentence}));
@@ -307,12 +305,12 @@ TEST_F(DataClear, RangeEndsAreWholeDays)
     DataClearRequest r;
     r.tick(ClearItem::Recharges);
     r.setRange(ClearItem::Recharges, To, To);
-    ClearSelectedData(db(), r);
+    ClearSelectedData(db(), r, operatorName());
     EXPECT_EQ(keysOf(db(), QStringLiteral("chongzhi")), sorted({BeforeMoment, FirstMoment, MidMoment, AfterMoment}));
 
     // A range whose end lies before its start deletes nothing.
     r.setRange(ClearItem::Recharges, To, From);
-    ClearSelectedData(db(), r);
+    ClearSelectedData(db(), r, operatorName());
     EXPECT_EQ(count(QStringLiteral("chongzhi")), 4);
 }
 
@@ -345,7 +343,7 @@ TEST_F(DataClear, FailureAtAnyStepLeavesEveryRow)
                 QStringLiteral("CREATE TEMP TRIGGER injected %1 BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
                     .arg(QString::fromLatin1(c.trigger)));
         try {
-            ClearSelectedData(db(), all);
+            ClearSelectedData(db(), all, operatorName());
             ADD_FAILURE() << "no failure";
         } catch (const DataClearStepFailed &e) {
             EXPECT_EQ(e.text(), c.message);
@@ -358,7 +356,7 @@ TEST_F(DataClear, FailureAtAnyStepLeavesEveryRow)
         EXPECT_EQ(snapshot(db()), before);
     }
     // Nothing stays open: the next run goes through.
-    ClearSelectedData(db(), all);
+    ClearSelectedData(db(), all, operatorName());
     EXPECT_EQ(keysOf(db(), QStringLiteral("hyxx")), sorted({texts::WalkInCard, QStringLiteral("1002")}));
 }
 
@@ -367,7 +365,7 @@ TEST_F(DataClear, ProgressRisesToTheWhole)
     DataClearRequest r = only(ClearItem::Gifts);
     r.tick(ClearItem::Reminders);
     QList<int> seen;
-    ClearSelectedData(db(), r, [&](int p) { seen << p; });
+    ClearSelectedData(db(), r, operatorName(), [&](int p) { seen << p; });
     EXPECT_EQ(seen, (QList<int>{33, 66, 100}));
 }
 

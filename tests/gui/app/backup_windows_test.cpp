@@ -271,7 +271,7 @@ TEST_F(BackupWindows, AutomaticBackupReportsAFailureAndWaitsWhilePaused)
 
 TEST_F(BackupWindows, RestoreWindowRestoresAndEndsTheProgram)
 {
-    const QString file = MakeManualBackup(db(), {backupDir, false, 1});
+    const QString file = MakeManualBackup(db(), {backupDir, false, 1, operatorName()});
     runQuery(db(), QStringLiteral("update hyxx set knye_cs=0 where hykh='1001'"));
     int ended = 0;
     setTerminateHook([&] { ++ended; });

@@ -1,11 +1,11 @@
 #include "app/about.h"
 #include "app/commands.h"
 #include "app/main.h"
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/permissions.h"
+#include "util/share.h"
 #include "util/sql.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ protected:
             it.value() = [this, target](const CommandCall &) { m_opened << target; };
         }
         runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {Clerk});
-        share::CurrentOperator = Clerk;
+        loginAs(Clerk);
         m_main = std::make_unique<TfrmMain>();
     }
     void TearDown() override
@@ -89,75 +89,74 @@ struct Guarded {
     const char *item;
     const char *right;
     const char *opens;
-    quint8 *flag; // hand-over flag the command clears, or null
 };
 
 // Every menu command that checks a right itself, with the window it opens.
 const Guarded guarded[] = {
-    {"Menu_system_passedit", "xtgl_modi_pass", "Tfrmsetquanxian_edit", nullptr},
-    {"Menu_system_czy_add_edit", "xtgl_add_edit_user", "Tfrmsetquanxian_add", nullptr},
-    {"Menu_system_czy_quanxian", "xtgl_setquanxian", "Tfrmsetquanxian", nullptr},
-    {"Menu_system_xtcs_set", "xtgl_xtcs", "Tfrmsystemset", nullptr},
-    {"Menu_system_xtrz", "xtgl_xtrz", "Tfrmrzinfo", nullptr},
-    {"Menu_system_jbgl_tongji", "xtgl_jbtj", "Tfrmjbtj", nullptr},
-    {"Menu_system_alert", "xtgl_sjtx", "Tfrmsjtx", nullptr},
-    {"Menu_system_todayalert", "xtgl_mrtx", "Tfrmmrsjtx_alert", nullptr},
-    {"Menu_base_member_add", "base_addhy", "TfrmMain.pop4_member_addClick", nullptr},
-    {"Menu_base_member_edit", "base_edithy", "TfrmMain.pop4_member_editClick", nullptr},
-    {"Menu_base_member_delete", "base_deletehy", "TfrmMain.pop4_member_deleteClick", nullptr},
-    {"Menu_base_xiaofei_add", "base_addxf", "TfrmMain.BtnaddxfClick", nullptr},
-    {"Menu_base_spzl", "base_spzlgl", "Tfrmspzl", nullptr},
-    {"Menu_base_dhsp", "base_dhzlgl", "Tfrmlpset", nullptr},
-    {"Menu_base_hykjb", "base_hykjbset", "Tfrmhyjb_set", nullptr},
-    {"Menu_base_hyfz", "base_hyfzset", "Tfrmhyfz", &share::GroupPickMode},
-    {"Menu_base_czjckset", "base_czjcset", "Tfrmczjc_set", nullptr},
-    {"Menu_base_jfset", "base_xfjfset", "Tfrmxfjf_set", nullptr},
-    {"Menu_base_xfcsjfset", "base_csjfset", "Tfrmjfcs_set", nullptr},
-    {"Menu_base_splb", "base_splbset", "Tfrmsplb", nullptr},
-    {"Menu_base_spgg", "base_spggset", "Tfrmggmc", nullptr},
-    {"Menu_base_jldw", "base_jldwset", "Tfrmjldw", nullptr},
-    {"Menu_base_ghs", "base_ghsset", "Tfrmghsxx", nullptr},
-    {"Menu_base_gsxxedit", "base_gsxxedit", "Tfrmgsxx", nullptr},
-    {"Menu_base_zdy", "base_zdyset", "Tfrmzdsz", &share::CustomFieldsFromMemberForm},
-    {"Menu_spgl_spzl", "base_spzlgl", "Tfrmspzl", nullptr},
-    {"Menu_spgl_cgrk", "spgl_spcgrk", "Tfrmcgrk", nullptr},
-    {"Menu_spgl_cgrkmanage", "spgl_spcgrkmanage", "Tfrmcgrk_manage", nullptr},
-    {"Menu_spgl_cgth", "spgl_spcgth", "Tfrmcgth", nullptr},
-    {"Menu_spgl_cgthmanage", "spgl_spcgthmanage", "Tfrmcgth_manage", nullptr},
-    {"Menu_spgl_kctj", "spgl_kctj", "Tfrmkctj", nullptr},
-    {"Menu_spgl_kcalert", "spgl_kcalert", "Tfrmspzl_alert", nullptr},
-    {"Menu_Member_hygl", "hyyw_hyxx", "Tfrmhygl", nullptr},
-    {"Menu_Member_hyzt", "hyyw_hyztset", "Tfrmhyzt_set", &share::StatusFromMemberList},
-    {"Menu_Member_hyhkbk", "hyyw_hyhk_bk", "Tfrmhyhk_bk", &share::CardChangeFromMemberList},
-    {"Menu_Member_hycz", "hyyw_hychongzhi", "Tfrmhychongzhi", &share::RechargeFromMemberList},
-    {"Menu_Member_hyzz", "hyyw_hyzz", "Tfrminputpass", nullptr},
-    {"Menu_Member_jfdh", "hyyw_hyjfdh", "Tfrmjf_to_lp", &share::RedemptionFromMainPanel},
-    {"Menu_Bill_ghsyfk", "cwgl_ghsyfk", "Tfrmghsyfk", nullptr},
-    {"Menu_Bill_ghsytk", "cwgl_ghsytk", "Tfrmghsysk", nullptr},
-    {"Menu_Bill_szlx", "cwgl_szlx", "Tfrmszlx_set", nullptr},
-    {"Menu_Bill_qtshouru_zhichu", "cwgl_qtsr_zc", "Tfrmshouru_zhichu", nullptr},
-    {"Menu_Bill_qtshouru_zhichu_info", "cwgl_qtsr_zc_search", "Tfrmshouru_zhichu_info", nullptr},
-    {"Menu_tj_ghsbill", "tjcx_ghsbill", "Tfrmghsgh_bill_info", nullptr},
-    {"Menu_tj_spcgqk", "tjcx_spcginfo", "Tfrmsprkinfo", nullptr},
-    {"Menu_tj_memberinfo", "tjcx_hyinfo", "Tfrmhyxxinfo", nullptr},
-    {"Menu_tj_hyxfhz", "tjcx_hyxfhz", "Tfrmhyxfhzinfo", nullptr},
-    {"Menu_tj_hyxfmx", "tjcx_hyxfmx", "Tfrmhyxfmxinfo", nullptr},
-    {"Menu_tj_chongzhiinfo", "tjcx_hyczinfo", "Tfrmhychongzhi_info", &share::RechargeHistoryOfMember},
-    {"Menu_tj_hyhk_bk", "tjcx_hygbfinfo", "Tfrmhygbfinfo", nullptr},
-    {"Menu_tj_spxfhz", "tjcx_spxfhz", "Tfrmspxfhzinfo", nullptr},
-    {"Menu_tj_spxfmx", "tjcx_spxfmx", "Tfrmspxfmxinfo", nullptr},
-    {"Menu_tj_splbhz", "tjcx_splbxfhz", "Tfrmsplbxfhz", nullptr},
-    {"Menu_tj_spdhinfo", "tjcx_spdhmx", "Tfrmjf_to_lp_search", &share::RedemptionHistoryOfMember},
-    {"Menu_tj_spxfslindex", "tjcx_spxfsl_index", "Tfrmspxfsl_index", nullptr},
-    {"Menu_tj_hyxfjeindex", "tjcx_hyxfje_index", "Tfrmhyxfje_index", nullptr},
-    {"Menu_tj_spdhslindex", "tjcx_spdhsl_index", "Tfrmspdhsl_index", nullptr},
-    {"Menu_tj_hyjfdhindex", "tjcx_hyjfdh_index", "Tfrmhyjfdh_index", nullptr},
-    {"Menu_tj_hyljczindex", "tjcx_hyljcz_index", "Tfrmhyljcz_index", nullptr},
-    {"Menu_tj_zhtj", "tjcx_zhtj", "Tfrmzhtj", nullptr},
-    {"Menu_data_backup", "sjwh_sjbf", "Tfrmdatabackup", nullptr},
-    {"Menu_data_restore", "sjwh_sjhf", "Tfrmdatarestore", nullptr},
-    {"Menu_data_compress", "sjwh_sjys", "compaction", nullptr},
-    {"Menu_data_clearall", "sjwh_sjcsh", "Tfrmdataclearall", nullptr},
+    {"Menu_system_passedit", "xtgl_modi_pass", "Tfrmsetquanxian_edit"},
+    {"Menu_system_czy_add_edit", "xtgl_add_edit_user", "Tfrmsetquanxian_add"},
+    {"Menu_system_czy_quanxian", "xtgl_setquanxian", "Tfrmsetquanxian"},
+    {"Menu_system_xtcs_set", "xtgl_xtcs", "Tfrmsystemset"},
+    {"Menu_system_xtrz", "xtgl_xtrz", "Tfrmrzinfo"},
+    {"Menu_system_jbgl_tongji", "xtgl_jbtj", "Tfrmjbtj"},
+    {"Menu_system_alert", "xtgl_sjtx", "Tfrmsjtx"},
+    {"Menu_system_todayalert", "xtgl_mrtx", "Tfrmmrsjtx_alert"},
+    {"Menu_base_member_add", "base_addhy", "TfrmMain.pop4_member_addClick"},
+    {"Menu_base_member_edit", "base_edithy", "TfrmMain.pop4_member_editClick"},
+    {"Menu_base_member_delete", "base_deletehy", "TfrmMain.pop4_member_deleteClick"},
+    {"Menu_base_xiaofei_add", "base_addxf", "TfrmMain.BtnaddxfClick"},
+    {"Menu_base_spzl", "base_spzlgl", "Tfrmspzl"},
+    {"Menu_base_dhsp", "base_dhzlgl", "Tfrmlpset"},
+    {"Menu_base_hykjb", "base_hykjbset", "Tfrmhyjb_set"},
+    {"Menu_base_hyfz", "base_hyfzset", "Tfrmhyfz"},
+    {"Menu_base_czjckset", "base_czjcset", "Tfrmczjc_set"},
+    {"Menu_base_jfset", "base_xfjfset", "Tfrmxfjf_set"},
+    {"Menu_base_xfcsjfset", "base_csjfset", "Tfrmjfcs_set"},
+    {"Menu_base_splb", "base_splbset", "Tfrmsplb"},
+    {"Menu_base_spgg", "base_spggset", "Tfrmggmc"},
+    {"Menu_base_jldw", "base_jldwset", "Tfrmjldw"},
+    {"Menu_base_ghs", "base_ghsset", "Tfrmghsxx"},
+    {"Menu_base_gsxxedit", "base_gsxxedit", "Tfrmgsxx"},
+    {"Menu_base_zdy", "base_zdyset", "Tfrmzdsz"},
+    {"Menu_spgl_spzl", "base_spzlgl", "Tfrmspzl"},
+    {"Menu_spgl_cgrk", "spgl_spcgrk", "Tfrmcgrk"},
+    {"Menu_spgl_cgrkmanage", "spgl_spcgrkmanage", "Tfrmcgrk_manage"},
+    {"Menu_spgl_cgth", "spgl_spcgth", "Tfrmcgth"},
+    {"Menu_spgl_cgthmanage", "spgl_spcgthmanage", "Tfrmcgth_manage"},
+    {"Menu_spgl_kctj", "spgl_kctj", "Tfrmkctj"},
+    {"Menu_spgl_kcalert", "spgl_kcalert", "Tfrmspzl_alert"},
+    {"Menu_Member_hygl", "hyyw_hyxx", "Tfrmhygl"},
+    {"Menu_Member_hyzt", "hyyw_hyztset", "Tfrmhyzt_set"},
+    {"Menu_Member_hyhkbk", "hyyw_hyhk_bk", "Tfrmhyhk_bk"},
+    {"Menu_Member_hycz", "hyyw_hychongzhi", "Tfrmhychongzhi"},
+    {"Menu_Member_hyzz", "hyyw_hyzz", "Tfrminputpass"},
+    {"Menu_Member_jfdh", "hyyw_hyjfdh", "Tfrmjf_to_lp"},
+    {"Menu_Bill_ghsyfk", "cwgl_ghsyfk", "Tfrmghsyfk"},
+    {"Menu_Bill_ghsytk", "cwgl_ghsytk", "Tfrmghsysk"},
+    {"Menu_Bill_szlx", "cwgl_szlx", "Tfrmszlx_set"},
+    {"Menu_Bill_qtshouru_zhichu", "cwgl_qtsr_zc", "Tfrmshouru_zhichu"},
+    {"Menu_Bill_qtshouru_zhichu_info", "cwgl_qtsr_zc_search", "Tfrmshouru_zhichu_info"},
+    {"Menu_tj_ghsbill", "tjcx_ghsbill", "Tfrmghsgh_bill_info"},
+    {"Menu_tj_spcgqk", "tjcx_spcginfo", "Tfrmsprkinfo"},
+    {"Menu_tj_memberinfo", "tjcx_hyinfo", "Tfrmhyxxinfo"},
+    {"Menu_tj_hyxfhz", "tjcx_hyxfhz", "Tfrmhyxfhzinfo"},
+    {"Menu_tj_hyxfmx", "tjcx_hyxfmx", "Tfrmhyxfmxinfo"},
+    {"Menu_tj_chongzhiinfo", "tjcx_hyczinfo", "Tfrmhychongzhi_info"},
+    {"Menu_tj_hyhk_bk", "tjcx_hygbfinfo", "Tfrmhygbfinfo"},
+    {"Menu_tj_spxfhz", "tjcx_spxfhz", "Tfrmspxfhzinfo"},
+    {"Menu_tj_spxfmx", "tjcx_spxfmx", "Tfrmspxfmxinfo"},
+    {"Menu_tj_splbhz", "tjcx_splbxfhz", "Tfrmsplbxfhz"},
+    {"Menu_tj_spdhinfo", "tjcx_spdhmx", "Tfrmjf_to_lp_search"},
+    {"Menu_tj_spxfslindex", "tjcx_spxfsl_index", "Tfrmspxfsl_index"},
+    {"Menu_tj_hyxfjeindex", "tjcx_hyxfje_index", "Tfrmhyxfje_index"},
+    {"Menu_tj_spdhslindex", "tjcx_spdhsl_index", "Tfrmspdhsl_index"},
+    {"Menu_tj_hyjfdhindex", "tjcx_hyjfdh_index", "Tfrmhyjfdh_index"},
+    {"Menu_tj_hyljczindex", "tjcx_hyljcz_index", "Tfrmhyljcz_index"},
+    {"Menu_tj_zhtj", "tjcx_zhtj", "Tfrmzhtj"},
+    {"Menu_data_backup", "sjwh_sjbf", "Tfrmdatabackup"},
+    {"Menu_data_restore", "sjwh_sjhf", "Tfrmdatarestore"},
+    {"Menu_data_compress", "sjwh_sjys", "compaction"},
+    {"Menu_data_clearall", "sjwh_sjcsh", "Tfrmdataclearall"},
 };
 
 } // namespace
@@ -171,8 +170,6 @@ TEST_F(Commands, EachGuardedCommandChecksItsOwnRightOnly)
         // Every right but its own: refused, nothing written, nothing opened.
         grantAllBut(right);
         m_opened.clear();
-        if (g.flag)
-            *g.flag = 1;
         {
             Msg::Recorder rec;
             trigger(QString::fromLatin1(g.item));
@@ -183,10 +180,8 @@ TEST_F(Commands, EachGuardedCommandChecksItsOwnRightOnly)
             }
         }
         EXPECT_TRUE(m_opened.isEmpty());
-        if (g.flag)
-            EXPECT_EQ(*g.flag, 1);
 
-        // Its own right only: no message, its flag written, its window opened.
+        // Its own right only: no message, its window opened.
         grantOnly(right);
         {
             Msg::Recorder rec;
@@ -194,8 +189,6 @@ TEST_F(Commands, EachGuardedCommandChecksItsOwnRightOnly)
             EXPECT_TRUE(rec.shown().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
         }
         EXPECT_EQ(m_opened, QStringList{QString::fromLatin1(g.opens)});
-        if (g.flag)
-            EXPECT_EQ(*g.flag, 0);
     }
 }
 
@@ -416,15 +409,19 @@ TEST_F(Commands, ExitCommandRunsTheExitSequence)
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
 }
 
-TEST_F(Commands, UnwiredWindowStillChecksAndSetsItsFlags)
+TEST_F(Commands, UnwiredWindowStillChecksItsRight)
 {
-    // A window not built yet: the command checks its right and writes its flag.
+    // A window not built yet: the command checks its right and opens nothing.
     commandOpeners()[QStringLiteral("Tfrmhyfz")] = nullptr;
+    grantAllBut(QStringLiteral("base_hyfzset"));
+    {
+        Msg::Recorder rec;
+        EXPECT_FALSE(RunCommand(QStringLiteral("Menu_base_hyfz")));
+        EXPECT_EQ(rec.texts(), QStringList{NoRight});
+    }
     grantOnly(QStringLiteral("base_hyfzset"));
-    share::GroupPickMode = 1;
     Msg::Recorder rec;
     EXPECT_TRUE(RunCommand(QStringLiteral("Menu_base_hyfz")));
-    EXPECT_EQ(share::GroupPickMode, 0);
     EXPECT_TRUE(rec.shown().isEmpty());
 }
 

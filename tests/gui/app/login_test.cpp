@@ -5,10 +5,10 @@
 #include "app/operators.h"
 #include "app/relogin.h"
 #include "app/setquanxian_edit.h"
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 #include "widgettest.h"
@@ -272,6 +272,8 @@ TEST_F(ChangeOfOperator, LogsBothNamesAndShowsTheNewOperatorInTheStatusBar)
         tryPassword(d, Quoted, QStringLiteral(" pw "));
     });
     Tfrmrelogin dlg;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&dlg, &Tfrmrelogin::operatorChanged, &main, &TfrmMain::ShowOperatorPanel);
     EXPECT_EQ(runModal(dlg), QDialog::Accepted);
     EXPECT_TRUE(rec.shown().isEmpty());
     EXPECT_EQ(dlg.PreviousOperator(), Admin);
@@ -310,6 +312,8 @@ TEST_F(ChangeOfOperator, WrongPasswordsAndCancelChangeNothing)
         child<QPushButton>(d, "BitBtn1")->click();
     });
     Tfrmrelogin dlg;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&dlg, &Tfrmrelogin::operatorChanged, &main, &TfrmMain::ShowOperatorPanel);
     EXPECT_EQ(runModal(dlg), QDialog::Rejected);
     ASSERT_EQ(rec.shown().size(), 2);
     expectLoginWarning(rec.shown()[1], WrongPassword);

@@ -1,7 +1,6 @@
 #include "app/appexit.h"
 #include "app/commands.h"
 #include "app/main.h"
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/clock.h"
 #include "util/comport.h"
@@ -9,6 +8,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 
@@ -208,8 +208,9 @@ TEST_F(Shell, BackupTimerFollowsTheHoursAndNeverRunsAtZeroInterval)
         EXPECT_EQ(t2->interval(), 3600000);
         startUp(w, script);
         EXPECT_EQ(t2->isActive(), c.active);
-        if (c.active)
+        if (c.active) {
             EXPECT_EQ(t2->interval(), c.interval);
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "app/main.h"
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/msgbox.h"
 #include "util/rights.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 

@@ -144,6 +144,8 @@ TEST_F(SettingsWindows, FirstTabSaveWritesExactlyItsFields)
     TfrmMain main;
     main.setWindowTitle(QStringLiteral("unchanged"));
     Tfrmsystemset w;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&w, &Tfrmsystemset::captionChanged, &main, &TfrmMain::RebuildCaption);
     w.show();
     const Row before = row();
     child<QComboBox>(w, "Cmbdk")->setCurrentIndex(5);
@@ -198,6 +200,8 @@ TEST_F(SettingsWindows, SecondTabSaveWritesItsFieldsAndRebuildsTheCaption)
     WriteBaseSet(db(), {{"gs_name", QStringLiteral("O'Brien's 店")}});
     TfrmMain main;
     Tfrmsystemset w;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&w, &Tfrmsystemset::captionChanged, &main, &TfrmMain::RebuildCaption);
     w.show();
     const Row before = row();
     setText(w, "Edtsoftname", QStringLiteral("  新会员系统  "));
@@ -257,6 +261,8 @@ TEST_F(SettingsWindows, NumberLengthsOutsideOneToTenAreRefused)
         TfrmMain main;
         main.setWindowTitle(QStringLiteral("unchanged"));
         Tfrmsystemset w;
+        // Opened from the main window's command, it updates the main window.
+        QObject::connect(&w, &Tfrmsystemset::captionChanged, &main, &TfrmMain::RebuildCaption);
         w.show();
         const Row before = row();
         setText(w, "Edtsoftname", QStringLiteral("不该保存"));
@@ -388,6 +394,8 @@ TEST_F(SettingsWindows, CompanySaveWritesItsFourFieldsAndRebuildsTheCaption)
     TfrmMain main;
     const Row before = row();
     Tfrmgsxx w;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&w, &Tfrmgsxx::captionChanged, &main, &TfrmMain::RebuildCaption);
     ModalScript script;
     script.next([&](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("公司信息修改"));
@@ -422,6 +430,8 @@ TEST_F(SettingsWindows, CompanyNameOfBlanksIsRefusedAndCancelDiscards)
     main.setWindowTitle(QStringLiteral("unchanged"));
     const Row before = row();
     Tfrmgsxx w;
+    // Opened from the main window's command, it updates the main window.
+    QObject::connect(&w, &Tfrmgsxx::captionChanged, &main, &TfrmMain::RebuildCaption);
     ModalScript script;
     script.next([&](QDialog &d) {
         setText(d, "GsNameEdt", QStringLiteral("   "));

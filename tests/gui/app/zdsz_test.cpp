@@ -1,9 +1,9 @@
-#include "app/share.h"
 #include "app/zdsz.h"
 #include "app/zdsz_edit.h"
 #include "dbfixture.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "widgettest.h"
 
@@ -244,16 +244,14 @@ TEST_F(CustomFieldLabels, RestoreDefaultsWithoutAskingAndEmptyTableStillReportsS
 
 TEST_F(CustomFieldLabels, ClosingAsksTheMemberEditorToReloadOnlyWhenItOpenedTheList)
 {
-    for (quint8 flag : {quint8(1), quint8(0)}) {
-        SCOPED_TRACE(flag);
-        share::CustomFieldsFromMemberForm = flag;
-        Tfrmzdsz w;
+    for (ZdszOpenedFrom from : {ZdszOpenedFrom::CustomFieldsFromMemberForm, ZdszOpenedFrom::Menu}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        Tfrmzdsz w(from);
         int reloads = 0;
         QObject::connect(&w, &Tfrmzdsz::LoadCustomFieldCaptions, [&] { ++reloads; });
         ModalScript script;
         script.next([&](QDialog &d) { click(d, "CancelBtn"); });
         runModal(w);
-        EXPECT_EQ(reloads, flag == 1 ? 1 : 0);
-        EXPECT_EQ(share::CustomFieldsFromMemberForm, flag);
+        EXPECT_EQ(reloads, from == ZdszOpenedFrom::CustomFieldsFromMemberForm ? 1 : 0);
     }
 }

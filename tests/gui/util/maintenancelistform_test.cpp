@@ -1,8 +1,8 @@
-#include "app/share.h"
 #include "dbfixture.h"
 #include "util/maintenancelistform.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/sql.h"
 
 #include <QHeaderView>
@@ -29,13 +29,14 @@ public:
         setTable(QStringLiteral("jldw"));
         setColumns({{"dwmc", QStringLiteral("计量单位名称"), 150, ColumnKind::Text, FooterKind::Code}});
         setKind(QStringLiteral("计量单位"), QStringLiteral("dwmc"));
-        setAddModeFlag(&share::UnitAddMode);
         setNothingToModify(QStringLiteral("没有要修改的计量单位数据！"));
         setNothingToDelete(QStringLiteral("没有要删除的计量单位数据！"));
         setNothingToExport(QStringLiteral("表格内没有要导出的计量单位名称数据！"));
         setCountFooter(true);
     }
     QToolButton *button(const QString &name) const { return toolButton(name); }
+    // What each add/modify dialog was opened for, in order.
+    QList<EditMode> openedFor;
     QStringList buttonOrder() const
     {
         QStringList out;
@@ -45,8 +46,9 @@ public:
     }
 
 protected:
-    std::unique_ptr<QDialog> createEditDialog() override
+    std::unique_ptr<QDialog> createEditDialog(EditMode mode) override
     {
+        openedFor << mode;
         SingleNameSpec spec;
         spec.kind = QStringLiteral("计量单位");
         spec.column = QStringLiteral("dwmc");
@@ -54,7 +56,7 @@ protected:
         spec.label = QStringLiteral("计量单位名称：");
         spec.addDuplicate = QStringLiteral("添加的计量单位名称重复！");
         spec.modifyDuplicate = QStringLiteral("所修改的计量单位名称重复！");
-        auto d = std::make_unique<SingleNameDialog>(*this, spec, share::UnitAddMode);
+        auto d = std::make_unique<SingleNameDialog>(*this, spec, mode);
         d->setObjectName(QStringLiteral("frmjldw_add"));
         return d;
     }
@@ -140,7 +142,7 @@ TEST_F(ListShape, AddingTwoUnitsInARowKeepsTheDialogOpen)
         button(d, "BtnExit")->click();
     });
     w.button(QStringLiteral("TBtnAdd"))->click();
-    EXPECT_EQ(share::UnitAddMode, 1);
+    EXPECT_EQ(w.openedFor, QList<EditMode>{EditMode::Add});
     EXPECT_EQ(caption, QStringLiteral("新增计量单位名称"));
     EXPECT_TRUE(openAfterFirst);
     EXPECT_EQ(editAfterFirst, QString());
@@ -199,7 +201,7 @@ TEST_F(ListShape, ModifyFromADoubleClickOnARowButNotOnTheTitles)
     QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, second.center());
     EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmjldw_add")});
-    EXPECT_EQ(share::UnitAddMode, 0);
+    EXPECT_EQ(w.openedFor, QList<EditMode>{EditMode::Modify});
     EXPECT_EQ(caption, QStringLiteral("修改计量单位名称"));
     EXPECT_EQ(loaded, QStringLiteral("箱"));
     EXPECT_TRUE(rec.shown().isEmpty());

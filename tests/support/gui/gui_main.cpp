@@ -1,5 +1,7 @@
 #include "app/appexit.h"
 #include "app/subsystems.h"
+#include "dbfixture.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -26,6 +28,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The commands and views of every subsystem, as the program registers them at start-up.
     zv::registerSubsystems();
+    // Window tests reach the data module and the operator as the program's windows do.
+    zv::test::DbTest::hooks().dataModule = [](zv::TDM *dm) { zv::DM = dm; };
+    zv::test::DbTest::hooks().loggedIn = [](const QString &name) { zv::share::CurrentOperator = name; };
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedEndGuard);
     return RUN_ALL_TESTS();

@@ -4,19 +4,29 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace zv::test
 {
 
-// A fresh pair of database files, built by the real schema code, in a
-// temporary folder; installed as the program's data module for the test.
 // Every row of a statement as "cell|cell|..." text (NULL as "<null>"), for comparing table contents.
 QStringList rowsOf(const QSqlDatabase &db, const QString &sql);
 
+// A fresh pair of database files, built by the real schema code, in a
+// temporary folder, with the administrator logged in for the test.
 class DbTest : public ::testing::Test
 {
+public:
+    // What a test program adds to every fixture: the window tests install the
+    // data module and the operator as the program's own.
+    struct Hooks {
+        std::function<void(TDM *)> dataModule;         // null when the fixture closes it
+        std::function<void(const QString &)> loggedIn; // the operator of loginAs()
+    };
+    static Hooks &hooks();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -30,11 +40,16 @@ protected:
     // First column of the first row of a statement with bound values.
     QVariant value(const QString &sql, std::initializer_list<QVariant> values = {}) const;
     int count(const QString &table) const;
-    // Logs in an operator for the test (CurrentOperator).
+    // Logs in an operator for the test; operatorName() is the one logged in.
     void loginAs(const QString &name);
+    QString operatorName() const { return m_operator; }
 
     QTemporaryDir m_dir;
     std::unique_ptr<TDM> m_dm;
+
+private:
+    void install(TDM *dm);
+    QString m_operator;
 };
 
 } // namespace zv::test

@@ -1,8 +1,8 @@
 #include "dbfixture.h"
 
-#include "app/share.h"
 #include "util/clock.h"
 #include "util/sql.h"
+#include "util/texts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,29 +23,40 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
     return rows;
 }
 
+DbTest::Hooks &DbTest::hooks()
+{
+    static Hooks h;
+    return h;
+}
+
+void DbTest::install(TDM *dm)
+{
+    if (hooks().dataModule)
+        hooks().dataModule(dm);
+}
+
 void DbTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    share::ResetAll();
     m_dm = std::make_unique<TDM>(m_dir.path());
-    DM = m_dm.get();
-    share::CurrentOperator = QStringLiteral("系统管理员");
+    install(m_dm.get());
+    loginAs(texts::Administrator);
 }
 
 void DbTest::TearDown()
 {
-    DM = nullptr;
+    install(nullptr);
     m_dm.reset();
-    share::ResetAll();
+    loginAs(QString());
     Clock::reset();
 }
 
 void DbTest::reopen()
 {
-    DM = nullptr;
+    install(nullptr);
     m_dm.reset();
     m_dm = std::make_unique<TDM>(m_dir.path());
-    DM = m_dm.get();
+    install(m_dm.get());
 }
 
 QVariant DbTest::value(const QString &sql, std::initializer_list<QVariant> values) const
@@ -60,7 +71,9 @@ int DbTest::count(const QString &table) const
 
 void DbTest::loginAs(const QString &name)
 {
-    share::CurrentOperator = name;
+    m_operator = name;
+    if (hooks().loggedIn)
+        hooks().loggedIn(name);
 }
 
 } // namespace zv::test

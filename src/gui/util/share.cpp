@@ -1,0 +1,13 @@
+#include "util/share.h"
+
+namespace zv
+{
+
+TDM *DM = nullptr;
+
+namespace share
+{
+QString CurrentOperator;
+} // namespace share
+
+} // namespace zv
