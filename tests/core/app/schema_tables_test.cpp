@@ -113,7 +113,16 @@ QString createdTableName(const QString &sql)
 
 TEST_F(SchemaTables, EveryMainStatementRunsOnAFreshDatabase)
 {
-    buildMain();
+    // runAll stops at the first statement the driver refuses, with its text.
+    ASSERT_NO_FATAL_FAILURE(buildMain());
+    QStringList created = tables();
+    created.sort();
+    QStringList expected = schema::mainTableNames();
+    expected.sort();
+    EXPECT_EQ(created, expected);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where type='index' and sql is not null")).toInt(),
+              schema::mainIndexStatements().size());
+    EXPECT_GT(value(QStringLiteral("select count(*) from baseset")).toInt(), 0);
 }
 
 TEST_F(SchemaTables, ScratchStatementsRunOnAFreshDatabase)

@@ -47,9 +47,12 @@ protected:
         DbTest::TearDown();
     }
 
-    // Shows the window and lets its first show run, answering the login.
+    // Shows the window and lets its first show run, answering the login. The
+    // one-time start-up task is due at once rather than a second later: the
+    // tests wait for the event, not for the time.
     void startUp(TfrmMain &w, ModalScript &script, bool loginSucceeds = true)
     {
+        timer(w, "Timer3")->setInterval(1);
         script.next([loginSucceeds](QDialog &d) {
             if (loginSucceeds)
                 d.accept();
@@ -177,8 +180,8 @@ TEST_F(Shell, CancelledLoginEndsTheStartUpThere)
     EXPECT_TRUE(w.panelText(3).isEmpty());
     EXPECT_FALSE(timer(w, "Timer3")->isActive());
     EXPECT_EQ(timer(w, "Timer2")->interval(), 3600000);
-    // The start-up task never runs.
-    QTest::qWait(1500);
+    // The start-up task never runs, although it would be due at once.
+    QTest::qWait(50);
     EXPECT_TRUE(rec.shown().isEmpty());
     EXPECT_EQ(reminders, 0);
 }
@@ -238,8 +241,8 @@ TEST_F(Shell, StartUpTaskShowsTheReminderWindowThenTheLogWarningOnce)
     EXPECT_EQ(box.icon, Msg::Icon::Warning);
     EXPECT_EQ(box.buttons, QList<Msg::Button>{Msg::Button::Ok});
 
-    // It runs once only.
-    QTest::qWait(1500);
+    // It runs once only, although it would be due again at once.
+    QTest::qWait(50);
     EXPECT_EQ(events.size(), 2);
     EXPECT_FALSE(timer(w, "Timer3")->isActive());
 }
@@ -278,6 +281,8 @@ TEST_F(Shell, ClockPanelFollowsTheClockEverySecond)
 {
     Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(8, 0, 1)));
     TfrmMain w;
+    // Ticks every few milliseconds here; what it shows comes from the clock, not the tick.
+    timer(w, "Timer1")->setInterval(5);
     // Runs from creation, before and without any login.
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("08:00:01"); }, 3000));
     Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
