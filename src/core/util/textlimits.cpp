@@ -1,0 +1,19 @@
+#include "util/textlimits.h"
+
+#include <QSet>
+
+namespace zv
+{
+
+int TextColumnLength(const QString &column)
+{
+    // Remarks, addresses, free texts and paths.
+    static const QSet<QString> longColumns = {
+        QStringLiteral("bz"),       QStringLiteral("mxbz"),      QStringLiteral("remark"),    QStringLiteral("qtxx"),
+        QStringLiteral("txnr"),     QStringLiteral("lxdz"),      QStringLiteral("gs_dz"),     QStringLiteral("dz"),
+        QStringLiteral("backpath"), QStringLiteral("printend1"), QStringLiteral("printend2"),
+    };
+    return longColumns.contains(column.toLower()) ? LongTextLength : ShortTextLength;
+}
+
+} // namespace zv

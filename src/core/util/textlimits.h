@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+// How many characters a typed text may hold, kept for every text column in one
+// place: remarks, addresses, reminder texts and folders take up to 255
+// characters, every other name, number and short text up to 50. The boxes that
+// edit a column take their limit from here, so a name never grows longer than
+// the lists and questions that show it can hold.
+namespace zv
+{
+
+constexpr int ShortTextLength = 50;
+constexpr int LongTextLength = 255;
+
+// The limit of a text column by its name (e.g. "hyxm", "bz", "gs_dz").
+int TextColumnLength(const QString &column);
+
+} // namespace zv
