@@ -1,9 +1,13 @@
 #pragma once
+#include <QLineF>
 #include <QPageLayout>
+#include <QSizeF>
 #include <QString>
 #include <memory>
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QPainter;
 class QTextDocument;
 class QWidget;
 
@@ -14,9 +18,11 @@ class DBGridEh;
 
 // How a list grid goes onto paper.
 struct GridPrintOptions {
-    QString title;              // page header, centred above the rows
-    QString titleFont;          // font family of the header; empty: the document's
-    int titlePixelSize = 0;     // header size in pixels; 0: 14 points
+    QString title;     // page header, centred above the rows
+    QString titleFont; // font family of the header; empty: the document's
+    // Header size as a window states it, in screen pixels (96 to the inch); on
+    // paper it keeps that physical size. 0: 14 points.
+    int titlePixelSize = 0;
     bool titleRule = false;     // a single line under the header
     QString bodyFont;           // font family of the rows; empty: the document's
     bool fitToPageWidth = true; // the columns share the page width in the grid's proportions
@@ -28,6 +34,32 @@ struct GridPrintOptions {
 // The printed form of a grid: title, column titles (repeated on every page),
 // the shown rows in their shown order and the footer row. Hidden columns are left out.
 std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrintOptions &options);
+
+// The grid laid out for one paint device (its resolution) and page layout (the
+// printable area of a page): every row's cells share one baseline, and a
+// fitted table spans the printable width.
+class GridPages
+{
+public:
+    GridPages(const DBGridEh &grid, const GridPrintOptions &options, QPaintDevice &device, const QPageLayout &layout);
+    ~GridPages();
+    GridPages(const GridPages &) = delete;
+    GridPages &operator=(const GridPages &) = delete;
+
+    int pageCount() const;
+    // Paints one page (0-based). The painter's origin is the top-left corner of
+    // the printable area, as a printer's painter has it.
+    void paintPage(QPainter &painter, int page) const;
+    const QTextDocument &document() const { return *m_doc; }
+
+private:
+    std::unique_ptr<QTextDocument> m_doc;
+    QSizeF m_area;
+    qreal m_bodyHeight = 0; // the area less the page number line
+    QLineF m_rule;          // under the header, in the document's coordinates
+    qreal m_rulePen = 0;
+    QString m_numberFont;
+};
 
 // Lays the grid out on the device's pages and paints them.
 void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device);

@@ -2,15 +2,21 @@
 #include "util/gridprint.h"
 #include "util/modal.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 
 using namespace zv;
@@ -84,7 +90,8 @@ TEST_F(GridPrint, HeaderStyleAsTheWindowAsks)
     auto doc = gridDocument(*grid, o);
     QTextCursor title(doc.get());
     title.movePosition(QTextCursor::NextCharacter);
-    EXPECT_EQ(title.charFormat().font().pixelSize(), 19);
+    // 19 screen pixels are 14.25 points: the header keeps its size on paper.
+    EXPECT_DOUBLE_EQ(title.charFormat().fontPointSize(), 14.25);
     EXPECT_TRUE(title.charFormat().font().bold());
     EXPECT_TRUE(title.charFormat().fontFamilies().toStringList().contains(QStringLiteral("宋体")));
     // The line under the header stands between the title and the table.
@@ -156,4 +163,184 @@ TEST_F(GridPrint, PreviewShowsThePagesOfTheGrid)
     EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("GridPrintPreview")});
     EXPECT_EQ(title, QStringLiteral("会员工本费一览表"));
     EXPECT_EQ(pages, 1);
+}
+
+// ---- the page as it comes out of the printer ----
+
+namespace
+{
+
+constexpr int PrinterDpi = 300;
+
+bool inked(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
+
+// The log window's list: times, operators and sentences mixing digits and Chinese.
+class PrintedPage : public GridTest
+{
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        const QStringList operators = {QStringLiteral("1号收银员"), QStringLiteral("admin"), QStringLiteral("管理员")};
+        for (int i = 0; i < 6; ++i)
+            runQuery(db(), QStringLiteral("insert into rzinfo (rzsj, sj_date, czy, rzsx) values (?, ?, ?, ?)"),
+                     {QStringLiteral("2024-01-31 17:45:0%1").arg(i), QStringLiteral("2024-01-31"),
+                      operators[i % operators.size()],
+                      QStringLiteral("备份数据到：/home/shop/backup/Mem2401%1.bak").arg(i)});
+        grid->setColumns({
+            {QStringLiteral("rzsj"), QStringLiteral("日志时间"), 140, ColumnKind::DateTime, FooterKind::Label,
+             QStringLiteral("日志数据共：")},
+            {QStringLiteral("czy"), QStringLiteral("操作员"), 100, ColumnKind::Text, FooterKind::Count},
+            {QStringLiteral("rzsx"), QStringLiteral("日志事项"), 376},
+        });
+        grid->open(db(), QStringLiteral("select rzsj, czy, rzsx from rzinfo order by id"));
+        options.title = QStringLiteral("系统日志信息");
+        options.titleFont = QStringLiteral("宋体");
+        options.titlePixelSize = 19;
+        options.titleRule = true;
+        options.bodyFont = QStringLiteral("宋体");
+    }
+
+    // Paints the first page on a sheet of the printer's resolution, through the printer's painting code.
+    void render(QPageLayout::Orientation orientation = QPageLayout::Portrait)
+    {
+        layout = QPageLayout(QPageSize(QPageSize::A4), orientation, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+        sheet = QImage(layout.fullRectPixels(PrinterDpi).size(), QImage::Format_RGB32);
+        sheet.setDotsPerMeterX(qRound(PrinterDpi / 0.0254));
+        sheet.setDotsPerMeterY(qRound(PrinterDpi / 0.0254));
+        sheet.fill(Qt::white);
+        area = layout.paintRectPixels(PrinterDpi);
+        pages = std::make_unique<GridPages>(*grid, options, sheet, layout);
+        QPainter painter(&sheet);
+        painter.translate(area.topLeft());
+        pages->paintPage(painter, 0);
+    }
+
+    QTextTable *table() { return firstTable(const_cast<QTextDocument &>(pages->document())); }
+
+    // Where the text of a cell lies on the sheet.
+    QRectF cellText(int row, int column)
+    {
+        const QTextBlock block = table()->cellAt(row, column).firstCursorPosition().block();
+        return pages->document().documentLayout()->blockBoundingRect(block).translated(area.topLeft());
+    }
+
+    // The lowest inked line of the sheet within x range and rows [top, bottom).
+    int lowestInk(int left, int right, int top, int bottom) const
+    {
+        for (int y = bottom - 1; y >= top; --y)
+            for (int x = left; x < right; ++x)
+                if (inked(sheet.pixel(x, y)))
+                    return y;
+        return -1;
+    }
+
+    GridPrintOptions options;
+    QPageLayout layout;
+    QImage sheet;
+    QRect area;
+    std::unique_ptr<GridPages> pages;
+};
+
+} // namespace
+
+TEST_F(PrintedPage, HeaderIsPrintedAtItsSizeInPoints)
+{
+    render();
+    ASSERT_EQ(pages->pageCount(), 1);
+    // The header is the first ink below the top margin; it ends at the first blank line of pixels.
+    int top = -1;
+    int bottom = -1;
+    int left = area.right();
+    int right = area.left();
+    for (int y = area.top(); y < area.bottom() && bottom < 0; ++y) {
+        bool any = false;
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (inked(sheet.pixel(x, y))) {
+                any = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        if (any && top < 0)
+            top = y;
+        if (!any && top >= 0)
+            bottom = y;
+    }
+    ASSERT_GE(top, 0);
+    ASSERT_GT(bottom, top);
+    // Chinese characters fill most of their em: 14.25 points of type ink some 11 to 14 points.
+    const double inkPoints = (bottom - top) * 72.0 / PrinterDpi;
+    EXPECT_GT(inkPoints, 0.75 * 14.25) << inkPoints;
+    EXPECT_LT(inkPoints, 1.05 * 14.25) << inkPoints;
+    // Centred over the page.
+    EXPECT_NEAR((left + right) / 2.0, area.center().x(), area.width() * 0.01);
+
+    // Under it a line across the page that a printer can print: at least half a point thick.
+    const int across = area.left() + area.width() / 2;
+    int ruleTop = bottom;
+    while (ruleTop < area.bottom() && !inked(sheet.pixel(across, ruleTop)))
+        ++ruleTop;
+    int ruleBottom = ruleTop;
+    while (ruleBottom < area.bottom() && inked(sheet.pixel(across, ruleBottom)))
+        ++ruleBottom;
+    EXPECT_GE((ruleBottom - ruleTop) * 72.0 / PrinterDpi, 0.5);
+    EXPECT_LT(ruleTop - bottom, 20 * PrinterDpi / 72) << "no line under the header";
+    const int middle = (ruleTop + ruleBottom) / 2;
+    EXPECT_TRUE(inked(sheet.pixel(area.left() + 2, middle)));
+    EXPECT_TRUE(inked(sheet.pixel(area.right() - 2, middle)));
+}
+
+TEST_F(PrintedPage, TableSpansThePrintableWidth)
+{
+    for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+        SCOPED_TRACE(orientation);
+        render(orientation);
+        // Across the column titles the table's shaded cells and borders run from edge to edge.
+        const int y = qRound(cellText(0, 0).center().y());
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < sheet.width(); ++x)
+            if (qGray(sheet.pixel(x, y)) < 250) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        const double tolerance = area.width() * 0.003;
+        EXPECT_NEAR(left, area.left(), tolerance);
+        EXPECT_NEAR(right + 1, area.left() + area.width(), tolerance);
+    }
+}
+
+TEST_F(PrintedPage, CellsOfARowShareOneBaseline)
+{
+    render();
+    QTextTable *t = table();
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rows(), 1 + 6 + 1);
+    // As laid out: the first line of every cell of a row on one baseline, column titles and footer included.
+    for (int r = 0; r < t->rows(); ++r) {
+        QList<double> baselines;
+        for (int c = 0; c < t->columns(); ++c) {
+            const QTextBlock block = t->cellAt(r, c).firstCursorPosition().block();
+            const double top = pages->document().documentLayout()->blockBoundingRect(block).top();
+            const QTextLine line = block.layout()->lineAt(0);
+            baselines << top + line.y() + line.ascent();
+        }
+        for (double b : baselines)
+            EXPECT_NEAR(b, baselines.first(), 0.5) << "row " << r;
+    }
+    // As printed: the digits of the time and the "1" that opens "1号收银员" stand on one line of pixels.
+    const QRectF time = cellText(1, 0);
+    const QRectF name = cellText(1, 1);
+    const double em = 9.0 * PrinterDpi / 72;
+    const int top = qFloor(std::min(time.top(), name.top()));
+    const int bottom = qCeil(std::max(time.bottom(), name.bottom()));
+    const int timeFoot = lowestInk(qCeil(time.left()), qFloor(time.right()), top, bottom);
+    const int oneFoot = lowestInk(qCeil(name.left()), qCeil(name.left() + 0.45 * em), top, bottom);
+    ASSERT_GT(timeFoot, 0);
+    ASSERT_GT(oneFoot, 0);
+    EXPECT_NEAR(timeFoot, oneFoot, 1);
 }
