@@ -1,6 +1,7 @@
 #include "app/main.h"
 #include "app/singleinstance.h"
 #include "app/subsystems.h"
+#include "util/logfile.h"
 #include "util/msgbox.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
@@ -26,9 +27,14 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    const QString dataFolder = zv::TDM::dataFolder();
+    // From here on every message also lands in a file beside the database, so
+    // failures that were caught without being shown can be looked up later.
+    zv::LogFile::install(dataFolder);
+
     std::unique_ptr<zv::TDM> dm;
     try {
-        dm = std::make_unique<zv::TDM>(zv::TDM::dataFolder());
+        dm = std::make_unique<zv::TDM>(dataFolder);
     } catch (const std::exception &e) {
         // Nothing can run without the database: say why and end.
         zv::Msg::showException(e);

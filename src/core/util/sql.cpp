@@ -1,6 +1,14 @@
 #include "util/sql.h"
 
+#include "util/logging.h"
+
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <algorithm>
+#include <mutex>
+#include <sqlite3.h>
+#include <vector>
 
 namespace zv
 {
@@ -60,32 +68,159 @@ QString likeEscape(const QString &typed)
     return out;
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+namespace
 {
-    // Every transaction ends with its object, so one still open here belongs to
-    // a caller further up: refuse rather than roll back that caller's work.
-    if (!m_db.transaction())
-        throw DbError(driverErrorText(m_db.lastError()));
-    m_active = true;
+// The Transactions open on each connection, outermost first. A connection is
+// used by one thread only, but the table is shared by all of them.
+struct OpenTransactions {
+    std::mutex mutex;
+    QHash<QString, std::vector<Transaction *>> byConnection;
+};
+
+OpenTransactions &openTransactions()
+{
+    static OpenTransactions open;
+    return open;
+}
+
+int openCount(const QString &connection)
+{
+    OpenTransactions &o = openTransactions();
+    const std::lock_guard lock(o.mutex);
+    const auto it = o.byConnection.constFind(connection);
+    return it == o.byConnection.constEnd() ? 0 : int(it->size());
+}
+
+Transaction *innermost(const QString &connection)
+{
+    OpenTransactions &o = openTransactions();
+    const std::lock_guard lock(o.mutex);
+    const auto it = o.byConnection.constFind(connection);
+    return it == o.byConnection.constEnd() || it->empty() ? nullptr : it->back();
+}
+
+void push(const QString &connection, Transaction *t)
+{
+    OpenTransactions &o = openTransactions();
+    const std::lock_guard lock(o.mutex);
+    o.byConnection[connection].push_back(t);
+}
+
+// Takes t and every Transaction opened inside it off the connection's list;
+// returns those opened inside it.
+std::vector<Transaction *> takeFrom(const QString &connection, const Transaction *t)
+{
+    OpenTransactions &o = openTransactions();
+    const std::lock_guard lock(o.mutex);
+    std::vector<Transaction *> inner;
+    const auto it = o.byConnection.find(connection);
+    if (it == o.byConnection.end())
+        return inner;
+    std::vector<Transaction *> &list = *it;
+    const auto at = std::find(list.begin(), list.end(), t);
+    if (at != list.end()) {
+        inner.assign(at + 1, list.end());
+        list.erase(at, list.end());
+    }
+    if (list.empty())
+        o.byConnection.erase(it);
+    return inner;
+}
+
+// False only when the connection is known to be outside any transaction: a
+// failed statement can make SQLite roll the whole transaction back by itself,
+// and a savepoint begun then would be a transaction of its own that commits.
+bool insideTransaction(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return false;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return true;
+    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    return h == nullptr || sqlite3_get_autocommit(h) == 0;
+}
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_connection(m_db.connectionName())
+{
+    m_depth = openCount(m_connection);
+    if (m_depth == 0) {
+        // One begun on the connection by other means belongs to someone else:
+        // BEGIN fails here rather than rolling back that work.
+        if (!m_db.transaction())
+            throw DbError(driverErrorText(m_db.lastError()));
+    } else {
+        if (!insideTransaction(m_db))
+            throw DbError(QStringLiteral("数据库事务已经意外结束，本次操作没有保存。"));
+        execSql(m_db, QStringLiteral("SAVEPOINT ") + savepointName());
+    }
+    push(m_connection, this);
 }
 
 Transaction::~Transaction()
 {
-    if (m_active)
-        m_db.rollback();
+    if (m_state == State::Open)
+        rollbackOpen();
+}
+
+int Transaction::openDepth(const QSqlDatabase &db)
+{
+    return openCount(db.connectionName());
+}
+
+QString Transaction::savepointName() const
+{
+    // Built from the nesting level only, never from anything typed.
+    return QStringLiteral("zv_savepoint_%1").arg(m_depth);
+}
+
+void Transaction::rollbackOpen() noexcept
+{
+    // Whatever was opened inside this one and is still alive is undone with it
+    // and can no longer commit.
+    for (Transaction *inner : takeFrom(m_connection, this))
+        inner->m_state = State::RolledBack;
+    m_state = State::RolledBack;
+    if (m_depth == 0) {
+        if (!m_db.rollback())
+            qCWarning(lcUtil).noquote() << "rollback failed:" << driverErrorText(m_db.lastError());
+        return;
+    }
+    // ROLLBACK TO keeps the savepoint open; RELEASE then ends it, leaving the
+    // enclosing transaction as it was when this one began.
+    const QString name = savepointName();
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name) ||
+        !q.exec(QStringLiteral("RELEASE SAVEPOINT ") + name))
+        qCWarning(lcUtil).noquote() << "rollback to" << name << "failed:" << driverErrorText(q.lastError());
 }
 
 void Transaction::commit()
 {
-    if (!m_active)
+    if (m_state == State::Committed)
         return;
-    if (!m_db.commit()) {
-        const QString text = driverErrorText(m_db.lastError());
-        m_db.rollback();
-        m_active = false;
-        throw DbError(text);
+    if (m_state == State::RolledBack)
+        throw DbError(QStringLiteral("数据库操作已经撤销，不能再保存。"));
+    if (innermost(m_connection) != this)
+        throw DbError(QStringLiteral("内层数据库操作尚未结束，不能保存外层操作。"));
+
+    if (m_depth == 0) {
+        if (!m_db.commit()) {
+            const QString text = driverErrorText(m_db.lastError());
+            rollbackOpen();
+            throw DbError(text);
+        }
+    } else {
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName())) {
+            const QString text = driverErrorText(q.lastError());
+            rollbackOpen();
+            throw DbError(text);
+        }
     }
-    m_active = false;
+    takeFrom(m_connection, this);
+    m_state = State::Committed;
 }
 
 } // namespace zv

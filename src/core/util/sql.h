@@ -28,8 +28,12 @@ QString driverErrorText(const QSqlError &error);
 QString likeEscape(const QString &typed);
 
 // One business operation is one transaction: rolled back when the object
-// goes away without a successful commit(). Opening one while another is open
-// on the connection throws.
+// goes away without a successful commit(). Operations call one another (a sale
+// writes points, stock and the log), so a Transaction opened while another is
+// open on the same connection becomes a savepoint of it: its failure undoes
+// only its own work, its commit() keeps that work inside the outer one, and
+// nothing reaches the file until the outermost commits. A transaction begun
+// on the connection by other means still refuses a new one.
 class Transaction
 {
 public:
@@ -37,11 +41,27 @@ public:
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
+
+    // Throws DbError with the driver's text when the commit fails (the work of
+    // this level is then rolled back), when a transaction opened inside this
+    // one is still open, or when an enclosing one already rolled this back.
+    // Committing again after a success does nothing.
     void commit();
 
+    // 0 for the outermost, 1 for a savepoint inside it, and so on.
+    int depth() const { return m_depth; }
+    // How many Transactions are open on the connection (0 when none).
+    static int openDepth(const QSqlDatabase &db);
+
 private:
+    enum class State { Open, Committed, RolledBack };
+    void rollbackOpen() noexcept;
+    QString savepointName() const;
+
     QSqlDatabase m_db;
-    bool m_active = false;
+    QString m_connection;
+    int m_depth = 0;
+    State m_state = State::Open;
 };
 
 } // namespace zv

@@ -3,6 +3,7 @@
 
 #include "app/autobackup.h"
 #include "app/backup.h"
+#include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
@@ -118,7 +119,9 @@ void Tfrmdatabackup::BackBtnClick()
         RunWithProgress(ProgressBar1, {BackBtn, CancelBtn}, ProgressRefresh::PaintEvents, [&](const auto &progress) {
             file = MakeManualBackup(DM->ADOC1(), {folder, CheckBox1->isChecked(), Edthours->value()}, progress);
         });
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        // The window only says that it failed; why it failed goes to the log.
+        qCWarning(lcApp).noquote() << "manual backup to" << folder << "failed:" << QString::fromUtf8(e.what());
         Msg::error(QStringLiteral("备份失败！"));
         return;
     }
