@@ -3,8 +3,8 @@
 #include "app/subsystems.h"
 #include "util/logfile.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 #include "util/texts.h"
-#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

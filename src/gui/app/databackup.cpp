@@ -7,7 +7,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -117,7 +117,8 @@ void Tfrmdatabackup::BackBtnClick()
     try {
         // Repaint between steps; the operator's clicks wait until the copy is done.
         RunWithProgress(ProgressBar1, {BackBtn, CancelBtn}, ProgressRefresh::PaintEvents, [&](const auto &progress) {
-            file = MakeManualBackup(DM->ADOC1(), {folder, CheckBox1->isChecked(), Edthours->value()}, progress);
+            file = MakeManualBackup(
+                DM->ADOC1(), {folder, CheckBox1->isChecked(), Edthours->value(), share::CurrentOperator}, progress);
         });
     } catch (const std::exception &e) {
         // The window only says that it failed; why it failed goes to the log.
