@@ -338,7 +338,7 @@ TEST_F(SettingsWindows, DrawerTestUsesTheUnsavedValuesOnScreen)
             EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提醒"));
             EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
             EXPECT_EQ(pty.read(), QByteArray("\x1bp\x00\x11\x08", 5));
-            EXPECT_EQ(pty.outputSpeed(), static_cast<speed_t>(B19200));
+            EXPECT_EQ(pty.openElsewhere(), 0); // released at once, for the next receipt
             click(d, "BtnExit");
         });
         runModal(w);
