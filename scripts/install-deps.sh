@@ -11,6 +11,13 @@ packages=(
   libicu-dev googletest libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
   libminizip-dev
+  # Typing Chinese: Qt 6's input-method plugin for fcitx5 (the one for ibus
+  # comes with libqt6gui6).
+  fcitx5-frontend-qt6
+  # The camera: GStreamer's V4L2 source, which Qt Multimedia uses.
+  gstreamer1.0-plugins-good
+  # The format check of CI.
+  clang-format
 )
 
 missing=()
