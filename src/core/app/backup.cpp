@@ -187,14 +187,21 @@ QString createPrivateFile(const QString &pattern)
 class OwnConnection
 {
 public:
-    OwnConnection(const QString &path, bool readOnly) : m_name(QStringLiteral("zv_backup_%1").arg(connectionCounter++))
+    // A chosen file that does not open is refused as not ours; a file this
+    // program wrote itself that does not open is a failure.
+    enum Kind { ChosenFile, OwnFile };
+    OwnConnection(const QString &path, bool readOnly, Kind kind = ChosenFile)
+        : m_name(QStringLiteral("zv_backup_%1").arg(connectionCounter++))
     {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(path);
         if (readOnly)
             m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!m_db.open())
+        if (!m_db.open()) {
+            if (kind == OwnFile)
+                throw DbError(m_db.lastError().text());
             throw UserError(NotOurDatabase + QLatin1Char('\n') + m_db.lastError().text());
+        }
     }
     ~OwnConnection()
     {
@@ -331,7 +338,15 @@ bool TransactionOpen(const QSqlDatabase &db)
     return sqlite3_get_autocommit(detail::handleOf(db)) == 0;
 }
 
-void CopyLiveDatabase(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep)
+namespace
+{
+
+// Copies the main file of the open connection into a new private file beside
+// target and returns its name. The copy is complete, self-contained and on the
+// disk when this returns; finish, when given, then writes into it. Any failure
+// removes the file and throws.
+QString stageLiveCopy(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep,
+                      const std::function<void(const QSqlDatabase &copy)> &finish = {})
 {
     sqlite3 *src = detail::handleOf(db);
     if (sqlite3_get_autocommit(src) == 0)
@@ -359,13 +374,35 @@ void CopyLiveDatabase(const QSqlDatabase &db, const QString &target, const CopyP
             dst.exec("PRAGMA journal_mode=DELETE");
             dst.close();
         }
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(target).toStdString(), ec);
-        if (ec)
-            throw DbError(
-                QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+        if (finish) {
+            OwnConnection copy(temp, false, OwnConnection::OwnFile);
+            finish(copy.db());
+        }
     } catch (...) {
         removeDatabaseFiles(temp);
+        throw;
+    }
+    return temp;
+}
+
+// Renames a staged copy over target, replacing a file of that name whole.
+void moveIntoPlace(const QString &staged, const QString &target)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(staged).toStdString(), QFile::encodeName(target).toStdString(), ec);
+    if (ec)
+        throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+}
+
+} // namespace
+
+void CopyLiveDatabase(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep)
+{
+    const QString staged = stageLiveCopy(db, target, progress, pagesPerStep);
+    try {
+        moveIntoPlace(staged, target);
+    } catch (...) {
+        removeDatabaseFiles(staged);
         throw;
     }
 }
@@ -379,12 +416,24 @@ QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &requ
     WriteBaseSet(db, {{"BackPath", request.folder}, {"zdbf", request.automatic}, {"zdbf_hours", request.hours}});
 
     const QString file = BackupFileName(request.folder, moment);
-    CopyLiveDatabase(db, file, progress, pagesPerStep);
-
-    Transaction tx(db);
-    WriteBaseSet(db, {{"LastBackDate", momentText(moment)}});
-    AppendOperationLog(db, QStringLiteral("备份数据到：") + file, request.czy);
-    tx.commit();
+    const QString when = momentText(moment);
+    // The copy carries its own backup time: a database restored from it then
+    // knows when its backup was made.
+    const QString staged = stageLiveCopy(db, file, progress, pagesPerStep, [&](const QSqlDatabase &copy) {
+        WriteBaseSet(copy, {{"LastBackDate", when}});
+    });
+    try {
+        // The file appears under its name together with the time and the log
+        // row: a rename that fails rolls them back.
+        Transaction tx(db);
+        WriteBaseSet(db, {{"LastBackDate", when}});
+        AppendOperationLog(db, QStringLiteral("备份数据到：") + file, request.czy);
+        moveIntoPlace(staged, file);
+        tx.commit();
+    } catch (...) {
+        removeDatabaseFiles(staged);
+        throw;
+    }
     return file;
 }
 

@@ -51,9 +51,11 @@ struct ManualBackupRequest {
 };
 
 // The manual backup: stores the folder and the automatic-backup settings,
-// copies the main file into folder as BackupFileName(now), and only after the
-// copy succeeded stores LastBackDate and the log row "备份数据到：" + file name
-// in one transaction. Returns the file name; throws when anything fails.
+// copies the main file into folder as BackupFileName(now) with LastBackDate
+// already set in the copy, and only after the copy succeeded stores the same
+// LastBackDate and the log row "备份数据到：" + file name in one transaction.
+// Returns the file name; throws when anything fails, leaving neither the time
+// nor a file behind.
 QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &request, const CopyProgress &progress = {},
                          int pagesPerStep = BackupPagesPerStep);
 

@@ -153,22 +153,57 @@ TEST_F(ManualBackup, CopiesTheMainFileThenStoresTimeAndLogRow)
     EXPECT_EQ(scalar(copy.db(), QStringLiteral("select knye_cs from hyxx where hykh='1001'")).toInt(), 1250000);
     EXPECT_EQ(scalar(copy.db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
     EXPECT_EQ(schema::fileVersion(copy.db()), schema::Version);
+    // The copy knows when it was made.
+    EXPECT_EQ(ReadBaseSet(copy.db()).LastBackDate, QStringLiteral("2024-01-31 17:45:09"));
 }
 
-TEST_F(ManualBackup, FailedCopyStoresNoBackupTimeAndNoLogRow)
+TEST_F(ManualBackup, FailedCopyStoresNoBackupTimeAndNoLogRowAndLeavesNoFile)
 {
-    // A folder standing where the file is to go makes the copy fail at its last step.
-    QDir().mkpath(backupDir + QStringLiteral("Mem240131_1745.bak"));
-    EXPECT_THROW(MakeManualBackup(db(), {backupDir, true, 3, operatorName()}), DbError);
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        CopyProgress progress;
+        std::function<void()> tidy;
+    };
+    const Case cases[] = {
+        // A folder standing where the file is to go makes the copy fail at its last step.
+        {"name taken by a folder",
+         [&] { QDir().mkpath(backupDir + QStringLiteral("Mem240131_1745.bak")); },
+         {},
+         [&] { QDir(backupDir + QStringLiteral("Mem240131_1745.bak")).removeRecursively(); }},
+        // The copy takes the live file's trigger along, which refuses the time there.
+        {"copy refuses its time",
+         [&] {
+             runQuery(db(), QStringLiteral("create trigger no_time before update of LastBackDate on baseset "
+                                           "begin select raise(abort, 'refused'); end"));
+         },
+         {},
+         [&] { runQuery(db(), QStringLiteral("drop trigger no_time")); }},
+        {"stopped halfway", [] {},
+         [](int percent) {
+             if (percent >= 50)
+                 throw DbError(QStringLiteral("stopped"));
+         },
+         [] {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < 200; ++i)
+            runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm) values (?, ?)"),
+                     {QStringLiteral("x%1_%2").arg(QString::fromLatin1(c.what).left(4)).arg(i), QString(300, 'x')});
+        c.arrange();
+        EXPECT_THROW(MakeManualBackup(db(), {backupDir, true, 3, operatorName()}, c.progress, 4), DbError);
+        c.tidy();
 
-    const BaseSet set = ReadBaseSet(db());
-    EXPECT_EQ(set.LastBackDate, QString());
-    EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
-    // What the operator chose in the window is kept.
-    EXPECT_EQ(set.BackPath, backupDir);
-    EXPECT_TRUE(set.zdbf);
-    EXPECT_EQ(set.zdbf_hours, 3);
-    EXPECT_EQ(filesIn(backupDir), QStringList());
+        const BaseSet set = ReadBaseSet(db());
+        EXPECT_EQ(set.LastBackDate, QString());
+        EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
+        // What the operator chose in the window is kept.
+        EXPECT_EQ(set.BackPath, backupDir);
+        EXPECT_TRUE(set.zdbf);
+        EXPECT_EQ(set.zdbf_hours, 3);
+        EXPECT_EQ(filesIn(backupDir), QStringList());
+    }
 }
 
 TEST_F(ManualBackup, MissingFolderFailsWithoutStoringTheTime)
@@ -362,6 +397,28 @@ TEST_F(Restore, RoundTripBringsBackTheBackupAndKeepsTheReplacedFile)
     EXPECT_EQ(value(QStringLiteral("select knye_cs from hyxx where hykh='1001'")).toInt(), 1250000);
     runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm) values ('1004', '王五')"));
     EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+TEST_F(Restore, RestoredDataKnowWhenTheirBackupWasMade)
+{
+    // A later backup moves the live time on; restoring the earlier one brings its own time back.
+    Clock::setFixed(QDateTime(QDate(2024, 2, 1), QTime(8, 0, 30)));
+    const QString later = MakeManualBackup(db(), {backupDir, false, 1, operatorName()});
+    EXPECT_EQ(ReadBaseSet(db()).LastBackDate, QStringLiteral("2024-02-01 08:00:30"));
+    {
+        FileDb copy(later);
+        EXPECT_EQ(ReadBaseSet(copy.db()).LastBackDate, QStringLiteral("2024-02-01 08:00:30"));
+    }
+
+    Clock::setFixed(QDateTime(QDate(2024, 2, 2), QTime(9, 3, 4)));
+    RestoreDatabase(dm(), backup, operatorName());
+    const BaseSet restored = ReadBaseSet(db());
+    EXPECT_EQ(restored.LastBackDate, QStringLiteral("2024-01-31 17:45:09"));
+    EXPECT_EQ(restored.LastRestoreDate, QStringLiteral("2024-02-02  09:03:04"));
+
+    // Reopened as the program does at its next start.
+    reopen();
+    EXPECT_EQ(ReadBaseSet(db()).LastBackDate, QStringLiteral("2024-01-31 17:45:09"));
 }
 
 TEST_F(Restore, RefusesFilesThatAreNotDatabasesOfThisProgramAndChangesNothing)
