@@ -1,0 +1,104 @@
+#include "goods/suppliers.h"
+
+#include "util/sql.h"
+
+#include <QSqlQuery>
+
+namespace zv
+{
+namespace
+{
+
+const QString NameMissingText = QStringLiteral("请填写供货商名称信息！");
+const QString DuplicateText = QStringLiteral("供货商名称重复，请检查！");
+const QString NotFoundText = QStringLiteral("该供货商资料已经不存在！请刷新后再试。");
+
+bool nameTaken(const QSqlDatabase &db, const QString &name, qint64 except)
+{
+    return scalar(db, QStringLiteral("select count(*) from ghsxx where ghsmc=? and id<>?"), {name, except}).toInt() > 0;
+}
+
+QString storedName(const QSqlDatabase &db, qint64 id)
+{
+    const QVariant name = scalar(db, QStringLiteral("select ghsmc from ghsxx where id=?"), {id});
+    if (!name.isValid())
+        throw SupplierError(SupplierRefusal::NotFound, NotFoundText);
+    return name.toString();
+}
+
+// The tables that hold the supplier's name beside the account row, in the
+// order the rename carries it.
+const QStringList &namedByTables()
+{
+    static const QStringList tables = {
+        QStringLiteral("ghsyfkinfo"), QStringLiteral("ghsytkinfo"), QStringLiteral("rkd"),   QStringLiteral("rkinfo"),
+        QStringLiteral("spzhd"),      QStringLiteral("thd"),        QStringLiteral("thinfo")};
+    return tables;
+}
+
+} // namespace
+
+SupplierFields TrimmedSupplier(const SupplierFields &f)
+{
+    return {f.ghsmc.trimmed(), f.pyjm.trimmed(), f.lxr.trimmed(), f.dh.trimmed(),
+            f.cz.trimmed(),    f.yhzh.trimmed(), f.lxdz.trimmed()};
+}
+
+qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields)
+{
+    const SupplierFields s = TrimmedSupplier(fields);
+    if (s.ghsmc.isEmpty())
+        throw SupplierError(SupplierRefusal::NameMissing, NameMissingText);
+    Transaction t(db);
+    if (nameTaken(db, s.ghsmc, -1))
+        throw SupplierError(SupplierRefusal::DuplicateName, DuplicateText);
+    QSqlQuery q = runQuery(db,
+                           QStringLiteral("insert into ghsxx (ghsmc, pyjm, lxr, dh, cz, yhzh, lxdz) "
+                                          "values (?, ?, ?, ?, ?, ?, ?)"),
+                           {s.ghsmc, s.pyjm, s.lxr, s.dh, s.cz, s.yhzh, s.lxdz});
+    const qint64 id = q.lastInsertId().toLongLong();
+    t.commit();
+    return id;
+}
+
+void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields)
+{
+    const SupplierFields s = TrimmedSupplier(fields);
+    if (s.ghsmc.isEmpty())
+        throw SupplierError(SupplierRefusal::NameMissing, NameMissingText);
+    Transaction t(db);
+    const QString old = storedName(db, id);
+    if (s.ghsmc != old && nameTaken(db, s.ghsmc, id))
+        throw SupplierError(SupplierRefusal::DuplicateName, DuplicateText);
+    runQuery(db, QStringLiteral("update ghsxx set ghsmc=?, pyjm=?, lxr=?, dh=?, cz=?, yhzh=?, lxdz=? where id=?"),
+             {s.ghsmc, s.pyjm, s.lxr, s.dh, s.cz, s.yhzh, s.lxdz, id});
+    // Also when the name is unchanged: the account row keeps copies of the
+    // contact, telephone and bank account.
+    runQuery(db, QStringLiteral("update ghsyfyt set ghs=?, lxr=?, dh=?, yhzh=? where ghs=?"),
+             {s.ghsmc, s.lxr, s.dh, s.yhzh, old});
+    for (const QString &table : namedByTables())
+        runQuery(db, QStringLiteral("update %1 set ghs=? where ghs=?").arg(table), {s.ghsmc, old});
+    t.commit();
+}
+
+void DeleteSupplier(const QSqlDatabase &db, qint64 id)
+{
+    Transaction t(db);
+    const QString name = storedName(db, id);
+    runQuery(db, QStringLiteral("delete from ghsyfkinfo where ghs=?"), {name});
+    runQuery(db, QStringLiteral("delete from ghsytkinfo where ghs=?"), {name});
+    runQuery(db, QStringLiteral("delete from ghsyfyt where ghs=?"), {name});
+    runQuery(db, QStringLiteral("delete from ghsxx where id=?"), {id});
+    t.commit();
+}
+
+QStringList SupplierNames(const QSqlDatabase &db)
+{
+    QStringList names;
+    QSqlQuery q = runQuery(db, QStringLiteral("select ghsmc from ghsxx order by id"));
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+} // namespace zv

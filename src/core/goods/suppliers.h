@@ -1,0 +1,63 @@
+#pragma once
+#include "util/errors.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Suppliers (ghsxx). A supplier is known everywhere by its name: documents,
+// ledger rows, payments, refunds and the account row hold it in their column
+// ghs, so a rename is carried into all of them in the same transaction.
+namespace zv
+{
+
+// What the supplier dialogs edit; stored trimmed.
+struct SupplierFields {
+    QString ghsmc; // name
+    QString pyjm;  // pinyin initials
+    QString lxr;   // contact
+    QString dh;    // telephone
+    QString cz;    // fax
+    QString yhzh;  // bank account
+    QString lxdz;  // address
+};
+
+enum class SupplierRefusal {
+    NameMissing,   // "请填写供货商名称信息！"
+    DuplicateName, // "供货商名称重复，请检查！"
+    NotFound,      // the supplier is gone
+};
+
+class SupplierError : public UserError
+{
+public:
+    SupplierError(SupplierRefusal refusal, const QString &text) : UserError(text), m_refusal(refusal) {}
+    SupplierRefusal refusal() const { return m_refusal; }
+
+private:
+    SupplierRefusal m_refusal;
+};
+
+// The fields with every text trimmed.
+SupplierFields TrimmedSupplier(const SupplierFields &fields);
+
+// Appends a supplier; returns its key (ghsxx.id). Throws SupplierError or DbError.
+qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields);
+
+// Writes the supplier row with this key and, in the same transaction and on
+// every save, carries the name into the account row (with the contact,
+// telephone and bank account copies), payments, refunds, receipts and their
+// lines, the goods ledger and returns and their lines. The duplicate test runs
+// only when the name changes and never counts the supplier itself. Throws
+// SupplierError or DbError; a failure leaves every table as it was.
+void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields);
+
+// Deletes the supplier with this key together with its payments, refunds and
+// account row, in one transaction. Receipts, returns, their lines and the
+// goods ledger keep the name. Throws SupplierError (NotFound) or DbError.
+void DeleteSupplier(const QSqlDatabase &db, qint64 id);
+
+// Every supplier name in table order.
+QStringList SupplierNames(const QSqlDatabase &db);
+
+} // namespace zv

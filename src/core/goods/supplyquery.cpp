@@ -1,0 +1,87 @@
+#include "goods/supplyquery.h"
+
+#include "util/sql.h"
+
+namespace zv
+{
+namespace
+{
+
+const QString BothKinds = QStringLiteral("(spzhd.bj='rk' or spzhd.bj='tk')");
+
+criteria::SqlText textClause(const QString &column, const QString &typed, bool fuzzy)
+{
+    const QString value = typed.trimmed();
+    if (value.isEmpty())
+        return {};
+    if (fuzzy)
+        return {column + QStringLiteral(" like ? escape '\\'"),
+                {QStringLiteral("%") + likeEscape(value) + QStringLiteral("%")}};
+    return {column + QStringLiteral("=?"), {value}};
+}
+
+// The where part shared by the journal and the summary.
+criteria::SqlText ledgerFilter(const QString &supplier, const criteria::SqlText &kept)
+{
+    const QString s = supplier.trimmed();
+    if (!s.isEmpty())
+        return {BothKinds + QStringLiteral(" and spzhd.ghs=?"), {s}};
+    if (!kept.isEmpty())
+        return {QStringLiteral("(") + kept.sql + QStringLiteral(") and ") + BothKinds, kept.binds};
+    return {BothKinds, {}};
+}
+
+} // namespace
+
+criteria::SqlText SupplySearchCondition(const SupplySearch &s)
+{
+    QList<criteria::SqlText> parts = {
+        textClause(QStringLiteral("spzhd.spid"), s.spid, s.fuzzy),
+        textClause(QStringLiteral("spzhd.spmc"), s.spmc, s.fuzzy),
+        textClause(QStringLiteral("spzhd.spgg"), s.spgg, s.fuzzy),
+        textClause(QStringLiteral("spzhd.sptm"), s.sptm, s.fuzzy),
+        textClause(QStringLiteral("spzhd.ghs"), s.ghs, s.fuzzy),
+    };
+    if (s.dated && s.from.isValid() && s.to.isValid())
+        parts << criteria::SqlText{
+            QStringLiteral("spzhd.kdrq between ? and ?"),
+            {s.from.toString(QStringLiteral("yyyy-MM-dd")), s.to.toString(QStringLiteral("yyyy-MM-dd"))}};
+    return criteria::allOf(parts);
+}
+
+criteria::SqlText SupplyJournalStatement(const QString &supplier, const criteria::SqlText &kept)
+{
+    const criteria::SqlText filter = ledgerFilter(supplier, kept);
+    return {QStringLiteral("select * from spzhd where ") + filter.sql + QStringLiteral(" order by spzhd.id"),
+            filter.binds};
+}
+
+criteria::SqlText SupplySummaryStatement(const QString &supplier, const criteria::SqlText &kept)
+{
+    const criteria::SqlText filter = ledgerFilter(supplier, kept);
+    return {QStringLiteral("select spzhd.spid, spzhd.spmc, spzhd.sptm, spzhd.spgg, sum(spzhd.sl) as sl, "
+                           "sum(spzhd.zje) as zje, "
+                           "(select sum(kcsl) from kcxx where bh=spzhd.spid) as kcsl, "
+                           "(select sum(xfsl) from sprkinfo where spid=spzhd.spid) as xfsl, spzhd.dw "
+                           "from spzhd where ") +
+                filter.sql + QStringLiteral(" group by spzhd.spid, spzhd.spmc, spzhd.sptm, spzhd.spgg, spzhd.dw"),
+            filter.binds};
+}
+
+criteria::SqlText SupplierAccountsStatement(const QString &supplier)
+{
+    const QString s = supplier.trimmed();
+    criteria::SqlText out;
+    out.sql = QStringLiteral("select ghsxx.ghsmc, coalesce(sum(a.yfje),0) as jhzje, coalesce(sum(a.yf),0) as yfzje, "
+                             "coalesce(sum(a.wfje),0) as wfzje, coalesce(sum(a.ytje),0) as thzje, "
+                             "coalesce(sum(a.yt),0) as ytzje, coalesce(sum(a.wtje),0) as wtzje "
+                             "from ghsxx left join ghsyfyt a on a.ghs=ghsxx.ghsmc");
+    if (!s.isEmpty()) {
+        out.sql += QStringLiteral(" where ghsxx.ghsmc=?");
+        out.binds << s;
+    }
+    out.sql += QStringLiteral(" group by ghsxx.ghsmc");
+    return out;
+}
+
+} // namespace zv
