@@ -1,0 +1,41 @@
+#pragma once
+#include "members/groups.h"
+#include "util/form.h"
+#include "util/maintenancelistform.h"
+
+#include <memory>
+
+namespace zv::members
+{
+
+namespace Ui
+{
+class Tfrmhyfz_add;
+}
+
+// The name dialog of the group window: a new group under a parent, or a new
+// name for a group. Accepted once saved; the opener rebuilds its tree.
+class Tfrmhyfz_add : public TForm
+{
+    Q_OBJECT
+public:
+    // Add: groupId is the new group's parent. Modify: the group renamed.
+    Tfrmhyfz_add(EditMode mode, qint64 groupId, QWidget *parent = nullptr);
+    ~Tfrmhyfz_add() override;
+
+    void BtnSaveClick();
+    void EdtfzmcChange();
+
+protected:
+    void FormShow() override;
+
+private:
+    const std::unique_ptr<Ui::Tfrmhyfz_add> m_ui;
+    EditMode m_mode;
+    qint64 m_groupId;
+};
+
+// Shows a refusal of the group operations with its caption and icon.
+void ShowGroupRefusal(const GroupRefusal &refusal);
+
+} // namespace zv::members
