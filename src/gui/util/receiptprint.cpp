@@ -3,7 +3,7 @@
 #include "util/drawer.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
-#include "util/zvdata.h"
+#include "util/share.h"
 
 namespace zv
 {
