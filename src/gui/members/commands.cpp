@@ -1,5 +1,7 @@
 #include "members/commands.h"
 
+#include "members/hyfz.h"
+#include "members/hyjb_set.h"
 #include "members/memberview.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
@@ -36,10 +38,10 @@ void registerCommands()
                     nullptr);
     registerCommand(menuCommand("Menu_base_hykjb", QStringLiteral("会员卡级别设置(&D)"),
                                 QStringLiteral("base_hykjbset"), QStringLiteral("Tfrmhyjb_set")),
-                    nullptr);
+                    open<Tfrmhyjb_set>);
     registerCommand(menuCommand("Menu_base_hyfz", QStringLiteral("会员分组设置(&F)"), QStringLiteral("base_hyfzset"),
                                 QStringLiteral("Tfrmhyfz")),
-                    nullptr);
+                    open<Tfrmhyfz>);
 
     // 会员业务(&M)
     registerCommand(menuCommand("Menu_Member_hygl", QStringLiteral("会员资料管理(&M)"), QStringLiteral("hyyw_hyxx"),
