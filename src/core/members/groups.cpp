@@ -136,7 +136,7 @@ GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QStr
     if (!LoadGroup(db, parentId))
         return {refusal(QStringLiteral("上级分组已不存在，请重新选择！"), Hint, Icon::Information), 0};
     const qint64 id = NextGroupId(db);
-    runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, ?, ?)"),
+    runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, coalesce(?, ''), ?)"),
              {key(id), n, pyjm.trimmed(), key(parentId)});
     t.commit();
     return {std::nullopt, id};
@@ -153,7 +153,8 @@ GroupSaveResult RenameGroup(const QSqlDatabase &db, qint64 id, const QString &na
         return {refusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, Icon::Error), 0};
     if (auto refused = checkName(db, n, id))
         return {refused, 0};
-    runQuery(db, QStringLiteral("update hyfz set fz_name=?, pyjm=? where id=?"), {n, pyjm.trimmed(), key(id)});
+    runQuery(db, QStringLiteral("update hyfz set fz_name=?, pyjm=coalesce(?, '') where id=?"),
+             {n, pyjm.trimmed(), key(id)});
     t.commit();
     return {std::nullopt, id};
 }
