@@ -1,179 +1,105 @@
-// Backup of a large database: how long the copy takes and whether it comes
-// in steps short enough for the backup window to repaint between them.
+// Backup of the shop's main file: how long the copy takes and whether it
+// comes in steps short enough for the backup window to repaint between them.
+// The raw side copies the same file with SQLite's online backup in one step.
+// The settings and the log row the backup writes are put back afterwards,
+// so that the shop stays as it was.
 //
-//   bench_backup [--size-mb N] [--pages-per-step N]
-//
-// Builds a main file of about N MiB (default 1024) in a temporary folder with
-// bulk inserts in one transaction, then makes a manual backup of it and
-// reports the time, the number of progress reports and the longest gap
-// between two of them.
+//   bench_backup --shop FOLDER [--pages-per-step N]
+#include "benchrow.h"
+#include "sqlitewriter.h"
 
 #include "app/backup.h"
+#include "util/settings.h"
 #include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
+#include "util/zvdata.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
 
 using namespace zv;
-
-namespace
-{
-
-qint64 databaseBytes(const QSqlDatabase &db)
-{
-    return scalar(db, QStringLiteral("PRAGMA main.page_count")).toLongLong() *
-           scalar(db, QStringLiteral("PRAGMA main.page_size")).toLongLong();
-}
-
-// Fills the log and the bill lines with rows of about a kilobyte until the main file reaches target bytes.
-qint64 fill(const QSqlDatabase &db, qint64 target)
-{
-    execSql(db, QStringLiteral("PRAGMA synchronous=OFF"));
-    QRandomGenerator rng(20240131);
-    const QString alphabet =
-        QStringLiteral("会员积分储值消费充值商品采购退货供货商备份恢复abcdefghijklmnopqrstuvwxyz0123456789");
-    auto text = [&](int length) {
-        QString s;
-        s.reserve(length);
-        for (int i = 0; i < length; ++i)
-            s += alphabet.at(rng.bounded(alphabet.size()));
-        return s;
-    };
-
-    Transaction tx(db);
-    QSqlQuery log =
-        prepareQuery(db, QStringLiteral("insert into rzinfo (rzsj, sj_date, czy, rzsx) values (?, ?, ?, ?)"));
-    QSqlQuery line = prepareQuery(db, QStringLiteral("insert into xfsp (xfid, xfrq, hykh, spid, spmc, dj, sl, zhdj, "
-                                                     "hjje, mxbz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    qint64 rows = 0;
-    while (true) {
-        for (int i = 0; i < 5000; ++i, ++rows) {
-            const QString day = QStringLiteral("2024-%1-%2")
-                                    .arg(1 + rows % 12, 2, 10, QLatin1Char('0'))
-                                    .arg(1 + rows % 28, 2, 10, QLatin1Char('0'));
-            if (rows % 2 == 0) {
-                log.bindValue(0, day + QStringLiteral(" 12:00:00"));
-                log.bindValue(1, day);
-                log.bindValue(2, texts::Administrator);
-                log.bindValue(3, text(300));
-                execQuery(log);
-            } else {
-                line.bindValue(0, QStringLiteral("XF%1").arg(rows));
-                line.bindValue(1, day + QStringLiteral(" 12:00:00"));
-                line.bindValue(2, QStringLiteral("%1").arg(rows % 5000, 6, 10, QLatin1Char('0')));
-                line.bindValue(3, QStringLiteral("%1").arg(rows % 800, 4, 10, QLatin1Char('0')));
-                line.bindValue(4, text(20));
-                line.bindValue(5, 125000);
-                line.bindValue(6, 2);
-                line.bindValue(7, 112500);
-                line.bindValue(8, 225000);
-                line.bindValue(9, text(250));
-                execQuery(line);
-            }
-        }
-        if (databaseBytes(db) >= target)
-            break;
-    }
-    tx.commit();
-    execSql(db, QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
-    execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
-    return rows;
-}
-
-} // namespace
+using namespace zv::bench;
 
 int main(int argc, char **argv)
 {
+    const QString folder = shopFolder(argc, argv);
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Times a manual backup of a large database."));
-    parser.addHelpOption();
-    const QCommandLineOption sizeOption(QStringLiteral("size-mb"),
-                                        QStringLiteral("Size of the database in MiB (default 1024)."),
-                                        QStringLiteral("N"), QStringLiteral("1024"));
-    const QCommandLineOption stepOption(QStringLiteral("pages-per-step"),
-                                        QStringLiteral("Pages copied per step (default %1).").arg(BackupPagesPerStep),
-                                        QStringLiteral("N"), QString::number(BackupPagesPerStep));
-    parser.addOption(sizeOption);
-    parser.addOption(stepOption);
-    parser.process(app);
-    const qint64 sizeMb = parser.value(sizeOption).toLongLong();
-    const int pagesPerStep = parser.value(stepOption).toInt();
-    if (sizeMb <= 0 || pagesPerStep <= 0) {
-        std::fprintf(stderr, "size and pages per step must be above 0\n");
-        return 2;
-    }
+    int pagesPerStep = BackupPagesPerStep;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--pages-per-step")
+            pagesPerStep = std::max(1, QByteArray(argv[i + 1]).toInt());
+    // A copy of a large shop takes a while; three runs unless told otherwise.
+    const int runs = benchRuns(3);
 
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
-    }
-    try {
-        TDM dm(dir.path());
-        DM = &dm;
-        share::CurrentOperator = texts::Administrator;
-        const QSqlDatabase db = dm.ADOC1();
+    TDM dm(folder);
+    DM = &dm;
+    share::CurrentOperator = texts::Administrator;
+    const QSqlDatabase db = dm.ADOC1();
+    const BaseSet before = ReadBaseSet(db);
+    const qint64 lastLogId = scalar(db, QStringLiteral("select coalesce(max(id), 0) from rzinfo")).toLongLong();
+    const double mib = QFileInfo(dm.mainPath()).size() / 1048576.0;
 
-        std::printf("building a database of %lld MiB in %s ...\n", sizeMb, qPrintable(dir.path()));
-        std::fflush(stdout);
-        QElapsedTimer build;
-        build.start();
-        const qint64 rows = fill(db, sizeMb * 1024 * 1024);
-        const qint64 bytes = QFileInfo(dm.mainPath()).size();
-        std::printf("built: %lld rows, %.1f MiB, %.1f s\n", rows, bytes / 1048576.0, build.elapsed() / 1000.0);
-
-        const QString folder = QDir(dir.path()).filePath(QStringLiteral("backup/"));
-        QDir().mkpath(folder);
-        std::vector<qint64> reports; // nanoseconds since the start, one per progress report
-        QElapsedTimer timer;
-        timer.start();
+    // Beside the shop, so that the copy stays on the same disk.
+    QTemporaryDir out(QDir(folder).filePath(QStringLiteral("backup-bench-XXXXXX")));
+    std::vector<double> times;
+    qint64 longestGap = 0;
+    int reports = 0;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        const QString target = QDir(out.path()).filePath(QString::number(i)) + QLatin1Char('/');
+        QDir().mkpath(target);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        reports = 0;
+        clock.start();
         const QString file = MakeManualBackup(
-            db, {folder, false, 24, texts::Administrator}, [&](int) { reports.push_back(timer.nsecsElapsed()); },
+            db, {target, before.zdbf, std::max(1, before.zdbf_hours), texts::Administrator},
+            [&](int) {
+                const qint64 now = clock.nsecsElapsed();
+                longestGap = std::max(longestGap, now - last);
+                last = now;
+                ++reports;
+            },
             pagesPerStep);
-        const qint64 total = timer.nsecsElapsed();
-
-        // Gaps the window would see: start to first report, between reports, last report to the end.
-        std::vector<qint64> marks{0};
-        marks.insert(marks.end(), reports.begin(), reports.end());
-        marks.push_back(total);
-        qint64 longest = 0;
-        size_t longestAt = 0;
-        for (size_t i = 1; i < marks.size(); ++i) {
-            if (marks[i] - marks[i - 1] > longest) {
-                longest = marks[i] - marks[i - 1];
-                longestAt = i;
-            }
-        }
-
-        const double seconds = total / 1e9;
-        std::printf("backup: %s\n", qPrintable(file));
-        std::printf("  size            %.1f MiB\n", QFileInfo(file).size() / 1048576.0);
-        std::printf("  time            %.2f s (%.0f MiB/s)\n", seconds, bytes / 1048576.0 / seconds);
-        std::printf("  pages per step  %d (%d KiB)\n", pagesPerStep,
-                    pagesPerStep * scalar(db, QStringLiteral("PRAGMA main.page_size")).toInt() / 1024);
-        std::printf("  progress calls  %zu\n", reports.size());
-        std::printf("  longest gap     %.1f ms (%s)\n", longest / 1e6,
-                    longestAt == 1                  ? "before the first report"
-                    : longestAt == marks.size() - 1 ? "after the last report: commit, sync and rename"
-                                                    : "between two reports");
-        std::printf("  mean gap        %.1f ms\n", total / 1e6 / double(marks.size() - 1));
-        DM = nullptr;
-    } catch (const std::exception &e) {
-        DM = nullptr;
-        std::fprintf(stderr, "failed: %s\n", e.what());
-        return 1;
+        const qint64 total = clock.nsecsElapsed();
+        longestGap = std::max(longestGap, total - last);
+        times.push_back(total / 1e6);
+        QFile::remove(file);
     }
+    const double peak = peakResidentMiB();
+
+    const std::string rawTarget = QDir(out.path()).filePath(QStringLiteral("raw.bak")).toStdString();
+    const double raw = medianMs(runs, [&] {
+        SqliteFile source(dm.mainPath().toStdString(), SQLITE_OPEN_READONLY);
+        {
+            SqliteFile target(rawTarget, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            sqlite3_backup *b = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+            if (!b || sqlite3_backup_step(b, -1) != SQLITE_DONE) {
+                std::fprintf(stderr, "bench_backup: raw copy failed: %s\n", sqlite3_errmsg(target.handle()));
+                std::exit(1);
+            }
+            sqlite3_backup_finish(b);
+        }
+        QFile::remove(QString::fromStdString(rawTarget));
+    });
+
+    // Back to the settings and log the shop had.
+    WriteBaseSet(db, {{"BackPath", before.BackPath},
+                      {"LastBackDate", before.LastBackDate},
+                      {"zdbf", before.zdbf ? 1 : 0},
+                      {"zdbf_hours", before.zdbf_hours}});
+    runQuery(db, QStringLiteral("delete from rzinfo where id > ?"), {lastLogId});
+
+    char what[96];
+    std::snprintf(what, sizeof what, "backup of the main file (%.0f MiB)", mib);
+    printRow(what, median(times), raw, "-", peak);
+    printNote("backup: " + std::to_string(pagesPerStep) + " pages per step, " + std::to_string(reports) +
+              " progress reports, longest gap " + std::to_string(longestGap / 1000000) + " ms");
+    DM = nullptr;
     return 0;
 }

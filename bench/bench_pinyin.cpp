@@ -1,54 +1,74 @@
-// Pinyin initials of 100,000 generated names: the cost of a name box that
-// converts on every keystroke, and of an import of many rows.
-#include "util/gbk.h"
+// Pinyin initials of 100,000 member names of the shop: the cost of a name
+// box that converts on every keystroke, and of an import of many rows. The
+// raw side is the least the conversion needs: one array lookup per character
+// of a table built beforehand.
+#include "benchrow.h"
+#include "sqlitewriter.h"
+
 #include "util/pinyin.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <cstdio>
+#include <QFile>
+
+#include <vector>
+
+using namespace zv;
+using namespace zv::bench;
 
 int main(int argc, char **argv)
 {
+    const QString folder = shopFolder(argc, argv);
     QCoreApplication app(argc, argv);
-    constexpr int Names = 100000;
+    const int runs = benchRuns(5);
 
-    // Names of two to four common characters (GB 2312 level one), some with
-    // a Latin prefix or a blank, drawn with a fixed seed.
-    QRandomGenerator random(20240601);
     QStringList names;
-    names.reserve(Names);
-    for (int i = 0; i < Names; ++i) {
-        QString name;
-        if (i % 10 == 0)
-            name += QStringLiteral("VIP");
-        const int length = 2 + static_cast<int>(random.bounded(3));
-        for (int k = 0; k < length; ++k) {
-            const int lead = 0xB0 + static_cast<int>(random.bounded(0xD8 - 0xB0));
-            const int trail = 0xA1 + static_cast<int>(random.bounded(0xFE - 0xA1 + 1));
-            if (lead == 0xD7 && trail >= 0xFA)
-                continue;
-            name += zv::fromGbk(QByteArray(1, char(lead)) + char(trail));
-            if (i % 7 == 0 && k == 0)
-                name += QLatin1Char(' ');
-        }
-        names << name;
+    {
+        SqliteFile db(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
+        Statement s = db.prepare("SELECT hyxm FROM hyxx WHERE hykh <> '0000' ORDER BY id LIMIT 100000");
+        while (s.step())
+            names << QString::fromStdString(s.columnText(0));
     }
 
-    QElapsedTimer timer;
-    timer.start();
-    const QString first = zv::GetPinyinCode(names.first());
-    const qint64 loadMs = timer.elapsed();
+    QFile table(QStringLiteral(":/tables/MYWB"));
+    const QByteArray gbk = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+    resetPeakResident();
+    const double load = medianMs(runs, [&] { (void)PinyinTable::fromGbk(gbk); });
+    printRow("pinyin: read the character table", load, std::nullopt, "-", peakResidentMiB());
 
-    timer.restart();
-    qsizetype total = 0;
-    for (const QString &name : names)
-        total += zv::GetPinyinCode(name).size();
-    const qint64 ms = timer.elapsed();
+    (void)GetPinyinCode(names.value(0)); // the built-in table is read once, before the timing
+    qsizetype letters = 0;
+    resetPeakResident();
+    const double program = medianMs(runs, [&] {
+        letters = 0;
+        for (const QString &name : names)
+            letters += GetPinyinCode(name).size();
+    });
+    const double peak = peakResidentMiB();
 
-    std::printf("table load and first name: %lld ms (%s -> %s)\n", static_cast<long long>(loadMs),
-                names.first().toUtf8().constData(), first.toUtf8().constData());
-    std::printf("pinyin initials of %d names: %lld ms (%.2f us per name, %lld letters)\n", Names,
-                static_cast<long long>(ms), ms * 1000.0 / Names, static_cast<long long>(total));
+    // Initial of every character of the basic plane, looked up once beforehand.
+    std::vector<QChar> initial(65536);
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        const QString f = LookupPinyinField(c, PinyinInitial);
+        initial[c] = f.isEmpty() ? QChar() : f.at(0);
+    }
+    qsizetype rawLetters = 0;
+    const double raw = medianMs(runs, [&] {
+        rawLetters = 0;
+        for (const QString &name : names) {
+            QString out;
+            out.reserve(name.size());
+            for (QChar c : name) {
+                if (c.unicode() < 0x80)
+                    out += c;
+                else if (!initial[c.unicode()].isNull())
+                    out += initial[c.unicode()];
+            }
+            rawLetters += out.size();
+        }
+    });
+    printRow("pinyin initials of " + std::to_string(names.size()) + " member names", program, raw, "-", peak);
+    if (letters != rawLetters)
+        printNote("pinyin: the lookup table gave " + std::to_string(rawLetters) + " letters, the program " +
+                  std::to_string(letters));
     return 0;
 }

@@ -1,133 +1,184 @@
-// The log viewer on a log of 1,000,000 rows (or the count given as the first
-// argument): time to fill the table, to open the window on today and on all
-// time, to search by an operator and by an event text, and to read every row
-// (what an export or a title click on the whole log costs). The list reads
-// only the keys of its rows when it opens and the rows as they are shown.
+// The log viewer on the shop's log (1,000,000 rows at scale 1): opening on
+// today, all time, searching by an operator and by an event text, reading
+// every row (what an export or a sort needs) and a title click on the
+// operator. The raw side reads what the window shows first (the first screen
+// of rows and the footer's count) straight from SQLite, with the same indexes.
+#include "benchrow.h"
+#include "sqlitewriter.h"
+
 #include "app/oplogview.h"
 #include "app/rzinfo.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/share.h"
-#include "util/sql.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimeZone>
 
-#include <cstdio>
-#include <functional>
+#include <memory>
 
 using namespace zv;
+using namespace zv::bench;
 
 namespace
 {
 
-// Resident memory of the process, in MiB (0 where /proc is not there).
-double residentMiB()
+constexpr int ScreenRows = 50;
+
+// Rows as the window lists them, newest first, and the footer's count.
+double rawFirstScreen(SqliteFile &db, int runs, const QDate &from, const QDate &to, const QString &search,
+                      const char *order = "id DESC")
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
+    const std::string f = from.toString(Qt::ISODate).toStdString(), t = to.toString(Qt::ISODate).toStdString();
+    const std::string s = search.trimmed().toStdString();
+    const std::string where =
+        s.empty() ? " FROM rzinfo WHERE sj_date BETWEEN ? AND ?"
+                  : " FROM rzinfo WHERE sj_date BETWEEN ? AND ? AND (czy = ? OR rzsx LIKE ? ESCAPE '\\')";
+    return medianMs(runs, [&] {
+        Statement count = db.prepare("SELECT count(*)" + where);
+        Statement rows = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx" + where + " ORDER BY " + order + " LIMIT " +
+                                    std::to_string(ScreenRows));
+        for (Statement *st : {&count, &rows}) {
+            st->bind(1, f);
+            st->bind(2, t);
+            if (!s.empty()) {
+                st->bind(3, s);
+                st->bind(4, "%" + s + "%");
+            }
+            while (st->step())
+                (void)st->columnText(st == &rows ? 4 : 0);
+            st->reset();
+        }
+    });
 }
 
-qint64 timed(const std::function<void()> &f)
+double rawEveryRow(SqliteFile &db, int runs)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.elapsed();
+    return medianMs(runs, [&] {
+        Statement st = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo ORDER BY id DESC");
+        while (st.step())
+            for (int c = 1; c < 5; ++c)
+                (void)st.columnText(c);
+        st.reset();
+    });
 }
 
-void report(const char *what, qint64 ms, const DBGridEh &grid)
+struct Window {
+    std::unique_ptr<Tfrmrzinfo> w;
+    DBGridEh *grid = nullptr;
+    QComboBox *preset = nullptr;
+    QLineEdit *search = nullptr;
+    QPushButton *searchBtn = nullptr;
+
+    void open()
+    {
+        w = std::make_unique<Tfrmrzinfo>();
+        grid = w->grid();
+        preset = w->findChild<QComboBox *>(QStringLiteral("Cmbrq"));
+        search = w->findChild<QLineEdit *>(QStringLiteral("Edtsearch"));
+        searchBtn = w->findChild<QPushButton *>(QStringLiteral("SearchBtn"));
+        w->show();
+        QApplication::processEvents();
+    }
+    void choose(LogPreset p)
+    {
+        preset->setCurrentIndex(static_cast<int>(p));
+        w->CmbrqChange();
+        QApplication::processEvents();
+    }
+    void find(const QString &text)
+    {
+        search->setText(text);
+        searchBtn->click();
+        QApplication::processEvents();
+    }
+};
+
+// Times one step of the window: prepare runs untimed, then step runs timed;
+// returns the median and leaves the peak memory of the timed steps.
+double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
 {
-    std::printf("%-32s %7lld ms %8d rows  footer \"%s%s\"  rss %.0f MiB\n", what, static_cast<long long>(ms),
-                grid.rowCount(), qPrintable(grid.footerText(0)), qPrintable(grid.footerText(1)), residentMiB());
+    std::vector<double> times;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        step();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    *peak = peakResidentMiB();
+    return median(times);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const QString folder = shopFolder(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
+    const int runs = benchRuns(5);
 
-    QTemporaryDir dir;
-    TDM dm(dir.path());
+    TDM dm(folder);
     DM = &dm;
-    const QSqlDatabase db = dm.ADOC1();
+    share::CurrentOperator = texts::Administrator;
+    SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
+    // "Today" is the shop's last day, whenever the shop was generated.
+    const std::string lastMoment = [&] {
+        Statement s = raw.prepare("SELECT max(rzsj) FROM rzinfo");
+        return s.step() ? s.columnText(0) : std::string();
+    }();
+    const QDateTime last =
+        QDateTime::fromString(QString::fromStdString(lastMoment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (last.isValid())
+        Clock::setFixed(last);
+    const QDate today = Clock::today();
+    const DateRange all = logPresetRange(LogPreset::AllTime, today);
+    const qint64 logRows = raw.scalar("SELECT count(*) FROM rzinfo");
 
-    // A thousand days of log up to today, about a thousand rows a day, eight operators.
-    // Counted in UTC: local-time arithmetic would consult the time zone for every row.
-    const QDateTime now = Clock::now();
-    const QDateTime end(now.date(), now.time(), QTimeZone::utc());
-    const qint64 span = 1000LL * 24 * 3600;
-    const QStringList operators = {QStringLiteral("系统管理员"), QStringLiteral("张三"), QStringLiteral("李四"),
-                                   QStringLiteral("王五"),       QStringLiteral("赵六"), QStringLiteral("收银员1"),
-                                   QStringLiteral("收银员2"),    QStringLiteral("店长")};
-    const QStringList events = {QStringLiteral("登陆系统"),
-                                QStringLiteral("退出系统"),
-                                QStringLiteral("会员消费，单号：XF"),
-                                QStringLiteral("会员充值，卡号："),
-                                QStringLiteral("修改会员资料，卡号："),
-                                QStringLiteral("商品入库，单号：RK")};
-    const qint64 fillMs = timed([&] {
-        Transaction t(db);
-        QSqlQuery q =
-            prepareQuery(db, QStringLiteral("insert into rzinfo (rzsj, sj_date, czy, rzsx) values (?,?,?,?)"));
-        for (int i = 0; i < rows; ++i) {
-            const QDateTime at = end.addSecs(-(span - span * i / rows));
-            const QString moment = momentText(at);
-            q.bindValue(0, moment);
-            q.bindValue(1, moment.left(10));
-            q.bindValue(2, operators[i % operators.size()]);
-            q.bindValue(3, events[(i / 3) % events.size()] + QString::number(100000 + i));
-            execQuery(q);
-        }
-        t.commit();
-    });
-    std::printf("%-32s %7lld ms %8d rows\n", "fill the table (one transaction)", static_cast<long long>(fillMs), rows);
+    Window win;
+    double peak = 0;
+    const double openToday = timed(
+        runs, [&] { win.w.reset(); }, [&] { win.open(); }, &peak);
+    printRow("log viewer: open on today", openToday, rawFirstScreen(raw, runs, today, today, {}), "-", peak);
 
-    Tfrmrzinfo w;
-    DBGridEh &grid = *w.grid();
-    auto *preset = w.findChild<QComboBox *>(QStringLiteral("Cmbrq"));
-    auto *search = w.findChild<QLineEdit *>(QStringLiteral("Edtsearch"));
-    auto *searchBtn = w.findChild<QPushButton *>(QStringLiteral("SearchBtn"));
+    const double allTime = timed(
+        runs, [&] { win.choose(LogPreset::Today); }, [&] { win.choose(LogPreset::AllTime); }, &peak);
+    printRow("log viewer: all time (" + std::to_string(logRows) + " rows), first screen", allTime,
+             rawFirstScreen(raw, runs, all.from, all.to, {}), "< 200 ms", peak);
 
-    auto choose = [&](LogPreset p) {
-        preset->setCurrentIndex(static_cast<int>(p));
-        w.CmbrqChange();
-    };
-    auto find = [&](const QString &text) {
-        search->setText(text);
-        searchBtn->click();
-    };
-    report("open the window (today)", timed([&] { w.show(); }), grid);
-    report("preset all time", timed([&] { choose(LogPreset::AllTime); }), grid);
-    report("all time again (search button)", timed([&] { searchBtn->click(); }), grid);
-    report("scroll to the last row", timed([&] {
-               grid.scrollToBottom();
-               QApplication::processEvents();
-           }),
-           grid);
-    report("search by operator", timed([&] { find(QStringLiteral("王五")); }), grid);
-    report("search by text", timed([&] { find(QStringLiteral("充值")); }), grid);
-    report("search by hostile text", timed([&] { find(QStringLiteral("100%_'")); }), grid);
-    report("search cleared (all time)", timed([&] { find(QString()); }), grid);
-    report("read every row (export, sort)", timed([&] { grid.dataSet().fetchAll(); }), grid);
-    report("title click on the operator", timed([&] { grid.titleClick(1); }), grid);
-    report("preset today", timed([&] { choose(LogPreset::Today); }), grid);
-    w.close();
+    const double byOperator = timed(
+        runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("王建国")); }, &peak);
+    printRow("log viewer: all time, search by an operator", byOperator,
+             rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("王建国")), "-", peak);
+
+    const double byText = timed(
+        runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("充值")); }, &peak);
+    printRow("log viewer: all time, search by an event text", byText,
+             rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("充值")), "-", peak);
+
+    const double everyRow = timed(
+        runs, [&] { win.find(QString()); }, [&] { win.grid->dataSet().fetchAll(); }, &peak);
+    printRow("log viewer: read every row (export, sort)", everyRow, rawEveryRow(raw, runs), "-", peak);
+
+    const double titleClick = timed(
+        runs, [&] { win.find(QString()); },
+        [&] {
+            win.grid->titleClick(1);
+            QApplication::processEvents();
+        },
+        &peak);
+    printRow("log viewer: title click on the operator (all rows)", titleClick,
+             rawFirstScreen(raw, runs, all.from, all.to, {}, "czy DESC, id DESC"), "<= 1.5x raw", peak);
+
+    win.w.reset();
     DM = nullptr;
     return 0;
 }

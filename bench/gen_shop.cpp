@@ -3,6 +3,7 @@
 //
 //   gen_shop [--scale S] [--seed N] [--end yyyy-MM-dd] OUT.db
 //   gen_shop --check FILE.db
+//   gen_shop --digest
 //
 // OUT.db is created with the program's schema; temp.db is written beside it.
 // The program opens its folder when the file is named zvmember.db.
@@ -58,9 +59,15 @@ int main(int argc, char **argv)
                                        QStringLiteral("yyyy-MM-dd"));
     const QCommandLineOption checkOption(QStringLiteral("check"),
                                          QStringLiteral("Check an existing file against the consistency rules."));
-    parser.addOptions({scaleOption, seedOption, endOption, checkOption});
+    const QCommandLineOption digestOption(QStringLiteral("digest"),
+                                          QStringLiteral("Print the digest of the schema and generator, and end."));
+    parser.addOptions({scaleOption, seedOption, endOption, checkOption, digestOption});
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The database file to write or check."));
     parser.process(app);
+    if (parser.isSet(digestOption)) {
+        std::printf("%s\n", ShopDigest().c_str());
+        return 0;
+    }
     if (parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;

@@ -10,6 +10,7 @@
 #include "util/pinyin.h"
 #include "util/sql.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -2222,6 +2223,17 @@ ShopCounts Generator::run()
 }
 
 } // namespace
+
+std::string ShopDigest()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QStringList *list : {&schema::mainTableStatements(), &schema::mainIndexStatements(),
+                                    &schema::mainSeedStatements(), &schema::scratchStatements()})
+        for (const QString &statement : *list)
+            hash.addData(statement.toUtf8());
+    hash.addData(QByteArray::number(schema::Version));
+    return "schema " + hash.result().toHex().left(16).toStdString() + " generator " + std::to_string(GeneratorRevision);
+}
 
 ShopCounts GenerateShop(const QString &mainFile, const ShopOptions &options)
 {

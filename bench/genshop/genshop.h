@@ -52,6 +52,14 @@ struct ShopCounts {
     double seconds = 0;
 };
 
+// Changes whenever the generator writes a different shop for the same
+// options, so that a shop kept from an earlier run is made again.
+constexpr int GeneratorRevision = 1;
+
+// A digest of the program's schema (tables, indexes, seed rows, version) and
+// of GeneratorRevision: a kept shop made under another digest is out of date.
+std::string ShopDigest();
+
 // Writes the shop into mainFile, which must not exist, and the scratch file
 // temp.db beside it (replaced when present). The file is created by the
 // program's schema code and left as the program keeps it (WAL, every index).

@@ -1,0 +1,256 @@
+// Start-up on the shop: from the start of a fresh process to the login
+// window on screen, from the confirmed login to the main window with its
+// counter view, and the switch to the member view, with the resident memory
+// at each point.
+//
+// The program's start is run here as main.cpp runs it (single-instance guard,
+// translator, data module on the shop's folder, subsystems, main window
+// shown maximised); every measurement is a new process started by this one,
+// which stamps the moment before it starts the child.
+#include "benchrow.h"
+#include "sqlitewriter.h"
+
+#include "app/main.h"
+#include "app/singleinstance.h"
+#include "app/subsystems.h"
+#include "util/share.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+using namespace zv;
+using namespace zv::bench;
+
+namespace
+{
+
+std::int64_t monotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The child: the program's start, then the login typed in, then the member view.
+class Probe : public QObject
+{
+public:
+    explicit Probe(TfrmMain &main) : m_main(main) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The login dialog has been painted: it is on the screen.
+        if (!m_loginShown && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmlogin")) {
+            m_loginShown = monotonicNs();
+            m_loginRss = residentMiB();
+            QTimer::singleShot(0, this, [this, dialog = static_cast<QWidget *>(watched)] { logIn(dialog); });
+        }
+        return false;
+    }
+
+private:
+    void logIn(QWidget *dialog)
+    {
+        dialog->findChild<QComboBox *>(QStringLiteral("UserCmb"))->setCurrentText(texts::Administrator);
+        dialog->findChild<QLineEdit *>(QStringLiteral("PasswordEdt"))->setText(texts::InitialAdminPassword);
+        m_loginClicked = monotonicNs();
+        QTimer::singleShot(0, this, [this] { waitForMain(); });
+        dialog->findChild<QPushButton *>(QStringLiteral("SureBtn"))->click();
+    }
+
+    // The main window has finished its start once it arms its one-time start-up task.
+    void waitForMain()
+    {
+        auto *timer3 = m_main.findChild<QTimer *>(QStringLiteral("Timer3"));
+        if (!timer3 || !timer3->isActive()) {
+            QTimer::singleShot(0, this, [this] { waitForMain(); });
+            return;
+        }
+        QApplication::processEvents(); // its first paint
+        m_mainShown = monotonicNs();
+        m_mainRss = residentMiB();
+        m_mainPeak = peakResidentMiB();
+
+        const std::int64_t before = monotonicNs();
+        m_main.BtnhyglClick();
+        QApplication::processEvents();
+        m_memberShown = monotonicNs() - before;
+        std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\n", static_cast<long long>(m_loginShown),
+                    static_cast<long long>(m_loginClicked), static_cast<long long>(m_mainShown),
+                    static_cast<long long>(m_memberShown), m_loginRss, m_mainRss, m_mainPeak, peakResidentMiB());
+        std::fflush(stdout);
+        // No exit question, no exit row: the measurement is over.
+        _exit(0);
+    }
+
+    TfrmMain &m_main;
+    std::int64_t m_loginShown = 0;
+    std::int64_t m_loginClicked = 0;
+    std::int64_t m_mainShown = 0;
+    std::int64_t m_memberShown = 0;
+    double m_loginRss = 0;
+    double m_mainRss = 0;
+    double m_mainPeak = 0;
+};
+
+int child(int argc, char **argv, const QString &folder)
+{
+    QApplication app(argc, argv);
+
+    SingleInstance instance(SingleInstance::defaultTitle(QCoreApplication::applicationFilePath()));
+    if (!instance.CheckSingleInstance())
+        return 3;
+    QApplication::setApplicationName(texts::AppTitle);
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    std::unique_ptr<TDM> dm = std::make_unique<TDM>(folder);
+    DM = dm.get();
+    registerSubsystems();
+
+    // Anything that waits for a person would stop the measurement for good.
+    QTimer::singleShot(120000, [] {
+        std::fprintf(stderr, "bench_startup: no main window after two minutes\n");
+        _exit(4);
+    });
+    TfrmMain frmMain;
+    Probe probe(frmMain);
+    app.installEventFilter(&probe);
+    frmMain.showMaximized();
+    return QApplication::exec();
+}
+
+struct ChildResult {
+    double loginMs, mainMs, memberMs, loginRss, mainRss, mainPeak, memberPeak;
+};
+
+std::optional<ChildResult> runChild(const QString &program, const QString &folder)
+{
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments({QStringLiteral("--child"), QStringLiteral("--shop"), folder});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::int64_t start = monotonicNs();
+    p.start();
+    if (!p.waitForFinished(180000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_startup: the child failed (exit %d)\n", p.exitCode());
+        return std::nullopt;
+    }
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 9 && f[0] == "CHILD")
+            return ChildResult{(f[1].toLongLong() - start) / 1e6,
+                               (f[3].toLongLong() - f[2].toLongLong()) / 1e6,
+                               f[4].toLongLong() / 1e6,
+                               f[5].toDouble(),
+                               f[6].toDouble(),
+                               f[7].toDouble(),
+                               f[8].toDouble()};
+    }
+    return std::nullopt;
+}
+
+// The least the same steps need: open both files as the data module does and
+// read the operators; check a password, log the login, read the settings;
+// read what the member view shows first.
+struct RawStartup {
+    double openMs, loginMs, memberMs;
+};
+
+RawStartup rawStartup(const QString &folder, int runs)
+{
+    const std::string main = shopMainFile(folder).toStdString();
+    const std::string scratch = QDir(folder).filePath(QStringLiteral("temp.db")).toStdString();
+    std::unique_ptr<SqliteFile> db;
+    auto readAll = [](Statement &s) {
+        while (s.step()) {
+        }
+        s.reset();
+    };
+    RawStartup r{};
+    r.openMs = medianMs(runs, [&] {
+        db = std::make_unique<SqliteFile>(main);
+        db->exec("PRAGMA journal_mode=WAL");
+        db->exec("PRAGMA synchronous=FULL");
+        db->exec("ATTACH DATABASE '" + scratch + "' AS scratch");
+        Statement s = db->prepare("SELECT czy FROM operator ORDER BY id");
+        readAll(s);
+    });
+    r.loginMs = medianMs(runs, [&] {
+        Statement pass = db->prepare("SELECT pass FROM operator WHERE czy = ?");
+        pass.bind(1, std::string("系统管理员"));
+        readAll(pass);
+        // The login row, written and taken back so that the shop stays as it was.
+        db->exec("SAVEPOINT bench");
+        Statement log = db->prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+        log.insert("2000-01-01 00:00:00", "2000-01-01", "系统管理员", "登陆系统");
+        db->exec("ROLLBACK TO bench");
+        db->exec("RELEASE bench");
+        Statement set = db->prepare("SELECT * FROM baseset");
+        readAll(set);
+    });
+    r.memberMs = medianMs(runs, [&] {
+        for (const char *sql : {"SELECT hyjb FROM hyjb ORDER BY id", "SELECT id, fz_name, pid FROM hyfz ORDER BY id",
+                                "SELECT yhmc, yhzl_type FROM czjcset ORDER BY id", "SELECT count(*) FROM hyxx",
+                                "SELECT hykh, hyxm, hyxb, hyklx, hykjb, hyzt, knye_cs, hyjf, ljxf, xfcs, dqrq, mobile "
+                                "FROM hyxx ORDER BY id LIMIT 50"}) {
+            Statement s = db->prepare(sql);
+            readAll(s);
+        }
+    });
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString folder = shopFolder(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--child")
+            return child(argc, argv, folder);
+
+    QCoreApplication app(argc, argv);
+    const int runs = benchRuns(5);
+    std::vector<double> login, main, member, loginRss, mainRss, memberPeak;
+    for (int i = 0; i < runs; ++i) {
+        const auto r = runChild(QCoreApplication::applicationFilePath(), folder);
+        if (!r)
+            return 1;
+        login.push_back(r->loginMs);
+        main.push_back(r->mainMs);
+        member.push_back(r->memberMs);
+        loginRss.push_back(r->loginRss);
+        mainRss.push_back(r->mainPeak);
+        memberPeak.push_back(r->memberPeak);
+    }
+    const RawStartup raw = rawStartup(folder, runs);
+    printRow("start to the login window", median(login), raw.openMs, "< 500 ms", median(loginRss));
+    printRow("login to the main window (counter view)", median(main), raw.loginMs, "< 1000 ms", median(mainRss));
+    printRow("main window: switch to the member view", median(member), raw.memberMs, "-", median(memberPeak));
+    printNote("start-up: each run is a new process on the offscreen platform; the raw side opens the files, "
+              "reads the operators, checks a password, writes and takes back the login row, reads the settings "
+              "and the member view's first screen");
+    return 0;
+}
