@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace zv
+namespace zv::goods
 {
 namespace
 {
@@ -130,4 +130,4 @@ QString FindCategoryName(const QSqlDatabase &db, const QString &typed)
         .toString();
 }
 
-} // namespace zv
+} // namespace zv::goods

@@ -7,7 +7,7 @@
 // The goods category tree (splb). Goods records and bill lines refer to a
 // category by its number only, so a number once given is never handed out
 // again while anything still carries it. Every name reaches SQL as a bound value.
-namespace zv
+namespace zv::goods
 {
 
 // Why a category change was refused; the window picks caption, icon and focus by it.
@@ -59,4 +59,4 @@ QString CategoryPinyin(const QSqlDatabase &db, const QString &name);
 // text; empty when none does. An empty text matches every category.
 QString FindCategoryName(const QSqlDatabase &db, const QString &typed);
 
-} // namespace zv
+} // namespace zv::goods

@@ -4,7 +4,7 @@
 
 #include <QSqlQuery>
 
-namespace zv
+namespace zv::goods
 {
 namespace
 {
@@ -101,4 +101,4 @@ QStringList SupplierNames(const QSqlDatabase &db)
     return names;
 }
 
-} // namespace zv
+} // namespace zv::goods

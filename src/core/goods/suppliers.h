@@ -8,7 +8,7 @@
 // Suppliers (ghsxx). A supplier is known everywhere by its name: documents,
 // ledger rows, payments, refunds and the account row hold it in their column
 // ghs, so a rename is carried into all of them in the same transaction.
-namespace zv
+namespace zv::goods
 {
 
 // What the supplier dialogs edit; stored trimmed.
@@ -60,4 +60,4 @@ void DeleteSupplier(const QSqlDatabase &db, qint64 id);
 // Every supplier name in table order.
 QStringList SupplierNames(const QSqlDatabase &db);
 
-} // namespace zv
+} // namespace zv::goods

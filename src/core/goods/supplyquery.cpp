@@ -2,7 +2,7 @@
 
 #include "util/sql.h"
 
-namespace zv
+namespace zv::goods
 {
 namespace
 {
@@ -84,4 +84,4 @@ criteria::SqlText SupplierAccountsStatement(const QString &supplier)
     return out;
 }
 
-} // namespace zv
+} // namespace zv::goods

@@ -7,7 +7,7 @@
 // Statements of the supplier supply and accounts query: the purchase ledger
 // (spzhd) line by line or summed per goods item, and the account totals of
 // every supplier. Every typed value is bound.
-namespace zv
+namespace zv::goods
 {
 
 // What the query's search dialog was filled with.
@@ -40,4 +40,4 @@ criteria::SqlText SupplySummaryStatement(const QString &supplier, const criteria
 // name only that supplier; a name that is no supplier gives no row.
 criteria::SqlText SupplierAccountsStatement(const QString &supplier);
 
-} // namespace zv
+} // namespace zv::goods

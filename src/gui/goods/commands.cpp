@@ -1,5 +1,10 @@
 #include "goods/commands.h"
 
+#include "goods/ggmc.h"
+#include "goods/ghsgh_bill_info.h"
+#include "goods/ghsxx.h"
+#include "goods/jldw.h"
+#include "goods/splb.h"
 #include "util/commandregistry.h"
 
 namespace zv::goods
@@ -21,16 +26,16 @@ void registerCommands()
                     nullptr);
     registerCommand(menuCommand("Menu_base_splb", QStringLiteral("商品类别设置(&L)"), QStringLiteral("base_splbset"),
                                 QStringLiteral("Tfrmsplb")),
-                    nullptr);
+                    open<Tfrmsplb>);
     registerCommand(menuCommand("Menu_base_spgg", QStringLiteral("商品规格设置(&G)"), QStringLiteral("base_spggset"),
                                 QStringLiteral("Tfrmggmc")),
-                    nullptr);
+                    open<Tfrmggmc>);
     registerCommand(menuCommand("Menu_base_jldw", QStringLiteral("计量单位设置(&W)"), QStringLiteral("base_jldwset"),
                                 QStringLiteral("Tfrmjldw")),
-                    nullptr);
+                    open<Tfrmjldw>);
     registerCommand(menuCommand("Menu_base_ghs", QStringLiteral("供货商设置(&H)"), QStringLiteral("base_ghsset"),
                                 QStringLiteral("Tfrmghsxx")),
-                    nullptr);
+                    open<Tfrmghsxx>);
     registerCommand(menuCommand("Menu_spgl_cgrk", QStringLiteral("商品采购入库(&A)"), QStringLiteral("spgl_spcgrk"),
                                 QStringLiteral("Tfrmcgrk")),
                     nullptr);
@@ -67,7 +72,7 @@ void registerCommands()
     // 统计查询(&T)
     registerCommand(menuCommand("Menu_tj_ghsbill", QStringLiteral("供货商供货情况及帐务查询(&G)"),
                                 QStringLiteral("tjcx_ghsbill"), QStringLiteral("Tfrmghsgh_bill_info")),
-                    nullptr);
+                    open<Tfrmghsgh_bill_info>);
 }
 
 } // namespace zv::goods

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 using namespace zv;
+using namespace zv::goods;
 using zv::test::DbTest;
 using zv::test::rowsOf;
 

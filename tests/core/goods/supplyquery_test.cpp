@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 
 using namespace zv;
+using namespace zv::goods;
 using zv::test::DbTest;
 
 namespace

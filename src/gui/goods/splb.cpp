@@ -1,0 +1,123 @@
+#include "goods/splb.h"
+
+#include "goods/categories.h"
+#include "goods/splb_add.h"
+#include "util/logging.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+#include "util/treehelpers.h"
+
+#include "ui_splb.h"
+
+#include <QTreeWidgetItemIterator>
+
+namespace zv::goods
+{
+
+Tfrmsplb::Tfrmsplb(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmsplb>())
+{
+    m_ui->setupUi(this);
+    SetupParentLinkTreeView(m_ui->TreeView1);
+    connect(m_ui->Edtsearch, &QLineEdit::textChanged, this, &Tfrmsplb::EdtsearchChange);
+    connect(m_ui->BtnAddlb, &QPushButton::clicked, this, &Tfrmsplb::BtnAddlbClick);
+    connect(m_ui->BtnEdtlb, &QPushButton::clicked, this, &Tfrmsplb::BtnEdtlbClick);
+    connect(m_ui->BtnDeletelb, &QPushButton::clicked, this, &Tfrmsplb::BtnDeletelbClick);
+    connect(m_ui->BtnExit, &QPushButton::clicked, this, &Tfrmsplb::BtnExitClick);
+    connect(m_ui->N1, &QAction::triggered, this, &Tfrmsplb::BtnAddlbClick);
+    connect(m_ui->N2, &QAction::triggered, this, &Tfrmsplb::BtnEdtlbClick);
+    connect(m_ui->N3, &QAction::triggered, this, &Tfrmsplb::BtnDeletelbClick);
+}
+
+Tfrmsplb::~Tfrmsplb() = default;
+
+void Tfrmsplb::FormShow()
+{
+    BuildCategoryTree();
+}
+
+void Tfrmsplb::BuildCategoryTree()
+{
+    BuildParentLinkTree(m_ui->TreeView1, DM->ADOC1(), TreeTable::GoodsCategories, true);
+}
+
+void Tfrmsplb::EdtsearchChange()
+{
+    QString name;
+    try {
+        name = FindCategoryName(DM->ADOC1(), m_ui->Edtsearch->text());
+    } catch (const std::exception &e) {
+        // Typing goes on; the next key tries again.
+        qCWarning(lcGoods).noquote() << "category search failed:" << Msg::exceptionText(e);
+        return;
+    }
+    if (name.isEmpty())
+        return;
+    for (QTreeWidgetItemIterator it(m_ui->TreeView1); *it; ++it) {
+        if ((*it)->text(0) == name) {
+            m_ui->TreeView1->setCurrentItem(*it);
+            return;
+        }
+    }
+}
+
+bool Tfrmsplb::anyCategory(const QString &nothingText)
+{
+    if (CategoryCount(DM->ADOC1()) > 0)
+        return true;
+    Msg::information(nothingText);
+    return false;
+}
+
+void Tfrmsplb::BtnAddlbClick()
+{
+    QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+    if (!node)
+        return;
+    Tfrmsplb_add dialog(CategoryEditMode::Add, NodeId(node).toLongLong(), node->text(0), QString(), this);
+    if (runModal(dialog) == QDialog::Accepted)
+        BuildCategoryTree();
+}
+
+void Tfrmsplb::BtnEdtlbClick()
+{
+    try {
+        if (!anyCategory(QStringLiteral("没有要修改的商品类别数据！")))
+            return;
+        QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+        if (!node)
+            return;
+        CheckCategoryRename(node->text(0));
+        const QString parentName = node->parent() ? node->parent()->text(0) : QString();
+        Tfrmsplb_add dialog(CategoryEditMode::Modify, -1, parentName, node->text(0), this);
+        if (runModal(dialog) == QDialog::Accepted)
+            BuildCategoryTree();
+    } catch (const CategoryError &e) {
+        ShowCategoryRefusal(e);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmsplb::BtnDeletelbClick()
+{
+    try {
+        if (!anyCategory(QStringLiteral("没有要删除的商品类别数据！")))
+            return;
+        QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+        if (!node)
+            return;
+        const QString name = node->text(0);
+        CheckCategoryDeletion(DM->ADOC1(), name);
+        if (Msg::question(QStringLiteral("确实要删除商品类别名称【%1】吗？").arg(name)) != Msg::Button::Yes)
+            return;
+        DeleteCategory(DM->ADOC1(), name);
+        BuildCategoryTree();
+    } catch (const CategoryError &e) {
+        ShowCategoryRefusal(e);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+} // namespace zv::goods
