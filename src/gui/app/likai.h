@@ -1,11 +1,14 @@
 #pragma once
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmlikai;
+}
 
 // The lock screen "暂时离开锁定": it has no way out but the current
 // operator's own password (not the administrator's, unless the administrator
@@ -15,6 +18,7 @@ class Tfrmlikai : public QDialog
     Q_OBJECT
 public:
     explicit Tfrmlikai(QWidget *parent = nullptr);
+    ~Tfrmlikai() override;
 
     // Esc and the window system's close cannot end the lock.
     void reject() override;
@@ -25,8 +29,7 @@ protected:
 private:
     void BitBtn1Click();
 
-    QLineEdit *Edtpass = nullptr;
-    QPushButton *BitBtn1 = nullptr;
+    const std::unique_ptr<Ui::Tfrmlikai> m_ui;
     bool m_unlocked = false;
 };
 

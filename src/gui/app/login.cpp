@@ -6,18 +6,13 @@
 #include "util/share.h"
 #include "util/texts.h"
 
-#include <QComboBox>
+#include "ui_operatorpassword.h"
+
 #include <QDir>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zv
 {
@@ -59,81 +54,41 @@ void MaskWithAsterisks(QLineEdit *box)
 }
 
 OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::OperatorPasswordDialog>())
 {
     setObjectName(objectName);
+    m_ui->setupUi(this);
     setWindowTitle(caption);
-
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setPixmap(headerPicture());
-    Image2->setAlignment(Qt::AlignCenter);
-
-    auto *userLabel = new QLabel(QStringLiteral("操 作 员："), this);
-    auto *passLabel = new QLabel(QStringLiteral("密    码："), this);
-
-    UserCmb = new QComboBox(this);
-    UserCmb->setObjectName(QStringLiteral("UserCmb"));
-    UserCmb->setEditable(false);
-
-    PasswordEdt = new QLineEdit(this);
-    PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
-    MaskWithAsterisks(PasswordEdt);
-
-    Lblhint =
-        new QLabel(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword), this);
-    Lblhint->setObjectName(QStringLiteral("Lblhint"));
-    Lblhint->setStyleSheet(QStringLiteral("color: red;"));
-
-    SureBtn = new QPushButton(QStringLiteral("确定(&O)"), this);
-    SureBtn->setObjectName(QStringLiteral("SureBtn"));
-    BitBtn1 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    // Enter is handled by the boxes themselves, never by a default button.
-    SureBtn->setAutoDefault(false);
-    BitBtn1->setAutoDefault(false);
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(userLabel, 0, 0);
-    fields->addWidget(UserCmb, 0, 1);
-    fields->addWidget(passLabel, 1, 0);
-    fields->addWidget(PasswordEdt, 1, 1);
-    fields->addWidget(Lblhint, 2, 0, 1, 2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SureBtn);
-    buttons->addWidget(BitBtn1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Image2);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    UserCmb->installEventFilter(this);
-    PasswordEdt->installEventFilter(this);
-    connect(SureBtn, &QPushButton::clicked, this, [this] { SureBtnClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    m_ui->Image2->setPixmap(headerPicture());
+    MaskWithAsterisks(m_ui->PasswordEdt);
+    m_ui->Lblhint->setText(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword));
+
+    // Enter is handled by the boxes themselves; neither button is a default button.
+    m_ui->UserCmb->installEventFilter(this);
+    m_ui->PasswordEdt->installEventFilter(this);
+    connect(m_ui->SureBtn, &QPushButton::clicked, this, [this] { SureBtnClick(); });
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
+
+OperatorPasswordDialog::~OperatorPasswordDialog() = default;
 
 void OperatorPasswordDialog::fillOperatorList()
 {
-    UserCmb->clear();
+    m_ui->UserCmb->clear();
     try {
-        UserCmb->addItems(OperatorNames(DM->ADOC1()));
+        m_ui->UserCmb->addItems(OperatorNames(DM->ADOC1()));
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
-    if (UserCmb->count() > 0)
-        UserCmb->setCurrentIndex(0);
+    if (m_ui->UserCmb->count() > 0)
+        m_ui->UserCmb->setCurrentIndex(0);
 }
 
 QString OperatorPasswordDialog::pickedName() const
 {
-    return TrimTyped(UserCmb->currentText());
+    return TrimTyped(m_ui->UserCmb->currentText());
 }
 
 void OperatorPasswordDialog::endWhenLimitReached()
@@ -148,7 +103,7 @@ bool OperatorPasswordDialog::checkPickedPassword()
 {
     bool matches = false;
     try {
-        matches = CheckOperatorPassword(DM->ADOC1(), pickedName(), PasswordEdt->text());
+        matches = CheckOperatorPassword(DM->ADOC1(), pickedName(), m_ui->PasswordEdt->text());
     } catch (const std::exception &e) {
         Msg::showException(e);
         return false;
@@ -161,8 +116,8 @@ bool OperatorPasswordDialog::checkPickedPassword()
         return false; // the program is ending
     ++m_wrongPasswords;
     Msg::frameworkWarning(WrongPassword);
-    PasswordEdt->setFocus();
-    PasswordEdt->selectAll();
+    m_ui->PasswordEdt->setFocus();
+    m_ui->PasswordEdt->selectAll();
     return false;
 }
 
@@ -179,7 +134,7 @@ bool OperatorPasswordDialog::UserCmbKeyPress(QKeyEvent *event)
 {
     if (!isEnter(event))
         return false;
-    PasswordEdt->setFocus();
+    m_ui->PasswordEdt->setFocus();
     return true;
 }
 
@@ -195,9 +150,9 @@ bool OperatorPasswordDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == UserCmb)
+        if (watched == m_ui->UserCmb)
             return UserCmbKeyPress(key);
-        if (watched == PasswordEdt)
+        if (watched == m_ui->PasswordEdt)
             return PasswordEdtKeyPress(key);
     }
     return QDialog::eventFilter(watched, event);

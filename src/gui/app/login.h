@@ -1,14 +1,17 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
-class QComboBox;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace zv
 {
+
+namespace Ui
+{
+class OperatorPasswordDialog;
+}
 
 // A password box that hides what is typed behind "*", whatever the style's own mask.
 void MaskWithAsterisks(QLineEdit *box);
@@ -28,6 +31,7 @@ public:
 
 protected:
     OperatorPasswordDialog(const QString &objectName, const QString &caption, QWidget *parent);
+    ~OperatorPasswordDialog() override;
 
     // Fills the operator list in table order and selects the first name;
     // a database error is shown and leaves the list as far as it got.
@@ -52,14 +56,8 @@ protected:
     bool PasswordEdtKeyPress(QKeyEvent *event);
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-    QLabel *Image2 = nullptr;
-    QComboBox *UserCmb = nullptr;
-    QLineEdit *PasswordEdt = nullptr;
-    QLabel *Lblhint = nullptr;
-    QPushButton *SureBtn = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-
 private:
+    const std::unique_ptr<Ui::OperatorPasswordDialog> m_ui;
     int m_wrongPasswords = 0;
     bool m_endedProgram = false;
 };

@@ -437,3 +437,25 @@ TEST_F(LockScreen, EveryPasswordBoxShowsAsterisks)
         masked(child<QLineEdit>(change, name));
     }
 }
+
+TEST_F(LockScreen, APasswordLongerThanTheColumnStillLogsInAndUnlocks)
+{
+    // Set before the boxes that store a password had a limit: the boxes that
+    // only check one take it whole.
+    const QString password = QString(60, QLatin1Char('p'));
+    addOperator(Quoted, password);
+    share::CurrentOperator.clear();
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &d) { tryPassword(d, Quoted, password); });
+    script.next([&](QDialog &d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Edtpass"), password);
+        child<QPushButton>(d, "BitBtn1")->click();
+    });
+    Tfrmlogin login;
+    EXPECT_EQ(runModal(login), QDialog::Accepted);
+    EXPECT_EQ(share::CurrentOperator, Quoted);
+    Tfrmlikai lock;
+    EXPECT_EQ(runModal(lock), QDialog::Accepted);
+    EXPECT_TRUE(rec.shown().isEmpty());
+}
