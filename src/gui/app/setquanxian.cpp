@@ -5,14 +5,10 @@
 #include "util/permissions.h"
 #include "util/share.h"
 
+#include "ui_setquanxian.h"
+
 #include <QApplication>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
-#include <QShowEvent>
-#include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace zv
 {
@@ -30,10 +26,8 @@ public:
 };
 } // namespace
 
-OperatorListGrid::OperatorListGrid(const QString &title, QWidget *parent) : QTableWidget(0, 1, parent)
+OperatorListGrid::OperatorListGrid(QWidget *parent) : QTableWidget(0, 1, parent)
 {
-    setObjectName(QStringLiteral("DBGrid1"));
-    setHorizontalHeaderLabels({title});
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setVisible(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -72,51 +66,21 @@ QString OperatorListGrid::currentName() const
     return cell ? cell->text() : QString();
 }
 
-Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : TForm(parent)
+Tfrmsetquanxian::Tfrmsetquanxian(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmsetquanxian>())
 {
-    setObjectName(QStringLiteral("frmsetquanxian"));
-    setWindowTitle(QStringLiteral("操作员及权限设置"));
-
-    auto *listGroup = new QGroupBox(QStringLiteral("操作员列表"), this);
-    DBGrid1 = new OperatorListGrid(QStringLiteral("操作员名称"), listGroup);
-    auto *listLayout = new QVBoxLayout(listGroup);
-    listLayout->addWidget(DBGrid1);
-
-    auto *rightsGroup = new QGroupBox(QStringLiteral("操作员权限列表"), this);
-    RzCheckTree = new QTreeWidget(rightsGroup);
-    RzCheckTree->setObjectName(QStringLiteral("RzCheckTree"));
-    RzCheckTree->setHeaderHidden(true);
-    RzCheckTree->setColumnCount(1);
-    auto *rightsLayout = new QVBoxLayout(rightsGroup);
-    rightsLayout->addWidget(RzCheckTree);
+    m_ui->setupUi(this);
     buildTree();
-
-    BitBtn1 = new QPushButton(QStringLiteral("授权(&S)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
-
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(listGroup, 2);
-    lists->addWidget(rightsGroup, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(lists);
-    layout->addLayout(buttons);
-    setFixedSize(620, 520);
 
     // Any change of the selected row, by mouse or keyboard, reloads the tree,
     // so the ticks shown always belong to the operator the grant will name.
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { LoadOperatorRights(); });
-    connect(DBGrid1, &QTableWidget::cellClicked, this, [this] { DBGrid1CellClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn2Click);
+    connect(m_ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { LoadOperatorRights(); });
+    connect(m_ui->DBGrid1, &QTableWidget::cellClicked, this, [this] { DBGrid1CellClick(); });
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn1Click);
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian::BitBtn2Click);
 }
+
+Tfrmsetquanxian::~Tfrmsetquanxian() = default;
 
 void Tfrmsetquanxian::buildTree()
 {
@@ -124,7 +88,7 @@ void Tfrmsetquanxian::buildTree()
     for (const PermissionNode &n : permissionTree()) {
         QTreeWidgetItem *item = nullptr;
         if (n.isGroup()) {
-            item = new QTreeWidgetItem(RzCheckTree, {n.caption});
+            item = new QTreeWidgetItem(m_ui->RzCheckTree, {n.caption});
             // A group shows ticked, cleared or partly ticked from its children;
             // ticking or clearing it does the same to all of them.
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
@@ -138,7 +102,7 @@ void Tfrmsetquanxian::buildTree()
     }
     for (QTreeWidgetItem *item : m_nodes)
         item->setCheckState(0, Qt::Unchecked);
-    RzCheckTree->expandAll();
+    m_ui->RzCheckTree->expandAll();
 }
 
 QList<QTreeWidgetItem *> Tfrmsetquanxian::rightNodes() const
@@ -154,14 +118,14 @@ QList<QTreeWidgetItem *> Tfrmsetquanxian::rightNodes() const
 
 void Tfrmsetquanxian::FormShow()
 {
-    DBGrid1->reload();
+    m_ui->DBGrid1->reload();
     LoadOperatorRights();
 }
 
 void Tfrmsetquanxian::LoadOperatorRights()
 {
     const WaitCursor wait;
-    const QString name = DBGrid1->currentName();
+    const QString name = m_ui->DBGrid1->currentName();
     std::optional<QList<bool>> rights;
     if (!name.isEmpty()) {
         try {
@@ -179,13 +143,13 @@ void Tfrmsetquanxian::LoadOperatorRights()
 
 void Tfrmsetquanxian::DBGrid1CellClick()
 {
-    if (!DBGrid1->isEmpty())
+    if (!m_ui->DBGrid1->isEmpty())
         LoadOperatorRights();
 }
 
 void Tfrmsetquanxian::BitBtn1Click()
 {
-    const QString name = DBGrid1->currentName();
+    const QString name = m_ui->DBGrid1->currentName();
     if (name.isEmpty())
         return;
     if (IsAdministrator(name)) {
@@ -224,7 +188,7 @@ void Tfrmsetquanxian::BitBtn1Click()
     case GrantRightsResult::NotFound:
         // Deleted meanwhile (from another workstation): say so instead of reporting success.
         Msg::warning(QStringLiteral("操作员【") + name + QStringLiteral("】已不存在，未能授权！"));
-        DBGrid1->reload();
+        m_ui->DBGrid1->reload();
         break;
     }
 }

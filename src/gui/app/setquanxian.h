@@ -2,21 +2,26 @@
 #include "util/form.h"
 #include <QDialog>
 #include <QTableWidget>
+#include <memory>
 #include <vector>
 
-class QPushButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace zv
 {
 
-// The read-only, whole-row list of operator names of the operator windows.
+namespace Ui
+{
+class Tfrmsetquanxian;
+}
+
+// The read-only, whole-row list of operator names of the operator windows;
+// each window names its one column.
 class OperatorListGrid : public QTableWidget
 {
     Q_OBJECT
 public:
-    OperatorListGrid(const QString &title, QWidget *parent);
+    explicit OperatorListGrid(QWidget *parent = nullptr);
     // Lists the operators in table order and selects the row of selectName
     // (the first row when that name is gone). Database errors are shown.
     void reload(const QString &selectName = QString());
@@ -33,6 +38,7 @@ class Tfrmsetquanxian : public TForm
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian(QWidget *parent = nullptr);
+    ~Tfrmsetquanxian() override;
 
     // The tree item of node 0..99 (group nodes at 0, 10, 35, 48, 68, 77, 95).
     QTreeWidgetItem *node(int index) const { return m_nodes.at(index); }
@@ -40,8 +46,9 @@ public:
     QString loadedOperator() const { return m_loadedOperator; }
 
 protected:
+    void FormShow() override;
+
 private:
-    void FormShow();
     void LoadOperatorRights();
     void DBGrid1CellClick();
     void BitBtn1Click();
@@ -49,10 +56,7 @@ private:
     void buildTree();
     QList<QTreeWidgetItem *> rightNodes() const;
 
-    OperatorListGrid *DBGrid1 = nullptr;
-    QTreeWidget *RzCheckTree = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    const std::unique_ptr<Ui::Tfrmsetquanxian> m_ui;
     std::vector<QTreeWidgetItem *> m_nodes;
     QString m_loadedOperator;
 };

@@ -4,14 +4,11 @@
 #include "app/setquanxian.h"
 #include "util/msgbox.h"
 #include "util/share.h"
+#include "util/textlimit.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include "ui_setquanxian_add.h"
+
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zv
 {
@@ -24,63 +21,33 @@ bool isEnter(const QKeyEvent *event)
 }
 } // namespace
 
-Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent) : TForm(parent)
+Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmsetquanxian_add>())
 {
-    setObjectName(QStringLiteral("frmsetquanxian_add"));
-    setWindowTitle(QStringLiteral("添加或删除操作员"));
+    m_ui->setupUi(this);
+    LimitToColumn(m_ui->UserEdt, QStringLiteral("czy"));
+    LimitToColumn(m_ui->PassEdt, QStringLiteral("pass"));
 
-    UserEdt = new QLineEdit(this);
-    UserEdt->setObjectName(QStringLiteral("UserEdt"));
-    PassEdt = new QLineEdit(this);
-    PassEdt->setObjectName(QStringLiteral("PassEdt"));
-    DBGrid1 = new OperatorListGrid(QStringLiteral("操作员列表"), this);
-
-    AddBtn = new QPushButton(QStringLiteral("添加(&A)"), this);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    DeleteBtn = new QPushButton(QStringLiteral("删除(&D)"), this);
-    DeleteBtn->setObjectName(QStringLiteral("DeleteBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("取消(&C)"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("操作员名："), this), 0, 0);
-    fields->addWidget(UserEdt, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("登陆密码："), this), 1, 0);
-    fields->addWidget(PassEdt, 1, 1);
-
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(AddBtn);
-    buttons->addWidget(DeleteBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch();
-
-    auto *body = new QHBoxLayout;
-    body->addWidget(DBGrid1, 1);
-    body->addLayout(buttons);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(body);
-    setFixedSize(420, 360);
-
-    UserEdt->installEventFilter(this);
-    PassEdt->installEventFilter(this);
-    connect(AddBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::AddBtnClick);
-    connect(DeleteBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::DeleteBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
+    m_ui->UserEdt->installEventFilter(this);
+    m_ui->PassEdt->installEventFilter(this);
+    connect(m_ui->AddBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::AddBtnClick);
+    connect(m_ui->DeleteBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::DeleteBtnClick);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &Tfrmsetquanxian_add::CancelBtnClick);
 }
+
+Tfrmsetquanxian_add::~Tfrmsetquanxian_add() = default;
 
 void Tfrmsetquanxian_add::FormShow()
 {
-    DBGrid1->reload();
-    UserEdt->setFocus();
+    m_ui->DBGrid1->reload();
+    m_ui->UserEdt->setFocus();
 }
 
 bool Tfrmsetquanxian_add::UserEdtKeyPress(QKeyEvent *event)
 {
     if (!isEnter(event))
         return false;
-    PassEdt->setFocus();
+    m_ui->PassEdt->setFocus();
     return true;
 }
 
@@ -89,7 +56,7 @@ bool Tfrmsetquanxian_add::PassEdtKeyPress(QKeyEvent *event)
     if (!isEnter(event))
         return false;
     // The button takes the focus; it is not pressed.
-    AddBtn->setFocus();
+    m_ui->AddBtn->setFocus();
     return true;
 }
 
@@ -97,9 +64,9 @@ bool Tfrmsetquanxian_add::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == UserEdt)
+        if (watched == m_ui->UserEdt)
             return UserEdtKeyPress(key);
-        if (watched == PassEdt)
+        if (watched == m_ui->PassEdt)
             return PassEdtKeyPress(key);
     }
     return QDialog::eventFilter(watched, event);
@@ -109,7 +76,7 @@ void Tfrmsetquanxian_add::AddBtnClick()
 {
     AddOperatorResult result;
     try {
-        result = AddOperator(DM->ADOC1(), UserEdt->text(), PassEdt->text());
+        result = AddOperator(DM->ADOC1(), m_ui->UserEdt->text(), m_ui->PassEdt->text());
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
@@ -117,33 +84,33 @@ void Tfrmsetquanxian_add::AddBtnClick()
     switch (result) {
     case AddOperatorResult::NameMissing:
         Msg::information(QStringLiteral("请填写操作员名！"));
-        UserEdt->setFocus();
+        m_ui->UserEdt->setFocus();
         return;
     case AddOperatorResult::PasswordMissing:
         Msg::information(QStringLiteral("请填写该操作员的登陆密码！"));
-        PassEdt->setFocus();
+        m_ui->PassEdt->setFocus();
         return;
     case AddOperatorResult::DuplicateName:
         Msg::error(QStringLiteral("操作员名称重复，请检查！"), QStringLiteral("提醒"));
-        UserEdt->setFocus();
+        m_ui->UserEdt->setFocus();
         return;
     case AddOperatorResult::Added:
         break;
     }
-    DBGrid1->reload(TrimTyped(UserEdt->text()));
+    m_ui->DBGrid1->reload(TrimTyped(m_ui->UserEdt->text()));
     Msg::information(QStringLiteral("操作员添加成功！"));
-    UserEdt->clear();
-    PassEdt->clear();
-    UserEdt->setFocus();
+    m_ui->UserEdt->clear();
+    m_ui->PassEdt->clear();
+    m_ui->UserEdt->setFocus();
 }
 
 void Tfrmsetquanxian_add::DeleteBtnClick()
 {
-    if (DBGrid1->isEmpty()) {
+    if (m_ui->DBGrid1->isEmpty()) {
         Msg::information(QStringLiteral("没有要删除的操作员！"));
         return;
     }
-    const QString name = DBGrid1->currentName();
+    const QString name = m_ui->DBGrid1->currentName();
     switch (CheckOperatorDeletion(name, share::CurrentOperator)) {
     case DeleteOperatorResult::IsCurrentOperator:
         Msg::warning(QStringLiteral("不能删除当前登陆操作员！"));
@@ -156,7 +123,7 @@ void Tfrmsetquanxian_add::DeleteBtnClick()
     }
     if (Msg::question(QStringLiteral("确实要删除操作员〖") + name + QStringLiteral("〗吗？")) != Msg::Button::Yes)
         return;
-    const int row = DBGrid1->currentRow();
+    const int row = m_ui->DBGrid1->currentRow();
     try {
         DeleteOperator(DM->ADOC1(), name, share::CurrentOperator);
     } catch (const std::exception &e) {
@@ -164,9 +131,9 @@ void Tfrmsetquanxian_add::DeleteBtnClick()
         return;
     }
     // Stay near the deleted row.
-    DBGrid1->reload();
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(qMin(row, DBGrid1->rowCount() - 1), 0);
+    m_ui->DBGrid1->reload();
+    if (m_ui->DBGrid1->rowCount() > 0)
+        m_ui->DBGrid1->setCurrentCell(qMin(row, m_ui->DBGrid1->rowCount() - 1), 0);
 }
 
 } // namespace zv

@@ -1,15 +1,17 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
+#include <memory>
 
 class QKeyEvent;
-class QLineEdit;
-class QPushButton;
 
 namespace zv
 {
 
-class OperatorListGrid;
+namespace Ui
+{
+class Tfrmsetquanxian_add;
+}
 
 // "添加或删除操作员": adds operators with a password and deletes them; the
 // logged-in operator and the administrator cannot be deleted.
@@ -18,24 +20,20 @@ class Tfrmsetquanxian_add : public TForm
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_add(QWidget *parent = nullptr);
+    ~Tfrmsetquanxian_add() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     bool UserEdtKeyPress(QKeyEvent *event);
     bool PassEdtKeyPress(QKeyEvent *event);
     void AddBtnClick();
     void DeleteBtnClick();
     void CancelBtnClick() { close(); }
 
-    QLineEdit *UserEdt = nullptr;
-    QLineEdit *PassEdt = nullptr;
-    OperatorListGrid *DBGrid1 = nullptr;
-    QPushButton *AddBtn = nullptr;
-    QPushButton *DeleteBtn = nullptr;
-    QPushButton *CancelBtn = nullptr;
+    const std::unique_ptr<Ui::Tfrmsetquanxian_add> m_ui;
 };
 
 } // namespace zv

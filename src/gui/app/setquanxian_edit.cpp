@@ -4,14 +4,11 @@
 #include "app/operators.h"
 #include "util/msgbox.h"
 #include "util/share.h"
+#include "util/textlimit.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
+#include "ui_setquanxian_edit.h"
+
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zv
 {
@@ -23,14 +20,6 @@ bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-QLineEdit *passwordBox(const QString &name, QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    MaskWithAsterisks(box);
-    return box;
-}
-
 bool moveOnEnter(QKeyEvent *event, QWidget *next)
 {
     if (!isEnter(event))
@@ -40,85 +29,60 @@ bool moveOnEnter(QKeyEvent *event, QWidget *next)
 }
 } // namespace
 
-Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent) : QDialog(parent)
+Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::Tfrmsetquanxian_edit>())
 {
-    setObjectName(QStringLiteral("frmsetquanxian_edit"));
-    setWindowTitle(QStringLiteral("修改操作员口令"));
+    m_ui->setupUi(this);
+    m_ui->EdtName->setText(share::CurrentOperator);
+    for (QLineEdit *box : {m_ui->Edtoldpass, m_ui->Edtnewpass1, m_ui->Edtnewpass2}) {
+        MaskWithAsterisks(box);
+        box->installEventFilter(this);
+    }
+    // The old password is only compared, so one set before there was a limit
+    // can still be typed; the new one is stored and keeps to the column.
+    LimitToColumn(m_ui->Edtnewpass1, QStringLiteral("pass"));
+    LimitToColumn(m_ui->Edtnewpass2, QStringLiteral("pass"));
 
-    EdtName = new QLineEdit(this);
-    EdtName->setObjectName(QStringLiteral("EdtName"));
-    EdtName->setEnabled(false);
-    EdtName->setText(share::CurrentOperator);
-    Edtoldpass = passwordBox(QStringLiteral("Edtoldpass"), this);
-    Edtnewpass1 = passwordBox(QStringLiteral("Edtnewpass1"), this);
-    Edtnewpass2 = passwordBox(QStringLiteral("Edtnewpass2"), this);
-
-    BtnOk = new QPushButton(QStringLiteral("确定(&O)"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消(&C)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
-    auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("操作员名称："), this), 0, 0);
-    fields->addWidget(EdtName, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("原 密 码："), this), 1, 0);
-    fields->addWidget(Edtoldpass, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("新 密 码："), this), 2, 0);
-    fields->addWidget(Edtnewpass1, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("确认密码："), this), 3, 0);
-    fields->addWidget(Edtnewpass2, 3, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BitBtn2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    Edtoldpass->installEventFilter(this);
-    Edtnewpass1->installEventFilter(this);
-    Edtnewpass2->installEventFilter(this);
-    connect(BtnOk, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BtnOkClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BitBtn2Click);
-    Edtoldpass->setFocus();
+    connect(m_ui->BtnOk, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BtnOkClick);
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmsetquanxian_edit::BitBtn2Click);
+    m_ui->Edtoldpass->setFocus();
 }
+
+Tfrmsetquanxian_edit::~Tfrmsetquanxian_edit() = default;
 
 void Tfrmsetquanxian_edit::setOperatorName(const QString &name)
 {
-    EdtName->setText(name);
+    m_ui->EdtName->setText(name);
 }
 
 QString Tfrmsetquanxian_edit::operatorName() const
 {
-    return EdtName->text();
+    return m_ui->EdtName->text();
 }
 
 bool Tfrmsetquanxian_edit::EdtoldpassKeyPress(QKeyEvent *event)
 {
-    return moveOnEnter(event, Edtnewpass1);
+    return moveOnEnter(event, m_ui->Edtnewpass1);
 }
 bool Tfrmsetquanxian_edit::Edtnewpass1KeyPress(QKeyEvent *event)
 {
-    return moveOnEnter(event, Edtnewpass2);
+    return moveOnEnter(event, m_ui->Edtnewpass2);
 }
 // The button takes the focus; it is not pressed.
 bool Tfrmsetquanxian_edit::Edtnewpass2KeyPress(QKeyEvent *event)
 {
-    return moveOnEnter(event, BtnOk);
+    return moveOnEnter(event, m_ui->BtnOk);
 }
 
 bool Tfrmsetquanxian_edit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (watched == Edtoldpass)
+        if (watched == m_ui->Edtoldpass)
             return EdtoldpassKeyPress(key);
-        if (watched == Edtnewpass1)
+        if (watched == m_ui->Edtnewpass1)
             return Edtnewpass1KeyPress(key);
-        if (watched == Edtnewpass2)
+        if (watched == m_ui->Edtnewpass2)
             return Edtnewpass2KeyPress(key);
     }
     return QDialog::eventFilter(watched, event);
@@ -128,8 +92,8 @@ void Tfrmsetquanxian_edit::BtnOkClick()
 {
     PasswordChangeResult result;
     try {
-        result = ChangeOperatorPassword(DM->ADOC1(), EdtName->text(), Edtoldpass->text(), Edtnewpass1->text(),
-                                        Edtnewpass2->text());
+        result = ChangeOperatorPassword(DM->ADOC1(), m_ui->EdtName->text(), m_ui->Edtoldpass->text(),
+                                        m_ui->Edtnewpass1->text(), m_ui->Edtnewpass2->text());
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
@@ -137,19 +101,19 @@ void Tfrmsetquanxian_edit::BtnOkClick()
     switch (result) {
     case PasswordChangeResult::WrongOldPassword:
         Msg::warning(QStringLiteral("输入的旧密码错误，您无权修改！"), QStringLiteral("出错了"));
-        Edtoldpass->setFocus();
+        m_ui->Edtoldpass->setFocus();
         return;
     case PasswordChangeResult::NewPasswordMissing:
         Msg::information(QStringLiteral("请输入要修改的新密码！"));
-        Edtnewpass1->setFocus();
+        m_ui->Edtnewpass1->setFocus();
         return;
     case PasswordChangeResult::ConfirmationMissing:
         Msg::information(QStringLiteral("请输入确认密码！"));
-        Edtnewpass2->setFocus();
+        m_ui->Edtnewpass2->setFocus();
         return;
     case PasswordChangeResult::Mismatch:
         Msg::warning(QStringLiteral("两次输入的密码不一致！"));
-        Edtnewpass1->setFocus();
+        m_ui->Edtnewpass1->setFocus();
         return;
     case PasswordChangeResult::Changed:
         break;

@@ -1,12 +1,16 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 class QKeyEvent;
-class QLineEdit;
-class QPushButton;
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmsetquanxian_edit;
+}
 
 // "修改操作员口令": the logged-in operator changes their own password. The
 // name box starts with the current operator; the opener may set it again.
@@ -15,6 +19,7 @@ class Tfrmsetquanxian_edit : public QDialog
     Q_OBJECT
 public:
     explicit Tfrmsetquanxian_edit(QWidget *parent = nullptr);
+    ~Tfrmsetquanxian_edit() override;
 
     void setOperatorName(const QString &name);
     QString operatorName() const;
@@ -29,12 +34,7 @@ private:
     void BtnOkClick();
     void BitBtn2Click() { close(); }
 
-    QLineEdit *EdtName = nullptr;
-    QLineEdit *Edtoldpass = nullptr;
-    QLineEdit *Edtnewpass1 = nullptr;
-    QLineEdit *Edtnewpass2 = nullptr;
-    QPushButton *BtnOk = nullptr;
-    QPushButton *BitBtn2 = nullptr;
+    const std::unique_ptr<Ui::Tfrmsetquanxian_edit> m_ui;
 };
 
 } // namespace zv

@@ -13,6 +13,8 @@
 #include "util/texts.h"
 #include "widgettest.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -39,6 +41,18 @@ QList<bool> onlyRight(int i)
     QList<bool> rights(rightCount(), false);
     rights[i] = true;
     return rights;
+}
+
+// Types text the way Chinese is typed, one character at a time committed by
+// the input method (key events carry Latin-1 characters only).
+void typeCommitted(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    for (const QChar c : text) {
+        QInputMethodEvent event;
+        event.setCommitString(QString(c));
+        QApplication::sendEvent(box, &event);
+    }
 }
 
 class OperatorWindows : public zv::test::DbTest
@@ -349,6 +363,31 @@ TEST_F(AddDeleteWindow, EnterMovesThroughTheBoxesWithoutAdding)
     runModal(w);
 }
 
+TEST_F(AddDeleteWindow, TheBoxesStopAtTheLengthOfTheirColumns)
+{
+    // A name as long as the one a shop once typed: the lists and questions
+    // that show operator names hold no more than the column's 50 characters.
+    const QString longName = QString(159, QChar(0x5F20));
+    const QString longPassword = QString(60, QLatin1Char('p'));
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto *user = child<QLineEdit>(d, "UserEdt");
+        auto *pass = child<QLineEdit>(d, "PassEdt");
+        typeCommitted(user, longName);
+        QTest::keyClicks(pass, longPassword);
+        EXPECT_EQ(user->text(), longName.left(50));
+        EXPECT_EQ(pass->text(), longPassword.left(50));
+        child<QPushButton>(d, "AddBtn")->click();
+        ASSERT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("操作员添加成功！"));
+        EXPECT_EQ(gridNames(d), (QStringList{Admin, longName.left(50)}));
+    });
+    Tfrmsetquanxian_add w;
+    runModal(w);
+    EXPECT_EQ(storedPass(longName.left(50)), EncryptOperatorPassword(longPassword.left(50)));
+}
+
 TEST_F(AddDeleteWindow, DeletionRefusalsComeBeforeAnyQuestion)
 {
     addOperator(QStringLiteral("Clerk"));
@@ -485,4 +524,30 @@ TEST_F(PasswordWindow, EnterLeadsToOkAndTheNewPasswordIsStoredTrimmed)
     EXPECT_EQ(storedPass(Quoted), EncryptOperatorPassword(QStringLiteral("新'1")));
     EXPECT_TRUE(CheckOperatorPassword(db(), Admin, texts::InitialAdminPassword));
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
+}
+
+TEST_F(PasswordWindow, APasswordLongerThanTheColumnStillChangesAndTheNewOneKeepsToIt)
+{
+    // Stored before the boxes had a limit: it must stay typeable where it is checked.
+    const QString oldPassword = QString(60, QLatin1Char('o'));
+    const QString newPassword = QString(60, QLatin1Char('n'));
+    addOperator(Quoted, oldPassword);
+    loginAs(Quoted);
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        QTest::keyClicks(child<QLineEdit>(d, "Edtoldpass"), oldPassword);
+        EXPECT_EQ(child<QLineEdit>(d, "Edtoldpass")->text(), oldPassword);
+        for (const char *name : {"Edtnewpass1", "Edtnewpass2"}) {
+            SCOPED_TRACE(name);
+            QTest::keyClicks(child<QLineEdit>(d, name), newPassword);
+            EXPECT_EQ(child<QLineEdit>(d, name)->text(), newPassword.left(50));
+        }
+        child<QPushButton>(d, "BtnOk")->click();
+    });
+    Tfrmsetquanxian_edit w;
+    EXPECT_EQ(runModal(w), QDialog::Accepted);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("操作员密码修改成功！请牢记新密码。"));
+    EXPECT_TRUE(CheckOperatorPassword(db(), Quoted, newPassword.left(50)));
 }
