@@ -3,33 +3,20 @@
 #include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/share.h"
+#include "util/textlimit.h"
 
-#include <QFormLayout>
-#include <QHBoxLayout>
+#include "ui_gsxx.h"
+
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QStyleOptionFrame>
 
 namespace zv
 {
 namespace
 {
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
+// An ordinary address, in Chinese characters, that the boxes show whole with room to spare.
+constexpr int AddressCharacters = 32;
 
 QString trimmed(const QLineEdit *e)
 {
@@ -37,42 +24,52 @@ QString trimmed(const QLineEdit *e)
     return t.isNull() ? QStringLiteral("") : t;
 }
 
+// Width of a line box that shows the given text whole in the box's own font and style.
+int widthShowing(const QLineEdit *box, const QString &text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+    const QMargins margins = box->textMargins();
+    // QLineEdit keeps a small margin of its own on each side of the text.
+    const int contents = box->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * 2;
+    return box->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(contents, box->fontMetrics().height()), box)
+        .width();
+}
+
+// A text stored before the boxes had a limit is shown whole, and so is not
+// cut short when the window saves it again.
+void showStored(QLineEdit *box, const QString &column, const QString &text)
+{
+    box->setMaxLength(qMax(TextColumnLength(column), int(text.size())));
+    box->setText(text);
+}
+
 } // namespace
 
-Tfrmgsxx::Tfrmgsxx(QWidget *parent) : TForm(parent)
+Tfrmgsxx::Tfrmgsxx(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmgsxx>())
 {
-    setObjectName(QStringLiteral("frmgsxx"));
-    setWindowTitle(QStringLiteral("公司信息修改"));
-
-    GsNameEdt = edit(this, "GsNameEdt");
-    FrEdt = edit(this, "FrEdt");
-    PhoneEdt = edit(this, "PhoneEdt");
-    AddressEdt = edit(this, "AddressEdt");
-    SureBtn = button(this, "SureBtn", QStringLiteral("确定(&O)"));
-    CancelBtn = button(this, "CancelBtn", QStringLiteral("取消(&C)"));
-
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("公司名称："), GsNameEdt);
-    form->addRow(QStringLiteral("法人代表："), FrEdt);
-    form->addRow(QStringLiteral("联系电话："), PhoneEdt);
-    form->addRow(QStringLiteral("公司地址："), AddressEdt);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(SureBtn);
-    buttons->addWidget(CancelBtn);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    m_ui->setupUi(this);
+    LimitToColumn(m_ui->GsNameEdt, QStringLiteral("gs_name"));
+    LimitToColumn(m_ui->FrEdt, QStringLiteral("gs_fr"));
+    LimitToColumn(m_ui->PhoneEdt, QStringLiteral("gs_dh"));
+    LimitToColumn(m_ui->AddressEdt, QStringLiteral("gs_dz"));
+    // Measured in the window's real font, so a larger system font widens the
+    // boxes too; the other boxes grow with the address box.
+    m_ui->AddressEdt->setMinimumWidth(widthShowing(m_ui->AddressEdt, QString(AddressCharacters, QChar(0x56FD))));
 
     // The window sees Enter before its boxes and moves to the next control.
-    for (QWidget *w :
-         {static_cast<QWidget *>(GsNameEdt), static_cast<QWidget *>(FrEdt), static_cast<QWidget *>(PhoneEdt),
-          static_cast<QWidget *>(AddressEdt), static_cast<QWidget *>(SureBtn), static_cast<QWidget *>(CancelBtn)})
+    for (QWidget *w : {static_cast<QWidget *>(m_ui->GsNameEdt), static_cast<QWidget *>(m_ui->FrEdt),
+                       static_cast<QWidget *>(m_ui->PhoneEdt), static_cast<QWidget *>(m_ui->AddressEdt),
+                       static_cast<QWidget *>(m_ui->SureBtn), static_cast<QWidget *>(m_ui->CancelBtn)})
         w->installEventFilter(this);
 
-    connect(SureBtn, &QPushButton::clicked, this, &Tfrmgsxx::SureBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
+    connect(m_ui->SureBtn, &QPushButton::clicked, this, &Tfrmgsxx::SureBtnClick);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &Tfrmgsxx::CancelBtnClick);
 }
+
+Tfrmgsxx::~Tfrmgsxx() = default;
 
 bool Tfrmgsxx::eventFilter(QObject *watched, QEvent *event)
 {
@@ -90,10 +87,10 @@ void Tfrmgsxx::FormShow()
 {
     try {
         const BaseSet s = ReadBaseSet(DM->ADOC1());
-        GsNameEdt->setText(s.gs_name);
-        FrEdt->setText(s.gs_fr);
-        PhoneEdt->setText(s.gs_dh);
-        AddressEdt->setText(s.gs_dz);
+        showStored(m_ui->GsNameEdt, QStringLiteral("gs_name"), s.gs_name);
+        showStored(m_ui->FrEdt, QStringLiteral("gs_fr"), s.gs_fr);
+        showStored(m_ui->PhoneEdt, QStringLiteral("gs_dh"), s.gs_dh);
+        showStored(m_ui->AddressEdt, QStringLiteral("gs_dz"), s.gs_dz);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
@@ -101,17 +98,17 @@ void Tfrmgsxx::FormShow()
 
 void Tfrmgsxx::SureBtnClick()
 {
-    const QString name = trimmed(GsNameEdt);
+    const QString name = trimmed(m_ui->GsNameEdt);
     if (name.isEmpty()) {
         Msg::warning(QStringLiteral("请输入公司名称！"), QStringLiteral("提醒"));
-        GsNameEdt->setFocus();
+        m_ui->GsNameEdt->setFocus();
         return;
     }
     try {
         WriteBaseSet(DM->ADOC1(), {{"gs_name", name},
-                                   {"gs_fr", trimmed(FrEdt)},
-                                   {"gs_dh", trimmed(PhoneEdt)},
-                                   {"gs_dz", trimmed(AddressEdt)}});
+                                   {"gs_fr", trimmed(m_ui->FrEdt)},
+                                   {"gs_dh", trimmed(m_ui->PhoneEdt)},
+                                   {"gs_dz", trimmed(m_ui->AddressEdt)}});
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -1,12 +1,15 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmgsxx;
+}
 
 // "公司信息修改": the company's name, legal representative, telephone and
 // address in the settings row. Typing that is not confirmed is discarded.
@@ -15,8 +18,9 @@ class Tfrmgsxx : public TForm
     Q_OBJECT
 public:
     explicit Tfrmgsxx(QWidget *parent = nullptr);
+    ~Tfrmgsxx() override;
 
-    void FormShow();
+    void FormShow() override;
     void SureBtnClick();
     void CancelBtnClick();
 
@@ -28,12 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *GsNameEdt;
-    QLineEdit *FrEdt;
-    QLineEdit *PhoneEdt;
-    QLineEdit *AddressEdt;
-    QPushButton *SureBtn;
-    QPushButton *CancelBtn;
+    const std::unique_ptr<Ui::Tfrmgsxx> m_ui;
 };
 
 } // namespace zv
