@@ -14,23 +14,21 @@
 #include "util/sql.h"
 #include "util/texts.h"
 
+#include "ui_main.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <limits>
 
 namespace zv
@@ -202,15 +200,14 @@ const QString &weekdayName(const QDate &day)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
 {
-    setObjectName(QStringLiteral("frmMain"));
+    m_ui->setupUi(this);
     setWindowTitle(texts::AppTitle);
     QFont f = font();
     f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
     f.setPointSize(9);
     setFont(f);
-    resize(1024, 700);
     setWindowState(windowState() | Qt::WindowMaximized);
 
     buildMenus();
@@ -297,60 +294,25 @@ void TfrmMain::buildToolBar()
 
 void TfrmMain::buildViews()
 {
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("Splitter1"));
-    splitter->setChildrenCollapsible(false);
-
-    Panel1 = new QFrame(splitter);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *left = new QVBoxLayout(Panel1);
-    Btnhyxf = new QPushButton(style()->standardIcon(QStyle::SP_DialogYesButton), QStringLiteral("会员消费"), Panel1);
-    Btnhyxf->setObjectName(QStringLiteral("Btnhyxf"));
-    Btnhygl =
-        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("会员管理"), Panel1);
-    Btnhygl->setObjectName(QStringLiteral("Btnhygl"));
-    for (QPushButton *b : {Btnhyxf, Btnhygl}) {
-        b->setMinimumHeight(48);
-        b->setFocusPolicy(Qt::NoFocus);
-        left->addWidget(b);
-    }
-    left->addStretch(1);
-    connect(Btnhyxf, &QPushButton::clicked, this, &TfrmMain::BtnhyxfClick);
-    connect(Btnhygl, &QPushButton::clicked, this, &TfrmMain::BtnhyglClick);
-
-    // Both views share the area right of the bar; exactly one is visible.
-    auto *area = new QWidget(splitter);
-    area->setObjectName(QStringLiteral("ViewArea"));
-    auto *areaLayout = new QVBoxLayout(area);
-    areaLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui->Btnhyxf->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    m_ui->Btnhygl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(m_ui->Btnhyxf, &QPushButton::clicked, this, &TfrmMain::BtnhyxfClick);
+    connect(m_ui->Btnhygl, &QPushButton::clicked, this, &TfrmMain::BtnhyglClick);
+    m_ui->Splitter1->setSizes({120, 900});
 
     // The subsystems fill the panels; the frame only switches between them.
     const auto fill = [this](QWidget *panel, MainView view) -> MainViewContent * {
-        auto *layout = new QVBoxLayout(panel);
         const MainViewFactory factory = mainViewFactory(view);
         if (!factory)
             return nullptr;
         MainViewContent *content = factory(*this, panel);
-        layout->addWidget(content);
+        panel->layout()->addWidget(content);
         return content;
     };
-    Panel2 = new QFrame(area);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    m_counterView = fill(Panel2, MainView::Counter);
-
-    Panel7 = new QFrame(area);
-    Panel7->setObjectName(QStringLiteral("Panel7"));
-    m_memberView = fill(Panel7, MainView::Members);
-    Panel7->hide();
-
-    areaLayout->addWidget(Panel2);
-    areaLayout->addWidget(Panel7);
-
-    splitter->addWidget(Panel1);
-    splitter->addWidget(area);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({120, 900});
-    setCentralWidget(splitter);
+    m_counterView = fill(m_ui->Panel2, MainView::Counter);
+    m_memberView = fill(m_ui->Panel7, MainView::Members);
+    // Both views share the area right of the bar; exactly one is visible.
+    m_ui->Panel7->hide();
 }
 
 void TfrmMain::buildStatusBar()
@@ -408,23 +370,23 @@ void TfrmMain::ShowOperatorPanel()
 
 void TfrmMain::BtnhyxfClick()
 {
-    Panel7->hide();
-    Panel2->show();
+    m_ui->Panel7->hide();
+    m_ui->Panel2->show();
     if (m_counterView)
         m_counterView->viewShown();
 }
 
 void TfrmMain::BtnhyglClick()
 {
-    Panel2->hide();
-    Panel7->show();
+    m_ui->Panel2->hide();
+    m_ui->Panel7->show();
     if (m_memberView)
         m_memberView->viewShown();
 }
 
 bool TfrmMain::memberViewShowing() const
 {
-    return !Panel7->isHidden();
+    return !m_ui->Panel7->isHidden();
 }
 
 bool TfrmMain::memberListLoaded() const

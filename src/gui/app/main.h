@@ -2,16 +2,21 @@
 #include "util/mainviews.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QKeyEvent;
 class QLabel;
 class QMenu;
-class QPushButton;
 class QTimer;
 class QToolBar;
 
 namespace zv
 {
+
+namespace Ui
+{
+class TfrmMain;
+}
 
 // The main window: menus and toolbar (dispatched through commands.h), the
 // counter view and the member view sharing the client area, the status bar
@@ -75,12 +80,9 @@ private:
 
     bool m_started = false;
 
+    // The frame: the view bar and the two view panels.
+    const std::unique_ptr<Ui::TfrmMain> m_ui;
     QToolBar *ToolBar1 = nullptr;
-    QWidget *Panel1 = nullptr;
-    QPushButton *Btnhyxf = nullptr;
-    QPushButton *Btnhygl = nullptr;
-    QWidget *Panel2 = nullptr;
-    QWidget *Panel7 = nullptr;
     // What the counter and the members put into the two panels.
     MainViewContent *m_counterView = nullptr;
     MainViewContent *m_memberView = nullptr;

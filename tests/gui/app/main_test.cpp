@@ -125,6 +125,23 @@ TEST_F(Shell, LoginThenCaptionStatusPanelsAndCounterView)
     EXPECT_EQ(w.panelText(3), QStringLiteral("星期日"));
 }
 
+TEST_F(Shell, BeforeTheLoginTheCounterViewShowsWithoutThePhotoButton)
+{
+    ModalScript script;
+    TfrmMain w;
+    script.next([&](QDialog &d) {
+        // The window is on screen behind the login: no member is looked up yet.
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(hidden(w, "Panel2"));
+        EXPECT_TRUE(hidden(w, "Panel7"));
+        EXPECT_TRUE(hidden(w, "Btnphoto"));
+        d.accept();
+    });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    EXPECT_TRUE(hidden(w, "Btnphoto"));
+}
+
 TEST_F(Shell, EmptyNamesStillComposeTheCaption)
 {
     WriteBaseSet(db(), {{"softname", QStringLiteral("")}, {"gs_name", QStringLiteral("")}});
