@@ -2,6 +2,7 @@
 
 #include "util/dbgrideh.h"
 #include "util/errors.h"
+#include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -20,10 +22,48 @@ namespace zv
 namespace
 {
 
-std::function<void(const QUrl &)> &openHook()
+std::function<bool(const QUrl &)> &openHook()
 {
-    static std::function<void(const QUrl &)> hook;
+    static std::function<bool(const QUrl &)> hook;
     return hook;
+}
+
+// The caller's hourglass would hide that a dialog waits for the user.
+class ArrowWhileAsking
+{
+public:
+    ArrowWhileAsking() : m_busy(QGuiApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking()
+    {
+        if (m_busy)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
+    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
+
+private:
+    bool m_busy;
+};
+
+// What the save dialog proposes: the list's title as the file name, in the
+// documents folder, or in the home folder where there is none. A folder that
+// does not exist would otherwise be taken apart by the dialog into a folder
+// and a file name.
+QString proposedPath(const QWidget *owner)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    QString title = owner ? owner->window()->windowTitle().trimmed() : QString();
+    static const QRegularExpression notInNames(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f])"));
+    title.replace(notInNames, QStringLiteral("_"));
+    if (title.isEmpty())
+        return folder + QLatin1Char('/');
+    return QDir(folder).filePath(title + QStringLiteral(".xlsx"));
 }
 
 xlsx::CellKind cellKind(ColumnKind kind)
@@ -64,7 +104,7 @@ void TDBGridToExcel::setMaxVarOnce(int rows)
     m_maxVarOnce = rows >= 100 && rows <= 5000 ? rows : 1000;
 }
 
-void TDBGridToExcel::setOpenFileHook(std::function<void(const QUrl &)> hook)
+void TDBGridToExcel::setOpenFileHook(std::function<bool(const QUrl &)> hook)
 {
     openHook() = std::move(hook);
 }
@@ -100,15 +140,9 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
 
     QString path;
     {
-        // The caller's hourglass would hide that the file dialog waits for the user.
-        const bool busyCursor = QGuiApplication::overrideCursor() != nullptr;
-        if (busyCursor)
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-        path = FileDialogs::getSaveFileName(m_owner, QStringLiteral("导出到Excel文件"),
-                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        ArrowWhileAsking arrow;
+        path = FileDialogs::getSaveFileName(m_owner, QStringLiteral("导出到Excel文件"), proposedPath(m_owner),
                                             QStringLiteral("Excel 工作簿 (*.xlsx)"));
-        if (busyCursor)
-            QGuiApplication::restoreOverrideCursor();
     }
     if (path.isEmpty())
         return 0;
@@ -181,11 +215,15 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         }
     }
 
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (openHook())
-        openHook()(url);
-    else
-        QDesktopServices::openUrl(url);
+    const QString written = QFileInfo(path).absoluteFilePath();
+    const QUrl url = QUrl::fromLocalFile(written);
+    const bool opened = openHook() ? openHook()(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        // Nothing on this desktop opens workbooks: the user still has to find the file.
+        qCInfo(lcUtil) << "no application opened" << written;
+        ArrowWhileAsking arrow;
+        Msg::information(QStringLiteral("数据已导出到：") + QDir::toNativeSeparators(written));
+    }
     return static_cast<int>(result.rows);
 }
 

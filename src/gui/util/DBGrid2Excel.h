@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <type_traits>
 
 class QProgressBar;
 class QUrl;
@@ -16,9 +17,11 @@ class DBGridEh;
 
 // The export command of every list window: the grid's visible bound columns,
 // in grid order, and its shown rows, in shown order, into a new workbook whose
-// name the user picks; the workbook is then opened with the desktop's
-// application for it. A progress bar shows on the window meanwhile, and the
-// window takes no other command until the export ends.
+// name the user picks (proposed: the window's title + ".xlsx" in the documents
+// folder, else the home folder); the workbook is then opened with the desktop's
+// application for it, and where none opens it the user is told where it is. A
+// progress bar shows on the window meanwhile, and the window takes no other
+// command until the export ends.
 class TDBGridToExcel : public QObject
 {
     Q_OBJECT
@@ -46,8 +49,19 @@ public:
     // The columns that an export of this grid writes, with their grid column numbers.
     static QList<xlsx::Column> exportColumns(const DBGridEh &grid, QList<int> *gridColumns = nullptr);
 
-    // Replaces the opening of the written file (tests); an empty function restores the desktop's.
-    static void setOpenFileHook(std::function<void(const QUrl &)> hook);
+    // Replaces the opening of the written file (tests); returns whether an
+    // application took it. An empty function restores the desktop's.
+    static void setOpenFileHook(std::function<bool(const QUrl &)> hook);
+    // A hook that returns nothing stands for an application that took the file.
+    template <typename Hook>
+    requires std::is_void_v<std::invoke_result_t<Hook, const QUrl &>>
+    static void setOpenFileHook(Hook hook)
+    {
+        setOpenFileHook(std::function<bool(const QUrl &)>([hook](const QUrl &url) {
+            hook(url);
+            return true;
+        }));
+    }
 
 Q_SIGNALS:
     void workBegin(int recordCount);

@@ -5,11 +5,14 @@
 #include "util/msgbox.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -35,7 +38,10 @@ protected:
         grid->setParent(owner.get());
         layout->addWidget(grid.get());
         exporter = new TDBGridToExcel(owner.get());
-        TDBGridToExcel::setOpenFileHook([this](const QUrl &url) { opened << url; });
+        TDBGridToExcel::setOpenFileHook([this](const QUrl &url) {
+            opened << url;
+            return applicationOpens;
+        });
     }
     void TearDown() override
     {
@@ -62,6 +68,7 @@ protected:
     int refreshClicks = 0;
     TDBGridToExcel *exporter = nullptr;
     QList<QUrl> opened;
+    bool applicationOpens = true; // what the desktop answers to the written file
 };
 
 double serial(const QDate &d)
@@ -265,4 +272,102 @@ TEST(GridExportSettings, RowsPerStepAreKeptBetweenOneHundredAndFiveThousand)
         EXPECT_EQ(e.maxVarOnce(), kept) << given;
     }
     EXPECT_EQ(e.objectName(), QStringLiteral("DBGridToExcel1"));
+}
+
+namespace
+{
+
+// Runs the export with the real save dialog; once it is up, notes the folder
+// and the file name it offers and cancels it.
+struct Offered {
+    QString folder;
+    QString name;
+};
+
+Offered offeredByTheSaveDialog(TDBGridToExcel &exporter, DBGridEh *grid)
+{
+    Offered offered;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        offered.folder = dialog->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            offered.name = name->text();
+        dialog->reject();
+    });
+    poll.start(10);
+    EXPECT_EQ(exporter.ExportDBGridEh(grid), 0);
+    return offered;
+}
+
+// A home folder of the test's own, with or without a documents folder in it.
+class ScopedHome
+{
+public:
+    ScopedHome() : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral(".config"))));
+    }
+    ~ScopedHome()
+    {
+        qputenv("HOME", m_home);
+        if (m_config.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", m_config);
+    }
+    QString path() const { return QFileInfo(m_dir.path()).canonicalFilePath(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home;
+    QByteArray m_config;
+};
+
+} // namespace
+
+TEST_F(GridExport, SaveDialogOffersTheListsTitleInTheDocumentsFolderElseTheHomeFolder)
+{
+    openGoods();
+    owner->setWindowTitle(QStringLiteral("系统日志"));
+    ScopedHome home;
+    ASSERT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/Documents")));
+
+    Offered offered = offeredByTheSaveDialog(*exporter, grid.get());
+    EXPECT_EQ(offered.folder, home.path());
+    EXPECT_EQ(offered.name, QStringLiteral("系统日志.xlsx"));
+
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    offered = offeredByTheSaveDialog(*exporter, grid.get());
+    EXPECT_EQ(offered.folder, home.path() + QStringLiteral("/Documents"));
+    EXPECT_EQ(offered.name, QStringLiteral("系统日志.xlsx"));
+
+    // A title holding a character that a file name cannot hold still gives one file name.
+    owner->setWindowTitle(QStringLiteral("采购/退货"));
+    offered = offeredByTheSaveDialog(*exporter, grid.get());
+    EXPECT_EQ(offered.folder, home.path() + QStringLiteral("/Documents"));
+    EXPECT_EQ(offered.name, QStringLiteral("采购_退货.xlsx"));
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(GridExport, WhenNoApplicationOpensTheWorkbookTheUserIsToldWhereItIs)
+{
+    openGoods();
+    applicationOpens = false;
+    FileDialogs::Script files;
+    files.answer(file());
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 4);
+    ASSERT_EQ(opened.size(), 1);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("数据已导出到：") + QDir::toNativeSeparators(file()));
+    EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提示"));
+    EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
+    EXPECT_EQ(readXlsx(file()).sheets.size(), 1);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(exporter->isRunning());
 }
