@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 namespace zv::Msg
 {
@@ -25,6 +26,37 @@ QMessageBox::StandardButton toStandard(Button b)
         return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
+}
+
+// The box wraps its text at about half the screen, but only where a line may
+// break: a long run without one (a long name, a path) would stretch it across
+// the screen. Such a run gets a zero-width break opportunity between each of
+// its characters; shorter runs, and so short texts, stay as they are.
+QString wrappable(const QString &text)
+{
+    constexpr qsizetype LongestRun = 24;
+    const QChar breakHere(0x200B);
+    QString out;
+    out.reserve(text.size() + 16);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end != -1; end = lines.toNextBoundary()) {
+        const QString run = text.mid(start, end - start);
+        if (run.size() <= LongestRun) {
+            out += run;
+        } else {
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            qsizetype from = 0;
+            for (qsizetype to = characters.toNextBoundary(); to != -1; to = characters.toNextBoundary()) {
+                if (from > 0)
+                    out += breakHere;
+                out += run.mid(from, to - from);
+                from = to;
+            }
+        }
+        start = end;
+    }
+    return out;
 }
 } // namespace
 
@@ -61,7 +93,9 @@ Button show(const Shown &box)
     }
     QMessageBox mb(QApplication::activeWindow());
     mb.setWindowTitle(box.caption);
-    mb.setText(box.text);
+    // Messages are plain text, names typed by users included.
+    mb.setTextFormat(Qt::PlainText);
+    mb.setText(wrappable(box.text));
     switch (box.icon) {
     case Icon::Information:
         mb.setIcon(QMessageBox::Information);

@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,9 @@ struct SeenBox {
     QString text;
     QStringList buttons;
     QString defaultButton;
+    QSize size;        // of the box as shown
+    QString shownText; // as its label shows it
+    QSize labelSize;
 };
 
 // Shows a real box; once it is up, records what it shows and presses the button captioned press.
@@ -34,6 +40,11 @@ SeenBox showAndPress(const std::function<Msg::Button()> &open, const QString &pr
         for (QAbstractButton *b : box->buttons())
             seen.buttons << b->text();
         seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        seen.size = box->size();
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            seen.shownText = label->text();
+            seen.labelSize = label->size();
+        }
         for (QAbstractButton *b : box->buttons())
             if (b->text() == press)
                 b->click();
@@ -77,4 +88,47 @@ TEST(MessageBoxes, FrameworkWarningKeepsItsEnglishCaptionAndButton)
         QStringLiteral("OK"), &answer);
     EXPECT_EQ(w.caption, QStringLiteral("Warning"));
     EXPECT_EQ(w.buttons, QStringList{QStringLiteral("OK")});
+}
+
+TEST(MessageBoxes, LongTextsWrapWithinABoundedWidthShortOnesStayAsTheyAre)
+{
+    const QString longName = QStringLiteral("ShopOperator2024").repeated(10).left(159);
+    ASSERT_EQ(longName.size(), 159);
+    struct Case {
+        const char *what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a name of 159 letters and digits", QStringLiteral("确实要删除操作员“%1”吗？").arg(longName)},
+        {"a long path", QStringLiteral("数据已导出到：/home/shop/") + QStringLiteral("Documents_").repeated(12) +
+                            QStringLiteral("/系统日志.xlsx")},
+        {"long Chinese", QStringLiteral("会员卡余额不足，请先充值后再消费。").repeated(8)},
+        {"a long number", QStringLiteral("1234567890").repeated(16)},
+    };
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    const int bound = std::min(520, screenWidth * 2 / 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Msg::Button answer = Msg::Button::Ok;
+        const SeenBox seen = showAndPress([&] { return Msg::question(c.text); }, QStringLiteral("否(&N)"), &answer);
+        EXPECT_EQ(answer, Msg::Button::No);
+        EXPECT_LE(seen.size.width(), bound);
+        // Every character is still shown, over several lines.
+        QString shown = seen.shownText;
+        shown.remove(QChar(0x200B));
+        EXPECT_EQ(shown, c.text);
+        EXPECT_GE(seen.labelSize.height(), 3 * QFontMetrics(QApplication::font()).lineSpacing());
+    }
+
+    // A short text is shown exactly as given, on one line, in a narrow box.
+    Msg::Button answer = Msg::Button::Ok;
+    const SeenBox shortBox = showAndPress(
+        [] {
+            Msg::information(QStringLiteral("保存成功！"));
+            return Msg::Button::Ok;
+        },
+        QStringLiteral("确定"), &answer);
+    EXPECT_EQ(shortBox.shownText, QStringLiteral("保存成功！"));
+    EXPECT_LT(shortBox.labelSize.height(), 2 * QFontMetrics(QApplication::font()).lineSpacing());
+    EXPECT_LE(shortBox.size.width(), bound);
 }
