@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -294,8 +293,7 @@ Offered offeredByTheSaveDialog(TDBGridToExcel &exporter, DBGridEh *grid)
             return;
         poll.stop();
         offered.folder = dialog->directory().absolutePath();
-        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            offered.name = name->text();
+        offered.name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
         dialog->reject();
     });
     poll.start(10);
