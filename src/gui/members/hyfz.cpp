@@ -66,6 +66,11 @@ void Tfrmhyfz::BuildGroupTree()
 {
     try {
         BuildParentLinkTree(m_ui->TreeView1, DM->ADOC1(), TreeTable::MemberGroups, true);
+        // The whole tree is in view and no group counts as chosen until the
+        // user picks one (the view would otherwise make the first node current
+        // when it takes the focus).
+        m_ui->TreeView1->expandAll();
+        m_ui->TreeView1->setCurrentItem(nullptr);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

@@ -7,6 +7,7 @@
 #include "util/sql.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -280,9 +281,11 @@ TEST_F(GroupWindow, WithNothingSelectedNewRenameAndDeleteChangeNothing)
 {
     Tfrmhyfz w;
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    // The tree has the focus and a current node, but nobody chose one.
-    ASSERT_EQ(selectedName(w), QString());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &w; }));
+    // The tree has the focus, but nobody chose a node.
+    ASSERT_TRUE(tree(w)->hasFocus());
+    ASSERT_EQ(tree(w)->currentItem(), nullptr);
     const QStringList before = groups();
     for (const char *button : {"BtnAddlb", "BtnEdtlb", "BtnDeletelb"}) {
         SCOPED_TRACE(button);
