@@ -21,6 +21,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <string_view>
 
 using namespace zv;
 using namespace zv::bench;
@@ -30,31 +31,51 @@ namespace
 
 constexpr int ScreenRows = 50;
 
-// Rows as the window lists them, newest first, and the footer's count.
+// Rows as the window lists them, newest first, and the footer's count. The
+// least work is the best of three plans: the count and a screenful through
+// the date index; the count and a screenful walking the table from its newest
+// row (NOT INDEXED), which stops early when the range covers most of the log;
+// or one walk that reads a screenful and counts the rest.
 double rawFirstScreen(SqliteFile &db, int runs, const QDate &from, const QDate &to, const QString &search,
                       const char *order = "id DESC")
 {
     const std::string f = from.toString(Qt::ISODate).toStdString(), t = to.toString(Qt::ISODate).toStdString();
     const std::string s = search.trimmed().toStdString();
-    const std::string where =
-        s.empty() ? " FROM rzinfo WHERE sj_date BETWEEN ? AND ?"
-                  : " FROM rzinfo WHERE sj_date BETWEEN ? AND ? AND (czy = ? OR rzsx LIKE ? ESCAPE '\\')";
-    return medianMs(runs, [&] {
-        Statement count = db.prepare("SELECT count(*)" + where);
-        Statement rows = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx" + where + " ORDER BY " + order + " LIMIT " +
-                                    std::to_string(ScreenRows));
+    const std::string where = s.empty() ? " WHERE sj_date BETWEEN ? AND ?"
+                                        : " WHERE sj_date BETWEEN ? AND ? AND (czy = ? OR rzsx LIKE ? ESCAPE '\\')";
+    auto bindAll = [&](Statement &st) {
+        st.bind(1, f);
+        st.bind(2, t);
+        if (!s.empty()) {
+            st.bind(3, s);
+            st.bind(4, "%" + s + "%");
+        }
+    };
+    auto countAndScreen = [&](const char *table) {
+        Statement count = db.prepare("SELECT count(*) FROM rzinfo" + where);
+        Statement rows = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx" + std::string(table) + where + " ORDER BY " +
+                                    order + " LIMIT " + std::to_string(ScreenRows));
         for (Statement *st : {&count, &rows}) {
-            st->bind(1, f);
-            st->bind(2, t);
-            if (!s.empty()) {
-                st->bind(3, s);
-                st->bind(4, "%" + s + "%");
-            }
+            bindAll(*st);
             while (st->step())
                 (void)st->columnText(st == &rows ? 4 : 0);
             st->reset();
         }
-    });
+    };
+    double best = medianMs(runs, [&] { countAndScreen(" FROM rzinfo"); });
+    best = std::min(best, medianMs(runs, [&] { countAndScreen(" FROM rzinfo NOT INDEXED"); }));
+    if (std::string_view(order) == "id DESC")
+        best = std::min(best, medianMs(runs, [&] {
+                            Statement all = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo NOT INDEXED" +
+                                                       where + " ORDER BY id DESC");
+                            bindAll(all);
+                            std::int64_t n = 0;
+                            while (all.step())
+                                if (n++ < ScreenRows)
+                                    (void)all.columnText(4);
+                            all.reset();
+                        }));
+    return best;
 }
 
 double rawEveryRow(SqliteFile &db, int runs)
