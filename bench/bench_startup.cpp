@@ -4,8 +4,8 @@
 // at each point.
 //
 // The program's start is run here as main.cpp runs it (single-instance guard,
-// translator, data module on the shop's folder, subsystems, main window
-// shown maximised); every measurement is a new process started by this one,
+// translator, message log file, data module on the shop's folder, subsystems,
+// main window shown maximised); every measurement is a new process started by this one,
 // which stamps the moment before it starts the child.
 #include "benchrow.h"
 #include "sqlitewriter.h"
@@ -13,6 +13,7 @@
 #include "app/main.h"
 #include "app/singleinstance.h"
 #include "app/subsystems.h"
+#include "util/logfile.h"
 #include "util/share.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
@@ -123,6 +124,7 @@ int child(int argc, char **argv, const QString &folder)
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
+    LogFile::install(folder);
     std::unique_ptr<TDM> dm = std::make_unique<TDM>(folder);
     DM = dm.get();
     registerSubsystems();
