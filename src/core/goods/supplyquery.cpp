@@ -56,6 +56,27 @@ criteria::SqlText SupplyJournalStatement(const QString &supplier, const criteria
             filter.binds};
 }
 
+criteria::SqlText SupplyJournalKeys(const QString &supplier, const criteria::SqlText &kept)
+{
+    const criteria::SqlText filter = ledgerFilter(supplier, kept);
+    return {QStringLiteral("select spzhd.id from spzhd where ") + filter.sql + QStringLiteral(" order by spzhd.id"),
+            filter.binds};
+}
+
+QString SupplyJournalRowsByKey()
+{
+    return QStringLiteral("select * from spzhd where id in (%1)");
+}
+
+criteria::SqlText SupplyJournalTotals(const QString &supplier, const criteria::SqlText &kept)
+{
+    const criteria::SqlText filter = ledgerFilter(supplier, kept);
+    return {QStringLiteral("select count(*) as n, coalesce(sum(spzhd.sl),0) as sl, coalesce(sum(spzhd.zje),0) as zje "
+                           "from spzhd where ") +
+                filter.sql,
+            filter.binds};
+}
+
 criteria::SqlText SupplySummaryStatement(const QString &supplier, const criteria::SqlText &kept)
 {
     const criteria::SqlText filter = ledgerFilter(supplier, kept);

@@ -31,6 +31,12 @@ criteria::SqlText SupplySearchCondition(const SupplySearch &search);
 // window: a chosen supplier (trimmed, non-empty), else a kept search
 // condition, else every row.
 criteria::SqlText SupplyJournalStatement(const QString &supplier, const criteria::SqlText &kept);
+// The same journal for a list read a block at a time: the keys (spzhd.id) of
+// its rows in order, the statement of a block of rows by key ("%1" stands for
+// the keys), and the number of rows with the sums of sl and zje.
+criteria::SqlText SupplyJournalKeys(const QString &supplier, const criteria::SqlText &kept);
+QString SupplyJournalRowsByKey();
+criteria::SqlText SupplyJournalTotals(const QString &supplier, const criteria::SqlText &kept);
 // One row per goods item (number, name, barcode, specification, unit) with
 // the net quantity and amount (return rows count negative), the item's current
 // stock kcsl and its sold quantity xfsl; same order of preference.

@@ -4,12 +4,14 @@
 #include "goods/suppliers.h"
 #include "goods/supplyquery.h"
 #include "util/DBGrid2Excel.h"
+#include "util/currency.h"
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
 #include "util/gridprint.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
+#include "util/sql.h"
 
 #include "ui_ghsgh_bill_info.h"
 
@@ -94,6 +96,27 @@ void setSupplierText(QComboBox *box, const QString &text)
     box->setEditText(text);
 }
 
+// The journal can hold every purchase line of years: its rows are read as
+// they are shown, and its sums come from one statement rather than from
+// reading every row.
+void openJournal(DBGridEh *grid, const QString &supplier, const criteria::SqlText &kept)
+{
+    const QSqlDatabase db = DM->ADOC1();
+    const criteria::SqlText keys = SupplyJournalKeys(supplier, kept);
+    const criteria::SqlText totals = SupplyJournalTotals(supplier, kept);
+    QSqlQuery sums = prepareQuery(db, totals.sql);
+    for (const QVariant &v : totals.binds)
+        sums.addBindValue(v);
+    execQuery(sums);
+    const bool any = sums.next();
+    const QString quantity = any ? QString::number(sums.value(1).toLongLong()) : QStringLiteral("0");
+    const QString amount = Currency::fromDb(any ? sums.value(2) : QVariant(0)).toYuan();
+    sums.finish();
+    grid->openKeyed(db, keys.sql, keys.binds, SupplyJournalRowsByKey());
+    grid->setFooterText(grid->columnOfField(QStringLiteral("sl")), quantity);
+    grid->setFooterText(grid->columnOfField(QStringLiteral("zje")), amount);
+}
+
 // Runs a handler's work, showing what goes wrong.
 template <class F> void shown(F &&f)
 {
@@ -171,8 +194,7 @@ void Tfrmghsgh_bill_info::loadView()
     const QString supplier = m_ui->Cmbghs->currentText();
     withBusyCursor([&] {
         if (m_view == SupplyView::Journal) {
-            const criteria::SqlText st = SupplyJournalStatement(supplier, m_kept);
-            m_ui->DBGridEh1->open(DM->ADOC1(), st.sql, st.binds);
+            openJournal(m_ui->DBGridEh1, supplier, m_kept);
         } else {
             const criteria::SqlText st = SupplySummaryStatement(supplier, m_kept);
             m_ui->DBGridEh2->open(DM->ADOC1(), st.sql, st.binds);
@@ -227,8 +249,7 @@ void Tfrmghsgh_bill_info::applySearch(const criteria::SqlText &condition)
 {
     withBusyCursor([&] {
         if (m_view == SupplyView::Journal) {
-            const criteria::SqlText st = SupplyJournalStatement(QString(), condition);
-            m_ui->DBGridEh1->open(DM->ADOC1(), st.sql, st.binds);
+            openJournal(m_ui->DBGridEh1, QString(), condition);
         } else {
             const criteria::SqlText st = SupplySummaryStatement(QString(), condition);
             m_ui->DBGridEh2->open(DM->ADOC1(), st.sql, st.binds);

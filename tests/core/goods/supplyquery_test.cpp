@@ -74,6 +74,23 @@ TEST_F(SupplyQuery, JournalPrefersTheSupplierThenTheKeptConditionThenAll)
     EXPECT_EQ(journal(QStringLiteral("丁")), QStringList{});
 }
 
+TEST_F(SupplyQuery, KeyedJournalAndTotalsAgreeWithTheStatement)
+{
+    const criteria::SqlText kept = SupplySearchCondition({.spmc = QStringLiteral("可乐")});
+    const QList<std::pair<QString, criteria::SqlText>> cases = {
+        {QStringLiteral("甲"), {}}, {QString(), kept}, {QString(), {}}, {QStringLiteral("丁"), {}}};
+    for (const auto &[supplier, condition] : cases) {
+        QStringList byKey;
+        for (const QString &k : rows(SupplyJournalKeys(supplier, condition), {QStringLiteral("id")}))
+            byKey << rows({SupplyJournalRowsByKey().arg(k), {}}, {QStringLiteral("djh"), QStringLiteral("spid")});
+        EXPECT_EQ(byKey, journal(supplier, condition)) << supplier.toStdString();
+    }
+    const QStringList totals = {QStringLiteral("n"), QStringLiteral("sl"), QStringLiteral("zje")};
+    EXPECT_EQ(rows(SupplyJournalTotals(QStringLiteral("甲"), {}), totals), QStringList{"3|12|1200000"});
+    EXPECT_EQ(rows(SupplyJournalTotals(QString(), kept), totals), QStringList{"3|11|1100000"});
+    EXPECT_EQ(rows(SupplyJournalTotals(QStringLiteral("丁"), {}), totals), QStringList{"0|0|0"});
+}
+
 TEST_F(SupplyQuery, SearchConditions)
 {
     struct Case {
