@@ -76,18 +76,27 @@ def dictionary_readings(value):
 
 
 def readings_of(ch, readings):
-    """Distinct toneless readings, the customary one first."""
+    """Distinct toneless readings, the customary one first.
+
+    The standard readings: the customary reading (kMandarin) and, for a
+    character that a corpus of modern text shows (kHanyuPinlu), the readings it
+    is met with there, so that a common character is not found under a reading
+    met only in dictionaries (无 stays WU, not MO). A character the corpus never
+    met takes the modern dictionaries' readings (吖 is found as A), and last
+    the large dictionary's.
+    """
     fields = readings.get(ch, {})
     ordered = []
     if 'kMandarin' in fields:
-        ordered += fields['kMandarin'].split()[:1]
-    for key in ('kXHC1983', 'kTGHZ2013'):
-        if key in fields:
-            ordered += dictionary_readings(fields[key])
+        ordered += fields['kMandarin'].split()
+    if 'kHanyuPinlu' in fields:
+        ordered += [r.split('(')[0] for r in fields['kHanyuPinlu'].split()]
+    else:
+        for key in ('kXHC1983', 'kTGHZ2013'):
+            if key in fields:
+                ordered += dictionary_readings(fields[key])
     if not ordered and 'kHanyuPinyin' in fields:
         ordered += dictionary_readings(fields['kHanyuPinyin'])
-    if not ordered and 'kHanyuPinlu' in fields:
-        ordered += [r.split('(')[0] for r in fields['kHanyuPinlu'].split()]
     result = []
     for r in ordered:
         t = toneless(r)

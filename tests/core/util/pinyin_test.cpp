@@ -42,6 +42,20 @@ TEST(Pinyin, InitialsOfNames)
     });
 }
 
+TEST(Pinyin, CommonCharactersReadTheirStandardReading)
+{
+    // Readings met only in dictionaries must not win over the standard one:
+    // the delivered walk-in member's initials are WKKH.
+    expectCases({
+        {"无卡客户", 3, "WKKH"},
+        {"石头", 3, "ST"},
+        {"区域", 3, "QY"},
+        {"朴素", 3, "PS"},
+        {"吖", 3, "A"},
+        {"长", 3, "C"},
+    });
+}
+
 TEST(Pinyin, AsciiKeptAsTypedAndBlanks)
 {
     expectCases({
