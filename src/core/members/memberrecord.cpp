@@ -17,14 +17,20 @@ bool IsWalkInMember(const QString &hyxm)
     return hyxm == texts::WalkInName;
 }
 
-bool MemberCardExpired(const QString &dqrq, const QDateTime &now)
+QDate DateFromText(const QString &text)
 {
     // Only the stored form counts: "2024-1-5", "2024/01/05" or a date with
-    // blanks around it is not a date here, and such a card never expires.
+    // blanks around it is not a date here.
     static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!form.match(dqrq).hasMatch())
-        return false;
-    const QDate day = QDate::fromString(dqrq, QStringLiteral("yyyy-MM-dd"));
+    if (!form.match(text).hasMatch())
+        return {};
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+bool MemberCardExpired(const QString &dqrq, const QDateTime &now)
+{
+    // A card whose expiry is no such date never expires.
+    const QDate day = DateFromText(dqrq);
     if (!day.isValid())
         return false;
     // Compared in the clock's own terms, whatever time zone it is given in.

@@ -34,6 +34,10 @@ inline const QString PointsDecrease = QStringLiteral("减少积分");
 // The walk-in customer is known by name: the member operations refuse that row.
 bool IsWalkInMember(const QString &hyxm);
 
+// A stored date text as a date: exactly "yyyy-MM-dd" and a day that exists;
+// an invalid QDate for anything else ('' included).
+QDate DateFromText(const QString &text);
+
 // True when dqrq is a date written exactly as "yyyy-MM-dd" and the moment now
 // is later than 00:00:00 of that day: the expiry day counts as expired from
 // its first second on. '' or anything that is not such a date never expires.

@@ -7,7 +7,6 @@
 #include "util/sql.h"
 #include "util/texts.h"
 
-#include <QRegularExpression>
 #include <utility>
 #include <vector>
 
@@ -73,8 +72,7 @@ std::optional<MemberRefusal> checkPasswords(const MemberForm &form)
 // Only strictly written dates are stored as dates.
 bool isDateText(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return form.match(text).hasMatch() && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
+    return DateFromText(text).isValid();
 }
 
 bool usesPanelExtras(const QString &kind)
