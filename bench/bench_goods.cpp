@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zv;
@@ -158,18 +159,24 @@ double rawJournalFirstScreen(SqliteFile &raw, int runs)
     });
 }
 
-// The summary rows with their sums, every one of them (the footer sums them all).
+// The summary rows with their sums, every one of them (the footer sums them
+// all), by the faster of two plans: the planner's (through the goods-number
+// index) and a plain scan of the ledger.
 double rawSummary(SqliteFile &raw, int runs)
 {
-    return medianMs(runs, [&] {
-        Statement st = raw.prepare(
-            "SELECT s.spid, s.spmc, s.sptm, s.spgg, sum(s.sl), sum(s.zje), "
-            "(SELECT sum(kcsl) FROM kcxx WHERE bh=s.spid), (SELECT sum(xfsl) FROM sprkinfo WHERE spid=s.spid), s.dw "
-            "FROM spzhd s WHERE s.bj='rk' OR s.bj='tk' GROUP BY s.spid, s.spmc, s.sptm, s.spgg, s.dw");
-        while (st.step())
-            for (int c = 0; c < 9; ++c)
-                (void)st.columnText(c);
-    });
+    auto plan = [&](const char *from) {
+        return medianMs(runs, [&] {
+            Statement st =
+                raw.prepare(std::string("SELECT s.spid, s.spmc, s.sptm, s.spgg, sum(s.sl), sum(s.zje), "
+                                        "(SELECT sum(kcsl) FROM kcxx WHERE bh=s.spid), "
+                                        "(SELECT sum(xfsl) FROM sprkinfo WHERE spid=s.spid), s.dw FROM ") +
+                            from + " WHERE s.bj='rk' OR s.bj='tk' GROUP BY s.spid, s.spmc, s.sptm, s.spgg, s.dw");
+            while (st.step())
+                for (int c = 0; c < 9; ++c)
+                    (void)st.columnText(c);
+        });
+    };
+    return std::min(plan("spzhd s"), plan("spzhd s NOT INDEXED"));
 }
 
 void supplierQuery(SqliteFile &raw, int runs)
