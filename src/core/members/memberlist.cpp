@@ -1,0 +1,217 @@
+#include "members/memberlist.h"
+
+#include "members/membertexts.h"
+#include "util/clock.h"
+#include "util/sql.h"
+
+#include <QSqlQuery>
+
+namespace zv::members
+{
+
+QString MemberListQuery::select(const QString &columns) const
+{
+    QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from hyxx");
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    return sql;
+}
+
+MemberListQuery AllMembers()
+{
+    return {};
+}
+
+MemberListQuery SearchMemberList(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return AllMembers();
+    const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+    return {QStringLiteral("(hykh like ? escape '\\' or pyjm like ? escape '\\' or hyxm like ? escape '\\')"),
+            {pattern, pattern, pattern}};
+}
+
+MemberRecord MemberFromRecord(const QSqlRecord &r)
+{
+    auto text = [&](const char *column) { return r.value(QLatin1String(column)).toString(); };
+    auto money = [&](const char *column) { return Currency::fromDb(r.value(QLatin1String(column))); };
+    auto whole = [&](const char *column) { return r.value(QLatin1String(column)).toLongLong(); };
+    MemberRecord m;
+    m.id = whole("id");
+    m.hykh = text("hykh");
+    m.hyxm = text("hyxm");
+    m.pyjm = text("pyjm");
+    m.hyxb = text("hyxb");
+    m.hyzt = text("hyzt");
+    m.hyklx = text("hyklx");
+    m.hykjb = text("hykjb");
+    m.hyfz = text("hyfz");
+    m.czjcyhms = text("czjcyhms");
+    m.hyjf = money("hyjf");
+    m.knye_cs = money("knye_cs");
+    m.ljxf = money("ljxf");
+    m.xfcs = whole("xfcs");
+    m.ljxftoxj = money("ljxftoxj");
+    m.ljczje = money("ljczje");
+    m.czcs = whole("czcs");
+    m.bkrq = text("bkrq");
+    m.dqrq = text("dqrq");
+    m.hypass = text("hypass");
+    m.zdsj = whole("zdsj") != 0;
+    m.mobile = text("mobile");
+    m.phone = text("phone");
+    m.hyzjmc = text("hyzjmc");
+    m.zjhm = text("zjhm");
+    m.birthday = text("birthday");
+    m.dwzy = text("dwzy");
+    m.dzyx = text("dzyx");
+    m.lxdz = text("lxdz");
+    m.qtxx = text("qtxx");
+    m.bz = text("bz");
+    static const char *const zdy[] = {"zdy1", "zdy2", "zdy3", "zdy4", "zdy5", "zdy6"};
+    for (int i = 0; i < 6; ++i)
+        m.zdy[i] = text(zdy[i]);
+    return m;
+}
+
+bool MemberRowDrawnRed(const QString &hyzt, const QString &dqrq, const QDateTime &now)
+{
+    return hyzt != cardstatus::Usable || MemberCardExpired(dqrq, now);
+}
+
+bool MemberRowDrawnRed(const QString &hyzt, const QString &dqrq)
+{
+    return MemberRowDrawnRed(hyzt, dqrq, Clock::now());
+}
+
+ListNotice EmptyListNotice(ListMemberCommand command)
+{
+    const auto info = [](const char *text) {
+        return ListNotice{QString::fromUtf8(text), ListNotice::Icon::Information};
+    };
+    switch (command) {
+    case ListMemberCommand::Edit:
+        return info("没有要修改的会员数据！");
+    case ListMemberCommand::Delete:
+        return info("没有要删除的会员数据！");
+    case ListMemberCommand::RechargeFromList:
+        return info("表格内没有要充值的会员数据！");
+    case ListMemberCommand::RechargeFromView:
+        return info("表格内没有要充值的会员资料！");
+    case ListMemberCommand::ReportLoss:
+        return info("表格内没有要挂失的会员资料！");
+    case ListMemberCommand::CancelLoss:
+        return info("表格内没有要取消挂失的会员资料！");
+    case ListMemberCommand::Status:
+        return info("表格内没有要设置会员状态的会员资料！");
+    case ListMemberCommand::CardChange:
+        return info("表格内没有要换卡、补卡的会员资料！");
+    case ListMemberCommand::Redemption:
+        return info("表格内没有要进行积分兑换的会员资料！");
+    case ListMemberCommand::Transfer:
+        return info("表格内没有要转帐的会员资料！");
+    case ListMemberCommand::PointsLog:
+        return info("表格内没有可查看积分变化的会员！");
+    case ListMemberCommand::Account:
+        return info("表格内没有可查看帐务信息的会员！");
+    case ListMemberCommand::ZeroPoints:
+        return info("表格内没有要积分清零的会员数据！");
+    case ListMemberCommand::ZeroBalance:
+        return info("表格内没有要卡内余额/次数清零的会员数据！");
+    case ListMemberCommand::ZeroConsumption:
+        return info("表格内没有要累计消费金额/次数清零的会员数据！");
+    case ListMemberCommand::ZeroRecharge:
+        return info("表格内没有要累计充值金额/次数清零的会员数据！");
+    }
+    return {};
+}
+
+std::optional<ListNotice> CheckListMember(ListMemberCommand command, const MemberRecord &m, const QDateTime &now)
+{
+    const auto warn = [](const QString &text) { return ListNotice{text, ListNotice::Icon::Warning}; };
+    const bool walkIn = IsWalkInMember(m.hyxm);
+    switch (command) {
+    case ListMemberCommand::Edit:
+        if (walkIn)
+            return warn(refusals::WalkInEdit);
+        break;
+    case ListMemberCommand::Delete:
+        if (walkIn)
+            return warn(refusals::WalkInDelete);
+        break;
+    case ListMemberCommand::RechargeFromList:
+    case ListMemberCommand::RechargeFromView:
+        // Expiry does not stop a recharge.
+        if (walkIn)
+            return warn(refusals::WalkInRecharge);
+        if (m.hyklx == cardkind::Discount)
+            return warn(refusals::DiscountRecharge);
+        if (m.hyzt == cardstatus::Lost)
+            return warn(refusals::LostRecharge);
+        if (m.hyzt == cardstatus::Stopped)
+            return warn(refusals::StoppedRecharge);
+        break;
+    case ListMemberCommand::ReportLoss:
+        if (walkIn)
+            return warn(refusals::WalkInLoss);
+        if (m.hyzt == cardstatus::Lost)
+            return warn(QStringLiteral("该会员已经挂失了！"));
+        break;
+    case ListMemberCommand::CancelLoss:
+        if (m.hyzt != cardstatus::Lost)
+            return warn(QStringLiteral("该会员卡没有挂失！"));
+        break;
+    case ListMemberCommand::Status:
+        if (walkIn)
+            return warn(refusals::WalkInStatus);
+        break;
+    case ListMemberCommand::CardChange:
+        // A stopped or lost card is refused by the card change's own save.
+        if (walkIn)
+            return warn(refusals::WalkInCardChange);
+        break;
+    case ListMemberCommand::Redemption:
+        // The walk-in customer may redeem.
+        if (MemberCardExpired(m.dqrq, now))
+            return warn(refusals::ExpiredRedemption);
+        if (m.hyzt != cardstatus::Usable)
+            return warn(refusals::UnusableRedemption);
+        break;
+    case ListMemberCommand::Transfer:
+        if (walkIn)
+            return warn(refusals::WalkInTransfer);
+        if (m.hyklx == cardkind::Discount)
+            return warn(refusals::DiscountTransfer);
+        if (m.hyklx == cardkind::Count)
+            return warn(refusals::CountTransfer);
+        if (m.hyzt == cardstatus::Lost)
+            return warn(QStringLiteral("该会员已挂失，不能转帐！"));
+        if (m.hyzt == cardstatus::Stopped)
+            return warn(QStringLiteral("该会员已停用，不能转帐！"));
+        break;
+    case ListMemberCommand::PointsLog:
+    case ListMemberCommand::Account:
+    case ListMemberCommand::ZeroPoints:
+    case ListMemberCommand::ZeroBalance:
+    case ListMemberCommand::ZeroConsumption:
+    case ListMemberCommand::ZeroRecharge:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<ListNotice> CheckListMember(ListMemberCommand command, const MemberRecord &member)
+{
+    return CheckListMember(command, member, Clock::now());
+}
+
+std::optional<QSqlRecord> LoadMemberRow(const QSqlDatabase &db, const QString &hykh)
+{
+    QSqlQuery q = runQuery(db, QStringLiteral("select * from hyxx where hykh=?"), {hykh});
+    if (!q.next())
+        return std::nullopt;
+    return q.record();
+}
+
+} // namespace zv::members

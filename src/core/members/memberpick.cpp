@@ -1,0 +1,97 @@
+#include "members/memberpick.h"
+
+#include "members/membertexts.h"
+#include "util/clock.h"
+#include "util/sql.h"
+
+#include <QStringList>
+
+namespace zv::members
+{
+
+MemberListQuery SearchPickerList(const QString &hykh, const QString &hyxm, const QString &pyjm)
+{
+    const QString k = hykh.trimmed();
+    const QString n = hyxm.trimmed();
+    const QString p = pyjm.trimmed();
+    QStringList clauses;
+    MemberListQuery query;
+    if (!k.isEmpty()) {
+        clauses << QStringLiteral("hykh=?");
+        query.binds << k;
+    }
+    if (!n.isEmpty()) {
+        clauses << QStringLiteral("hyxm like ? escape '\\'");
+        query.binds << QLatin1Char('%') + likeEscape(n) + QLatin1Char('%');
+    }
+    if (!p.isEmpty()) {
+        clauses << QStringLiteral("pyjm=?");
+        query.binds << p;
+    }
+    // No box filled: every member (the card number is never missing).
+    query.where = clauses.join(QStringLiteral(" and "));
+    return query;
+}
+
+std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const MemberRecord &m, const QDateTime &now)
+{
+    const auto warn = [](const QString &text) { return ListNotice{text, ListNotice::Icon::Warning}; };
+    const bool walkIn = IsWalkInMember(m.hyxm);
+    switch (purpose) {
+    case MemberPickPurpose::PickMemberForRedemption:
+        // The walk-in customer may redeem.
+        if (MemberCardExpired(m.dqrq, now))
+            return warn(refusals::ExpiredRedemption);
+        if (m.hyzt != cardstatus::Usable)
+            return warn(refusals::UnusableRedemption);
+        break;
+    case MemberPickPurpose::PickMemberForStatus:
+        if (walkIn)
+            return warn(refusals::WalkInStatus);
+        break;
+    case MemberPickPurpose::PickMemberForCardChange:
+        if (walkIn)
+            return warn(refusals::WalkInCardChange);
+        if (m.hyzt == cardstatus::Stopped || m.hyzt == cardstatus::Lost)
+            return ListNotice{QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), ListNotice::Icon::Information};
+        break;
+    case MemberPickPurpose::PickMemberForRecharge:
+        // Expiry does not stop a recharge.
+        if (walkIn)
+            return warn(refusals::WalkInRecharge);
+        if (m.hyklx == cardkind::Discount)
+            return warn(refusals::DiscountRecharge);
+        if (m.hyzt == cardstatus::Lost)
+            return warn(refusals::LostRecharge);
+        if (m.hyzt == cardstatus::Stopped)
+            return warn(refusals::StoppedRecharge);
+        break;
+    case MemberPickPurpose::PickMemberForTransferOut:
+        if (walkIn)
+            return warn(refusals::WalkInTransfer);
+        if (m.hyklx == cardkind::Discount)
+            return warn(refusals::DiscountTransfer);
+        if (m.hyklx == cardkind::Count)
+            return warn(refusals::CountTransfer);
+        if (m.hyzt == cardstatus::Lost)
+            return warn(QStringLiteral("该会员卡已挂失，不能转帐！"));
+        if (m.hyzt == cardstatus::Stopped)
+            return warn(QStringLiteral("该会员卡已停用，不能转帐！"));
+        break;
+    case MemberPickPurpose::PickMemberForTransferIn:
+        // A stopped or lost stored-value card may receive; the paying card is compared by the transfer itself.
+        if (walkIn)
+            return warn(refusals::WalkInTransfer);
+        if (m.hyklx != cardkind::StoredValue)
+            return warn(QStringLiteral("必须是储值卡才能转帐！"));
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const MemberRecord &member)
+{
+    return CheckMemberPick(purpose, member, Clock::now());
+}
+
+} // namespace zv::members

@@ -1,0 +1,55 @@
+#include "members/membertree.h"
+
+#include "util/sql.h"
+
+namespace zv::members
+{
+
+const std::vector<MemberTreeFixedBranch> &MemberTreeFixedBranches()
+{
+    static const std::vector<MemberTreeFixedBranch> branches = {
+        {MemberTreeBranch::Levels, QStringLiteral("会员级别"), {}},
+        {MemberTreeBranch::Offers,
+         QStringLiteral("优惠种类"),
+         {QStringLiteral("存款优惠"), QStringLiteral("消费金额转现金"), QStringLiteral("计次卡模式")}},
+        {MemberTreeBranch::Statuses,
+         QStringLiteral("会员状态"),
+         {cardstatus::Usable, cardstatus::Lost, cardstatus::Stopped}},
+        {MemberTreeBranch::Sexes, QStringLiteral("性别"), {QStringLiteral("男"), QStringLiteral("女")}},
+    };
+    return branches;
+}
+
+QStringList MemberTreeLevels(const QSqlDatabase &db)
+{
+    QSqlQuery q = runQuery(db, QStringLiteral("select hyjb from hyjb order by id"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+MemberListQuery FilterMembersByTreeNode(const MemberTreeNode &node)
+{
+    if (node.depth <= 0)
+        return AllMembers();
+    const auto equal = [&](const char *column) {
+        return MemberListQuery{QString::fromLatin1(column) + QStringLiteral("=?"), {node.text}};
+    };
+    switch (node.branch) {
+    case MemberTreeBranch::Groups:
+        // Every group below a root, whatever root, matches by its own name only.
+        return equal("hyfz");
+    case MemberTreeBranch::Levels:
+        return equal("hykjb");
+    case MemberTreeBranch::Offers:
+        return equal("czjcyhms");
+    case MemberTreeBranch::Statuses:
+        return equal("hyzt");
+    case MemberTreeBranch::Sexes:
+        return equal("hyxb");
+    }
+    return AllMembers();
+}
+
+} // namespace zv::members
