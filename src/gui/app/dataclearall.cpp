@@ -7,109 +7,38 @@
 #include "util/msgbox.h"
 #include "util/share.h"
 
+#include "ui_dataclearall.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace zv
 {
-namespace
+
+// The window has a box for every step and a pair of pickers for every dated one.
+static_assert(ClearItemCount == 16 && DatedClearItemCount == 8);
+
+Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmdataclearall>())
 {
+    m_ui->setupUi(this);
+    // In the order the steps run (ClearItem); the first eight carry a range.
+    m_boxes = {m_ui->Chkhyjfdh,   m_ui->Chkhyjfchange, m_ui->Chkhyxf,     m_ui->Chkhycz,
+               m_ui->Chkshouzhi,  m_ui->Chkcgrk,       m_ui->Chkcgth,     m_ui->Chksystemrz,
+               m_ui->Chkdhspinfo, m_ui->Chkhyxxinfo,   m_ui->Chkghsinfo,  m_ui->Chkspzlinfo,
+               m_ui->Chkhyfzinfo, m_ui->Chksjtxinfo,   m_ui->Chkhyjbinfo, m_ui->Chksplbinfo};
+    m_from = {m_ui->DateFrom1, m_ui->DateFrom2, m_ui->DateFrom3, m_ui->DateFrom4,
+              m_ui->DateFrom5, m_ui->DateFrom6, m_ui->DateFrom7, m_ui->DateFrom8};
+    m_to = {m_ui->DateTo1, m_ui->DateTo2, m_ui->DateTo3, m_ui->DateTo4,
+            m_ui->DateTo5, m_ui->DateTo6, m_ui->DateTo7, m_ui->DateTo8};
 
-struct BoxInfo {
-    const char *name;
-    const char *caption;
-};
-
-// In the order the steps run (ClearItem); the first eight carry a range.
-constexpr BoxInfo Boxes[ClearItemCount] = {
-    {"Chkhyjfdh", "清除会员积分兑换数据"},   {"Chkhyjfchange", "清除会员积分变化数据"},
-    {"Chkhyxf", "清除会员消费数据"},         {"Chkhycz", "清除会员充值记录      "},
-    {"Chkshouzhi", "清除收支金额数据"},      {"Chkcgrk", "清除采购入库数据 "},
-    {"Chkcgth", "清除采购退货数据"},         {"Chksystemrz", "清除系统日志数据"},
-    {"Chkdhspinfo", "清除兑换商品资料数据"}, {"Chkhyxxinfo", "清除会员资料数据"},
-    {"Chkghsinfo", "清除供货商资料数据"},    {"Chkspzlinfo", "清除商品资料数据"},
-    {"Chkhyfzinfo", "清除会员分组信息数据"}, {"Chksjtxinfo", "清除事件提醒信息数据"},
-    {"Chkhyjbinfo", "清除会员级别信息数据"}, {"Chksplbinfo", "清除商品类别信息数据"},
-};
-
-} // namespace
-
-Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : TForm(parent)
-{
-    setObjectName(QStringLiteral("frmdataclearall"));
-    setWindowTitle(QStringLiteral("数据初始化"));
-
-    for (int i = 0; i < ClearItemCount; ++i) {
-        auto *box = new QCheckBox(QString::fromUtf8(Boxes[i].caption), this);
-        box->setObjectName(QString::fromLatin1(Boxes[i].name));
-        m_boxes[static_cast<size_t>(i)] = box;
-    }
-
-    auto *dated = new QGridLayout;
-    for (int i = 0; i < DatedClearItemCount; ++i) {
-        auto picker = [this](const QString &name) {
-            auto *d = new QDateEdit(this);
-            d->setObjectName(name);
-            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            d->setCalendarPopup(true);
-            return d;
-        };
-        const auto k = static_cast<size_t>(i);
-        m_from[k] = picker(QStringLiteral("DateFrom%1").arg(i + 1));
-        m_to[k] = picker(QStringLiteral("DateTo%1").arg(i + 1));
-        dated->addWidget(m_boxes[k], i, 0);
-        dated->addWidget(new QLabel(QStringLiteral("从："), this), i, 1);
-        dated->addWidget(m_from[k], i, 2);
-        dated->addWidget(new QLabel(QStringLiteral("到"), this), i, 3);
-        dated->addWidget(m_to[k], i, 4);
-    }
-
-    // The whole-table boxes stand in two columns.
-    auto *whole = new QGridLayout;
-    const ClearItem left[] = {ClearItem::Gifts, ClearItem::Suppliers, ClearItem::MemberGroups, ClearItem::MemberLevels};
-    const ClearItem right[] = {ClearItem::Members, ClearItem::Goods, ClearItem::Reminders, ClearItem::GoodsCategories};
-    for (int row = 0; row < 4; ++row) {
-        whole->addWidget(m_boxes[static_cast<size_t>(left[row])], row, 0);
-        whole->addWidget(m_boxes[static_cast<size_t>(right[row])], row, 1);
-    }
-
-    auto *note = new QLabel(QStringLiteral("提示：数据清除前，最好在服务器端备份一下数据，以免误删数据！"), this);
-    note->setObjectName(QStringLiteral("Label1"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setVisible(false);
-
-    BitBtn3 = new QPushButton(QStringLiteral("反选(&S)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn1 = new QPushButton(QStringLiteral("数据清除(&C)"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("取消退出(&X)"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(BitBtn3);
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(dated);
-    layout->addLayout(whole);
-    layout->addWidget(note);
-    layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
-
-    connect(BitBtn3, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn3Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn2Click);
+    connect(m_ui->BitBtn3, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn3Click);
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn1Click);
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn2Click);
 }
+
+Tfrmdataclearall::~Tfrmdataclearall() = default;
 
 void Tfrmdataclearall::FormShow()
 {
@@ -147,7 +76,7 @@ void Tfrmdataclearall::BitBtn1Click()
     AutomaticBackupPause pause;
     try {
         // Only the bar is repainted: no other handler may run inside the transaction.
-        RunWithProgress(ProgressBar1, {}, ProgressRefresh::BarOnly, [&](const auto &progress) {
+        RunWithProgress(m_ui->ProgressBar1, {}, ProgressRefresh::BarOnly, [&](const auto &progress) {
             ClearSelectedData(DM->ADOC1(), request, share::CurrentOperator, progress);
         });
     } catch (const DataClearStepFailed &e) {

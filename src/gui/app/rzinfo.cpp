@@ -5,11 +5,11 @@
 #include "util/msgbox.h"
 #include "util/share.h"
 
+#include "ui_rzinfo.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -41,31 +41,9 @@ protected:
     }
 };
 
-template <typename W> W *named(QWidget *parent, const char *name)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text)
-{
-    auto *l = named<QLabel>(parent, name);
-    l->setText(text);
-    return l;
-}
-
-QDateEdit *datePicker(QWidget *parent, const char *name)
-{
-    auto *d = named<QDateEdit>(parent, name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace
 
-Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent)
+Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent), m_ui(std::make_unique<Ui::Tfrmrzinfo>())
 {
     setObjectName(QStringLiteral("frmrzinfo"));
     setWindowTitle(QStringLiteral("系统日志"));
@@ -108,32 +86,11 @@ Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent)
     deleteSome->setMenu(PopupMenu1);
     deleteSome->setPopupMode(QToolButton::InstantPopup);
 
-    // Filter row between the toolbar and the grid.
-    auto *Panel1 = named<QWidget>(this, "Panel1");
-    auto *row = new QHBoxLayout(Panel1);
-    row->setContentsMargins(6, 4, 6, 4);
-    Cmbrq = named<QComboBox>(Panel1, "Cmbrq");
-    Cmbrq->addItems(logPresetNames());
-    Cmbrq->setEditable(false);
-    DTP1 = datePicker(Panel1, "DTP1");
-    DTP2 = datePicker(Panel1, "DTP2");
-    Edtsearch = named<QLineEdit>(Panel1, "Edtsearch");
-    Edtsearch->setToolTip(QStringLiteral("输入要查询的操作员或日志事项"));
-    Edtsearch->setMinimumWidth(140);
-    SearchBtn = named<QPushButton>(Panel1, "SearchBtn");
-    SearchBtn->setText(QStringLiteral("查询"));
-    // Enter in the search box refreshes once, through the box.
-    SearchBtn->setAutoDefault(false);
-    row->addWidget(label(Panel1, "Label1", QStringLiteral("查看日期：")));
-    row->addWidget(Cmbrq);
-    row->addWidget(label(Panel1, "Label2", QStringLiteral("自")));
-    row->addWidget(DTP1);
-    row->addWidget(label(Panel1, "Label3", QStringLiteral("至")));
-    row->addWidget(DTP2);
-    row->addWidget(label(Panel1, "Label4", QStringLiteral("操作员或日志事项：")));
-    row->addWidget(Edtsearch, 1);
-    row->addWidget(SearchBtn);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(1, Panel1);
+    // The log has its own filter row between the toolbar and the grid.
+    auto *panel = new QWidget(this);
+    m_ui->setupUi(panel);
+    m_ui->Cmbrq->addItems(logPresetNames());
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
 
     setColumns({
         {QStringLiteral("rzsj"), QStringLiteral("日志时间"), 140, ColumnKind::DateTime, FooterKind::Label,
@@ -159,19 +116,19 @@ Tfrmrzinfo::Tfrmrzinfo(QWidget *parent) : QueryForm(parent)
     print.stretchRows = true;
     setPrintOptions(print);
 
-    connect(Cmbrq, &QComboBox::activated, this, [this] { CmbrqChange(); });
-    connect(SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
-    connect(Edtsearch, &QLineEdit::returnPressed, this, [this] { Refresh(); });
+    connect(m_ui->Cmbrq, &QComboBox::activated, this, [this] { CmbrqChange(); });
+    connect(m_ui->SearchBtn, &QPushButton::clicked, this, [this] { SearchBtnClick(); });
+    connect(m_ui->Edtsearch, &QLineEdit::returnPressed, this, [this] { Refresh(); });
 }
 
 Tfrmrzinfo::~Tfrmrzinfo() = default;
 
 void Tfrmrzinfo::FormShow()
 {
-    Cmbrq->setCurrentIndex(static_cast<int>(LogPreset::Today));
+    m_ui->Cmbrq->setCurrentIndex(static_cast<int>(LogPreset::Today));
     const QDate today = Clock::today();
-    DTP1->setDate(today);
-    DTP2->setDate(today);
+    m_ui->DTP1->setDate(today);
+    m_ui->DTP2->setDate(today);
     Refresh();
 }
 
@@ -180,7 +137,8 @@ void Tfrmrzinfo::Refresh()
     try {
         // The log may hold millions of rows: the grid reads only their keys
         // now, and the rows themselves as they are shown.
-        const criteria::SqlText keys = operationLogKeys(DTP1->date(), DTP2->date(), Edtsearch->text());
+        const criteria::SqlText keys =
+            operationLogKeys(m_ui->DTP1->date(), m_ui->DTP2->date(), m_ui->Edtsearch->text());
         withBusyCursor([&] { DBGridEh1->openKeyed(DM->ADOC1(), keys.sql, keys.binds, operationLogRowsByKey()); });
     } catch (const std::exception &e) {
         Msg::showException(e);
@@ -194,12 +152,12 @@ void Tfrmrzinfo::SearchBtnClick()
 
 void Tfrmrzinfo::CmbrqChange()
 {
-    const int preset = Cmbrq->currentIndex();
+    const int preset = m_ui->Cmbrq->currentIndex();
     if (preset < 0)
         return;
     const DateRange range = logPresetRange(static_cast<LogPreset>(preset), Clock::today());
-    DTP1->setDate(range.from);
-    DTP2->setDate(range.to);
+    m_ui->DTP1->setDate(range.from);
+    m_ui->DTP2->setDate(range.to);
     Refresh();
 }
 
@@ -228,8 +186,8 @@ void Tfrmrzinfo::keepLast(int days, const QString &question)
     if (Msg::question(question, QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
         return;
     const QDate today = Clock::today();
-    DTP1->setDate(today.addDays(-days));
-    DTP2->setDate(today);
+    m_ui->DTP1->setDate(today.addDays(-days));
+    m_ui->DTP2->setDate(today);
     try {
         keepLastLogDays(DM->ADOC1(), days, today);
     } catch (const std::exception &e) {

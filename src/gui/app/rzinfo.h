@@ -1,14 +1,17 @@
 #pragma once
 #include "util/queryform.h"
 
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
+#include <memory>
+
 class QMenu;
-class QPushButton;
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmrzinfo;
+}
 
 // "系统日志": the operation log of a date range, narrowed by an operator or
 // an event text; exports, prints and clears it (all of it, or all but the
@@ -37,11 +40,8 @@ public:
 private:
     void keepLast(int days, const QString &question);
 
-    QComboBox *Cmbrq = nullptr;
-    QDateEdit *DTP1 = nullptr;
-    QDateEdit *DTP2 = nullptr;
-    QLineEdit *Edtsearch = nullptr;
-    QPushButton *SearchBtn = nullptr;
+    // The filter row between the toolbar and the grid.
+    const std::unique_ptr<Ui::Tfrmrzinfo> m_ui;
     QMenu *PopupMenu1 = nullptr;
 };
 

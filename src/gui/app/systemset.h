@@ -1,15 +1,15 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
-
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTabWidget;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmsystemset;
+}
 
 // "系统参数设置": receipt printer, cash drawer and receipt texts on the first
 // tab, behaviour switches on the second. Each tab's save writes only that
@@ -19,6 +19,7 @@ class Tfrmsystemset : public TForm
     Q_OBJECT
 public:
     explicit Tfrmsystemset(QWidget *parent = nullptr);
+    ~Tfrmsystemset() override;
 
     void FormShow();
     void BtnXiaoPiao_SaveClick();
@@ -42,32 +43,9 @@ private:
     void hyid_len_EdtExit();
     void Edtrz_numExit();
 
-    QTabWidget *PageControl1;
-    QComboBox *Cmbdk;
-    QComboBox *Cmbbtl;
-    QComboBox *Cmbkzf;
-    QPushButton *BtnTestqx;
-    QLineEdit *Edtsh;
-    QLineEdit *Edtdh_1;
-    QLineEdit *Edtdh_2;
-    QComboBox *Cmbprinttype;
-    QCheckBox *CheckBox2;
-    QCheckBox *CheckBox1;
-    QPushButton *BtnXiaoPiao_Save;
-    QPushButton *BtnExit;
-
-    QLineEdit *Edtsoftname;
-    QLineEdit *spid_len_Edt;
-    QLineEdit *hyid_len_Edt;
-    QCheckBox *Chkxfjz_select;
-    QCheckBox *ChkIsZdsj;
-    QCheckBox *ChkRz_Alert;
-    QLineEdit *Edtrz_num;
-    QCheckBox *Chkmrtx_alert;
-    QPushButton *BitBtn3;
-    QPushButton *BitBtn4;
-
     bool readBaud(int &baud);
+
+    const std::unique_ptr<Ui::Tfrmsystemset> m_ui;
 };
 
 } // namespace zv

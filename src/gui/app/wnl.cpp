@@ -5,26 +5,20 @@
 #include "util/clock.h"
 #include "util/modal.h"
 
+#include "ui_wnl.h"
+
 #include <QScreen>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace zv
 {
 
-Tfrmwnl::Tfrmwnl(QWidget *parent) : TForm(parent)
+Tfrmwnl::Tfrmwnl(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmwnl>())
 {
-    setObjectName(QStringLiteral("frmwnl"));
-    setWindowTitle(QStringLiteral("万年历查询"));
-    resize(647, 457);
+    m_ui->setupUi(this);
+    TLssCalendar *calendar = m_ui->LssCalendar1;
 
-    m_calendar = new TLssCalendar(this);
-    m_calendar->setObjectName(QStringLiteral("LssCalendar1"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_calendar);
-
-    TLssCalColors colors = m_calendar->CalColors();
+    TLssCalColors colors = calendar->CalColors();
     colors.LunarTermColor = QColor(0x00, 0x00, 0x80);
     colors.TitleTextFont.font.setFamily(QStringLiteral("Arial Black"));
     colors.TitleTextFont.font.setBold(true);
@@ -40,22 +34,29 @@ Tfrmwnl::Tfrmwnl(QWidget *parent) : TForm(parent)
     colors.BackMonthTextFont.font.setBold(true);
     colors.BackMonthTextFont.font.setItalic(true);
     colors.BackMonthTextFont.color = QColor(0xC0, 0xC0, 0xC0);
-    m_calendar->SetCalColors(colors);
-    m_calendar->SetShowHint(true);
-    m_calendar->SetVerticalScale(4);
-    m_calendar->SetHorizonScale(2.5);
+    calendar->SetCalColors(colors);
+    calendar->SetShowHint(true);
+    calendar->SetVerticalScale(4);
+    calendar->SetHorizonScale(2.5);
 
     // The window's own lists, without colours: their texts are drawn black.
     lunar::TFestivalList list;
     list.SetFestivals(lunar::TFestivalList::Solar, lunar::CalendarSolarFestivals());
     list.SetFestivals(lunar::TFestivalList::Lunar, lunar::CalendarLunarFestivals());
     list.SetFestivals(lunar::TFestivalList::Week, lunar::CalendarWeekFestivals());
-    m_calendar->SetFtvList(list);
+    calendar->SetFtvList(list);
+}
+
+Tfrmwnl::~Tfrmwnl() = default;
+
+TLssCalendar *Tfrmwnl::LssCalendar1() const
+{
+    return m_ui->LssCalendar1;
 }
 
 void Tfrmwnl::FormShow()
 {
-    m_calendar->SetDate(Clock::today());
+    m_ui->LssCalendar1->SetDate(Clock::today());
 }
 
 void Tfrmwnl::showEvent(QShowEvent *event)

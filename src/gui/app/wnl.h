@@ -1,10 +1,17 @@
 #pragma once
 #include "util/form.h"
 
+#include <memory>
+
 namespace zv
 {
 
 class TLssCalendar;
+
+namespace Ui
+{
+class Tfrmwnl;
+}
 
 // The calendar window "万年历查询": one month with lunar dates, solar terms
 // and festivals. It reads and writes no data.
@@ -13,15 +20,16 @@ class Tfrmwnl : public TForm
     Q_OBJECT
 public:
     explicit Tfrmwnl(QWidget *parent = nullptr);
+    ~Tfrmwnl() override;
 
-    TLssCalendar *LssCalendar1() const { return m_calendar; }
+    TLssCalendar *LssCalendar1() const;
     void FormShow() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TLssCalendar *m_calendar = nullptr;
+    const std::unique_ptr<Ui::Tfrmwnl> m_ui;
 };
 
 // Opens the calendar window modally and frees it when closed.

@@ -7,8 +7,8 @@
 #include "util/share.h"
 #include "util/sql.h"
 
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include "ui_zdsz.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,7 +16,6 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace zv
 {
@@ -38,61 +37,29 @@ public:
 
 enum Column { ColId = 0, ColOldName = 1, ColNewName = 2 };
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-Tfrmzdsz::Tfrmzdsz(ZdszOpenedFrom from, QWidget *parent) : TForm(parent), m_from(from)
+Tfrmzdsz::Tfrmzdsz(ZdszOpenedFrom from, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmzdsz>()), m_from(from)
 {
-    setObjectName(QStringLiteral("frmzdsz"));
-    setWindowTitle(QStringLiteral("自定义字段设置"));
-
-    ModifyBtn = button(this, "ModifyBtn", QStringLiteral("修改(&E)"));
-    MorenBtn = button(this, "MorenBtn", QStringLiteral(" 恢复默认值 "));
-    CancelBtn = button(this, "CancelBtn", QStringLiteral("  关闭(&X)  "));
-    auto *toolbar = new QHBoxLayout;
-    toolbar->addWidget(ModifyBtn);
-    toolbar->addWidget(MorenBtn);
-    toolbar->addWidget(CancelBtn);
-    toolbar->addStretch();
-
-    auto *group = new QGroupBox(QStringLiteral("自定义字段名称"), this);
-    group->setObjectName(QStringLiteral("GroupBox1"));
-    DBGrid1 = new QTableView(group);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setToolTip(QStringLiteral("双击表格内的项目，进行修改！"));
-    DBGrid1->verticalHeader()->hide();
+    m_ui->setupUi(this);
     AQRTemp8 = new CentredQueryModel(this);
     AQRTemp8->setObjectName(QStringLiteral("AQRTemp8"));
-    DBGrid1->setModel(AQRTemp8);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(DBGrid1);
+    m_ui->DBGrid1->setModel(AQRTemp8);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(toolbar);
-    layout->addWidget(group);
-    resize(380, 300);
-
-    connect(ModifyBtn, &QPushButton::clicked, this, &Tfrmzdsz::ModifyBtnClick);
+    connect(m_ui->ModifyBtn, &QPushButton::clicked, this, &Tfrmzdsz::ModifyBtnClick);
     // A double click anywhere in the grid counts, also on an empty grid, which
     // then says there is nothing to change.
-    DBGrid1->viewport()->installEventFilter(this);
-    connect(MorenBtn, &QPushButton::clicked, this, &Tfrmzdsz::MorenBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz::CancelBtnClick);
+    m_ui->DBGrid1->viewport()->installEventFilter(this);
+    connect(m_ui->MorenBtn, &QPushButton::clicked, this, &Tfrmzdsz::MorenBtnClick);
+    connect(m_ui->CancelBtn, &QPushButton::clicked, this, &Tfrmzdsz::CancelBtnClick);
 }
+
+Tfrmzdsz::~Tfrmzdsz() = default;
 
 bool Tfrmzdsz::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    if (watched == m_ui->DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         DBGrid1DblClick();
         return true;
@@ -119,13 +86,13 @@ void Tfrmzdsz::FormShow()
         return;
     }
     if (AQRTemp8->rowCount() > 0)
-        DBGrid1->setCurrentIndex(AQRTemp8->index(0, ColOldName));
+        m_ui->DBGrid1->setCurrentIndex(AQRTemp8->index(0, ColOldName));
 }
 
 // Re-reads the rows and keeps the current row where it was.
 void Tfrmzdsz::reload()
 {
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_ui->DBGrid1->currentIndex().row();
     AQRTemp8->setQuery(runQuery(DM->ADOC1(), QStringLiteral("select id, old_name, new_name from zdsz order by id")));
     while (AQRTemp8->canFetchMore())
         AQRTemp8->fetchMore();
@@ -133,11 +100,11 @@ void Tfrmzdsz::reload()
     AQRTemp8->setHeaderData(ColNewName, Qt::Horizontal, QStringLiteral("现字段名称"));
     AQRTemp8->setHeaderData(ColOldName, Qt::Horizontal, QVariant(Qt::AlignCenter), Qt::TextAlignmentRole);
     AQRTemp8->setHeaderData(ColNewName, Qt::Horizontal, QVariant(Qt::AlignCenter), Qt::TextAlignmentRole);
-    DBGrid1->setColumnHidden(ColId, true);
-    DBGrid1->setColumnWidth(ColOldName, 150);
-    DBGrid1->setColumnWidth(ColNewName, 150);
+    m_ui->DBGrid1->setColumnHidden(ColId, true);
+    m_ui->DBGrid1->setColumnWidth(ColOldName, 150);
+    m_ui->DBGrid1->setColumnWidth(ColNewName, 150);
     if (row >= 0 && row < AQRTemp8->rowCount())
-        DBGrid1->setCurrentIndex(AQRTemp8->index(row, ColOldName));
+        m_ui->DBGrid1->setCurrentIndex(AQRTemp8->index(row, ColOldName));
 }
 
 void Tfrmzdsz::ModifyBtnClick()
@@ -146,7 +113,7 @@ void Tfrmzdsz::ModifyBtnClick()
         Msg::information(QStringLiteral("表格内没有要修改的数据！"));
         return;
     }
-    const int row = qMax(0, DBGrid1->currentIndex().row());
+    const int row = qMax(0, m_ui->DBGrid1->currentIndex().row());
     const QSqlRecord rec = AQRTemp8->record(row);
     Tfrmzdsz_edit dialog(rec.value(QStringLiteral("id")).toLongLong(), rec.value(QStringLiteral("old_name")).toString(),
                          rec.value(QStringLiteral("new_name")).toString(), this);

@@ -1,13 +1,17 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
+#include <memory>
 
-class QPushButton;
 class QSqlQueryModel;
-class QTableView;
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmzdsz;
+}
 
 // Where the label list was opened from: the member editor reloads its labels after it.
 enum class ZdszOpenedFrom { Menu, CustomFieldsFromMemberForm };
@@ -19,6 +23,7 @@ class Tfrmzdsz : public TForm
     Q_OBJECT
 public:
     explicit Tfrmzdsz(ZdszOpenedFrom from = ZdszOpenedFrom::Menu, QWidget *parent = nullptr);
+    ~Tfrmzdsz() override;
 
     void FormShow();
     void ModifyBtnClick();
@@ -40,10 +45,7 @@ protected:
 private:
     void reload();
 
-    QPushButton *ModifyBtn;
-    QPushButton *MorenBtn;
-    QPushButton *CancelBtn;
-    QTableView *DBGrid1;
+    const std::unique_ptr<Ui::Tfrmzdsz> m_ui;
     QSqlQueryModel *AQRTemp8;
     ZdszOpenedFrom m_from;
 };

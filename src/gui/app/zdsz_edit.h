@@ -1,13 +1,15 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmzdsz_edit;
+}
 
 // "自定义字段名称修改": the label in use of one spare member field (a row of zdsz).
 class Tfrmzdsz_edit : public TForm
@@ -15,6 +17,7 @@ class Tfrmzdsz_edit : public TForm
     Q_OBJECT
 public:
     Tfrmzdsz_edit(qint64 id, const QString &oldName, const QString &newName, QWidget *parent = nullptr);
+    ~Tfrmzdsz_edit() override;
 
     void FormShow();
     void SureBtnClick();
@@ -27,10 +30,7 @@ private:
     qint64 m_id;
     QString m_oldName;
     QString m_newName;
-    QLabel *OldNameLbl;
-    QLineEdit *NewNameEdt;
-    QPushButton *SureBtn;
-    QPushButton *CancelBtn;
+    const std::unique_ptr<Ui::Tfrmzdsz_edit> m_ui;
 };
 
 } // namespace zv
