@@ -399,6 +399,12 @@ QRect TLssCalendar::CellRect(int index) const
     return QRect(m_gridRect.left() + (index % 7) * m_w, m_gridRect.top() + (index / 7) * m_h, m_w, m_h);
 }
 
+QRect TLssCalendar::FestivalRect(int index) const
+{
+    const QRect cell = CellRect(index);
+    return cell.isEmpty() || m_ftvBox.isEmpty() ? QRect() : m_ftvBox.translated(cell.topLeft());
+}
+
 int TLssCalendar::CellIndexAt(const QPoint &pos) const
 {
     if (m_w <= 0 || m_h <= 0 || !m_gridRect.contains(pos))
@@ -558,7 +564,12 @@ void TLssCalendar::drawCellText(QPainter &p, const QRect &box, TLssCalStyle styl
     if (text.isEmpty() || box.isEmpty())
         return;
     if (style == csBottom) {
-        drawText(p, box, text, font, color, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip);
+        // The line stands on the cell's foot. Characters the font lacks come
+        // from a fallback font whose line is often taller than the strip; its
+        // extra height is then the empty top of the line, which rises into the
+        // day box, instead of the glyphs' feet falling below the cell, which in
+        // the last row is below the control.
+        drawText(p, box, text, font, color, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip);
     } else if (style == csRight && m_showVertical) {
         const int lineHeight = QFontMetrics(font).height();
         int y = box.top() + box.height() / 3 - lineHeight;

@@ -122,6 +122,8 @@ public:
     CellInfo Cell(int index) const;           // 0..41 from the first displayed date
     int CellIndexOf(const QDate &date) const; // -1 when not shown
     QRect CellRect(int index) const;
+    // The strip of a cell its festival text stands in (empty when festivals are not shown).
+    QRect FestivalRect(int index) const;
     int CellIndexAt(const QPoint &pos) const;
 
     enum Arrow { NoArrow, PrevYear, PrevMonth, NextMonth, NextYear };

@@ -5,6 +5,8 @@
 #include "util/gbk.h"
 #include "util/modal.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QShowEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +181,38 @@ TEST_F(CalendarWindow, LeapMonthCellAndHints)
                                                                "节日= 春节 国际气象节"));
     EXPECT_EQ(cal.HintText(QDate(2023, 3, 22)).section(QLatin1Char('\n'), 1, 1),
               QStringLiteral("农历= 二零二三年闰二月初一"));
+}
+
+// Where a cell's festival text lands when drawn as the control draws it: centred on the foot of its box.
+static QRect drawnFestival(const TLssCalendar &cal, int index)
+{
+    const QFontMetrics fm(cal.FittedFont(QStringLiteral("Ftv")));
+    return fm.boundingRect(cal.FestivalRect(index), Qt::AlignHCenter | Qt::AlignBottom, cal.Cell(index).festival);
+}
+
+TEST_F(CalendarWindow, FestivalTextsOfTheLastRowShowWhole)
+{
+    // February 2024 ends its grid with 全国爱耳日 and 国际妇女节 in the last row.
+    auto w = openWindow();
+    TLssCalendar &cal = *w->LssCalendar1();
+    int lastRowFestivals = 0;
+    for (int i = 0; i < 42; ++i) {
+        if (cal.Cell(i).festival.isEmpty())
+            continue;
+        SCOPED_TRACE(cal.Cell(i).date.toString(Qt::ISODate).toStdString());
+        const QRect text = drawnFestival(cal, i);
+        EXPECT_TRUE(cal.CellRect(i).contains(text)) << "cell " << i;
+        EXPECT_TRUE(cal.rect().contains(text));
+        lastRowFestivals += i >= 35;
+    }
+    ASSERT_GE(lastRowFestivals, 2);
+
+    // The pixel row below the grid stays empty: no text foot is drawn into it.
+    const QImage image = cal.grab().toImage();
+    ASSERT_EQ(cal.height() % 8, 1);
+    const int y = image.height() - 1;
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(QColor(image.pixel(x, y)), cal.CalColors().DayBackColor) << "x " << x;
 }
 
 TEST_F(CalendarWindow, KeysMoveTheSelectedDay)
@@ -361,6 +395,48 @@ TEST(CalendarControl, LongFestivalsAreCutToTheCellAndMarksColourTheCell)
     EXPECT_EQ(QColor(image.pixel(selected.left() + 1, selected.bottom() - 1)), cal.CalColors().HightlightBackColor);
     const QRect plain = cal.CellRect(cal.CellIndexOf(QDate(2024, 6, 2))); // clear of the big month number
     EXPECT_EQ(QColor(image.pixel(plain.left() + 1, plain.bottom() - 1)), cal.CalColors().DayBackColor);
+}
+
+TEST(CalendarControl, FestivalTextsStayInsideTheirCells)
+{
+    // The last row of March 2024 runs from 31 March to 6 April; each of its days gets a festival.
+    lunar::TFestivalList list;
+    for (const char *key : {"0331", "0401", "0402", "0403", "0404", "0405", "0406"})
+        ASSERT_TRUE(list.AddFestival(0, QString::fromLatin1(key), Qt::darkGreen, QStringLiteral("植树造林纪念日")));
+    // Heights that leave spare pixel rows below the grid, where a text's foot would show.
+    // A scale of 4 gives the festivals a low strip, so its height and not its width sets the font.
+    struct Case {
+        QSize size;
+        double verticalScale;
+    };
+    const Case cases[] = {
+        {{300, 213}, 2.25}, {{647, 457}, 4}, {{420, 323}, 4}, {{500, 401}, 4}, {{800, 605}, 4}, {{640, 487}, 2.25},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 scale %3")
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.verticalScale)
+                         .toStdString());
+        TLssCalendar cal;
+        cal.SetVerticalScale(c.verticalScale);
+        cal.SetFtvList(list);
+        cal.SetDate(QDate(2024, 3, 15));
+        cal.resize(c.size);
+        const QImage image = cal.grab().toImage(); // delivers the resize, as showing would
+        for (int i = 35; i < 42; ++i) {
+            ASSERT_FALSE(cal.Cell(i).festival.isEmpty()) << i;
+            const QRect text = drawnFestival(cal, i);
+            EXPECT_TRUE(cal.CellRect(i).contains(text)) << "cell " << i;
+        }
+        const int gridBottom = cal.CellRect(41).bottom();
+        ASSERT_LT(gridBottom, image.height() - 1);
+        int stray = 0;
+        for (int y = gridBottom + 1; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                stray += QColor(image.pixel(x, y)) != cal.CalColors().DayBackColor;
+        EXPECT_EQ(stray, 0);
+    }
 }
 
 TEST(CalendarControl, ScalesNearZeroAreIgnored)
