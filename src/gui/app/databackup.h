@@ -1,16 +1,15 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QSpinBox;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmdatabackup;
+}
 
 // The backup window "数据备份": backs the main file up by hand into the chosen
 // folder and holds the automatic-backup settings, which a backup stores.
@@ -19,21 +18,14 @@ class Tfrmdatabackup : public TForm
     Q_OBJECT
 public:
     explicit Tfrmdatabackup(QWidget *parent = nullptr);
+    ~Tfrmdatabackup() override;
 
     void FormShow();
     void PathSearchBtnClick();
     void BackBtnClick();
 
-protected:
 private:
-    QLineEdit *BackPathEdt;
-    QPushButton *PathSearchBtn;
-    QLabel *Lbllastback;
-    QCheckBox *CheckBox1;
-    QSpinBox *Edthours;
-    QPushButton *BackBtn;
-    QPushButton *CancelBtn;
-    QProgressBar *ProgressBar1;
+    const std::unique_ptr<Ui::Tfrmdatabackup> m_ui;
 };
 
 } // namespace zv

@@ -1,14 +1,15 @@
 #pragma once
 #include "util/form.h"
 #include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
+#include <memory>
 
 namespace zv
 {
+
+namespace Ui
+{
+class Tfrmdatarestore;
+}
 
 // The restore window "数据恢复": replaces the data by a chosen backup file and
 // then ends the program.
@@ -17,19 +18,14 @@ class Tfrmdatarestore : public TForm
     Q_OBJECT
 public:
     explicit Tfrmdatarestore(QWidget *parent = nullptr);
+    ~Tfrmdatarestore() override;
 
     void FormShow();
     void PathSearchBtnClick();
     void BackBtnClick();
 
-protected:
 private:
-    QLineEdit *RestorePathEdt;
-    QPushButton *PathSearchBtn;
-    QLabel *Lbllastrestore;
-    QPushButton *BackBtn;
-    QPushButton *CancelBtn;
-    QProgressBar *ProgressBar1;
+    const std::unique_ptr<Ui::Tfrmdatarestore> m_ui;
 };
 
 } // namespace zv

@@ -116,6 +116,44 @@ TEST_F(BackupWindows, FolderButtonEndsTheChosenFolderWithOneSeparator)
     EXPECT_EQ(files.asked(), QStringList(3, QStringLiteral("选择备份路径")));
 }
 
+TEST_F(BackupWindows, AFolderLongerThanTheBoxHoldsIsNeverCutShort)
+{
+    // 255 characters with the closing separator fit the box; one more does not.
+    const QString fits = QLatin1Char('/') + QString(253, QLatin1Char('a'));
+    const QString tooLong = fits + QLatin1Char('b');
+    FileDialogs::Script files;
+    files.answer(fits);
+    files.answer(tooLong);
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto *box = child<QLineEdit>(d, "BackPathEdt");
+        click(d, "PathSearchBtn");
+        EXPECT_EQ(box->text(), fits + QLatin1Char('/'));
+        Msg::Recorder rec;
+        click(d, "PathSearchBtn");
+        ASSERT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown()[0].text, QStringLiteral("备份路径太长，最多只能有255个字符！"));
+        EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("请检查"));
+        EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Warning);
+        EXPECT_EQ(box->text(), fits + QLatin1Char('/'));
+    });
+    Tfrmdatabackup w;
+    runModal(w);
+
+    // A stored folder too long for the box is not offered; a backup asks for a folder first.
+    WriteBaseSet(db(), {{"BackPath", tooLong + QLatin1Char('/')}});
+    script.next([&](QDialog &d) {
+        EXPECT_EQ(child<QLineEdit>(d, "BackPathEdt")->text(), QString());
+        Msg::Recorder rec;
+        click(d, "BackBtn");
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("请选择数据备份路径！")});
+        click(d, "CancelBtn");
+    });
+    Tfrmdatabackup w2;
+    EXPECT_EQ(runModal(w2), QDialog::Rejected);
+    EXPECT_TRUE(filesIn(backupDir).isEmpty());
+}
+
 TEST_F(BackupWindows, BackupWritesTheFileStoresTheDefaultFolderAndCloses)
 {
     Msg::Recorder rec;
