@@ -411,8 +411,9 @@ TEST(Festivals, TheCalendarWindowsLists)
         const FestivalText f = DayFestivalText(list, d);
         EXPECT_EQ(f.text, QString::fromUtf8(text)) << d.toString(Qt::ISODate).toStdString();
         EXPECT_EQ(f.found(), *text != 0);
-        if (f.found())
+        if (f.found()) {
             EXPECT_EQ(f.color, QColor(Qt::black));
+        }
     }
     EXPECT_EQ(list.Festival(TFestivalList::Solar, QStringLiteral("0214"))->name, QStringLiteral("西方情人节"));
     EXPECT_EQ(list.Festival(TFestivalList::Solar, QStringLiteral("0308"))->name, QStringLiteral("国际妇女节"));

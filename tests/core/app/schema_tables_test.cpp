@@ -120,8 +120,9 @@ TEST_F(SchemaTables, EveryMainStatementRunsOnAFreshDatabase)
     QStringList expected = schema::mainTableNames();
     expected.sort();
     EXPECT_EQ(created, expected);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where type='index' and sql is not null")).toInt(),
-              schema::mainIndexStatements().size());
+    EXPECT_EQ(
+        value(QStringLiteral("select count(*) from sqlite_master where type='index' and sql is not null")).toInt(),
+        schema::mainIndexStatements().size());
     EXPECT_GT(value(QStringLiteral("select count(*) from baseset")).toInt(), 0);
 }
 
@@ -562,8 +563,9 @@ TEST_F(PermissionTree, ColumnsCarryTheirAreaPrefix)
         {QStringLiteral("财务管理"), QStringLiteral("cwgl_")}, {QStringLiteral("统计查询"), QStringLiteral("tjcx_")},
         {QStringLiteral("数据维护"), QStringLiteral("sjwh_")}};
     for (const PermissionNode &node : permissionTree()) {
-        if (!node.isGroup())
+        if (!node.isGroup()) {
             EXPECT_TRUE(node.column.startsWith(prefix.at(node.group))) << node.column.toStdString();
+        }
     }
 }
 
