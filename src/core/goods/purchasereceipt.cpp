@@ -1,0 +1,188 @@
+#include "goods/purchasereceipt.h"
+
+#include "goods/purchasesave.h"
+#include "util/clock.h"
+#include "util/numbers.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+
+#include <QSqlQuery>
+
+namespace zv::goods
+{
+namespace
+{
+
+using purchasesave::PendingLine;
+using purchasesave::ReceiptLines;
+
+const QString GoodsGoneText = QStringLiteral("商品〖%1〗%2已不在商品资料中，不能入库！请删除该明细。");
+const QString UnknownKindText = QStringLiteral("付款方式只能是“现付”或“挂帐”！");
+
+struct Checked {
+    QList<PendingLine> lines;
+    QString supplier; // as the supplier list spells it
+    Currency total;
+    Settlement settlement;
+};
+
+Checked check(const QSqlDatabase &db, const PurchaseReceipt &r)
+{
+    Checked c;
+    const QString typed = r.ghs.trimmed();
+    if (typed.isEmpty())
+        throw PurchaseError(PurchaseRefusal::NoSupplier, receipttexts::NoSupplier);
+    c.supplier = purchasesave::storedSupplierName(db, typed);
+    if (c.supplier.isEmpty())
+        throw PurchaseError(PurchaseRefusal::UnknownSupplier, receipttexts::UnknownSupplier);
+    c.lines = purchasesave::readPendingLines(db, ReceiptLines, PendingKey(r.rkid, r.computerName));
+    if (c.lines.isEmpty())
+        throw PurchaseError(PurchaseRefusal::NoLines, receipttexts::NoLines);
+    // A receipt would otherwise open a stock record of goods that no longer exist.
+    QSqlQuery exists = prepareQuery(db, QStringLiteral("select count(*) from kcxx where bh=?"));
+    for (const PendingLine &l : c.lines) {
+        exists.addBindValue(l.spid);
+        execQuery(exists);
+        exists.next();
+        const bool found = exists.value(0).toInt() > 0;
+        exists.finish();
+        if (!found)
+            throw PurchaseError(PurchaseRefusal::GoodsMissing, GoodsGoneText.arg(l.spid, l.spmc));
+    }
+    c.total = purchasesave::totalOf(c.lines);
+    const QString kind = r.fkfs.trimmed();
+    if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
+        throw PurchaseError(PurchaseRefusal::UnknownKind, UnknownKindText);
+    const std::optional<Settlement> s = Settle(kind, r.confirmedPaid, c.total);
+    if (!s)
+        throw PurchaseError(PurchaseRefusal::PaidAboveTotal, receipttexts::PaidAboveTotal);
+    c.settlement = *s;
+    return c;
+}
+
+} // namespace
+
+Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt)
+{
+    return check(db, receipt).total;
+}
+
+SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &r, const QString &czy)
+{
+    Transaction tx(db);
+    const Checked c = check(db, r);
+    SavedReceipt saved;
+    saved.rkid = RecheckDocumentNumber(db, series::Receipt, r.rkid);
+    saved.total = c.total;
+    saved.settlement = c.settlement;
+    saved.lines = static_cast<int>(c.lines.size());
+    const QString key = PendingKey(saved.rkid, r.computerName);
+    const QString day = dateText(r.rkrq);
+    // Texts are stored as text, never as NULL: the lists compare and join them.
+    const QString bz = r.bz.trimmed().isNull() ? QStringLiteral("") : r.bz.trimmed();
+
+    QSqlQuery goods = prepareQuery(db, QStringLiteral("select kcsl, cbj from kcxx where bh=?"));
+    QSqlQuery raise =
+        prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+?, zjjhrq=?, zjjj=?, cbj=? where bh=?"));
+    QSqlQuery stock = prepareQuery(db, QStringLiteral("insert into sprkinfo (spid, spmc, spgg, sptm, dw, rksl) "
+                                                      "values (?, ?, ?, ?, ?, ?) "
+                                                      "on conflict (spid) do update set rksl=rksl+excluded.rksl"));
+    QSqlQuery ledger = prepareQuery(
+        db, QStringLiteral("insert into spzhd (bj, djh, kdrq, spid, spmc, spgg, sptm, dw, dj, sl, zk, zhdj, zje, "
+                           "czy, ghs, djlx) values ('rk', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '采购入库')"));
+    QSqlQuery line =
+        prepareQuery(db, QStringLiteral("update rkinfo set rkid=?, rkid_bak=?, rkrq=?, czy=?, ghs=? where id=?"));
+
+    // Line by line in the order entered: a goods item on two lines is averaged
+    // twice, the second time over the stock and cost the first one left.
+    for (const PendingLine &l : c.lines) {
+        goods.addBindValue(l.spid);
+        execQuery(goods);
+        if (!goods.next())
+            throw PurchaseError(PurchaseRefusal::GoodsMissing, GoodsGoneText.arg(l.spid, l.spmc));
+        const qint64 q = goods.value(0).toLongLong();
+        const Currency cost = Currency::fromDb(goods.value(1));
+        goods.finish();
+        const Currency newCost = MovingAverageCost(q, cost, l.sl, l.zje, l.zhdj);
+
+        for (const QVariant &v : {QVariant(l.sl), QVariant(day), l.zhdj.toDb(), newCost.toDb(), QVariant(l.spid)})
+            raise.addBindValue(v);
+        execQuery(raise);
+
+        for (const QVariant &v :
+             {QVariant(l.spid), QVariant(l.spmc), QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), QVariant(l.sl)})
+            stock.addBindValue(v);
+        execQuery(stock);
+
+        for (const QVariant &v : {QVariant(saved.rkid), QVariant(day), QVariant(l.spid), QVariant(l.spmc),
+                                  QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), l.price.toDb(), QVariant(l.sl),
+                                  l.zk.toDb(), l.zhdj.toDb(), l.zje.toDb(), QVariant(czy), QVariant(c.supplier)})
+            ledger.addBindValue(v);
+        execQuery(ledger);
+
+        for (const QVariant &v :
+             {QVariant(saved.rkid), QVariant(key), QVariant(day), QVariant(czy), QVariant(c.supplier), QVariant(l.id)})
+            line.addBindValue(v);
+        execQuery(line);
+    }
+
+    QSqlQuery header = prepareQuery(db, QStringLiteral("insert into rkd (rkid, ghs, rkrq, fkfs, bz, czy, yfje, yf, "
+                                                       "wfje) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v :
+         {QVariant(saved.rkid), QVariant(c.supplier), QVariant(day), QVariant(c.settlement.kind), QVariant(bz),
+          QVariant(czy), c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb()})
+        header.addBindValue(v);
+    InsertDocumentRow(header, saved.rkid);
+
+    const QString fkid = RecheckDocumentNumber(db, series::Payment, r.fkid);
+    if (c.settlement.writesRow) {
+        QSqlQuery pay = prepareQuery(db, QStringLiteral("insert into ghsyfkinfo (fkid, fkrq, ghs, fkje, czy, bz, rkid) "
+                                                        "values (?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v : {QVariant(fkid), QVariant(day), QVariant(c.supplier), c.settlement.paid.toDb(),
+                                  QVariant(czy), QVariant(bz), QVariant(saved.rkid)})
+            pay.addBindValue(v);
+        InsertDocumentRow(pay, fkid);
+        saved.fkid = fkid;
+    }
+
+    // The first document of a supplier opens its account with the contact
+    // details of the supplier record; later ones add to it.
+    runQuery(db,
+             QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, yfje, yf, wfje) "
+                            "select ghsmc, lxr, dh, yhzh, ?, ?, ? from ghsxx where ghsmc=? "
+                            "on conflict (ghs) do update set yfje=yfje+excluded.yfje, yf=yf+excluded.yf, "
+                            "wfje=wfje+excluded.wfje"),
+             {c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb(), c.supplier});
+
+    AppendOperationLog(db, QStringLiteral("采购入库，数量：%1，入库单号：%2").arg(saved.lines).arg(saved.rkid), czy);
+    tx.commit();
+    return saved;
+}
+
+int MovePendingReceiptLines(const QSqlDatabase &db, const QString &fromNumber, const QString &toNumber,
+                            const QString &computerName)
+{
+    return purchasesave::movePendingLines(db, ReceiptLines, fromNumber, toNumber, computerName);
+}
+
+void DeletePendingReceiptLine(const QSqlDatabase &db, qint64 id, const QString &number, const QString &computerName)
+{
+    purchasesave::deletePendingLine(db, ReceiptLines, id, PendingKey(number, computerName));
+}
+
+int DiscardPendingReceiptLines(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::discardPendingLines(db, ReceiptLines, PendingKey(number, computerName));
+}
+
+int PendingReceiptLineCount(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::pendingLineCount(db, ReceiptLines, PendingKey(number, computerName));
+}
+
+Currency PendingReceiptTotal(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::pendingTotal(db, ReceiptLines, PendingKey(number, computerName));
+}
+
+} // namespace zv::goods

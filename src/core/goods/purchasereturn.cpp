@@ -1,0 +1,192 @@
+#include "goods/purchasereturn.h"
+
+#include "goods/purchasesave.h"
+#include "util/clock.h"
+#include "util/numbers.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace zv::goods
+{
+namespace
+{
+
+using purchasesave::PendingLine;
+using purchasesave::ReturnLines;
+
+const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3大于当前库存数量%4，不能保存！请修改退货数量。");
+const QString UnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
+
+struct Checked {
+    QList<PendingLine> lines;
+    QString supplier; // as the supplier list spells it; empty for none
+    Currency total;
+    Settlement settlement;
+};
+
+// Nothing may leave the stock record below 0: the lines of one goods item
+// together must fit into its stock as it stands now.
+void checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
+{
+    QHash<QString, qint64> wanted;
+    QList<const PendingLine *> firsts;
+    for (const PendingLine &l : lines) {
+        const QString k = l.spid.toCaseFolded();
+        if (!wanted.contains(k))
+            firsts.append(&l);
+        wanted[k] += l.sl;
+    }
+    QSqlQuery stock = prepareQuery(db, QStringLiteral("select rksl from sprkinfo where spid=?"));
+    for (const PendingLine *l : firsts) {
+        stock.addBindValue(l->spid);
+        execQuery(stock);
+        const qint64 rksl = stock.next() ? stock.value(0).toLongLong() : 0;
+        stock.finish();
+        const qint64 n = wanted.value(l->spid.toCaseFolded());
+        if (n > rksl)
+            throw PurchaseError(PurchaseRefusal::AboveStock, AboveStockText.arg(l->spid, l->spmc).arg(n).arg(rksl));
+    }
+}
+
+Checked check(const QSqlDatabase &db, const PurchaseReturn &r)
+{
+    Checked c;
+    c.supplier = QStringLiteral("");
+    const QString typed = r.ghs.trimmed();
+    if (!typed.isEmpty()) {
+        c.supplier = purchasesave::storedSupplierName(db, typed);
+        if (c.supplier.isEmpty())
+            throw PurchaseError(PurchaseRefusal::UnknownSupplier, returntexts::UnknownSupplier);
+    }
+    const QString kind = r.tkfs.trimmed();
+    if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
+        throw PurchaseError(PurchaseRefusal::UnknownKind, UnknownKindText);
+    c.lines = purchasesave::readPendingLines(db, ReturnLines, PendingKey(r.thid, r.computerName));
+    c.total = purchasesave::totalOf(c.lines);
+    if (c.supplier.isEmpty()) {
+        // A confirmed part refund leaves the rest owed, which needs a supplier to owe it.
+        const bool owed = r.confirmedRefund ? *r.confirmedRefund != c.total : kind == purchasetexts::OnAccount;
+        if (owed)
+            throw PurchaseError(PurchaseRefusal::OnAccountWithoutSupplier, returntexts::OnAccountWithoutSupplier);
+    }
+    if (c.lines.isEmpty())
+        throw PurchaseError(PurchaseRefusal::NoLines, returntexts::NoLines);
+    checkStock(db, c.lines);
+    const std::optional<Settlement> s = Settle(kind, r.confirmedRefund, c.total);
+    if (!s)
+        throw PurchaseError(PurchaseRefusal::PaidAboveTotal, returntexts::PaidAboveTotal);
+    c.settlement = *s;
+    return c;
+}
+
+} // namespace
+
+Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
+{
+    return check(db, ret).total;
+}
+
+SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, const QString &czy)
+{
+    Transaction tx(db);
+    const Checked c = check(db, r);
+    SavedReturn saved;
+    saved.thid = RecheckDocumentNumber(db, series::Return, r.thid);
+    saved.total = c.total;
+    saved.settlement = c.settlement;
+    saved.lines = static_cast<int>(c.lines.size());
+    const QString key = PendingKey(saved.thid, r.computerName);
+    const QString day = dateText(r.thrq);
+    // Texts are stored as text, never as NULL: the lists compare and join them.
+    const QString bz = r.bz.trimmed().isNull() ? QStringLiteral("") : r.bz.trimmed();
+
+    QSqlQuery stock = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"));
+    QSqlQuery goods = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"));
+    QSqlQuery ledger = prepareQuery(
+        db, QStringLiteral("insert into spzhd (bj, djh, kdrq, spid, spmc, spgg, sptm, dw, dj, sl, zk, zhdj, zje, "
+                           "czy, ghs, djlx) values ('tk', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '采购退货')"));
+    QSqlQuery line =
+        prepareQuery(db, QStringLiteral("update thinfo set thid=?, thid_bak=?, thrq=?, czy=?, ghs=? where ID=?"));
+
+    for (const PendingLine &l : c.lines) {
+        stock.addBindValue(l.sl);
+        stock.addBindValue(l.spid);
+        execQuery(stock);
+        goods.addBindValue(l.sl);
+        goods.addBindValue(l.spid);
+        execQuery(goods);
+        // The ledger counts returns negative, so that its sums give the net purchase.
+        for (const QVariant &v : {QVariant(saved.thid), QVariant(day), QVariant(l.spid), QVariant(l.spmc),
+                                  QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), l.price.toDb(), QVariant(-l.sl),
+                                  l.zk.toDb(), l.zhdj.toDb(), (-l.zje).toDb(), QVariant(czy), QVariant(c.supplier)})
+            ledger.addBindValue(v);
+        execQuery(ledger);
+        for (const QVariant &v :
+             {QVariant(saved.thid), QVariant(key), QVariant(day), QVariant(czy), QVariant(c.supplier), QVariant(l.id)})
+            line.addBindValue(v);
+        execQuery(line);
+    }
+
+    QSqlQuery header = prepareQuery(db, QStringLiteral("insert into thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, "
+                                                       "wtje) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant &v :
+         {QVariant(saved.thid), QVariant(c.supplier), QVariant(day), QVariant(c.settlement.kind), QVariant(bz),
+          QVariant(czy), c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb()})
+        header.addBindValue(v);
+    InsertDocumentRow(header, saved.thid);
+
+    const QString tkid = RecheckDocumentNumber(db, series::Refund, r.tkid);
+    if (c.settlement.writesRow) {
+        QSqlQuery refund = prepareQuery(db, QStringLiteral("insert into ghsytkinfo (tkid, tkrq, ghs, tkje, czy, bz, "
+                                                           "djid) values (?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariant &v : {QVariant(tkid), QVariant(day), QVariant(c.supplier), c.settlement.paid.toDb(),
+                                  QVariant(czy), QVariant(bz), QVariant(saved.thid)})
+            refund.addBindValue(v);
+        InsertDocumentRow(refund, tkid);
+        saved.tkid = tkid;
+    }
+
+    // A return without supplier was refunded at once and is in no account.
+    if (!c.supplier.isEmpty())
+        runQuery(db,
+                 QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, ytje, yt, wtje) "
+                                "select ghsmc, lxr, dh, yhzh, ?, ?, ? from ghsxx where ghsmc=? "
+                                "on conflict (ghs) do update set ytje=ytje+excluded.ytje, yt=yt+excluded.yt, "
+                                "wtje=wtje+excluded.wtje"),
+                 {c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb(), c.supplier});
+
+    AppendOperationLog(db, QStringLiteral("采购退货，数量：%1，退货单号：%2").arg(saved.lines).arg(saved.thid), czy);
+    tx.commit();
+    return saved;
+}
+
+int MovePendingReturnLines(const QSqlDatabase &db, const QString &fromNumber, const QString &toNumber,
+                           const QString &computerName)
+{
+    return purchasesave::movePendingLines(db, ReturnLines, fromNumber, toNumber, computerName);
+}
+
+void DeletePendingReturnLine(const QSqlDatabase &db, qint64 id, const QString &number, const QString &computerName)
+{
+    purchasesave::deletePendingLine(db, ReturnLines, id, PendingKey(number, computerName));
+}
+
+int DiscardPendingReturnLines(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::discardPendingLines(db, ReturnLines, PendingKey(number, computerName));
+}
+
+int PendingReturnLineCount(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::pendingLineCount(db, ReturnLines, PendingKey(number, computerName));
+}
+
+Currency PendingReturnTotal(const QSqlDatabase &db, const QString &number, const QString &computerName)
+{
+    return purchasesave::pendingTotal(db, ReturnLines, PendingKey(number, computerName));
+}
+
+} // namespace zv::goods

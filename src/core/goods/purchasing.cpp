@@ -1,0 +1,133 @@
+#include "goods/purchasing.h"
+
+#include "goods/purchasesave.h"
+#include "util/numbers.h"
+#include "util/sql.h"
+
+namespace zv::goods
+{
+
+std::optional<Settlement> Settle(const QString &kind, const std::optional<Currency> &confirmed, Currency total)
+{
+    const QString k = kind.trimmed();
+    if (k != purchasetexts::AtOnce && k != purchasetexts::OnAccount)
+        return std::nullopt;
+    Settlement s;
+    if (confirmed) {
+        if (*confirmed > total || *confirmed < Currency())
+            return std::nullopt;
+        s.paid = *confirmed;
+        s.kind = s.paid == total ? purchasetexts::AtOnce : purchasetexts::OnAccount;
+    } else {
+        s.kind = k;
+        s.paid = k == purchasetexts::AtOnce ? total : Currency();
+    }
+    s.owed = total - s.paid;
+    s.writesRow = s.kind == purchasetexts::AtOnce || s.paid > Currency();
+    return s;
+}
+
+Currency MovingAverageCost(qint64 q, Currency c, qint64 sl, Currency zje, Currency zhdj)
+{
+    if (q <= 0 || q + sl <= 0)
+        return zhdj;
+    // In ten-thousandths the numerator is exact; one division, one rounding.
+    const __int128 numerator = static_cast<__int128>(zje.raw()) + static_cast<__int128>(q) * c.raw();
+    const qint64 cost = divideHalfEven(numerator, q + sl);
+    return cost < 0 ? zhdj : Currency::fromRaw(cost);
+}
+
+namespace purchasesave
+{
+namespace
+{
+
+QString lineSql(const char *pattern, const LineTable &t)
+{
+    return QString::fromLatin1(pattern)
+        .replace(QLatin1String("{table}"), QLatin1String(t.table))
+        .replace(QLatin1String("{number}"), QLatin1String(t.number))
+        .replace(QLatin1String("{key}"), QLatin1String(t.key))
+        .replace(QLatin1String("{price}"), QLatin1String(t.price));
+}
+
+} // namespace
+
+QList<PendingLine> readPendingLines(const QSqlDatabase &db, const LineTable &t, const QString &key)
+{
+    QSqlQuery q = runQuery(
+        db,
+        lineSql(
+            "select id, spid, spmc, sptm, spgg, dw, {price}, zk, zhdj, zje, sl from {table} where {key}=? order by id",
+            t),
+        {key});
+    QList<PendingLine> lines;
+    while (q.next()) {
+        PendingLine l;
+        l.id = q.value(0).toLongLong();
+        l.spid = q.value(1).toString();
+        l.spmc = q.value(2).toString();
+        l.sptm = q.value(3).toString();
+        l.spgg = q.value(4).toString();
+        l.dw = q.value(5).toString();
+        l.price = Currency::fromDb(q.value(6));
+        l.zk = Currency::fromDb(q.value(7));
+        l.zhdj = Currency::fromDb(q.value(8));
+        l.zje = Currency::fromDb(q.value(9));
+        l.sl = q.value(10).toLongLong();
+        lines.append(l);
+    }
+    return lines;
+}
+
+Currency totalOf(const QList<PendingLine> &lines)
+{
+    Currency t;
+    for (const PendingLine &l : lines)
+        t += l.zje;
+    return t;
+}
+
+QString storedSupplierName(const QSqlDatabase &db, const QString &typed)
+{
+    return scalar(db, QStringLiteral("select ghsmc from ghsxx where ghsmc=? order by id"), {typed.trimmed()})
+        .toString();
+}
+
+int movePendingLines(const QSqlDatabase &db, const LineTable &t, const QString &fromNumber, const QString &toNumber,
+                     const QString &computerName)
+{
+    if (fromNumber == toNumber)
+        return 0;
+    Transaction tx(db);
+    QSqlQuery q = runQuery(db, lineSql("update {table} set {number}=?, {key}=? where {key}=?", t),
+                           {toNumber, PendingKey(toNumber, computerName), PendingKey(fromNumber, computerName)});
+    const int moved = q.numRowsAffected();
+    tx.commit();
+    return moved;
+}
+
+void deletePendingLine(const QSqlDatabase &db, const LineTable &t, qint64 id, const QString &key)
+{
+    runQuery(db, lineSql("delete from {table} where id=? and {key}=?", t), {id, key});
+}
+
+int discardPendingLines(const QSqlDatabase &db, const LineTable &t, const QString &key)
+{
+    QSqlQuery q = runQuery(db, lineSql("delete from {table} where {key}=?", t), {key});
+    return q.numRowsAffected();
+}
+
+int pendingLineCount(const QSqlDatabase &db, const LineTable &t, const QString &key)
+{
+    return scalar(db, lineSql("select count(*) from {table} where {key}=?", t), {key}).toInt();
+}
+
+Currency pendingTotal(const QSqlDatabase &db, const LineTable &t, const QString &key)
+{
+    return Currency::fromDb(scalar(db, lineSql("select coalesce(sum(zje),0) from {table} where {key}=?", t), {key}));
+}
+
+} // namespace purchasesave
+
+} // namespace zv::goods
