@@ -1,0 +1,157 @@
+#include "goods/stock.h"
+
+#include "util/errors.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QSqlQuery>
+#include <optional>
+
+namespace zv::goods
+{
+namespace
+{
+
+const QString AlertSelect =
+    QStringLiteral("select kcxx.bh,kcxx.spmc,kcxx.sptm,kcxx.spgg,kcxx.dw,kcxx.kcsl,kcxx.kcsx,kcxx.kcxx,splb.lb_name "
+                   "from kcxx,splb where (kcxx.kcsl>=kcxx.kcsx or kcxx.kcsl<=kcxx.kcxx)");
+const QString AlertJoin = QStringLiteral("kcxx.lbid=splb.id");
+const QString AlertOrder = QStringLiteral(" order by kcxx.ID");
+
+const QString StockSelect =
+    QStringLiteral("select sprkinfo.spid,sprkinfo.spmc,sprkinfo.sptm,sprkinfo.spgg,sprkinfo.dw,sprkinfo.rksl,"
+                   "kcxx.cbj,(sprkinfo.rksl*kcxx.cbj) as kccb,splb.lb_name from sprkinfo,kcxx,splb");
+const QString StockJoin = QStringLiteral("sprkinfo.spid=kcxx.bh and kcxx.lbid=splb.id");
+const QString StockOrder = QStringLiteral(" order by sprkinfo.id");
+
+QString likePattern(const QString &value)
+{
+    return QStringLiteral("%") + likeEscape(value) + QStringLiteral("%");
+}
+
+std::optional<qint64> categoryId(const QSqlDatabase &db, const QString &name)
+{
+    const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
+    if (!id.isValid() || id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
+{
+    QStringList out;
+    QSqlQuery q = runQuery(db, sql, binds);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+criteria::SqlText StockAlertStatement()
+{
+    return {AlertSelect + QStringLiteral(" and ") + AlertJoin + AlertOrder, {}};
+}
+
+criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSearch &s)
+{
+    const struct {
+        const QString &typed;
+        const char *column;
+    } inputs[] = {
+        {s.spid, "kcxx.bh"},   {s.spmc, "kcxx.spmc"}, {s.pyjm, "kcxx.pyjm"},
+        {s.sptm, "kcxx.sptm"}, {s.spgg, "kcxx.spgg"}, {s.dw, "kcxx.dw"},
+    };
+    QList<criteria::SqlText> clauses;
+    for (const auto &in : inputs) {
+        const QString v = in.typed.trimmed();
+        if (v.isEmpty())
+            continue;
+        const QString col = QString::fromLatin1(in.column);
+        if (s.fuzzy)
+            clauses.append({col + QStringLiteral(" like ? escape '\\'"), {likePattern(v)}});
+        else
+            clauses.append({col + QStringLiteral("=?"), {v}});
+    }
+    const QString category = s.category.trimmed();
+    if (!category.isEmpty())
+        if (const std::optional<qint64> id = categoryId(db, category))
+            clauses.append({QStringLiteral("kcxx.lbid=?"), {*id}});
+    const criteria::SqlText cond = criteria::allOf(clauses);
+    if (cond.isEmpty())
+        return StockAlertStatement();
+    return {AlertSelect + QStringLiteral(" and ") + cond.sql + QStringLiteral(" and ") + AlertJoin + AlertOrder,
+            cond.binds};
+}
+
+void ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx, const QString &czy)
+{
+    Transaction t(db);
+    QSqlQuery q = runQuery(db, QStringLiteral("update kcxx set kcsx=?, kcxx=? where bh=?"), {kcsx, kcxx, bh});
+    if (q.numRowsAffected() < 1)
+        throw UserError(stocktexts::GoodsGone.arg(bh));
+    AppendOperationLog(db, stocktexts::LimitsChanged, czy);
+    t.commit();
+}
+
+criteria::SqlText StockStatisticsStatement()
+{
+    return {StockSelect + QStringLiteral(" where ") + StockJoin + StockOrder, {}};
+}
+
+criteria::SqlText StockStatisticsStatement(const QSqlDatabase &db, const StockFilter &f)
+{
+    criteria::SqlText out;
+    out.sql = StockSelect + QStringLiteral(" where sprkinfo.spid like ? escape '\\' and sprkinfo.spmc like ? "
+                                           "escape '\\' and sprkinfo.spgg like ? escape '\\'");
+    out.binds = {likePattern(f.spid.trimmed()), likePattern(f.spmc.trimmed()), likePattern(f.spgg.trimmed())};
+    const QString category = f.category.trimmed();
+    if (!category.isEmpty())
+        if (const std::optional<qint64> id = categoryId(db, category)) {
+            out.sql += QStringLiteral(" and kcxx.lbid=?");
+            out.binds << *id;
+        }
+    if (f.positiveOnly)
+        out.sql += QStringLiteral(" and sprkinfo.rksl>0");
+    out.sql += QStringLiteral(" and ") + StockJoin + StockOrder;
+    return out;
+}
+
+void CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString &czy)
+{
+    if (change.cost < Currency())
+        throw UserError(texts::NotMoney);
+    Transaction t(db);
+    QSqlQuery goods = runQuery(db, QStringLiteral("select spmc, cbj from kcxx where bh=?"), {change.bh});
+    if (!goods.next())
+        throw UserError(stocktexts::GoodsGone.arg(change.bh));
+    const QString name = goods.value(0).toString();
+    const Currency old = Currency::fromDb(goods.value(1));
+    goods.finish();
+    runQuery(db, QStringLiteral("update kcxx set cbj=? where bh=?"), {change.cost.toDb(), change.bh});
+    const QString typed = change.costText.trimmed().isEmpty() ? change.cost.toShortest() : change.costText.trimmed();
+    AppendOperationLog(
+        db,
+        QStringLiteral("修改商品《%1》的库存成本价，原成本价：%2元，现成本价：%3元").arg(name, old.toFixed2(), typed),
+        czy);
+    t.commit();
+}
+
+QStringList UnitNameList(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select dwmc from jldw order by rowid"));
+}
+
+QStringList SpecificationNameList(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select ggmc from ggdw order by rowid"));
+}
+
+QStringList CategoryNamesBelowRoot(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select lb_name from splb where lb_name<>? order by rowid"),
+                  {texts::RootCategory});
+}
+
+} // namespace zv::goods
