@@ -1,0 +1,128 @@
+#include "members/membersearch.h"
+
+#include "util/currency.h"
+#include "util/sql.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace zv::members
+{
+namespace
+{
+
+const char *const TextColumns[] = {"hykh", "hyxm", "mobile", "phone", "dwzy", "hyzjmc", "zjhm", "lxdz", "qtxx", "bz"};
+const char *const ChoiceColumns[] = {"hyxb", "hyzt", "hyklx", "hykjb", "czjcyhms", "hyfz"};
+
+struct NumberColumn {
+    const char *column;
+    const char *caption;
+    bool fixedPoint; // INTEGER ten-thousandths (money, points, balance or uses)
+};
+const NumberColumn NumberColumns[] = {
+    {"hyjf", "会员积分", true}, {"ljczje", "累计充值", true}, {"czcs", "充值次数", false},
+    {"ljxf", "累计消费", true}, {"xfcs", "消费次数", false},  {"knye_cs", "卡内余额/次数", true},
+};
+
+const QStringList &comparisonTexts()
+{
+    static const QStringList c = {QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                                  QStringLiteral("<=")};
+    return c;
+}
+
+struct Builder {
+    QStringList parts;
+    QVariantList binds;
+    void add(const QString &sql, std::initializer_list<QVariant> values)
+    {
+        parts << sql;
+        for (const QVariant &v : values)
+            binds << v;
+    }
+};
+
+void addNumber(Builder &b, MemberSearchNumberField field, const MemberSearchNumber &n)
+{
+    const QString comparison = n.comparison.trimmed();
+    if (comparison.isEmpty())
+        return; // a value without a comparison does not count
+    const qsizetype op = comparisonTexts().indexOf(comparison);
+    const NumberColumn &c = NumberColumns[static_cast<size_t>(field)];
+    const QString caption = QString::fromUtf8(c.caption);
+    if (op < 0)
+        throw MemberSearchError(QStringLiteral("请选择%1的判断条件！").arg(caption), field, false);
+    QString value = n.value.trimmed();
+    value.remove(QLatin1Char(','));
+    if (value.isEmpty())
+        throw MemberSearchError(QStringLiteral("请输入%1的比较数值！").arg(caption), field, false);
+    const std::optional<Currency> number = Currency::parse(value);
+    if (!number)
+        throw MemberSearchError(QStringLiteral("%1的比较数值不是数字！请检查。").arg(caption), field, true);
+    QVariant bound;
+    if (c.fixedPoint)
+        bound = number->toDb();
+    else if (number->raw() % Currency::Scale == 0)
+        bound = QVariant::fromValue<qlonglong>(number->raw() / Currency::Scale);
+    else
+        bound = number->toDouble();
+    b.add(QString::fromLatin1(c.column) + comparisonTexts()[op] + QStringLiteral("?"), {bound});
+}
+
+void addRange(Builder &b, const char *column, const MemberSearchRange &r)
+{
+    if (!r.ticked || !r.from.isValid() || !r.to.isValid())
+        return;
+    b.add(QString::fromLatin1(column) + QStringLiteral(" between ? and ?"),
+          {r.from.toString(QStringLiteral("yyyy-MM-dd")), r.to.toString(QStringLiteral("yyyy-MM-dd"))});
+}
+
+} // namespace
+
+QString MemberSearchNumberCaption(MemberSearchNumberField field)
+{
+    return QString::fromUtf8(NumberColumns[static_cast<size_t>(field)].caption);
+}
+
+MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
+{
+    Builder b;
+    for (size_t i = 0; i < form.texts.size(); ++i) {
+        const QString t = form.texts[i].trimmed();
+        if (t.isEmpty())
+            continue;
+        const QString column = QString::fromLatin1(TextColumns[i]);
+        if (form.exact)
+            b.add(column + QStringLiteral("=?"), {t});
+        else
+            b.add(column + QStringLiteral(" like ? escape '\\'"),
+                  {QLatin1Char('%') + likeEscape(t) + QLatin1Char('%')});
+    }
+    for (size_t i = 0; i < form.choices.size(); ++i) {
+        const QString t = form.choices[i].trimmed();
+        if (!t.isEmpty())
+            b.add(QString::fromLatin1(ChoiceColumns[i]) + QStringLiteral("=?"), {t});
+    }
+    for (size_t i = 0; i < form.numbers.size(); ++i)
+        addNumber(b, static_cast<MemberSearchNumberField>(i), form.numbers[i]);
+    addRange(b, "birthday", form.birthday);
+    addRange(b, "bkrq", form.issued);
+    addRange(b, "dqrq", form.expires);
+    return {b.parts.join(QStringLiteral(" and ")), b.binds};
+}
+
+MemberSearchChoices LoadMemberSearchChoices(const QSqlDatabase &db)
+{
+    auto column = [&](const QString &sql) {
+        QStringList out;
+        QSqlQuery q = runQuery(db, sql);
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    };
+    return {column(QStringLiteral("select hyjb from hyjb order by id")),
+            column(QStringLiteral("select yhmc from czjcset order by id")),
+            column(QStringLiteral("select fz_name from hyfz where pid>0 order by id"))};
+}
+
+} // namespace zv::members
