@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -490,7 +491,10 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (widget && widget->window() == this && FormKeyDown(static_cast<QKeyEvent *>(event)))
+        auto *key = static_cast<QKeyEvent *>(event);
+        // A Del typed into a text box edits the text; it never deletes a member.
+        const bool textDelete = key->key() == Qt::Key_Delete && qobject_cast<QLineEdit *>(widget);
+        if (widget && widget->window() == this && !textDelete && FormKeyDown(key))
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -505,7 +509,20 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
         OpenCashDrawer();
         return true;
     }
-    return false;
+    if (held != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_F5:
+        return openTarget(QStringLiteral("TfrmMain.BtnaddmemberClick"), {this});
+    case Qt::Key_F8:
+        return openTarget(QStringLiteral("TfrmMain.BtnchongzhiClick"), {this});
+    case Qt::Key_Delete:
+        if (!memberViewShowing())
+            return false;
+        return openTarget(QStringLiteral("TfrmMain.pop4_member_deleteClick"), {this});
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::activateFromOtherCopy()

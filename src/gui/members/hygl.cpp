@@ -1,0 +1,259 @@
+#include "members/hygl.h"
+
+#include "members/memberlistcommands.h"
+#include "members/membertreeview.h"
+#include "util/DBGrid2Excel.h"
+#include "util/clock.h"
+#include "util/currency.h"
+#include "util/dbgrideh.h"
+#include "util/fieldlabels.h"
+#include "util/gridlistform.h"
+#include "util/logging.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+
+#include "ui_hygl.h"
+
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+// The printed form lives in a resource of the window library.
+static void initReportResources()
+{
+    Q_INIT_RESOURCE(hygl_reports);
+}
+
+namespace zv::members
+{
+
+namespace
+{
+
+// Runs a step whose database error is shown, not thrown further.
+template <typename F> void shown(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+} // namespace
+
+Tfrmhygl::Tfrmhygl(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhygl>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Tfrmhygl"));
+    m_list = new MemberList(m_ui->DBGridEh1, this);
+    m_commands = new MemberListCommands(*m_list, MemberListPlace::ListWindow, this);
+    m_ui->DBGridEh1->setColumns(MemberListColumns(MemberListPlace::ListWindow));
+    DrawMemberRow(m_ui->DBGridEh1);
+    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    const struct {
+        QToolButton *button;
+        QStyle::StandardPixmap icon;
+        void (Tfrmhygl::*run)();
+    } buttons[] = {
+        {m_ui->TBtnAdd, QStyle::SP_FileDialogNewFolder, &Tfrmhygl::TBtnAddClick},
+        {m_ui->TBtnModify, QStyle::SP_FileDialogDetailedView, &Tfrmhygl::TBtnModifyClick},
+        {m_ui->TBtnDelete, QStyle::SP_TrashIcon, &Tfrmhygl::TBtnDeleteClick},
+        {m_ui->TBtnSearch, QStyle::SP_FileDialogContentsView, &Tfrmhygl::TBtnSearchClick},
+        {m_ui->TBtnRefresh, QStyle::SP_BrowserReload, &Tfrmhygl::TBtnRefreshClick},
+        {m_ui->TBtnPrint, QStyle::SP_FileDialogListView, &Tfrmhygl::TBtnPrintClick},
+        {m_ui->TBtnExport, QStyle::SP_DialogSaveButton, &Tfrmhygl::TBtnExportClick},
+        {m_ui->TBtnChongzhi, QStyle::SP_ArrowUp, &Tfrmhygl::TBtnChongzhiClick},
+        {m_ui->TBtnOther, QStyle::SP_FileDialogToParent, nullptr},
+        {m_ui->TBtnClose, QStyle::SP_DialogCloseButton, nullptr},
+    };
+    for (const auto &b : buttons) {
+        b.button->setIcon(style()->standardIcon(b.icon));
+        if (b.run)
+            connect(b.button, &QToolButton::clicked, this, b.run);
+    }
+    connect(m_ui->TBtnClose, &QToolButton::clicked, this, &QDialog::reject);
+    buildOtherMenu();
+
+    // Only a data row opens the editor; a title click sorts.
+    connect(m_ui->DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            DBGridEh1DblClick();
+    });
+    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmhygl::TreeView1Change);
+    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
+        if (current)
+            current->setExpanded(true);
+    });
+}
+
+Tfrmhygl::~Tfrmhygl() = default;
+
+DBGridEh *Tfrmhygl::grid() const
+{
+    return m_ui->DBGridEh1;
+}
+
+void Tfrmhygl::buildOtherMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const char *name, const QString &caption, void (MemberListCommands::*run)()) {
+        QAction *a = PopupMenu1->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, m_commands, run);
+    };
+    add("popmenu_hyztset", QStringLiteral("会员状态设置(&T)"), &MemberListCommands::OpenListMemberStatus);
+    PopupMenu1->addSeparator();
+    add("popmenu_idchange", QStringLiteral("换卡或补卡(&H)"), &MemberListCommands::OpenListMemberCardChange);
+    add("popmenu_hyjfchange", QStringLiteral("积分兑换(&F)"), &MemberListCommands::OpenListMemberRedemption);
+    PopupMenu1->addSeparator();
+    add("popmenu_hymoney_inorout", QStringLiteral("会员转帐(&Z)"), &MemberListCommands::OpenListMemberTransfer);
+    PopupMenu1->addSeparator();
+    m_commands->addZeroingMenu(PopupMenu1);
+    add("popmenu_exportmobile", QStringLiteral("导出会员手机号码(&E)"), &MemberListCommands::ExportMemberMobiles);
+    add("popmenu_hyjfinfo", QStringLiteral("会员积分变化情况(&J)"), &MemberListCommands::ShowMemberPointsLog);
+    add("popmenu_hybillinfo", QStringLiteral("会员帐务信息(&B)"), &MemberListCommands::ShowMemberAccount);
+    m_ui->TBtnOther->setMenu(PopupMenu1);
+    m_ui->TBtnOther->setPopupMode(QToolButton::InstantPopup);
+}
+
+void Tfrmhygl::FormShow()
+{
+    shown([this] {
+        withBusyCursor([this] {
+            const QSqlDatabase db = DM->ADOC1();
+            // The spare fields show the labels the shop gave them.
+            m_ui->DBGridEh1->setColumns(MemberListColumns(MemberListPlace::ListWindow, CustomFieldLabels(db)));
+            BuildMemberTree(m_ui->TreeView1, db, false);
+            m_list->open(db, AllMembers());
+        });
+    });
+}
+
+void Tfrmhygl::TreeView1Change()
+{
+    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const auto node = MemberTreeNodeOf(selected.first());
+    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
+}
+
+void Tfrmhygl::TBtnAddClick()
+{
+    m_commands->AddListMember();
+}
+
+void Tfrmhygl::TBtnModifyClick()
+{
+    m_commands->EditListMember();
+}
+
+void Tfrmhygl::DBGridEh1DblClick()
+{
+    m_commands->EditListMember();
+}
+
+void Tfrmhygl::TBtnDeleteClick()
+{
+    m_commands->DeleteMemberCascade();
+}
+
+void Tfrmhygl::TBtnSearchClick()
+{
+    // The advanced member search replaces this list's statement with its result.
+    qCInfo(lcMembers) << "advanced member search is not available yet";
+}
+
+void Tfrmhygl::TBtnRefreshClick()
+{
+    m_commands->RefreshMemberList();
+}
+
+void Tfrmhygl::TBtnChongzhiClick()
+{
+    m_commands->OpenListMemberRecharge();
+}
+
+void Tfrmhygl::TBtnPrintClick()
+{
+    if (!m_list->hasRows()) {
+        Msg::information(QStringLiteral("表格内没有要打印的会员信息数据！"));
+        return;
+    }
+    shown([this] {
+        std::optional<ReportTemplate> report;
+        withBusyCursor([&] { report.emplace(PrintMemberList(*m_ui->DBGridEh1, Clock::now())); });
+        report->preview(this, QStringLiteral("会员资料表"));
+    });
+}
+
+void Tfrmhygl::TBtnExportClick()
+{
+    if (!m_list->hasRows()) {
+        Msg::information(QStringLiteral("表格内没有要导出的会员数据！"));
+        return;
+    }
+    shown([this] {
+        TDBGridToExcel exporter(this);
+        withBusyCursor([&] { exporter.ExportDBGridEh(m_ui->DBGridEh1); });
+    });
+}
+
+ReportTemplate PrintMemberList(const DBGridEh &grid, const QDateTime &printed)
+{
+    initReportResources();
+    ReportTemplate report(QStringLiteral(":/reports/members/hygl.html"));
+    report.setText(QStringLiteral("Meo_printtime"), printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+
+    const GridDataSet &data = grid.dataSet();
+    const int hykh = data.fieldIndex(QStringLiteral("hykh"));
+    const int hyxm = data.fieldIndex(QStringLiteral("hyxm"));
+    const int hyjf = data.fieldIndex(QStringLiteral("hyjf"));
+    const int ljxf = data.fieldIndex(QStringLiteral("ljxf"));
+    const int xfcs = data.fieldIndex(QStringLiteral("xfcs"));
+    const int ljczje = data.fieldIndex(QStringLiteral("ljczje"));
+    const int czcs = data.fieldIndex(QStringLiteral("czcs"));
+    const int knye_cs = data.fieldIndex(QStringLiteral("knye_cs"));
+    const int dqrq = data.fieldIndex(QStringLiteral("dqrq"));
+
+    Currency points, spent, recharged, balance;
+    qint64 visits = 0, recharges = 0;
+    QList<QMap<QString, QString>> lines;
+    lines.reserve(grid.rowCount());
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const Currency p = Currency::fromDb(grid.valueAt(row, hyjf));
+        const Currency s = Currency::fromDb(grid.valueAt(row, ljxf));
+        const Currency r = Currency::fromDb(grid.valueAt(row, ljczje));
+        const Currency b = Currency::fromDb(grid.valueAt(row, knye_cs));
+        const qint64 v = grid.valueAt(row, xfcs).toLongLong();
+        const qint64 c = grid.valueAt(row, czcs).toLongLong();
+        points += p;
+        spent += s;
+        recharged += r;
+        balance += b;
+        visits += v;
+        recharges += c;
+        lines.append({{QStringLiteral("hykh"), grid.valueAt(row, hykh).toString()},
+                      {QStringLiteral("hyxm"), grid.valueAt(row, hyxm).toString()},
+                      {QStringLiteral("hyjf"), p.toShortest()},
+                      {QStringLiteral("ljxf"), s.toFixed2()},
+                      {QStringLiteral("xfcs"), QString::number(v)},
+                      {QStringLiteral("ljczje"), r.toFixed2()},
+                      {QStringLiteral("czcs"), QString::number(c)},
+                      {QStringLiteral("knye_cs"), b.toShortest()},
+                      {QStringLiteral("dqrq"), grid.valueAt(row, dqrq).toString()}});
+    }
+    report.setLines(QStringLiteral("Band_members"), lines);
+    report.setText(QStringLiteral("Meo_hyjf"), points.toShortest());
+    report.setText(QStringLiteral("Meo_ljxf"), spent.toFixed2());
+    report.setText(QStringLiteral("Meo_xfcs"), QString::number(visits));
+    report.setText(QStringLiteral("Meo_ljczje"), recharged.toFixed2());
+    report.setText(QStringLiteral("Meo_czcs"), QString::number(recharges));
+    report.setText(QStringLiteral("Meo_knye_cs"), balance.toShortest());
+    return report;
+}
+
+} // namespace zv::members

@@ -1,0 +1,104 @@
+#include "members/jf_to_lp_hyselect.h"
+
+#include "members/membertreeview.h"
+#include "util/gridlistform.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+#include "util/textlimit.h"
+
+#include "ui_jf_to_lp_hyselect.h"
+
+namespace zv::members
+{
+
+namespace
+{
+
+template <typename F> void shown(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+} // namespace
+
+Tfrmjf_to_lp_hyselect::Tfrmjf_to_lp_hyselect(MemberPickPurpose purpose, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmjf_to_lp_hyselect>()), m_purpose(purpose)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Tfrmjf_to_lp_hyselect"));
+    m_list = new MemberList(m_ui->DBGridEh1, this);
+    m_ui->DBGridEh1->setColumns(MemberListColumns(MemberListPlace::Picker));
+    DrawMemberRow(m_ui->DBGridEh1);
+    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LimitToColumn(m_ui->Edthykh, QStringLiteral("hykh"));
+    LimitToColumn(m_ui->Edtxm, QStringLiteral("hyxm"));
+    LimitToColumn(m_ui->Edtpyjm, QStringLiteral("pyjm"));
+
+    // "查找" is the default button, so Enter in a box searches too.
+    connect(m_ui->BtnSearch, &QPushButton::clicked, this, &Tfrmjf_to_lp_hyselect::BtnSearchClick);
+    // Only a data row picks; the title row sorts.
+    connect(m_ui->DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            PickMember();
+    });
+    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmjf_to_lp_hyselect::TreeView1Change);
+    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
+        if (current)
+            current->setExpanded(true);
+    });
+}
+
+Tfrmjf_to_lp_hyselect::~Tfrmjf_to_lp_hyselect() = default;
+
+DBGridEh *Tfrmjf_to_lp_hyselect::grid() const
+{
+    return m_ui->DBGridEh1;
+}
+
+void Tfrmjf_to_lp_hyselect::FormShow()
+{
+    m_picked.reset();
+    shown([this] {
+        withBusyCursor([this] {
+            BuildMemberTree(m_ui->TreeView1, DM->ADOC1(), false);
+            m_list->open(DM->ADOC1(), AllMembers());
+        });
+    });
+}
+
+void Tfrmjf_to_lp_hyselect::BtnSearchClick()
+{
+    const MemberListQuery query = SearchPickerList(m_ui->Edthykh->text(), m_ui->Edtxm->text(), m_ui->Edtpyjm->text());
+    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), query); }); });
+}
+
+void Tfrmjf_to_lp_hyselect::TreeView1Change()
+{
+    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const auto node = MemberTreeNodeOf(selected.first());
+    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
+}
+
+void Tfrmjf_to_lp_hyselect::PickMember()
+{
+    if (!m_list->hasRows() || m_ui->DBGridEh1->currentRow() < 0)
+        return;
+    const MemberRecord member = m_list->currentMember();
+    if (const auto refused = CheckMemberPick(m_purpose, member)) {
+        if (refused->icon == ListNotice::Icon::Warning)
+            Msg::warning(refused->text);
+        else
+            Msg::information(refused->text);
+        return;
+    }
+    m_picked = member;
+    accept();
+}
+
+} // namespace zv::members

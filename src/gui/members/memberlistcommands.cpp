@@ -1,0 +1,351 @@
+#include "members/memberlistcommands.h"
+
+#include "members/hyedit_pass.h"
+#include "members/hygl_add.h"
+#include "util/gridlistform.h"
+#include "util/logging.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/rights.h"
+#include "util/share.h"
+
+#include <QMenu>
+
+namespace zv::members
+{
+
+namespace
+{
+
+void showNotice(const ListNotice &notice)
+{
+    if (notice.icon == ListNotice::Icon::Warning)
+        Msg::warning(notice.text);
+    else
+        Msg::information(notice.text);
+}
+
+// Runs a step whose database error is shown, not thrown further.
+template <typename F> void shown(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+// A command whose window another part of the program provides: until it is
+// there, the command ends after its checks.
+void notYetAvailable(const char *what, const MemberRecord *member = nullptr)
+{
+    qCInfo(lcMembers) << what << "is not available yet" << (member ? member->hykh : QString());
+}
+
+} // namespace
+
+MemberListCommands::MemberListCommands(MemberList &list, MemberListPlace place, QWidget *owner)
+    : QObject(owner), m_list(list), m_place(place), m_owner(owner)
+{
+}
+
+std::optional<MemberRecord> MemberListCommands::currentMember(ListMemberCommand command)
+{
+    if (!m_list.hasRows()) {
+        showNotice(EmptyListNotice(command));
+        return std::nullopt;
+    }
+    const MemberRecord member = m_list.currentMember();
+    if (const auto refused = CheckListMember(command, member)) {
+        showNotice(*refused);
+        return std::nullopt;
+    }
+    return member;
+}
+
+void MemberListCommands::AddListMember()
+{
+    if (!OperatorHasRight(QStringLiteral("base_addhy")))
+        return;
+    Tfrmhygl_add editor(MemberEditMode::Add, QString(), m_owner);
+    runModal(editor);
+    if (!editor.savedKey().isEmpty())
+        shown([&] { withBusyCursor([&] { m_list.showSavedMember(editor.savedKey()); }); });
+}
+
+void MemberListCommands::EditListMember()
+{
+    if (!OperatorHasRight(QStringLiteral("base_edithy")))
+        return;
+    const auto member = currentMember(ListMemberCommand::Edit);
+    if (!member)
+        return;
+    QString saved;
+    if (member->hyklx == cardkind::Discount) {
+        Tfrmhygl_add editor(MemberEditMode::Modify, member->hykh, m_owner);
+        runModal(editor);
+        saved = editor.savedKey();
+    } else {
+        // Cards that hold value open the editor only behind the member's password.
+        Tfrmhyedit_pass password(member->hykh, member->hyxm, m_owner);
+        runModal(password);
+        saved = password.savedKey();
+    }
+    if (!saved.isEmpty())
+        shown([&] { m_list.refreshCurrentRow(); });
+}
+
+void MemberListCommands::DeleteMemberCascade()
+{
+    if (!OperatorHasRight(QStringLiteral("base_deletehy")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::Delete))
+        deleteMember(*member);
+}
+
+void MemberListCommands::RefreshMemberList()
+{
+    shown([&] { withBusyCursor([&] { m_list.open(DM->ADOC1(), AllMembers()); }); });
+}
+
+void MemberListCommands::OpenListMemberRecharge()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hychongzhi")))
+        return;
+    const ListMemberCommand command = m_place == MemberListPlace::ListWindow ? ListMemberCommand::RechargeFromList
+                                                                             : ListMemberCommand::RechargeFromView;
+    if (const auto member = currentMember(command))
+        showRechargeWindow(*member);
+}
+
+void MemberListCommands::ReportListMemberLoss()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hygs")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::ReportLoss))
+        showLossWindow(*member, true);
+}
+
+void MemberListCommands::CancelListMemberLoss()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_unhygs")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::CancelLoss))
+        showLossWindow(*member, false);
+}
+
+void MemberListCommands::OpenListMemberStatus()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hyztset")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::Status))
+        showStatusWindow(*member);
+}
+
+void MemberListCommands::OpenListMemberCardChange()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hyhk_bk")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::CardChange))
+        showCardChangeWindow(*member);
+}
+
+void MemberListCommands::OpenListMemberRedemption()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hyjfdh")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::Redemption))
+        showRedemptionWindow(*member);
+}
+
+void MemberListCommands::OpenListMemberTransfer()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hyzz")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::Transfer))
+        showTransferWindow(*member);
+}
+
+void MemberListCommands::ExportMemberMobiles()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_exportmobile")))
+        return;
+    showMobileExport();
+}
+
+void MemberListCommands::ShowMemberPointsLog()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hyjfinfo")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::PointsLog))
+        showPointsLog(*member);
+}
+
+void MemberListCommands::ShowMemberAccount()
+{
+    if (const auto member = currentMember(ListMemberCommand::Account))
+        showAccount(*member);
+}
+
+void MemberListCommands::ZeroMemberPoints()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_dqhyjfql")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::ZeroPoints))
+        zeroMember(Zeroing::Points, *member);
+}
+
+void MemberListCommands::ZeroAllPoints()
+{
+    if (OperatorHasRight(QStringLiteral("hyyw_syhyjfql")))
+        zeroAll(Zeroing::Points);
+}
+
+void MemberListCommands::ZeroMemberBalance()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_dqhyknyecsql")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::ZeroBalance))
+        zeroMember(Zeroing::Balance, *member);
+}
+
+void MemberListCommands::ZeroAllBalances()
+{
+    if (OperatorHasRight(QStringLiteral("hyyw_syhyknyecsql")))
+        zeroAll(Zeroing::Balance);
+}
+
+void MemberListCommands::ZeroMemberConsumption()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_dqhyljxfje_cs_ql")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::ZeroConsumption))
+        zeroMember(Zeroing::Consumption, *member);
+}
+
+void MemberListCommands::ZeroAllConsumption()
+{
+    if (OperatorHasRight(QStringLiteral("hyyw_syhyljxfje_cs_ql")))
+        zeroAll(Zeroing::Consumption);
+}
+
+void MemberListCommands::ZeroMemberRecharge()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_dqhyljczje_cs_ql")))
+        return;
+    if (const auto member = currentMember(ListMemberCommand::ZeroRecharge))
+        zeroMember(Zeroing::Recharge, *member);
+}
+
+void MemberListCommands::ZeroAllRecharge()
+{
+    if (OperatorHasRight(QStringLiteral("hyyw_syhyljczje_cs_ql")))
+        zeroAll(Zeroing::Recharge);
+}
+
+QMenu *MemberListCommands::addZeroingMenu(QMenu *parent)
+{
+    const QString prefix = m_place == MemberListPlace::ListWindow ? QStringLiteral("popmenu_") : QStringLiteral("pop_");
+    QMenu *menu = parent->addMenu(QStringLiteral("会员数据清零"));
+    menu->setObjectName(prefix + QStringLiteral("hysjql"));
+    const struct {
+        const char *windowName;
+        const char *viewName;
+        const char *caption;
+        void (MemberListCommands::*run)();
+    } items[] = {
+        {"hyjftozero_currentmember", "dqhyjfql", "当前会员积分清零", &MemberListCommands::ZeroMemberPoints},
+        {"hyjftozero_allmember", "syhyjfql", "所有会员积分清零", &MemberListCommands::ZeroAllPoints},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"knyetozero_currentmember", "dqhyknyeql", "当前会员卡内余额/次数清零", &MemberListCommands::ZeroMemberBalance},
+        {"knyetozero_allmember", "syhyknyeql", "所有会员卡内余额/次数清零", &MemberListCommands::ZeroAllBalances},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"ljxftozero_currentmember", "dqhyljxfql", "当前会员累计消费金额/次数清零",
+         &MemberListCommands::ZeroMemberConsumption},
+        {"ljxftozero_allmember", "syhyljxfql", "所有会员累计消费金额/次数清零",
+         &MemberListCommands::ZeroAllConsumption},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"ljcztozero_currentmember", "dqhyljczql", "当前会员累计充值金额/次数清零",
+         &MemberListCommands::ZeroMemberRecharge},
+        {"ljcztozero_allmember", "syhyljczql", "所有会员累计充值金额/次数清零", &MemberListCommands::ZeroAllRecharge},
+    };
+    for (const auto &item : items) {
+        if (!item.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *a = menu->addAction(QString::fromUtf8(item.caption));
+        a->setObjectName(prefix +
+                         QString::fromLatin1(m_place == MemberListPlace::ListWindow ? item.windowName : item.viewName));
+        connect(a, &QAction::triggered, this, item.run);
+    }
+    return menu;
+}
+
+// ---------------------------------------------------------------- windows of other parts
+
+void MemberListCommands::showRechargeWindow(const MemberRecord &member)
+{
+    // The recharge window, filled from this member and working on this list's row.
+    notYetAvailable("recharge window", &member);
+}
+
+void MemberListCommands::showLossWindow(const MemberRecord &member, bool reportLoss)
+{
+    // The loss report or its cancelling: a confirmation for a discount card,
+    // the member's password otherwise.
+    notYetAvailable(reportLoss ? "loss report" : "loss cancelling", &member);
+}
+
+void MemberListCommands::showStatusWindow(const MemberRecord &member)
+{
+    notYetAvailable("status window", &member);
+}
+
+void MemberListCommands::showCardChangeWindow(const MemberRecord &member)
+{
+    notYetAvailable("card change window", &member);
+}
+
+void MemberListCommands::showRedemptionWindow(const MemberRecord &member)
+{
+    notYetAvailable("redemption window", &member);
+}
+
+void MemberListCommands::showTransferWindow(const MemberRecord &member)
+{
+    notYetAvailable("transfer window", &member);
+}
+
+void MemberListCommands::showMobileExport()
+{
+    notYetAvailable("mobile number export");
+}
+
+void MemberListCommands::showPointsLog(const MemberRecord &member)
+{
+    notYetAvailable("points history", &member);
+}
+
+void MemberListCommands::showAccount(const MemberRecord &member)
+{
+    notYetAvailable("member account", &member);
+}
+
+void MemberListCommands::deleteMember(const MemberRecord &member)
+{
+    // The deletion with the member's history, after its confirmation.
+    notYetAvailable("member deletion", &member);
+}
+
+void MemberListCommands::zeroMember(Zeroing what, const MemberRecord &member)
+{
+    notYetAvailable(what == Zeroing::Points ? "zeroing of points" : "zeroing of totals", &member);
+}
+
+void MemberListCommands::zeroAll(Zeroing what)
+{
+    notYetAvailable(what == Zeroing::Points ? "zeroing of all points" : "zeroing of all totals");
+}
+
+} // namespace zv::members
