@@ -11,6 +11,8 @@ packages=(
   libicu-dev googletest libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
   libminizip-dev
+  # The label tests read printed barcodes back with an independent decoder.
+  libzbar-dev
   # Typing Chinese: Qt 6's input-method plugin for fcitx5 (the one for ibus
   # comes with libqt6gui6).
   fcitx5-frontend-qt6

@@ -1,0 +1,243 @@
+#include "goods/goodsrecord.h"
+
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+namespace zv::goods
+{
+namespace
+{
+
+const QString Caption = QStringLiteral("提示");
+
+GoodsError refusal(const QString &text, RefusalIcon icon, GoodsField field)
+{
+    return GoodsError(text, Caption, icon, field);
+}
+
+GoodsError goneError()
+{
+    return refusal(QStringLiteral("该商品资料已经不存在！请刷新后再试。"), RefusalIcon::Information, GoodsField::None);
+}
+
+// A price box: empty means 0, as the box itself completes it when left.
+Currency price(const QString &typed, GoodsField field)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return Currency();
+    const std::optional<Currency> c = Currency::parse(t);
+    if (!c)
+        throw refusal(texts::NotMoney, RefusalIcon::Error, field);
+    return *c;
+}
+
+// A stock limit box: empty means 0; anything but a whole number that an
+// INTEGER limit column holds for the rest of the program is refused before
+// the save begins, so nothing is half written.
+qint64 limit(const QString &typed, const QString &what, GoodsField field)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 n = t.toLongLong(&ok);
+    bool digitsOnly = true;
+    for (const QChar c : t)
+        digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!ok || !digitsOnly || n > std::numeric_limits<qint32>::max())
+        throw refusal(
+            QStringLiteral("%1必须是0到%2之间的整数！请检查。").arg(what).arg(std::numeric_limits<qint32>::max()),
+            RefusalIcon::Error, field);
+    return n;
+}
+
+struct CheckedGoods {
+    QString bh, spmc, pyjm, sptm, spgg, dw, bz;
+    qint64 lbid = -1;
+    Currency jj, sj, zdsj;
+    qint64 kcsx = 0, kcxx = 0;
+};
+
+CheckedGoods check(const QSqlDatabase &db, const GoodsForm &f)
+{
+    CheckedGoods g;
+    g.bh = f.bh.trimmed();
+    if (g.bh.isEmpty())
+        throw refusal(QStringLiteral("商品编号不能为空！"), RefusalIcon::Information, GoodsField::Number);
+    g.spmc = f.spmc.trimmed();
+    if (g.spmc.isEmpty())
+        throw refusal(QStringLiteral("商品名称不能为空！"), RefusalIcon::Information, GoodsField::Name);
+    const QString lb = f.lb.trimmed();
+    if (!lb.isEmpty()) {
+        const std::optional<qint64> id = CategoryIdOf(db, lb);
+        if (!id)
+            throw refusal(QStringLiteral("所填写的商品类别名称不存在！"), RefusalIcon::Warning, GoodsField::Category);
+        g.lbid = *id;
+    }
+    g.jj = price(f.jj, GoodsField::PurchasePrice);
+    g.sj = price(f.sj, GoodsField::SalePrice);
+    g.zdsj = price(f.zdsj, GoodsField::LowestPrice);
+    g.kcsx = limit(f.kcsx, QStringLiteral("库存上限"), GoodsField::UpperLimit);
+    g.kcxx = limit(f.kcxx, QStringLiteral("库存下限"), GoodsField::LowerLimit);
+    g.pyjm = f.pyjm.trimmed();
+    g.sptm = f.sptm.trimmed();
+    g.spgg = f.spgg.trimmed();
+    g.dw = f.dw.trimmed();
+    g.bz = f.bz.trimmed();
+    return g;
+}
+
+// Another goods item already holds the number (the column compares regardless of case).
+bool numberTaken(const QSqlDatabase &db, const QString &bh, qint64 exceptId)
+{
+    return scalar(db, QStringLiteral("select count(*) from kcxx where bh=? and ID<>?"), {bh, exceptId}).toInt() > 0;
+}
+
+GoodsError takenError()
+{
+    return GoodsError(QStringLiteral("该商品编号已存在！请重新输入。"), goodstexts::TakenNumberCaption,
+                      RefusalIcon::Information, GoodsField::Number);
+}
+
+QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
+{
+    QSqlQuery q = runQuery(db, sql, binds);
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &selectedKey, const GoodsForm &form,
+                     const QString &czy)
+{
+    const CheckedGoods g = check(db, form);
+    Transaction t(db);
+    SavedGoods saved{0, g.bh, g.spmc};
+    if (mode == GoodsEditMode::Add) {
+        if (numberTaken(db, g.bh, -1))
+            throw takenError();
+        QSqlQuery q = runQuery(db,
+                               QStringLiteral("insert into kcxx (bh, spmc, lbid, sptm, pyjm, spgg, dw, kcsx, kcxx, jj, "
+                                              "sj, zdsj, bz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               {g.bh, g.spmc, g.lbid, g.sptm, g.pyjm, g.spgg, g.dw, g.kcsx, g.kcxx, g.jj.toDb(),
+                                g.sj.toDb(), g.zdsj.toDb(), g.bz});
+        saved.id = q.lastInsertId().toLongLong();
+        AppendOperationLog(db, QStringLiteral("新增商品基本资料《%1》，〖%2〗").arg(g.bh, g.spmc), czy);
+        t.commit();
+        return saved;
+    }
+
+    const QVariant id = scalar(db, QStringLiteral("select ID from kcxx where bh=?"), {selectedKey});
+    if (!id.isValid())
+        throw goneError();
+    saved.id = id.toLongLong();
+    if (g.bh != selectedKey && numberTaken(db, g.bh, saved.id))
+        throw takenError();
+    runQuery(db,
+             QStringLiteral("update kcxx set bh=?, spmc=?, lbid=?, sptm=?, pyjm=?, spgg=?, dw=?, kcsx=?, kcxx=?, jj=?, "
+                            "sj=?, zdsj=?, bz=? where ID=?"),
+             {g.bh, g.spmc, g.lbid, g.sptm, g.pyjm, g.spgg, g.dw, g.kcsx, g.kcxx, g.jj.toDb(), g.sj.toDb(),
+              g.zdsj.toDb(), g.bz, saved.id});
+    AppendOperationLog(db, QStringLiteral("修改商品基本资料《%1》，〖%2〗").arg(g.bh, g.spmc), czy);
+    // Also when the number stays: a changed name, barcode, specification,
+    // unit or category must reach every copy of them.
+    runQuery(db, QStringLiteral("update rkinfo set spid=?, spmc=?, sptm=?, spgg=?, dw=? where spid=?"),
+             {g.bh, g.spmc, g.sptm, g.spgg, g.dw, selectedKey});
+    runQuery(db, QStringLiteral("update sprkinfo set spid=?, spmc=?, spgg=?, dw=?, sptm=? where spid=?"),
+             {g.bh, g.spmc, g.spgg, g.dw, g.sptm, selectedKey});
+    runQuery(db, QStringLiteral("update spzhd set spid=?, spmc=?, spgg=?, dw=?, sptm=? where spid=?"),
+             {g.bh, g.spmc, g.spgg, g.dw, g.sptm, selectedKey});
+    runQuery(db, QStringLiteral("update thinfo set spid=?, spmc=?, sptm=?, dw=?, spgg=? where spid=?"),
+             {g.bh, g.spmc, g.sptm, g.dw, g.spgg, selectedKey});
+    runQuery(db, QStringLiteral("update xfsp set spid=?, spmc=?, lbid=? where spid=?"),
+             {g.bh, g.spmc, g.lbid, selectedKey});
+    t.commit();
+    return saved;
+}
+
+bool GoodsHasStockRecord(const QSqlDatabase &db, const QString &bh)
+{
+    return scalar(db, QStringLiteral("select count(*) from sprkinfo where spid=?"), {bh}).toInt() > 0;
+}
+
+void DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy)
+{
+    Transaction t(db);
+    QSqlQuery row = runQuery(db, QStringLiteral("select bh, spmc from kcxx where ID=?"), {id});
+    if (!row.next())
+        throw goneError();
+    const QString bh = row.value(0).toString();
+    const QString spmc = row.value(1).toString();
+    runQuery(db, QStringLiteral("delete from sprkinfo where spid=?"), {bh});
+    AppendOperationLog(db, QStringLiteral("删除商品基本资料《%1》，〖%2〗").arg(bh, spmc), czy);
+    runQuery(db, QStringLiteral("delete from kcxx where ID=?"), {id});
+    t.commit();
+}
+
+GoodsForm LoadGoodsForm(const QSqlDatabase &db, const QString &bh)
+{
+    QSqlQuery q = runQuery(db,
+                           QStringLiteral("select bh, spmc, pyjm, sptm, lbid, spgg, dw, jj, sj, zdsj, kcsx, kcxx, bz "
+                                          "from kcxx where bh=?"),
+                           {bh});
+    if (!q.next())
+        throw goneError();
+    GoodsForm f;
+    f.bh = q.value(0).toString();
+    f.spmc = q.value(1).toString();
+    f.pyjm = q.value(2).toString();
+    f.sptm = q.value(3).toString();
+    f.lb = CategoryNameOf(db, q.value(4).toLongLong());
+    f.spgg = q.value(5).toString();
+    f.dw = q.value(6).toString();
+    f.jj = Currency::fromDb(q.value(7)).toShortest();
+    f.sj = Currency::fromDb(q.value(8)).toShortest();
+    f.zdsj = Currency::fromDb(q.value(9)).toShortest();
+    f.kcsx = QString::number(q.value(10).toLongLong());
+    f.kcxx = QString::number(q.value(11).toLongLong());
+    f.bz = q.value(12).toString();
+    return f;
+}
+
+QString CategoryNameOf(const QSqlDatabase &db, qint64 id)
+{
+    return scalar(db, QStringLiteral("select lb_name from splb where id=?"), {id}).toString();
+}
+
+std::optional<qint64> CategoryIdOf(const QSqlDatabase &db, const QString &name)
+{
+    const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
+    if (!id.isValid())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+QString CategoryByInitials(const QSqlDatabase &db, const QString &typed)
+{
+    return scalar(db, QStringLiteral("select lb_name from splb where pyjm=? order by id limit 1"), {typed}).toString();
+}
+
+QStringList UnitNames(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select dwmc from jldw order by id"));
+}
+
+QStringList SpecificationNames(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select ggmc from ggdw order by id"));
+}
+
+QStringList CategoryNamesButRoot(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("select lb_name from splb where lb_name<>? order by id"), {texts::RootCategory});
+}
+
+} // namespace zv::goods

@@ -1,0 +1,120 @@
+#pragma once
+#include "util/currency.h"
+#include "util/errors.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The goods record (kcxx): its save from the goods editor, which also carries
+// the number and texts into every table that keeps copies of them, and its
+// deletion. Every typed text reaches SQL as a bound value.
+namespace zv::goods
+{
+
+enum class GoodsEditMode { Add, Modify };
+
+// The editor's boxes as typed; the save trims them.
+struct GoodsForm {
+    QString bh;   // number
+    QString spmc; // name
+    QString pyjm; // pinyin initials
+    QString sptm; // barcode
+    QString lb;   // category name; empty: no category
+    QString spgg; // specification
+    QString dw;   // unit
+    QString jj;   // preset purchase price
+    QString sj;   // preset sale price
+    QString zdsj; // lowest sale price
+    QString kcsx; // stock upper limit
+    QString kcxx; // stock lower limit
+    QString bz;   // remark
+};
+
+// The box a refusal sends the focus to.
+enum class GoodsField {
+    None,
+    Number,
+    Name,
+    Category,
+    PurchasePrice,
+    SalePrice,
+    LowestPrice,
+    UpperLimit,
+    LowerLimit,
+};
+
+enum class RefusalIcon { Information, Warning, Error };
+
+// A refused save or deletion, with the caption and icon the window shows it with.
+class GoodsError : public UserError
+{
+public:
+    GoodsError(const QString &text, const QString &caption, RefusalIcon icon, GoodsField field)
+        : UserError(text), m_caption(caption), m_icon(icon), m_field(field)
+    {
+    }
+    QString caption() const { return m_caption; }
+    RefusalIcon icon() const { return m_icon; }
+    GoodsField field() const { return m_field; }
+
+private:
+    QString m_caption;
+    RefusalIcon m_icon;
+    GoodsField m_field;
+};
+
+// What a successful save wrote.
+struct SavedGoods {
+    qint64 id = 0; // kcxx.ID
+    QString bh;
+    QString spmc;
+};
+
+// Adds a goods record, or changes the one whose number is selectedKey. Checks
+// number, name, category, prices and limits before anything is written, then
+// refuses a number held by another goods item (also one differing only in
+// case) under the caption "商品编号重复". A change writes, in the same
+// transaction as the row and its log row, the number, name, barcode,
+// specification, unit and category into the purchase lines, the stock record,
+// the purchase ledger, the return lines and the bill lines, on every save.
+// Throws GoodsError or DbError; a failure leaves every table as it was.
+SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &selectedKey, const GoodsForm &form,
+                     const QString &czy);
+
+// Whether the goods item has a stock record (it has been received at least once).
+bool GoodsHasStockRecord(const QSqlDatabase &db, const QString &bh);
+
+// Deletes the goods record with this key together with its stock record and
+// writes the log row, in one transaction. Purchase lines, ledger rows and bill
+// lines keep the number. Throws GoodsError (the item is gone) or DbError.
+void DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy);
+
+// The editor's boxes filled from a stored goods item: prices in their
+// shortest decimal form, limits as whole numbers, the category by its name
+// (empty when no category has the stored number). Throws GoodsError when the
+// item is gone.
+GoodsForm LoadGoodsForm(const QSqlDatabase &db, const QString &bh);
+
+// The name of the category with this number; empty when there is none.
+QString CategoryNameOf(const QSqlDatabase &db, qint64 id);
+// The number of the category with this name; nothing when there is none.
+std::optional<qint64> CategoryIdOf(const QSqlDatabase &db, const QString &name);
+// The name of the first category whose initials are exactly the typed text
+// (compared regardless of case); empty when none.
+QString CategoryByInitials(const QSqlDatabase &db, const QString &typed);
+
+// The offered texts of the editor's and the query's lists, in table order.
+QStringList UnitNames(const QSqlDatabase &db);
+QStringList SpecificationNames(const QSqlDatabase &db);
+// Every category but the root.
+QStringList CategoryNamesButRoot(const QSqlDatabase &db);
+
+// Texts shared by the goods windows.
+namespace goodstexts
+{
+inline const QString TakenNumberCaption = QStringLiteral("商品编号重复");
+} // namespace goodstexts
+
+} // namespace zv::goods
