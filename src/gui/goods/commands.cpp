@@ -5,6 +5,7 @@
 #include "goods/ghsxx.h"
 #include "goods/jldw.h"
 #include "goods/splb.h"
+#include "goods/spzl.h"
 #include "util/commandregistry.h"
 
 namespace zv::goods
@@ -20,10 +21,10 @@ void registerCommands()
     // 基础数据(&B) and 商品管理(&P): both goods items open the same window.
     registerCommand(menuCommand("Menu_base_spzl", QStringLiteral("商品资料管理(&S)"), QStringLiteral("base_spzlgl"),
                                 QStringLiteral("Tfrmspzl")),
-                    nullptr);
+                    open<Tfrmspzl>);
     registerCommand(menuCommand("Menu_spgl_spzl", QStringLiteral("商品资料管理(&S)"), QStringLiteral("base_spzlgl"),
                                 QStringLiteral("Tfrmspzl")),
-                    nullptr);
+                    open<Tfrmspzl>);
     registerCommand(menuCommand("Menu_base_splb", QStringLiteral("商品类别设置(&L)"), QStringLiteral("base_splbset"),
                                 QStringLiteral("Tfrmsplb")),
                     open<Tfrmsplb>);

@@ -1,0 +1,57 @@
+#pragma once
+#include "goods/labelsheet.h"
+#include "util/form.h"
+
+#include <memory>
+
+class QModelIndex;
+
+namespace zv
+{
+class DBGridEh;
+}
+
+namespace zv::goods
+{
+
+namespace Ui
+{
+class Tfrmprintbarcode;
+}
+
+// The print preview of a label sheet (print, zoom, page setup); returns the dialog's result.
+int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent = nullptr);
+
+// "打印商品条形码": goods are marked in the list (the marks are the goods
+// records' own, kept while the window is open and cleared for every goods item
+// when it closes) and printed as a sheet of labels in the chosen symbology.
+class Tfrmprintbarcode : public TForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmprintbarcode(QWidget *parent = nullptr);
+    ~Tfrmprintbarcode() override;
+
+    DBGridEh *grid() const;
+    // What the barcodes carry and which symbology prints them, as chosen.
+    LabelContent content() const;
+    BarcodeEntry entry() const;
+
+    void FormShow() override;
+    void TreeView1Change();
+    void BtnsearchClick();
+    // A click in the mark cell of a row toggles its mark.
+    void DBGridEh1CellClick(const QModelIndex &index);
+    void printbarcode_select_allClick();
+    void printbarcode_unselect_allClick();
+    void BtnprintClick();
+    void done(int result) override;
+
+private:
+    void openList(const criteria::SqlText &statement);
+    void markListed(bool marked);
+
+    const std::unique_ptr<Ui::Tfrmprintbarcode> m_ui;
+};
+
+} // namespace zv::goods
