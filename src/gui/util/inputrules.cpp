@@ -123,6 +123,7 @@ public:
     ZeroRule zero = ZeroRule::Keep;
     QString message;
     std::function<void()> followUp;
+    std::function<bool()> windowRule;
     EnterAction enter = EnterAction::None;
     QPointer<QWidget> enterTarget;
     std::function<void()> enterCommand;
@@ -221,15 +222,25 @@ private:
                 m_line->setText(defaultText);
         }
         t = m_line->text().trimmed();
-        if (t.isEmpty() || message.isEmpty() || Currency::parse(t))
-            return true;
-        Msg::error(message, texts::CaptionHint);
+        if (!t.isEmpty() && !message.isEmpty() && !Currency::parse(t)) {
+            Msg::error(message, texts::CaptionHint);
+            takeFocusBack();
+            return false;
+        }
+        if (windowRule && !windowRule()) {
+            takeFocusBack();
+            return false;
+        }
+        return true;
+    }
+
+    void takeFocusBack()
+    {
         if (m_line && m_line->isVisible()) {
             restoringFocus = true;
             m_line->setFocus(Qt::TabFocusReason); // selects the text for correction
             restoringFocus = false;
         }
-        return false;
     }
 
     QWidget *m_box;
@@ -406,6 +417,14 @@ void AttachInput(QLineEdit *box, const BoxRule &rule, std::function<void()> foll
     g->zero = rule.zero;
     g->message = rule.message;
     g->followUp = std::move(followUp);
+}
+
+void AttachCheckedInput(QLineEdit *box, const BoxRule &rule, std::function<bool()> windowRule)
+{
+    AttachInput(box, rule);
+    BoxGuard *g = BoxGuard::of(box);
+    g->windowRule = std::move(windowRule);
+    g->hasExitCheck = true;
 }
 
 void MoneyKeyFilter(QLineEdit *box, bool allowMinus)

@@ -82,6 +82,11 @@ BoxRule boxRule(BoxKind kind);
 // refusal. Attaching again replaces the earlier rule.
 void AttachInput(QLineEdit *box, BoxKind kind, std::function<void()> followUp = {});
 void AttachInput(QLineEdit *box, const BoxRule &rule, std::function<void()> followUp = {});
+// For a box whose window rule may itself refuse a value the number check
+// passes (a quantity above a stock, a line amount too large): after the
+// rule's own default and check, windowRule runs; it shows its own message and
+// returns false to keep the focus in the box, as a refused number does.
+void AttachCheckedInput(QLineEdit *box, const BoxRule &rule, std::function<bool()> windowRule);
 
 // The single routines, for boxes that need only one of them.
 void MoneyKeyFilter(QLineEdit *box, bool allowMinus = false);

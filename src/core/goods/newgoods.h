@@ -1,0 +1,63 @@
+#pragma once
+#include "goods/purchaselines.h"
+#include "goods/scratchpick.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A goods item that is not yet in the catalogue, created and received in one
+// step while a purchase receipt is entered.
+namespace zv::goods
+{
+
+// The goods boxes of the dialog, as typed; the save trims them.
+struct NewGoodsForm {
+    QString bh;   // number
+    QString spmc; // name
+    QString pyjm; // pinyin initials
+    QString sptm; // barcode
+    QString lb;   // category name; empty: no category
+    QString spgg; // specification
+    QString dw;   // unit
+    QString jj;   // preset purchase price
+    QString sj;   // preset sale price
+    QString zdsj; // lowest sale price
+    QString kcsx; // upper stock limit
+    QString kcxx; // lower stock limit
+    QString bz;   // remark
+};
+
+// The box a refusal sends the focus to.
+enum class NewGoodsField { Number, Name, Category, PresetPrice, SalePrice, LowestPrice, UpperLimit, LowerLimit };
+
+class NewGoodsRefused : public UserError
+{
+public:
+    NewGoodsRefused(NewGoodsField field, const LineMessage &message)
+        : UserError(message.text), m_field(field), m_message(message)
+    {
+    }
+    NewGoodsField field() const { return m_field; }
+    const LineMessage &message() const { return m_message; }
+
+private:
+    NewGoodsField m_field;
+    LineMessage m_message;
+};
+
+// What the save wrote.
+struct SavedNewGoods {
+    qint64 goodsId = 0; // kcxx.ID
+    qint64 lineId = 0;  // rkinfo.id of the pending line
+};
+
+// Checks number, name, a number already taken (caption "商品编号重复"), the
+// category, then the prices and limits, before anything is written; then, in
+// one transaction, adds the goods record with stock 0 and the receipt's
+// pending line of receiptNo and computerName with the line's values. Writes
+// no log row. Throws NewGoodsRefused or DbError; a failure leaves both tables
+// as they were.
+SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &form, const LineValues &line,
+                                   const QString &receiptNo, const QString &computerName);
+
+} // namespace zv::goods

@@ -1,0 +1,181 @@
+#include "goods/cgrk_new_add.h"
+
+#include "util/inputrules.h"
+#include "util/msgbox.h"
+#include "util/numbers.h"
+#include "util/pinyin.h"
+#include "util/share.h"
+#include "util/textlimit.h"
+
+#include "ui_cgrk_new_add.h"
+
+#include <QSignalBlocker>
+
+namespace zv::goods
+{
+namespace
+{
+
+void fill(QComboBox *box, const QStringList &items)
+{
+    const QSignalBlocker block(box);
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->clearEditText();
+}
+
+} // namespace
+
+Tfrmcgrk_new_add::Tfrmcgrk_new_add(const QString &receiptNo, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmcgrk_new_add>()), m_receiptNo(receiptNo)
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    LimitToColumn(m_ui->Edtspbh, QStringLiteral("bh"));
+    LimitToColumn(m_ui->Edtspmc, QStringLiteral("spmc"));
+    LimitToColumn(m_ui->Edtpyjm, QStringLiteral("pyjm"));
+    LimitToColumn(m_ui->Edtbarcode, QStringLiteral("sptm"));
+    LimitToColumn(m_ui->Edtlb->lineEdit(), QStringLiteral("lb_name"));
+    LimitToColumn(m_ui->Edtspgg->lineEdit(), QStringLiteral("spgg"));
+    LimitToColumn(m_ui->Edtdw->lineEdit(), QStringLiteral("dw"));
+    LimitToColumn(m_ui->Edtbz, QStringLiteral("bz"));
+
+    AttachCheckedInput(m_ui->Edtjj, boxRule(BoxKind::Price), [this] { return EdtjjExit(); });
+    AttachInput(m_ui->Edtsj, BoxKind::Price);
+    AttachInput(m_ui->Edtzdsj, BoxKind::Price);
+    AttachInput(m_ui->Edtkcsx, BoxKind::Limit);
+    AttachInput(m_ui->Edtkcxx, BoxKind::Limit);
+    m_boxes = PurchaseLineBoxes(m_ui->Edtjhjg, m_ui->Edtjhsl, m_ui->Edtzhekou, m_ui->Edtzhehoudj, m_ui->Edtsumzje);
+    m_boxes.attach();
+    EnterToNextControl(this);
+
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &Tfrmcgrk_new_add::BitBtn1Click);
+    connect(m_ui->Edtspmc, &QLineEdit::textChanged, this, &Tfrmcgrk_new_add::EdtspmcChange);
+    OnLeaving(m_ui->Edtlb, [this] { EdtlbExit(); });
+    connect(m_ui->BtnSave, &QPushButton::clicked, this, &Tfrmcgrk_new_add::BtnSaveClick);
+    connect(m_ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmcgrk_new_add::~Tfrmcgrk_new_add() = default;
+
+void Tfrmcgrk_new_add::FormShow()
+{
+    const QSqlDatabase db = DM->ADOC1();
+    fill(m_ui->Edtspgg, PickerSpecificationNames(db));
+    fill(m_ui->Edtdw, PickerUnitNames(db));
+    fill(m_ui->Edtlb, PickerCategoryNames(db));
+    for (QLineEdit *box : {m_ui->Edtjj, m_ui->Edtsj, m_ui->Edtzdsj, m_ui->Edtkcsx, m_ui->Edtkcxx, m_ui->Edtjhjg,
+                           m_ui->Edtzhehoudj, m_ui->Edtsumzje})
+        box->setText(QStringLiteral("0"));
+    m_ui->Edtjhsl->setText(QStringLiteral("1"));
+    m_ui->Edtzhekou->setText(QStringLiteral("1"));
+    m_ui->Edtspbh->setFocus();
+}
+
+void Tfrmcgrk_new_add::BitBtn1Click()
+{
+    try {
+        if (const std::optional<QString> number = NextGoodsNumber(DM->ADOC1()))
+            m_ui->Edtspbh->setText(*number);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+    m_ui->Edtspmc->setFocus();
+}
+
+void Tfrmcgrk_new_add::EdtspmcChange()
+{
+    const QString name = m_ui->Edtspmc->text().trimmed();
+    if (!name.isEmpty())
+        m_ui->Edtpyjm->setText(GetPinyinCode(name, 3));
+}
+
+void Tfrmcgrk_new_add::EdtlbExit()
+{
+    const QString typed = m_ui->Edtlb->currentText();
+    if (typed.trimmed().isEmpty())
+        return;
+    try {
+        const QString name = CompleteCategoryName(DM->ADOC1(), typed);
+        if (name != typed)
+            m_ui->Edtlb->setEditText(name);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+bool Tfrmcgrk_new_add::EdtjjExit()
+{
+    // The preset purchase price is also the line's unit price.
+    m_ui->Edtjhjg->setText(m_ui->Edtjj->text().trimmed());
+    return m_boxes.leave(LineBox::Price);
+}
+
+void Tfrmcgrk_new_add::BtnSaveClick()
+{
+    if (!PurchaseLineBoxes::checkFocusedBox(this))
+        return;
+    const std::optional<LineValues> line = m_boxes.read();
+    if (!line)
+        return;
+    NewGoodsForm f;
+    f.bh = m_ui->Edtspbh->text();
+    f.spmc = m_ui->Edtspmc->text();
+    f.pyjm = m_ui->Edtpyjm->text();
+    f.sptm = m_ui->Edtbarcode->text();
+    f.lb = m_ui->Edtlb->currentText();
+    f.spgg = m_ui->Edtspgg->currentText();
+    f.dw = m_ui->Edtdw->currentText();
+    f.jj = m_ui->Edtjj->text();
+    f.sj = m_ui->Edtsj->text();
+    f.zdsj = m_ui->Edtzdsj->text();
+    f.kcsx = m_ui->Edtkcsx->text();
+    f.kcxx = m_ui->Edtkcxx->text();
+    f.bz = m_ui->Edtbz->text();
+    try {
+        m_saved = SaveNewGoodsWithLine(DM->ADOC1(), f, *line, m_receiptNo, LoadComputerName());
+    } catch (const NewGoodsRefused &e) {
+        ShowLineMessage(e.message());
+        QWidget *focus = nullptr;
+        switch (e.field()) {
+        case NewGoodsField::Number:
+            focus = m_ui->Edtspbh;
+            break;
+        case NewGoodsField::Name:
+            focus = m_ui->Edtspmc;
+            break;
+        case NewGoodsField::Category:
+            focus = m_ui->Edtlb;
+            break;
+        case NewGoodsField::PresetPrice:
+            focus = m_ui->Edtjj;
+            break;
+        case NewGoodsField::SalePrice:
+            focus = m_ui->Edtsj;
+            break;
+        case NewGoodsField::LowestPrice:
+            focus = m_ui->Edtzdsj;
+            break;
+        case NewGoodsField::UpperLimit:
+            focus = m_ui->Edtkcsx;
+            break;
+        case NewGoodsField::LowerLimit:
+            focus = m_ui->Edtkcxx;
+            break;
+        }
+        focus->setFocus();
+        return;
+    } catch (const LineRefused &e) {
+        ShowLineMessage(e.message());
+        m_boxes.box(e.box())->setFocus();
+        return;
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    m_savedNumber = f.bh.trimmed();
+    accept();
+}
+
+} // namespace zv::goods

@@ -1,0 +1,51 @@
+#pragma once
+#include "goods/purchaselines.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+namespace zv::goods
+{
+
+// The five linked boxes of a purchase line in a dialog: key filters, the exit
+// rule of each box (a refused value shows its message and keeps the focus),
+// and the values for the dialog's OK.
+class PurchaseLineBoxes
+{
+public:
+    PurchaseLineBoxes() = default;
+    PurchaseLineBoxes(QLineEdit *price, QLineEdit *quantity, QLineEdit *discount, QLineEdit *discounted,
+                      QLineEdit *total, std::optional<qint64> quantityLimit = std::nullopt);
+
+    // Attaches filters and exit rules; call once the boxes exist.
+    void attach();
+    void setValues(const LineValues &values);
+    LineTexts texts() const;
+    void setTexts(const LineTexts &texts);
+    QLineEdit *box(LineBox which) const;
+    // Runs the exit rule of the focused box, as leaving it would; false when refused.
+    static bool checkFocusedBox(QWidget *window);
+    // Runs the rule of leaving one box now (the new goods dialog copies its
+    // preset price into the line and recomputes); false when refused.
+    bool leave(LineBox which);
+    // The values to write; a box holding no acceptable value shows its
+    // message, takes the focus and gives nothing.
+    std::optional<LineValues> read() const;
+
+private:
+    QLineEdit *m_boxes[5] = {};
+    LinePriceEditor m_editor;
+};
+
+// Shows a refusal of the line rules with its caption and icon.
+void ShowLineMessage(const LineMessage &message);
+
+// Runs action when the focus leaves widget for another control of its window
+// (not for another window or the widget's own pop-up list).
+void OnLeaving(QWidget *widget, std::function<void()> action);
+
+} // namespace zv::goods
