@@ -4,12 +4,23 @@
 // transaction), against the same look-ups and inserts replayed on the sqlite3
 // C API in one transaction; every added member is taken out again between
 // runs, untimed. Next card number: the automatic-number button's proposal,
-// against the two reads it needs.
+// against the two reads it needs. Member lists: look-ups by card number,
+// pinyin initials and name in the member picker, the member view's quick
+// search, its first page and each kind of tree node, the member list window's
+// first page with its sums and a title click on the whole list, each against
+// the count (and sums) and the first screen of rows read straight from SQLite.
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
+#include "app/main.h"
+#include "app/subsystems.h"
+#include "members/hygl.h"
+#include "members/jf_to_lp_hyselect.h"
+#include "members/memberpick.h"
 #include "members/membersave.h"
+#include "members/memberview.h"
 #include "util/clock.h"
+#include "util/dbgrideh.h"
 #include "util/numbers.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -18,6 +29,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <memory>
 
 using namespace zv;
 using namespace zv::bench;
@@ -173,6 +189,304 @@ void nextCardNumber(const QSqlDatabase &db, SqliteFile &raw, int runs)
     printNote("NextMemberCardNumber proposed " + proposed.value_or(QStringLiteral("nothing")).toStdString());
 }
 
+// ---------------------------------------------------------------- member lists
+
+constexpr int ScreenRows = 50;
+
+// Times one step: prepare runs untimed, then step runs timed; returns the
+// median and leaves the peak memory of the timed steps.
+double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
+{
+    std::vector<double> times;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        QElapsedTimer t;
+        t.start();
+        step();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    *peak = peakResidentMiB();
+    return median(times);
+}
+
+// What a list shows first, straight from SQLite: the count of its rows (with
+// the sums of the window's footer when asked) and a screenful of rows in key
+// order. The least work is the better of two plans: the count and a
+// screenful as two statements, or one walk that reads a screenful and counts
+// (and sums) the rest.
+double rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const std::vector<std::string> &binds,
+                      bool sums = false)
+{
+    const std::string condition = where.empty() ? std::string() : " WHERE " + where;
+    const std::string totals =
+        sums ? "SELECT count(*), sum(hyjf), sum(ljxf), sum(xfcs), sum(knye_cs), sum(ljczje), sum(czcs) FROM hyxx"
+             : "SELECT count(*) FROM hyxx";
+    const auto bindAll = [&](Statement &st) {
+        for (std::size_t i = 0; i < binds.size(); ++i)
+            st.bind(int(i) + 1, binds[i]);
+    };
+    const double twoStatements = medianMs(runs, [&] {
+        Statement count = raw.prepare(totals + condition);
+        Statement rows =
+            raw.prepare("SELECT * FROM hyxx" + condition + " ORDER BY id LIMIT " + std::to_string(ScreenRows));
+        for (Statement *st : {&count, &rows}) {
+            bindAll(*st);
+            while (st->step())
+                for (int c = 0; c < (st == &rows ? 37 : 7); ++c)
+                    (void)st->columnText(c);
+            st->reset();
+        }
+    });
+    const double oneWalk = medianMs(runs, [&] {
+        Statement all = raw.prepare("SELECT * FROM hyxx" + condition + " ORDER BY id");
+        bindAll(all);
+        std::int64_t n = 0, total = 0;
+        while (all.step()) {
+            if (n++ < ScreenRows)
+                for (int c = 0; c < 37; ++c)
+                    (void)all.columnText(c);
+            else if (sums)
+                for (int c = 10; c < 17; ++c)
+                    total += all.columnInt(c);
+        }
+        all.reset();
+        (void)total;
+    });
+    return std::min(twoStatements, oneWalk);
+}
+
+// A look-up of one member: the rows that match, read whole.
+double rawLookup(SqliteFile &raw, int runs, const std::string &where, const std::string &value)
+{
+    return medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT * FROM hyxx WHERE " + where);
+        st.bind(1, value);
+        while (st.step())
+            for (int c = 0; c < 37; ++c)
+                (void)st.columnText(c);
+        st.reset();
+    });
+}
+
+QTreeWidgetItem *treeNode(QTreeWidget *tree, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+struct Sample {
+    std::string card, initials, name, group, level, offer;
+};
+
+Sample sampleMember(SqliteFile &raw)
+{
+    Sample s;
+    Statement st = raw.prepare("SELECT hykh, pyjm, hyxm, hyfz, hykjb FROM hyxx WHERE id = (SELECT max(id) / 2 FROM "
+                               "hyxx)");
+    if (st.step()) {
+        s.card = st.columnText(0);
+        s.initials = st.columnText(1);
+        s.name = st.columnText(2);
+        s.group = st.columnText(3);
+        s.level = st.columnText(4);
+    }
+    st.reset();
+    Statement group = raw.prepare("SELECT hyfz FROM hyxx WHERE hyfz<>'' GROUP BY hyfz ORDER BY count(*) DESC LIMIT 1");
+    if (group.step())
+        s.group = group.columnText(0);
+    group.reset();
+    return s;
+}
+
+void memberLists(SqliteFile &raw, int runs)
+{
+    const Sample sample = sampleMember(raw);
+    const QString name = QString::fromStdString(sample.name);
+    // Two characters of a name: what a cashier types to find a member.
+    const QString namePart = name.right(2);
+    double peak = 0;
+
+    // The picker's look-ups.
+    {
+        Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForRecharge);
+        picker.show();
+        QApplication::processEvents();
+        auto *card = picker.findChild<QLineEdit *>(QStringLiteral("Edthykh"));
+        auto *xm = picker.findChild<QLineEdit *>(QStringLiteral("Edtxm"));
+        auto *initials = picker.findChild<QLineEdit *>(QStringLiteral("Edtpyjm"));
+        const auto search = [&](const QString &k, const QString &n, const QString &p) {
+            card->setText(k);
+            xm->setText(n);
+            initials->setText(p);
+            picker.BtnSearchClick();
+            QApplication::processEvents();
+        };
+        const auto none = [&] { search({}, {}, QStringLiteral("-")); };
+        double t = timed(
+            runs, none, [&] { search(QString::fromStdString(sample.card), {}, {}); }, &peak);
+        printRow("member picker: look-up by card number", t, rawLookup(raw, runs, "hykh=?", sample.card), "<= 1.5x raw",
+                 peak);
+        t = timed(
+            runs, none, [&] { search({}, {}, QString::fromStdString(sample.initials)); }, &peak);
+        printRow("member picker: look-up by pinyin initials (" + std::to_string(picker.grid()->rowCount()) +
+                     " members)",
+                 t, rawFirstScreen(raw, runs, "pyjm=?", {sample.initials}), "<= 1.5x raw", peak);
+        t = timed(
+            runs, none, [&] { search({}, namePart, {}); }, &peak);
+        printRow("member picker: name contains two characters (" + std::to_string(picker.grid()->rowCount()) +
+                     " members)",
+                 t, rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\'", {"%" + namePart.toStdString() + "%"}),
+                 "<= 1.5x raw", peak);
+        t = timed(
+            runs, none, [&] { search({}, namePart.left(1), QString::fromStdString(sample.initials)); }, &peak);
+        printRow("member picker: name and initials together", t,
+                 rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\' AND pyjm=?",
+                                {"%" + namePart.left(1).toStdString() + "%", sample.initials}),
+                 "<= 1.5x raw", peak);
+    }
+
+    // The same look-ups as the program's statements: built with their values
+    // bound, run through the program's connection, every matching row read.
+    {
+        const QSqlDatabase db = DM->ADOC1();
+        const auto statement = [&](const MemberListQuery &q) {
+            QSqlQuery query = prepareQuery(db, q.select());
+            for (const QVariant &v : q.binds)
+                query.addBindValue(v);
+            execQuery(query);
+            while (query.next())
+                for (int c = 0; c < 37; ++c)
+                    (void)query.value(c);
+        };
+        const auto row = [&](const char *what, const MemberListQuery &q, double rawMs) {
+            resetPeakResident();
+            const double t = medianMs(runs, [&] { statement(q); });
+            printRow(std::string("look-up statement: ") + what, t, rawMs, "<= 1.5x raw", peakResidentMiB());
+        };
+        row("card number", SearchPickerList(QString::fromStdString(sample.card), {}, {}),
+            rawLookup(raw, runs, "hykh=?", sample.card));
+        row("pinyin initials", SearchPickerList({}, {}, QString::fromStdString(sample.initials)),
+            rawLookup(raw, runs, "pyjm=?", sample.initials));
+        row("name contains two characters", SearchPickerList({}, namePart, {}),
+            rawLookup(raw, runs, "hyxm LIKE ? ESCAPE '\\'", "%" + namePart.toStdString() + "%"));
+    }
+
+    // The main window's member view.
+    TfrmMain main;
+    auto *view = qobject_cast<MemberView *>(main.viewContent(MainView::Members));
+    if (!view) {
+        printNote("member view: not registered");
+        return;
+    }
+    const double viewFirst = timed(
+        runs, [&] { main.BtnhyxfClick(); },
+        [&] {
+            main.BtnhyglClick();
+            QApplication::processEvents();
+        },
+        &peak);
+    printRow("member view: switch to it, tree and first page of every member", viewFirst,
+             rawFirstScreen(raw, runs, {}, {}), "< 200 ms", peak);
+
+    auto *box = view->findChild<QLineEdit *>(QStringLiteral("Edthykh_1"));
+    const auto quick = [&](const QString &text) {
+        box->setText(text);
+        view->BtnSearchClick();
+        QApplication::processEvents();
+    };
+    double t = timed(
+        runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(namePart); }, &peak);
+    const std::string pattern = "%" + namePart.toStdString() + "%";
+    printRow("member view: quick search, two characters of a name (" + std::to_string(view->grid()->rowCount()) +
+                 " members)",
+             t,
+             rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
+                            {pattern, pattern, pattern}),
+             "< 200 ms", peak);
+    t = timed(
+        runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(QString::fromStdString(sample.card)); }, &peak);
+    printRow("member view: quick search, a whole card number", t,
+             rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
+                            {"%" + sample.card + "%", "%" + sample.card + "%", "%" + sample.card + "%"}),
+             "<= 1.5x raw", peak);
+
+    auto *tree = view->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+    const struct {
+        const char *label;
+        QString node;
+        const char *column;
+        std::string value;
+    } nodes[] = {
+        {"a group", QString::fromStdString(sample.group), "hyfz", sample.group},
+        {"a level", QString::fromStdString(sample.level), "hykjb", sample.level},
+        {"an offer kind", QStringLiteral("存款优惠"), "czjcyhms", "存款优惠"},
+        {"a status (挂失)", QStringLiteral("挂失"), "hyzt", "挂失"},
+        {"a status (可用)", QStringLiteral("可用"), "hyzt", "可用"},
+        {"a sex", QStringLiteral("女"), "hyxb", "女"},
+    };
+    for (const auto &n : nodes) {
+        QTreeWidgetItem *node = treeNode(tree, n.node);
+        if (!node) {
+            printNote(std::string("member view: no tree node for ") + n.label);
+            continue;
+        }
+        t = timed(
+            runs,
+            [&] {
+                // Nothing chosen, so that choosing the node is a change.
+                tree->clearSelection();
+                quick(QStringLiteral("-"));
+            },
+            [&] {
+                tree->setCurrentItem(node);
+                QApplication::processEvents();
+            },
+            &peak);
+        printRow(std::string("member view: tree node, ") + n.label + " (" + std::to_string(view->grid()->rowCount()) +
+                     " members)",
+                 t, rawFirstScreen(raw, runs, std::string(n.column) + "=?", {n.value}), "< 200 ms", peak);
+        tree->clearSelection();
+    }
+
+    // A title click on the whole list: the first screen in the new order.
+    DBGridEh *grid = view->grid();
+    const int nameColumn = grid->columnOfField(QStringLiteral("hyxm"));
+    t = timed(
+        runs, [&] { view->pop4_member_refreshClick(); },
+        [&] {
+            grid->titleClick(nameColumn);
+            QApplication::processEvents();
+        },
+        &peak);
+    const double rawSort = medianMs(runs, [&] {
+        Statement st =
+            raw.prepare("SELECT * FROM hyxx ORDER BY hyxm DESC, id DESC LIMIT " + std::to_string(ScreenRows));
+        while (st.step())
+            for (int c = 0; c < 37; ++c)
+                (void)st.columnText(c);
+        st.reset();
+    });
+    printRow("member view: title click on the name, every member", t, rawSort, "< 200 ms", peak);
+
+    // The member list window: tree, first page and the sums of every member.
+    std::unique_ptr<Tfrmhygl> window;
+    t = timed(
+        runs, [&] { window.reset(); },
+        [&] {
+            window = std::make_unique<Tfrmhygl>();
+            window->show();
+            QApplication::processEvents();
+            (void)window->grid()->footerText(window->grid()->columnOfField(QStringLiteral("ljxf")));
+        },
+        &peak);
+    printRow("member list window: open, first page and the sums of every member", t,
+             rawFirstScreen(raw, runs, {}, {}, true), "< 200 ms", peak);
+    window.reset();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -182,6 +496,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = benchRuns(5);
+    // The member view is the members' content of the main window.
+    registerSubsystems();
 
     TDM dm(folder);
     DM = &dm;
@@ -193,6 +509,7 @@ int main(int argc, char **argv)
 
     memberAdd(dm, raw, runs);
     nextCardNumber(dm.ADOC1(), raw, runs);
+    memberLists(raw, runs);
 
     DM = nullptr;
     return 0;
