@@ -163,6 +163,11 @@ SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, 
     return saved;
 }
 
+bool AnyGoodsReceived(const QSqlDatabase &db)
+{
+    return scalar(db, QStringLiteral("select count(*) from sprkinfo")).toLongLong() > 0;
+}
+
 int MovePendingReturnLines(const QSqlDatabase &db, const QString &fromNumber, const QString &toNumber,
                            const QString &computerName)
 {

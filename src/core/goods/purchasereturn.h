@@ -45,6 +45,9 @@ Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret);
 // CheckPurchaseReturn; any failure leaves every table as before.
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret, const QString &czy);
 
+// Whether any goods item was ever received (returns are made of received goods only).
+bool AnyGoodsReceived(const QSqlDatabase &db);
+
 int MovePendingReturnLines(const QSqlDatabase &db, const QString &fromNumber, const QString &toNumber,
                            const QString &computerName);
 void DeletePendingReturnLine(const QSqlDatabase &db, qint64 id, const QString &number, const QString &computerName);

@@ -37,6 +37,21 @@ Currency MovingAverageCost(qint64 q, Currency c, qint64 sl, Currency zje, Curren
     return cost < 0 ? zhdj : Currency::fromRaw(cost);
 }
 
+bool IsSupplierName(const QSqlDatabase &db, const QString &typed)
+{
+    return !purchasesave::storedSupplierName(db, typed).isEmpty();
+}
+
+QString SupplierByInitials(const QSqlDatabase &db, const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {};
+    return scalar(db, QStringLiteral("select ghsmc from ghsxx where pyjm like ? escape '\\' order by id"),
+                  {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")})
+        .toString();
+}
+
 namespace purchasesave
 {
 namespace

@@ -65,4 +65,10 @@ std::optional<Settlement> Settle(const QString &kind, const std::optional<Curren
 // may be 0), takes zhdj; so does a result below 0.
 Currency MovingAverageCost(qint64 q, Currency c, qint64 sl, Currency zje, Currency zhdj);
 
+// Whether the typed text (trimmed) names a supplier of the supplier list.
+bool IsSupplierName(const QSqlDatabase &db, const QString &typed);
+// The first supplier whose initials contain the typed text, for the
+// supplier boxes of the document windows; empty when none does.
+QString SupplierByInitials(const QSqlDatabase &db, const QString &typed);
+
 } // namespace zv::goods

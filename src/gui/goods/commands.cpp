@@ -1,5 +1,7 @@
 #include "goods/commands.h"
 
+#include "goods/cgrk.h"
+#include "goods/cgth.h"
 #include "goods/ggmc.h"
 #include "goods/ghsgh_bill_info.h"
 #include "goods/ghsxx.h"
@@ -39,13 +41,13 @@ void registerCommands()
                     open<Tfrmghsxx>);
     registerCommand(menuCommand("Menu_spgl_cgrk", QStringLiteral("商品采购入库(&A)"), QStringLiteral("spgl_spcgrk"),
                                 QStringLiteral("Tfrmcgrk")),
-                    nullptr);
+                    open<Tfrmcgrk>);
     registerCommand(menuCommand("Menu_spgl_cgrkmanage", QStringLiteral("采购入库单管理(&B)"),
                                 QStringLiteral("spgl_spcgrkmanage"), QStringLiteral("Tfrmcgrk_manage")),
                     nullptr);
     registerCommand(menuCommand("Menu_spgl_cgth", QStringLiteral("商品采购退货(&T)"), QStringLiteral("spgl_spcgth"),
                                 QStringLiteral("Tfrmcgth")),
-                    nullptr);
+                    open<Tfrmcgth>);
     registerCommand(menuCommand("Menu_spgl_cgthmanage", QStringLiteral("采购退货单管理(&R)"),
                                 QStringLiteral("spgl_spcgthmanage"), QStringLiteral("Tfrmcgth_manage")),
                     nullptr);
