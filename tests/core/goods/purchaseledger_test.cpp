@@ -1,5 +1,7 @@
+#include "goods/purchasemanage.h"
 #include "goods/purchasereceipt.h"
 #include "goods/purchasereturn.h"
+#include "goods/supplierpay.h"
 #include "goods/suppliers.h"
 
 #include "purchasefixture.h"
@@ -216,6 +218,7 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
     addGoods(QStringLiteral("G2"), 0, money("1"));
     addGoods(QStringLiteral("G3"));
 
+    QString r2, r3, r4, th1, th2;
     step("receipt of 甲 paid at once", [&] {
         const PurchaseReceipt r = receipt(QStringLiteral("甲"), purchasetexts::AtOnce);
         receiptLine(r.rkid, QStringLiteral("G1"), money("2.5"), 10, money("25"));
@@ -226,18 +229,26 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
         const PurchaseReceipt r = receipt(QStringLiteral("乙"), purchasetexts::OnAccount);
         receiptLine(r.rkid, QStringLiteral("G1"), money("3"), 5, money("13.5"), money("0.9"));
         receiptLine(r.rkid, QStringLiteral("G3"), money("7.77"), 7, money("54.39"));
-        SavePurchaseReceipt(db(), r, operatorName());
+        r2 = SavePurchaseReceipt(db(), r, operatorName()).rkid;
     });
     step("receipt of 甲 paid in part, a line added after the payment", [&] {
         const PurchaseReceipt r = receipt(QStringLiteral("甲"), purchasetexts::OnAccount, money("10.0001"));
         receiptLine(r.rkid, QStringLiteral("G2"), money("5"), 4, money("20"));
         receiptLine(r.rkid, QStringLiteral("G3"), money("1"), 1, money("1"));
-        SavePurchaseReceipt(db(), r, operatorName());
+        r3 = SavePurchaseReceipt(db(), r, operatorName()).rkid;
     });
     step("receipt of 乙 paid in full through the dialog", [&] {
         const PurchaseReceipt r = receipt(QStringLiteral("乙"), purchasetexts::AtOnce, money("8"));
         receiptLine(r.rkid, QStringLiteral("G3"), money("4"), 2, money("8"));
-        SavePurchaseReceipt(db(), r, operatorName());
+        r4 = SavePurchaseReceipt(db(), r, operatorName()).rkid;
+    });
+    step("part of a receipt on account paid later", [&] {
+        PaySupplier(db(), {r2, NextDocumentNumber(db(), series::Payment), money("10"), {}, {}}, operatorName());
+    });
+    step("the rest of a part paid receipt paid later", [&] {
+        const SupplierSettlementResult paid = PaySupplier(
+            db(), {r3, NextDocumentNumber(db(), series::Payment), money("10.9999"), {}, {}}, operatorName());
+        EXPECT_TRUE(paid.settled);
     });
     step("sales at the counter", [&] {
         sell(QStringLiteral("G1"), 4);
@@ -246,12 +257,12 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
     step("return to 甲 owed", [&] {
         const PurchaseReturn r = ret(QStringLiteral("甲"), purchasetexts::OnAccount);
         returnLine(r.thid, QStringLiteral("G1"), money("2.7"), 2, money("5.4"));
-        SavePurchaseReturn(db(), r, operatorName());
+        th1 = SavePurchaseReturn(db(), r, operatorName()).thid;
     });
     step("return without supplier refunded at once", [&] {
         const PurchaseReturn r = ret(QString(), purchasetexts::AtOnce);
         returnLine(r.thid, QStringLiteral("G3"), money("5"), 1, money("5"));
-        SavePurchaseReturn(db(), r, operatorName());
+        th2 = SavePurchaseReturn(db(), r, operatorName()).thid;
     });
     step("return to 乙 refunded in part", [&] {
         const PurchaseReturn r = ret(QStringLiteral("乙"), purchasetexts::OnAccount, money("0.5"));
@@ -259,6 +270,11 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
         returnLine(r.thid, QStringLiteral("G3"), money("5"), 1, money("5"));
         SavePurchaseReturn(db(), r, operatorName());
     });
+    step("part of an owed refund received later", [&] {
+        ReceiveRefund(db(), {th1, NextDocumentNumber(db(), series::Refund), money("2"), {}, {}}, operatorName());
+    });
+    step("a receipt deleted", [&] { DeletePurchaseReceipt(db(), r4, operatorName()); });
+    step("a return without supplier deleted", [&] { DeletePurchaseReturn(db(), th2, operatorName()); });
     step("a goods item gets a new number", [&] {
         for (const char *t :
              {"update kcxx set bh='G9' where bh='G1'", "update sprkinfo set spid='G9' where spid='G1'",
@@ -281,7 +297,7 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
         SavePurchaseReturn(db(), r, operatorName());
     });
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select bh, kcsl from kcxx order by bh")),
-              (QStringList{"G2|6", "G3|6", "G9|0"}));
+              (QStringList{"G2|6", "G3|5", "G9|0"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, yfje, yf, wfje, ytje, yt, wtje from ghsyfyt order by ghs")),
-              (QStringList{"乙二|938900|80000|858900|520000|455000|65000", "甲|500000|390001|109999|54000|0|54000"}));
+              (QStringList{"乙二|858900|100000|758900|520000|455000|65000", "甲|500000|500000|0|54000|20000|34000"}));
 }
