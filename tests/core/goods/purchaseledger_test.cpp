@@ -1,3 +1,4 @@
+#include "goods/goodsrecord.h"
 #include "goods/purchasemanage.h"
 #include "goods/purchasereceipt.h"
 #include "goods/purchasereturn.h"
@@ -276,11 +277,9 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
     step("a receipt deleted", [&] { DeletePurchaseReceipt(db(), r4, operatorName()); });
     step("a return without supplier deleted", [&] { DeletePurchaseReturn(db(), th2, operatorName()); });
     step("a goods item gets a new number", [&] {
-        for (const char *t :
-             {"update kcxx set bh='G9' where bh='G1'", "update sprkinfo set spid='G9' where spid='G1'",
-              "update spzhd set spid='G9' where spid='G1'", "update rkinfo set spid='G9' where spid='G1'",
-              "update thinfo set spid='G9' where spid='G1'"})
-            runQuery(db(), QString::fromLatin1(t));
+        GoodsForm f = LoadGoodsForm(db(), QStringLiteral("G1"));
+        f.bh = QStringLiteral("G9");
+        SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("G1"), f, operatorName());
     });
     step("a supplier renamed", [&] {
         const qint64 id = value(QStringLiteral("select id from ghsxx where ghsmc='乙'")).toLongLong();

@@ -457,3 +457,59 @@ TEST_F(ReceiptWindow, PrintedSettlementFollowsTheConfirmedAmount)
     EXPECT_EQ(w.lastForm()->text(QStringLiteral("Meo_wfje")), QStringLiteral("4.00"));
     EXPECT_EQ(child<QComboBox>(w, "Cmbfkfs")->currentText(), QStringLiteral("挂帐"));
 }
+
+TEST_F(ReceiptWindow, LineEditedNewGoodsAndANewSupplierFromTheWindow)
+{
+    Tfrmcgrk w;
+    w.show();
+    pendingLine(w, QStringLiteral("0001"), "12", 2, "24");
+    w.grid()->reopen();
+    Msg::Recorder rec;
+    {
+        // The line dialog opens on the line; a new quantity recomputes its total.
+        ModalScript script;
+        QString caption, price;
+        script.next([&](QDialog &d) {
+            caption = d.windowTitle();
+            price = child<QLineEdit>(d, "Edtjhjg")->text();
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            auto *q = child<QLineEdit>(d, "Edtjhsl");
+            q->setFocus();
+            q->setText(QStringLiteral("5"));
+            click(d, "Btnok");
+        });
+        w.BtnEditClick();
+        EXPECT_EQ(caption, QStringLiteral("修改入库商品明细"));
+        EXPECT_EQ(price, QStringLiteral("12"));
+    }
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl, zje from rkinfo")), QStringList{"5|600000"});
+    EXPECT_EQ(w.grid()->footerText(8), QStringLiteral("￥60.00"));
+
+    {
+        // A goods item not in the catalogue yet, received in the same step.
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            child<QLineEdit>(d, "Edtspbh")->setText(QStringLiteral("0003"));
+            child<QLineEdit>(d, "Edtspmc")->setText(QStringLiteral("芬达"));
+            click(d, "BtnSave");
+        });
+        w.BtnNewClick();
+    }
+    EXPECT_EQ(w.grid()->rowCount(), 2);
+    EXPECT_EQ(value(QStringLiteral("select kcsl from kcxx where bh='0003'")).toInt(), 0);
+
+    {
+        // A supplier added from the window is offered at once.
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            child<QLineEdit>(d, "Edtkhmc")->setText(QStringLiteral("乙供货商"));
+            click(d, "BtnSave");
+            click(d, "BtnExit");
+        });
+        w.BtnAddghsClick();
+    }
+    auto *supplier = child<QComboBox>(w, "Cmbgys");
+    EXPECT_EQ(supplier->count(), 2);
+    EXPECT_EQ(supplier->itemText(1), QStringLiteral("乙供货商"));
+}
