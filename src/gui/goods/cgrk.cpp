@@ -340,12 +340,12 @@ void PurchaseDocumentForm::SettleClick()
 
 bool PurchaseDocumentForm::BtnSureClick()
 {
-    return complete(false);
+    return complete();
 }
 
-bool PurchaseDocumentForm::complete(bool closing)
+// Closing with Yes runs the same: it asks only when there are lines.
+bool PurchaseDocumentForm::complete()
 {
-    Q_UNUSED(closing) // closing passes the same checks: it only asks with lines
     m_computerName = LoadComputerName();
     try {
         check();
@@ -480,7 +480,7 @@ bool PurchaseDocumentForm::FormCloseQuery()
         return true;
     switch (Msg::questionYesNoCancel(m_texts.closeQuestion)) {
     case Msg::Button::Yes:
-        return complete(true);
+        return complete();
     case Msg::Button::No:
         try {
             discardPending();

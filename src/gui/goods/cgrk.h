@@ -140,7 +140,7 @@ protected:
 
 private:
     void drawNumbers();
-    bool complete(bool closing);
+    bool complete();
     void prepareNext();
     // The settlement the document would be saved with now.
     std::optional<Settlement> settlement(Currency total) const;

@@ -228,3 +228,29 @@ TEST_F(ReturnWindow, PrintedFormAndClosingWithoutSaving)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(count(QStringLiteral("thinfo")), 0);
 }
+
+TEST_F(ReturnWindow, LineEditedWithinTheStock)
+{
+    receivedGoods();
+    Tfrmcgth w;
+    w.show();
+    pendingLine(w, "4.5", 2, "9");
+    Msg::Recorder rec;
+    ModalScript script;
+    QString caption, stock;
+    script.next([&](QDialog &d) {
+        caption = d.windowTitle();
+        stock = child<QLabel>(d, "Lblkcsl")->text();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        auto *q = child<QLineEdit>(d, "Edtthsl");
+        q->setFocus();
+        q->setText(QStringLiteral("3"));
+        click(d, "Btnok");
+    });
+    w.BtnEditClick();
+    EXPECT_EQ(caption, QStringLiteral("修改退货商品信息"));
+    EXPECT_EQ(stock, QStringLiteral("6"));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl, zje from thinfo")), QStringList{"3|135000"});
+    EXPECT_EQ(w.grid()->footerText(7), QStringLiteral("3"));
+}
