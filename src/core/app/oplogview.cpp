@@ -48,15 +48,23 @@ namespace
 
 const QString Columns = QStringLiteral("id, rzsj, sj_date, czy, rzsx");
 
+// Ranges longer than this cover most of a log that is kept for years.
+constexpr qint64 WideRangeDays = 400;
+
 // The where part and order shared by the row and key statements.
 criteria::SqlText logFilter(const QDate &from, const QDate &to, const QString &search)
 {
+    // Over a wide range the newest rows come first by reading the table from
+    // its end; through the date index every row of the range would be sorted
+    // before the first could be shown ("+" keeps the index out).
+    const QString dates = from.daysTo(to) > WideRangeDays ? QStringLiteral("+sj_date between ? and ?")
+                                                          : QStringLiteral("sj_date between ? and ?");
     const QString s = search.trimmed();
     if (s.isEmpty())
-        return {QStringLiteral(" from rzinfo where sj_date between ? and ? order by id desc"),
+        return {QStringLiteral(" from rzinfo where ") + dates + QStringLiteral(" order by id desc"),
                 {dateText(from), dateText(to)}};
-    return {QStringLiteral(" from rzinfo where sj_date between ? and ? "
-                           "and (czy=? or rzsx like ? escape '\\') order by id desc"),
+    return {QStringLiteral(" from rzinfo where ") + dates +
+                QStringLiteral(" and (czy=? or rzsx like ? escape '\\') order by id desc"),
             {dateText(from), dateText(to), s, QStringLiteral("%") + likeEscape(s) + QStringLiteral("%")}};
 }
 

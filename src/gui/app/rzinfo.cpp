@@ -135,11 +135,11 @@ void Tfrmrzinfo::FormShow()
 void Tfrmrzinfo::Refresh()
 {
     try {
-        // The log may hold millions of rows: the grid reads only their keys
-        // now, and the rows themselves as they are shown.
-        const criteria::SqlText keys =
-            operationLogKeys(m_ui->DTP1->date(), m_ui->DTP2->date(), m_ui->Edtsearch->text());
-        withBusyCursor([&] { DBGridEh1->openKeyed(DM->ADOC1(), keys.sql, keys.binds, operationLogRowsByKey()); });
+        // The log may hold millions of rows: the grid shows the first of them
+        // at once and reads the others as they are needed.
+        const criteria::SqlText list =
+            operationLogStatement(m_ui->DTP1->date(), m_ui->DTP2->date(), m_ui->Edtsearch->text());
+        withBusyCursor([&] { DBGridEh1->openKeyed(DM->ADOC1(), list.sql, QStringLiteral("id"), list.binds); });
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

@@ -1,13 +1,18 @@
 #include "util/dbgrideh.h"
 
 #include "util/currency.h"
+#include "util/errors.h"
+#include "util/gridreader.h"
+#include "util/logging.h"
 #include "util/sql.h"
+#include "util/textorder.h"
 
 #include <QAbstractTableModel>
-#include <QCollator>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -18,7 +23,186 @@
 namespace zv
 {
 
+namespace
+{
+
+// Rows read at a time: a screenful and some scrolling either way. The one
+// statement that reads them is prepared once per list and run again for
+// each block, its key list padded by repeating a key.
+constexpr int KeyBlock = 256;
+constexpr int BulkBlock = 2048;
+// Keys read when a keyed list opens; a longer list reads the others beside
+// the program's connection while its first rows are shown.
+constexpr int FirstKeys = 10000;
+// The first keys of a new order, read by a statement of their own: they
+// show while the database is still ordering the whole list.
+constexpr int FirstSortedKeys = 256;
+// A keyed list of at most this many rows, every key known, is sorted in
+// memory: its rows come by key sooner than the database could go through the
+// list's condition again.
+constexpr int MemorySortLimit = 20000;
+// Rows kept once read; beyond that they are read again when shown.
+constexpr int CacheLimit = 65536;
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// The statement without the ORDER BY that ends it, for work where the order
+// does not count (totals, another order); a statement ending in LIMIT or
+// OFFSET keeps it, since the order decides which rows those are.
+QString withoutOrder(const QString &sql)
+{
+    qsizetype orderAt = -1;
+    bool limited = false;
+    int depth = 0;
+    QString previousWord;
+    qsizetype previousStart = -1;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i)
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close)
+                        ++i; // a doubled quote stands for itself
+                    else
+                        break;
+                }
+            ++i;
+            previousWord.clear();
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            const QString word = sql.mid(start, i - start).toLower();
+            if (depth == 0) {
+                if (word == QLatin1String("by") && previousWord == QLatin1String("order")) {
+                    orderAt = previousStart;
+                    limited = false;
+                } else if (word == QLatin1String("limit") || word == QLatin1String("offset")) {
+                    limited = true;
+                }
+            }
+            previousWord = word;
+            previousStart = start;
+        } else {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            if (!c.isSpace())
+                previousWord.clear();
+            ++i;
+        }
+    }
+    if (orderAt < 0 || limited)
+        return sql;
+    return sql.left(orderAt).trimmed();
+}
+
+bool isIntegral(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The order of two values of a column, as the database orders them: nulls
+// first, numbers by value, dates as written, texts by the list text order.
+int compareGridValues(ColumnKind kind, const QVariant &a, const QVariant &b)
+{
+    const bool aNull = !a.isValid() || a.isNull();
+    const bool bNull = !b.isValid() || b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : aNull ? -1 : 1;
+    switch (kind) {
+    case ColumnKind::Integer:
+    case ColumnKind::Money:
+    case ColumnKind::Points:
+        if (isIntegral(a) && isIntegral(b)) {
+            const qlonglong x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y ? 1 : 0;
+        } else {
+            const double x = a.toDouble(), y = b.toDouble();
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+    case ColumnKind::Date:
+    case ColumnKind::DateTime: {
+        const int c = QString::compare(a.toString(), b.toString());
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    case ColumnKind::Text:
+        break;
+    }
+    return compareListText(a.toString(), b.toString());
+}
+
+void bindAll(QSqlQuery &q, const QVariantList &binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- data set
+
+GridDataSet::Job::Job() = default;
+GridDataSet::Job::~Job() = default;
+GridDataSet::Job::Job(const Job &) {}
+GridDataSet::Job::Job(Job &&other) noexcept
+{
+    other.query.reset();
+}
+GridDataSet::Job &GridDataSet::Job::operator=(const Job &)
+{
+    query.reset();
+    return *this;
+}
+GridDataSet::Job &GridDataSet::Job::operator=(Job &&other) noexcept
+{
+    query.reset();
+    other.query.reset();
+    return *this;
+}
+GridDataSet::Job &GridDataSet::Job::operator=(std::unique_ptr<BackgroundQuery> q)
+{
+    query = std::move(q);
+    return *this;
+}
+void GridDataSet::Job::reset()
+{
+    query.reset();
+}
+
+GridDataSet::GridDataSet() = default;
+GridDataSet::~GridDataSet() = default;
+GridDataSet::GridDataSet(const GridDataSet &other) = default;
+GridDataSet &GridDataSet::operator=(const GridDataSet &other) = default;
+GridDataSet::GridDataSet(GridDataSet &&other) noexcept = default;
+GridDataSet &GridDataSet::operator=(GridDataSet &&other) noexcept = default;
 
 void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
@@ -28,7 +212,7 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
         q.addBindValue(v);
     execQuery(q);
 
-    QVector<QVariantList> rows;
+    GridDataSet next;
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     while (q.next()) {
@@ -36,64 +220,94 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(q.value(i));
-        rows.append(std::move(row));
+        next.m_rows.append(std::move(row));
     }
-    m_db = db;
-    m_sql = sql;
-    m_binds = binds;
-    m_template = rec;
-    m_fields.clear();
+    next.m_db = db;
+    next.m_sql = sql;
+    next.m_binds = binds;
+    next.m_template = rec;
     for (int i = 0; i < n; ++i)
-        m_fields << rec.fieldName(i);
-    m_rows = std::move(rows);
-    m_open = true;
-    m_keyed = false;
-    m_rowsSql.clear();
-    m_keys.clear();
-    m_byKeys = QSqlQuery();
-    m_bulkByKeys = QSqlQuery();
+        next.m_fields << rec.fieldName(i);
+    next.m_open = true;
+    next.m_rowsRead = next.m_rows.size();
+    *this = std::move(next);
 }
 
-namespace
+void GridDataSet::openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
+                            const QVariantList &binds)
 {
-
-// Rows read at a time: a screenful and some scrolling either way. The one
-// statement that reads them is prepared once per list and run again for
-// each block, its key list padded by repeating a key.
-constexpr int KeyBlock = 256;
-constexpr int BulkBlock = 2048;
-
-} // namespace
+    GridDataSet next;
+    next.m_db = db;
+    next.m_sql = statement;
+    next.m_binds = binds;
+    next.m_keyed = true;
+    next.m_givenStatement = true;
+    next.m_keyName = keyColumn;
+    next.m_baseSql = withoutOrder(statement);
+    next.m_orderSql =
+        QStringLiteral("select ") + quoted(keyColumn) + QStringLiteral(" from (") + statement + QLatin1Char(')');
+    next.m_rowsPrefix = QStringLiteral("select * from (") + next.m_baseSql + QStringLiteral(") where ") +
+                        quoted(keyColumn) + QStringLiteral(" in (");
+    next.m_rowsSuffix = QStringLiteral(")");
+    next.m_rowsBinds = binds;
+    next.readFirstKeys();
+    *this = std::move(next);
+}
 
 void GridDataSet::openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds,
                             const QString &rowsSql)
 {
-    QSqlQuery q = prepareQuery(db, keysSql);
-    q.setForwardOnly(true);
-    for (const QVariant &v : binds)
-        q.addBindValue(v);
-    execQuery(q);
     GridDataSet next;
-    while (q.next())
-        next.m_keys.append(q.value(0).toLongLong());
-    q.finish();
-
     next.m_db = db;
     next.m_sql = keysSql;
     next.m_binds = binds;
-    next.m_rowsSql = rowsSql;
-    next.m_rows = QVector<QVariantList>(next.m_keys.size());
-    next.m_keyField = 0;
     next.m_keyed = true;
-    next.m_open = true;
-    // The first block also tells the fields, even of an empty list.
-    const int shown = static_cast<int>(std::min<qsizetype>(next.m_keys.size(), KeyBlock));
-    QSqlQuery &rows = next.selectByKeys(0, shown);
-    next.m_template = rows.record();
-    for (int i = 0; i < next.m_template.count(); ++i)
-        next.m_fields << next.m_template.fieldName(i);
-    next.fill(rows, 0, shown);
+    next.m_givenRowsSql = rowsSql;
+    next.m_orderSql = keysSql;
+    // The rows statement takes the keys where it says %1.
+    const QChar mark(0xFFFF);
+    const QString marked = rowsSql.arg(mark);
+    const qsizetype at = marked.indexOf(mark);
+    next.m_rowsPrefix = at < 0 ? marked : marked.left(at);
+    next.m_rowsSuffix = at < 0 ? QString() : marked.mid(at + 1);
+    // Every row of the list: the rows statement over the keys statement.
+    next.m_baseSql = next.m_rowsPrefix + withoutOrder(keysSql) + next.m_rowsSuffix;
+    next.readFirstKeys();
     *this = std::move(next);
+}
+
+void GridDataSet::readFirstKeys()
+{
+    QSqlQuery q = prepareQuery(m_db, QStringLiteral("select * from (") + m_orderSql + QStringLiteral(") limit ") +
+                                         QString::number(FirstKeys + 1));
+    q.setForwardOnly(true);
+    bindAll(q, m_binds);
+    execQuery(q);
+    while (q.next())
+        m_keys.append(q.value(0).toLongLong());
+    q.finish();
+    m_complete = m_keys.size() <= FirstKeys;
+    if (!m_complete)
+        m_keys.resize(FirstKeys);
+    // Lists come newest or oldest first: ties of a sort keep that order.
+    qsizetype falling = 0;
+    for (qsizetype i = 1; i < m_keys.size(); ++i)
+        falling += m_keys[i] < m_keys[i - 1] ? 1 : -1;
+    m_keysDescending = falling > 0;
+    m_open = true;
+
+    // The first block also tells the fields, even of an empty list.
+    const int shown = static_cast<int>(std::min<qsizetype>(m_keys.size(), KeyBlock));
+    QSqlQuery &rows = selectByKeys(0, shown);
+    m_template = rows.record();
+    for (int i = 0; i < m_template.count(); ++i)
+        m_fields << m_template.fieldName(i);
+    m_keyField = m_givenStatement ? fieldIndex(m_keyName) : 0;
+    if (m_keyField < 0)
+        throw DbError(QStringLiteral("no key column %1 in the list").arg(m_keyName));
+    if (!m_givenStatement)
+        m_keyName = m_fields.value(0);
+    fill(rows, 0, shown);
 }
 
 QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
@@ -105,16 +319,18 @@ QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
         QStringList marks;
         for (int i = 0; i < size; ++i)
             marks << QStringLiteral("?");
-        q = prepareQuery(m_db, m_rowsSql.arg(marks.join(QLatin1Char(','))));
+        q = prepareQuery(m_db, m_rowsPrefix + marks.join(QLatin1Char(',')) + m_rowsSuffix);
         q.setForwardOnly(true);
     }
-    int bound = 0;
-    for (int r = first; r < last && bound < size; ++r)
-        if (m_rows[r].isEmpty())
+    bindAll(q, m_rowsBinds);
+    const int firstKey = static_cast<int>(m_rowsBinds.size());
+    int bound = firstKey;
+    for (int r = first; r < last && bound - firstKey < size; ++r)
+        if (!m_cache.contains(m_keys[r]))
             q.bindValue(bound++, m_keys[r]);
     // An empty block still runs, for the fields; whatever it finds is not wanted.
-    const QVariant pad = bound > 0 ? q.boundValue(0) : QVariant(qlonglong(0));
-    while (bound < size)
+    const QVariant pad = bound > firstKey ? q.boundValue(firstKey) : QVariant(qlonglong(0));
+    while (bound - firstKey < size)
         q.bindValue(bound++, pad);
     execQuery(q);
     return q;
@@ -122,44 +338,48 @@ QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
 
 void GridDataSet::fill(QSqlQuery &q, int first, int last) const
 {
-    QHash<qint64, int> rowOf;
+    QSet<qint64> wanted;
     for (int r = first; r < last; ++r)
-        if (m_rows[r].isEmpty())
-            rowOf.insert(m_keys[r], r);
+        if (!m_cache.contains(m_keys[r]))
+            wanted.insert(m_keys[r]);
     const int n = static_cast<int>(m_fields.size());
     while (q.next()) {
-        const auto at = rowOf.constFind(q.value(m_keyField).toLongLong());
-        if (at == rowOf.cend())
+        const qint64 key = q.value(m_keyField).toLongLong();
+        if (!wanted.remove(key))
             continue;
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(q.value(i));
-        m_rows[*at] = std::move(row);
+        m_cache.insert(key, std::move(row));
+        ++m_rowsRead;
     }
     // No statement stays open between blocks: the list's own commands write to these tables.
     q.finish();
     // A row deleted since the keys were read shows blank.
-    for (int r = first; r < last; ++r)
-        if (m_rows[r].isEmpty()) {
-            QVariantList row(n);
-            row[m_keyField] = m_keys[r];
-            m_rows[r] = std::move(row);
-        }
+    for (const qint64 key : std::as_const(wanted)) {
+        QVariantList row(n);
+        if (m_keyField >= 0 && m_keyField < n)
+            row[m_keyField] = key;
+        m_cache.insert(key, std::move(row));
+    }
 }
 
 void GridDataSet::load(int first, int last) const
 {
     bool wanted = false;
     for (int r = first; r < last && !wanted; ++r)
-        wanted = m_rows[r].isEmpty();
+        wanted = !m_cache.contains(m_keys[r]);
     if (!wanted)
         return;
+    if (m_cache.size() + (last - first) > CacheLimit)
+        m_cache.clear();
     try {
         fill(selectByKeys(first, last), first, last);
-    } catch (const std::exception &) {
-        // Reached from painting, where nothing can be reported: the rows stay
+    } catch (const std::exception &e) {
+        // Reached from painting, where nothing can be shown: the rows stay
         // blank rather than being read again at every repaint.
+        qCWarning(lcUtil) << "grid: rows" << first << "to" << last - 1 << "of the list could not be read:" << e.what();
         QSqlQuery none;
         fill(none, first, last);
     }
@@ -167,37 +387,252 @@ void GridDataSet::load(int first, int last) const
 
 const QVariantList &GridDataSet::row(int r) const
 {
-    if (m_keyed && m_rows[r].isEmpty()) {
+    if (!m_keyed)
+        return m_rows[r];
+    auto at = m_cache.constFind(m_keys[r]);
+    if (at == m_cache.cend()) {
         const int first = r - r % KeyBlock;
         load(first, std::min(rowCount(), first + KeyBlock));
+        at = m_cache.constFind(m_keys[r]);
     }
-    return m_rows[r];
+    return *at;
+}
+
+int GridDataSet::rowCount() const
+{
+    return static_cast<int>(m_keyed ? m_keys.size() : m_rows.size());
+}
+
+bool GridDataSet::isReading() const
+{
+    return m_keysJob || m_pageJob || m_totalsJob;
 }
 
 void GridDataSet::fetchAll() const
 {
     if (!m_keyed)
         return;
+    settle();
     for (int first = 0; first < rowCount(); first += BulkBlock)
         load(first, std::min(rowCount(), first + BulkBlock));
+}
+
+void GridDataSet::settle() const
+{
+    // Waiting changes what is known, not what the list is.
+    const_cast<GridDataSet *>(this)->settleNow();
+}
+
+void GridDataSet::settleNow()
+{
+    if (m_settling || !m_keyed || !m_open || (!isReading() && m_complete && (!m_totalsWanted || m_totals.known)))
+        return;
+    const QScopedValueRollback settling(m_settling, true);
+    if (m_pageJob) {
+        // Whoever waits wants the whole order, not its first page.
+        m_pageJob.reset();
+        m_pageKeys.clear();
+        readWholeOrder();
+    }
+    if (m_keysJob) {
+        m_keysJob->wait();
+        keysArrived();
+    }
+    if (!m_complete) {
+        try {
+            readAllKeysNow();
+        } catch (const std::exception &e) {
+            qCWarning(lcUtil) << "grid: the keys of the list could not be read:" << e.what();
+            m_complete = true;
+            m_streamReplaces = false;
+        }
+    }
+    if (m_totalsJob) {
+        m_totalsJob->wait();
+        totalsDone();
+    }
+    if (m_totalsWanted && !m_totals.known)
+        computeTotalsNow();
+    endedIfIdle();
+}
+
+void GridDataSet::startReading()
+{
+    if (!m_keyed || !m_open || m_complete || m_keysJob)
+        return;
+    m_streamReplaces = false;
+    m_streamAt = 0;
+    if (m_listener.p && BackgroundQuery::possible(m_db)) {
+        m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
+                                                      [this] { keysArrived(); });
+        return;
+    }
+    try {
+        readAllKeysNow();
+    } catch (const std::exception &e) {
+        qCWarning(lcUtil) << "grid: the keys of the list could not be read:" << e.what();
+        m_complete = true;
+    }
+}
+
+void GridDataSet::readAllKeysNow()
+{
+    // A new order may name the list text order, which this connection may not know yet.
+    ensureListTextCollation(m_db);
+    QSqlQuery q = prepareQuery(m_db, m_orderSql);
+    q.setForwardOnly(true);
+    bindAll(q, m_binds);
+    execQuery(q);
+    std::vector<qint64> keys;
+    while (q.next())
+        keys.push_back(q.value(0).toLongLong());
+    q.finish();
+    m_streamAt = 0;
+    acceptKeys(keys);
+    endOfKeys();
+    m_complete = true;
+}
+
+void GridDataSet::change(Listener::Change kind, int first, int last, const std::function<void()> &apply)
+{
+    if (m_listener.p)
+        m_listener.p->rowsChanging(kind, first, last, apply);
+    else
+        apply();
+}
+
+void GridDataSet::acceptKeys(const std::vector<qint64> &keys)
+{
+    if (m_streamReplaces) {
+        m_streamReplaces = false;
+        QVector<qint64> fresh(keys.begin(), keys.end());
+        m_streamAt = static_cast<int>(fresh.size());
+        change(Listener::Change::Reset, 0, static_cast<int>(fresh.size()) - 1, [&] { m_keys = std::move(fresh); });
+        return;
+    }
+    const int n = static_cast<int>(keys.size());
+    const int at = m_streamAt;
+    const int overlap = std::clamp(rowCount() - at, 0, n);
+    // Moved on first: a listener may ask for the rest while it follows this change.
+    m_streamAt += n;
+    if (!std::equal(keys.begin(), keys.begin() + overlap, m_keys.begin() + at))
+        change(Listener::Change::Update, at, at + overlap - 1,
+               [&] { std::copy(keys.begin(), keys.begin() + overlap, m_keys.begin() + at); });
+    if (overlap < n) {
+        const int from = rowCount();
+        change(Listener::Change::Insert, from, from + n - overlap - 1,
+               [&] { m_keys.append(QVector<qint64>(keys.begin() + overlap, keys.end())); });
+    }
+}
+
+void GridDataSet::endOfKeys()
+{
+    if (m_streamReplaces) {
+        // The new order found no rows at all.
+        m_streamReplaces = false;
+        change(Listener::Change::Reset, 0, -1, [&] { m_keys.clear(); });
+    } else if (m_streamAt < rowCount()) {
+        change(Listener::Change::Remove, m_streamAt, rowCount() - 1, [&] { m_keys.resize(m_streamAt); });
+    }
+}
+
+void GridDataSet::keysArrived()
+{
+    if (!m_keysJob)
+        return;
+    BackgroundQuery::Taken t = m_keysJob->take();
+    if (!t.keys.empty()) {
+        // The whole order has begun to arrive: its first keys need no statement of their own.
+        m_pageJob.reset();
+        m_pageKeys.clear();
+        acceptKeys(t.keys);
+    }
+    if (!t.finished)
+        return;
+    m_keysJob.reset();
+    if (t.error.isEmpty()) {
+        endOfKeys();
+        m_complete = true;
+    } else {
+        qCWarning(lcUtil) << "grid: the keys of the list could not be read beside the program's connection:" << t.error;
+        m_pageJob.reset();
+        try {
+            readAllKeysNow();
+        } catch (const std::exception &e) {
+            qCWarning(lcUtil) << "grid: the keys of the list could not be read:" << e.what();
+            m_streamReplaces = false;
+            m_complete = true;
+        }
+    }
+    endedIfIdle();
+}
+
+void GridDataSet::pageArrived()
+{
+    if (!m_pageJob)
+        return;
+    BackgroundQuery::Taken t = m_pageJob->take();
+    m_pageKeys.insert(m_pageKeys.end(), t.keys.begin(), t.keys.end());
+    if (!t.finished)
+        return;
+    m_pageJob.reset();
+    std::vector<qint64> page;
+    page.swap(m_pageKeys);
+    if (!t.error.isEmpty())
+        qCWarning(lcUtil) << "grid: the first rows of the new order could not be read:" << t.error;
+    else if (m_streamReplaces) {
+        // Shown now; the whole order then arrives over them from its start.
+        acceptKeys(page);
+        m_streamAt = 0;
+    }
+    readWholeOrder();
+}
+
+void GridDataSet::readWholeOrder()
+{
+    if (m_keysJob || m_complete)
+        return;
+    m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
+                                                  [this] { keysArrived(); });
+}
+
+void GridDataSet::endedIfIdle()
+{
+    if (!isReading() && m_listener.p)
+        m_listener.p->readingEnded();
+}
+
+void GridDataSet::stopReading()
+{
+    m_keysJob.reset();
+    m_pageJob.reset();
+    m_totalsJob.reset();
+    m_pageKeys.clear();
 }
 
 void GridDataSet::reopen()
 {
     if (m_sql.isEmpty())
         return;
-    if (m_keyed)
-        openKeyed(m_db, m_sql, m_binds, m_rowsSql);
-    else
+    if (!m_keyed)
         open(m_db, m_sql, m_binds);
+    else if (m_givenStatement)
+        openKeyed(m_db, m_sql, m_keyName, m_binds);
+    else
+        openKeyed(m_db, m_sql, m_binds, m_givenRowsSql);
 }
 
 void GridDataSet::close()
 {
+    stopReading();
     m_rows.clear();
     m_keys.clear();
+    m_cache.clear();
     m_byKeys = QSqlQuery();
     m_bulkByKeys = QSqlQuery();
+    m_totals = {};
+    m_totalsWanted = false;
+    m_complete = true;
     m_open = false;
 }
 
@@ -211,7 +646,7 @@ int GridDataSet::fieldIndex(const QString &name) const
 
 QVariant GridDataSet::value(int row, int field) const
 {
-    if (row < 0 || row >= m_rows.size() || field < 0)
+    if (row < 0 || row >= rowCount() || field < 0)
         return {};
     const QVariantList &values = this->row(row);
     return field < values.size() ? values[field] : QVariant();
@@ -220,7 +655,7 @@ QVariant GridDataSet::value(int row, int field) const
 QSqlRecord GridDataSet::record(int row) const
 {
     QSqlRecord r = m_template;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         return r;
     const QVariantList &values = this->row(row);
     for (int i = 0; i < r.count() && i < values.size(); ++i)
@@ -230,27 +665,221 @@ QSqlRecord GridDataSet::record(int row) const
 
 void GridDataSet::removeRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         return;
-    m_rows.remove(row);
-    if (m_keyed)
-        m_keys.remove(row);
+    if (!m_keyed) {
+        m_rows.remove(row);
+        return;
+    }
+    adjustTotals(this->row(row), -1);
+    m_keys.remove(row);
+    if (m_streamAt > row)
+        --m_streamAt;
 }
 
 void GridDataSet::replaceRow(int row, const QVariantList &values)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         return;
-    m_rows[row] = values;
-    if (m_keyed)
-        m_keys[row] = values.value(m_keyField).toLongLong();
+    if (!m_keyed) {
+        m_rows[row] = values;
+        return;
+    }
+    adjustTotals(this->row(row), -1);
+    adjustTotals(values, 1);
+    const qint64 key = values.value(m_keyField).toLongLong();
+    m_keys[row] = key;
+    m_cache.insert(key, values);
 }
 
 void GridDataSet::appendRow(const QVariantList &values)
 {
-    m_rows.append(values);
-    if (m_keyed)
-        m_keys.append(values.value(m_keyField).toLongLong());
+    if (!m_keyed) {
+        m_rows.append(values);
+        return;
+    }
+    const qint64 key = values.value(m_keyField).toLongLong();
+    m_keys.append(key);
+    m_cache.insert(key, values);
+    adjustTotals(values, 1);
+}
+
+// ---------------------------------------------------------------- totals
+
+QString GridDataSet::totalsStatement() const
+{
+    QStringList parts{QStringLiteral("count(*)")};
+    for (const QString &f : m_sumFields)
+        parts << QStringLiteral("sum(") + quoted(f) + QLatin1Char(')');
+    return QStringLiteral("select ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" from (") + m_baseSql +
+           QLatin1Char(')');
+}
+
+void GridDataSet::requestTotals(const QStringList &sumFields, bool count)
+{
+    if (!m_keyed || !m_open)
+        return;
+    QStringList fields;
+    for (const QString &f : sumFields) {
+        const int i = fieldIndex(f);
+        if (i >= 0 && !fields.contains(m_fields[i]))
+            fields << m_fields[i];
+    }
+    if (m_totalsWanted && fields == m_sumFields && (m_totals.known || m_totalsJob))
+        return;
+    m_totalsJob.reset();
+    m_sumFields = fields;
+    m_totals = {};
+    // A list whose every key is known counts its keys.
+    if (fields.isEmpty() && (m_complete || !count)) {
+        m_totalsWanted = false;
+        return;
+    }
+    m_totalsWanted = true;
+    if (m_listener.p && BackgroundQuery::possible(m_db)) {
+        m_totalsJob = std::make_unique<BackgroundQuery>(m_db, totalsStatement(), m_binds,
+                                                        BackgroundQuery::Result::OneRow, [this] { totalsDone(); });
+        return;
+    }
+    computeTotalsNow();
+}
+
+void GridDataSet::totalsFromRow(const QVariantList &row)
+{
+    m_totals.known = true;
+    m_totals.count = row.value(0).toLongLong();
+    m_totals.sums.clear();
+    for (int i = 0; i < m_sumFields.size(); ++i) {
+        const QVariant v = row.value(i + 1);
+        // sum() of no rows is null: nothing to add up is zero.
+        m_totals.sums.insert(m_sumFields[i].toLower(), v.isNull() ? QVariant(qlonglong(0)) : v);
+    }
+}
+
+void GridDataSet::computeTotalsNow()
+{
+    try {
+        QSqlQuery q = prepareQuery(m_db, totalsStatement());
+        q.setForwardOnly(true);
+        bindAll(q, m_binds);
+        execQuery(q);
+        QVariantList row;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+        q.finish();
+        totalsFromRow(row);
+    } catch (const std::exception &e) {
+        qCWarning(lcUtil) << "grid: the totals of the list could not be read:" << e.what();
+        // Shown as unknown rather than asked again at every repaint.
+        m_totals.known = true;
+        m_totals.count = rowCount();
+        m_totals.sums.clear();
+    }
+}
+
+void GridDataSet::totalsDone()
+{
+    if (!m_totalsJob)
+        return;
+    BackgroundQuery::Taken t = m_totalsJob->take();
+    if (!t.finished)
+        return;
+    m_totalsJob.reset();
+    if (t.error.isEmpty()) {
+        totalsFromRow(t.row);
+    } else {
+        qCWarning(lcUtil) << "grid: the totals of the list could not be read beside the program's connection:"
+                          << t.error;
+        computeTotalsNow();
+    }
+    if (m_listener.p)
+        m_listener.p->totalsArrived();
+    endedIfIdle();
+}
+
+void GridDataSet::adjustTotals(const QVariantList &values, int sign)
+{
+    if (!m_totals.known)
+        return;
+    m_totals.count += sign;
+    for (const QString &f : std::as_const(m_sumFields)) {
+        const QVariant v = values.value(fieldIndex(f));
+        if (v.isNull())
+            continue;
+        QVariant &sum = m_totals.sums[f.toLower()];
+        if (isIntegral(sum) && isIntegral(v))
+            sum = QVariant(sum.toLongLong() + sign * v.toLongLong());
+        else
+            sum = QVariant(sum.toDouble() + sign * v.toDouble());
+    }
+}
+
+// ---------------------------------------------------------------- sort of a keyed list
+
+void GridDataSet::sortBy(const QString &field, ColumnKind kind, Qt::SortOrder order)
+{
+    if (!m_keyed || !m_open)
+        return;
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return;
+    if (m_complete && rowCount() <= MemorySortLimit) {
+        sortInMemory(f, kind, order);
+        return;
+    }
+    // Ties keep the list's own order of keys: one order, and the same as sorting the rows in memory gives.
+    const QString way = order == Qt::AscendingOrder ? QStringLiteral(" asc") : QStringLiteral(" desc");
+    const QString keyWay = m_keysDescending ? QStringLiteral(" desc") : QStringLiteral(" asc");
+    const QString byText =
+        kind == ColumnKind::Text ? QStringLiteral(" collate ") + QString::fromLatin1(ListTextCollation) : QString();
+    m_orderSql = QStringLiteral("select ") + quoted(m_keyName) + QStringLiteral(" from (") + m_baseSql +
+                 QStringLiteral(") order by ") + quoted(m_fields[f]) + byText + way + QStringLiteral(", ") +
+                 quoted(m_keyName) + keyWay;
+    m_keysJob.reset();
+    m_pageJob.reset();
+    m_pageKeys.clear();
+    m_complete = false;
+    m_streamReplaces = true;
+    m_streamAt = 0;
+    if (m_listener.p && BackgroundQuery::possible(m_db)) {
+        // The first page alone first: the whole order, read after it, would only slow it down.
+        m_pageJob = std::make_unique<BackgroundQuery>(
+            m_db, m_orderSql + QStringLiteral(" limit ") + QString::number(FirstSortedKeys), m_binds,
+            BackgroundQuery::Result::Keys, [this] { pageArrived(); });
+        return;
+    }
+    try {
+        readAllKeysNow();
+    } catch (const std::exception &e) {
+        qCWarning(lcUtil) << "grid: the list could not be sorted:" << e.what();
+        m_streamReplaces = false;
+        m_complete = true;
+    }
+}
+
+void GridDataSet::sortInMemory(int field, ColumnKind kind, Qt::SortOrder order)
+{
+    const int n = rowCount();
+    QVector<QVariant> values(n);
+    for (int first = 0; first < n; first += BulkBlock) {
+        const int last = std::min(n, first + BulkBlock);
+        load(first, last);
+        for (int r = first; r < last; ++r)
+            values[r] = row(r).value(field);
+    }
+    QVector<int> at(n);
+    std::iota(at.begin(), at.end(), 0);
+    std::sort(at.begin(), at.end(), [&](int a, int b) {
+        const int c = compareGridValues(kind, values[a], values[b]);
+        if (c != 0)
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        return m_keysDescending ? m_keys[a] > m_keys[b] : m_keys[a] < m_keys[b];
+    });
+    QVector<qint64> keys(n);
+    for (int i = 0; i < n; ++i)
+        keys[i] = m_keys[at[i]];
+    change(Listener::Change::Reset, 0, n - 1, [&] { m_keys = std::move(keys); });
 }
 
 // ---------------------------------------------------------------- model
@@ -260,10 +889,7 @@ class GridModel : public QAbstractTableModel
 public:
     explicit GridModel(DBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-    int rowCount(const QModelIndex &parent = {}) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(m_grid->m_order.size());
-    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_grid->shownRows(); }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(m_grid->m_columns.size());
@@ -276,7 +902,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return DBGridEh::displayText(
-                c.kind, m_grid->m_data.value(m_grid->m_order[index.row()], m_grid->m_fieldOf[index.column()]));
+                c.kind, m_grid->m_data.value(m_grid->dataRow(index.row()), m_grid->m_fieldOf[index.column()]));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignment(c.kind));
         default:
@@ -321,6 +947,19 @@ public:
         change();
         Q_EMIT layoutChanged();
     }
+    void insert(int first, int last, const std::function<void()> &change)
+    {
+        beginInsertRows({}, first, last);
+        change();
+        endInsertRows();
+    }
+    void remove(int first, int last, const std::function<void()> &change)
+    {
+        beginRemoveRows({}, first, last);
+        change();
+        endRemoveRows();
+    }
+    void changed(int first, int last) { Q_EMIT dataChanged(index(first, 0), index(last, columnCount() - 1)); }
 
 private:
     DBGridEh *m_grid;
@@ -347,8 +986,9 @@ protected:
             p.setPen(palette().mid().color());
             p.drawLine(cell.right(), 0, cell.right(), height());
             p.setPen(palette().buttonText().color());
+            // What is known now: painting never waits for a list still being read.
             p.drawText(cell.adjusted(3, 1, -3, 0), GridModel::alignment(m_grid->m_columns[c].kind),
-                       m_grid->footerText(c));
+                       m_grid->footerShown(c));
         }
     }
 
@@ -365,6 +1005,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     m_footer->hide();
     m_model = new GridModel(this);
     setModel(m_model);
+    m_data.setListener(this);
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -390,7 +1031,12 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     connect(head, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
 }
 
-DBGridEh::~DBGridEh() = default;
+DBGridEh::~DBGridEh()
+{
+    // Nothing more reaches this grid from rows still being read.
+    m_data.setListener(nullptr);
+    m_data.close();
+}
 
 void DBGridEh::setColumns(const QList<GridColumn> &columns)
 {
@@ -404,7 +1050,18 @@ void DBGridEh::setColumns(const QList<GridColumn> &columns)
     });
     applyColumns();
     updateGeometries();
+    if (m_data.isKeyed())
+        m_data.requestTotals(sumFields());
     refreshFooter();
+}
+
+QStringList DBGridEh::sumFields() const
+{
+    QStringList fields;
+    for (const GridColumn &c : m_columns)
+        if (c.footer == FooterKind::Sum && !c.field.isEmpty())
+            fields << c.field;
+    return fields;
 }
 
 void DBGridEh::applyColumns()
@@ -448,6 +1105,14 @@ void DBGridEh::open(const QSqlDatabase &db, const QString &sql, const QVariantLi
     showData(std::move(fresh));
 }
 
+void DBGridEh::openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
+                         const QVariantList &binds)
+{
+    GridDataSet fresh;
+    fresh.openKeyed(db, statement, keyColumn, binds);
+    showData(std::move(fresh));
+}
+
 void DBGridEh::openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds,
                          const QString &rowsSql)
 {
@@ -467,62 +1132,105 @@ void DBGridEh::reopen()
 
 void DBGridEh::showData(GridDataSet &&fresh)
 {
+    m_currentKey.reset();
     m_model->reset([&] {
         m_data = std::move(fresh);
         m_sortColumn = -1;
         resetOrder();
     });
+    viewport()->unsetCursor();
     applyColumns();
-    if (rowCount() > 0)
+    if (shownRows() > 0)
         setCurrentRow(0);
+    if (m_data.isKeyed()) {
+        m_data.requestTotals(sumFields(), std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn &c) {
+                                 return c.footer == FooterKind::Count;
+                             }));
+        m_data.startReading();
+    }
     refreshFooter();
     Q_EMIT rowsChanged();
 }
 
 void DBGridEh::close()
 {
+    m_currentKey.reset();
     m_model->reset([&] {
         m_data.close();
         resetOrder();
     });
+    viewport()->unsetCursor();
     refreshFooter();
     Q_EMIT rowsChanged();
 }
 
 int DBGridEh::rowCount() const
 {
-    return static_cast<int>(m_order.size());
+    settleFor(-1);
+    return shownRows();
+}
+
+void DBGridEh::settleFor(int row) const
+{
+    // Painting and following arriving rows show what is known; they never wait.
+    if (m_painting || m_changing)
+        return;
+    if (row < 0 || row >= shownRows() || m_data.awaitsOrder())
+        m_data.settle();
+}
+
+void DBGridEh::paintEvent(QPaintEvent *event)
+{
+    const QScopedValueRollback painting(m_painting, true);
+    QTableView::paintEvent(event);
+}
+
+int DBGridEh::shownRows() const
+{
+    return m_data.isKeyed() ? m_data.rowCount() : static_cast<int>(m_order.size());
 }
 
 int DBGridEh::dataRow(int row) const
 {
-    return row >= 0 && row < m_order.size() ? m_order[row] : -1;
+    if (row < 0 || row >= shownRows())
+        return -1;
+    return m_data.isKeyed() ? row : m_order[row];
 }
 
 void DBGridEh::resetOrder()
 {
-    m_order.resize(m_data.rowCount());
+    // A keyed list is kept in its shown order by the data set itself.
+    m_order.resize(m_data.isKeyed() ? 0 : m_data.rowCount());
     std::iota(m_order.begin(), m_order.end(), 0);
 }
 
 QVariant DBGridEh::value(int row, const QString &field) const
 {
+    settleFor(row);
     return m_data.value(dataRow(row), m_data.fieldIndex(field));
+}
+
+QVariant DBGridEh::valueAt(int row, int field) const
+{
+    settleFor(row);
+    return m_data.value(dataRow(row), field);
 }
 
 QSqlRecord DBGridEh::record(int row) const
 {
+    settleFor(row);
     return m_data.record(dataRow(row));
 }
 
 QString DBGridEh::cellText(int row, int column) const
 {
+    settleFor(row);
     return m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
 }
 
 int DBGridEh::currentRow() const
 {
-    if (rowCount() == 0)
+    if (shownRows() == 0)
         return -1;
     const QModelIndex i = currentIndex();
     return i.isValid() ? i.row() : -1;
@@ -530,7 +1238,7 @@ int DBGridEh::currentRow() const
 
 void DBGridEh::setCurrentRow(int row)
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= shownRows())
         return;
     int column = 0;
     while (column < m_columns.size() - 1 && isColumnHidden(column))
@@ -551,10 +1259,15 @@ QVariant DBGridEh::currentValue(const QString &field) const
 
 void DBGridEh::removeCurrentRow()
 {
+    settleFor(-1);
     const int row = currentRow();
     if (row < 0)
         return;
-    m_model->reset([&] {
+    m_model->remove(row, row, [&] {
+        if (m_data.isKeyed()) {
+            m_data.removeRow(row);
+            return;
+        }
         const int removed = m_order[row];
         m_data.removeRow(removed);
         m_order.remove(row);
@@ -562,32 +1275,96 @@ void DBGridEh::removeCurrentRow()
             if (r > removed)
                 --r;
     });
-    if (rowCount() > 0)
-        setCurrentRow(std::min(row, rowCount() - 1));
+    if (shownRows() > 0)
+        setCurrentRow(std::min(row, shownRows() - 1));
     refreshFooter();
     Q_EMIT rowsChanged();
 }
 
 void DBGridEh::replaceCurrentRow(const QVariantList &values)
 {
+    settleFor(-1);
     const int row = currentRow();
     if (row < 0)
         return;
-    m_data.replaceRow(m_order[row], values);
-    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_data.replaceRow(dataRow(row), values);
+    m_model->changed(row, row);
     refreshFooter();
     Q_EMIT rowsChanged();
 }
 
 void DBGridEh::appendRow(const QVariantList &values)
 {
-    m_model->reset([&] {
+    settleFor(-1);
+    const int row = shownRows();
+    m_model->insert(row, row, [&] {
         m_data.appendRow(values);
-        m_order.append(m_data.rowCount() - 1);
+        if (!m_data.isKeyed())
+            m_order.append(m_data.rowCount() - 1);
     });
-    setCurrentRow(rowCount() - 1);
+    setCurrentRow(row);
     refreshFooter();
     Q_EMIT rowsChanged();
+}
+
+// ---------------------------------------------------------------- rows arriving
+
+void DBGridEh::rowsChanging(Change change, int first, int last, const std::function<void()> &apply)
+{
+    const QScopedValueRollback changing(m_changing, true);
+    switch (change) {
+    case Change::Reset: {
+        m_model->reset(apply);
+        if (!m_currentKey && shownRows() > 0)
+            setCurrentRow(0);
+        findCurrentKey(0, shownRows() - 1);
+        Q_EMIT rowsChanged();
+        break;
+    }
+    case Change::Insert:
+        m_model->insert(first, last, apply);
+        findCurrentKey(first, last);
+        break;
+    case Change::Update:
+        apply();
+        m_model->changed(first, last);
+        findCurrentKey(first, last);
+        break;
+    case Change::Remove:
+        m_model->remove(first, last, apply);
+        break;
+    }
+    m_footer->update();
+}
+
+void DBGridEh::findCurrentKey(int first, int last)
+{
+    if (!m_currentKey)
+        return;
+    for (int r = std::max(first, 0); r <= last && r < shownRows(); ++r)
+        if (m_data.keyAt(r) == *m_currentKey) {
+            m_currentKey.reset();
+            setCurrentRow(r);
+            return;
+        }
+}
+
+void DBGridEh::totalsArrived()
+{
+    m_footer->update();
+}
+
+void DBGridEh::readingEnded()
+{
+    if (m_currentKey) {
+        // The row that was current is no longer in the list.
+        m_currentKey.reset();
+        if (shownRows() > 0 && currentRow() < 0)
+            setCurrentRow(0);
+    }
+    viewport()->unsetCursor();
+    m_footer->update();
+    Q_EMIT readingFinished();
 }
 
 // ---------------------------------------------------------------- footer
@@ -599,6 +1376,12 @@ bool DBGridEh::hasFooter() const
 }
 
 QString DBGridEh::footerText(int column) const
+{
+    settleFor(-1);
+    return footerShown(column);
+}
+
+QString DBGridEh::footerShown(int column) const
 {
     if (column < 0 || column >= m_columns.size())
         return {};
@@ -612,29 +1395,37 @@ QString DBGridEh::footerText(int column) const
     case FooterKind::Label:
         return c.footerText;
     case FooterKind::Count:
-        return QString::number(rowCount());
+        if (!m_data.isKeyed() || m_data.isComplete())
+            return QString::number(shownRows());
+        return m_data.totals().known ? QString::number(m_data.totals().count) : QString();
     case FooterKind::Sum:
         break;
     }
-    const int field = m_fieldOf.value(column, -1);
-    m_data.fetchAll();
-    switch (c.kind) {
-    case ColumnKind::Money:
-    case ColumnKind::Points: {
-        Currency sum;
-        for (int r = 0; r < m_data.rowCount(); ++r)
-            sum += Currency::fromDb(m_data.value(r, field));
-        return c.kind == ColumnKind::Money ? sum.toYuan() : sum.toShortest();
+    if (c.kind != ColumnKind::Money && c.kind != ColumnKind::Points && c.kind != ColumnKind::Integer)
+        return {};
+    if (m_data.isKeyed()) {
+        // From the one statement over the list's rows: the rows themselves are never all read for it.
+        if (!m_data.totals().known)
+            return {};
+        const QVariant sum = m_data.totals().sums.value(c.field.toLower());
+        if (!sum.isValid())
+            return {};
+        if (c.kind == ColumnKind::Integer)
+            return QString::number(sum.toLongLong());
+        const Currency total = Currency::fromDb(sum);
+        return c.kind == ColumnKind::Money ? total.toYuan() : total.toShortest();
     }
-    case ColumnKind::Integer: {
+    const int field = m_fieldOf.value(column, -1);
+    if (c.kind == ColumnKind::Integer) {
         qlonglong sum = 0;
         for (int r = 0; r < m_data.rowCount(); ++r)
             sum += m_data.value(r, field).toLongLong();
         return QString::number(sum);
     }
-    default:
-        return {};
-    }
+    Currency sum;
+    for (int r = 0; r < m_data.rowCount(); ++r)
+        sum += Currency::fromDb(m_data.value(r, field));
+    return c.kind == ColumnKind::Money ? sum.toYuan() : sum.toShortest();
 }
 
 void DBGridEh::setFooterText(int column, const QString &text)
@@ -671,43 +1462,33 @@ void DBGridEh::sortRows(int column, Qt::SortOrder order)
         return;
     const int field = m_fieldOf.value(column, -1);
     const ColumnKind kind = m_columns[column].kind;
-    const int current = dataRow(currentRow());
+    m_sortColumn = column;
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSortIndicator(column, order);
 
-    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(false);
-
-    // Keys are read once; nulls come before every value.
-    struct Key {
-        bool null = true;
-        double number = 0;
-        QString text;
-    };
-    m_data.fetchAll();
-    QVector<Key> keys(m_data.rowCount());
-    const bool numeric = kind == ColumnKind::Integer || kind == ColumnKind::Money || kind == ColumnKind::Points;
-    for (int r = 0; r < keys.size(); ++r) {
-        const QVariant v = m_data.value(r, field);
-        Key &k = keys[r];
-        k.null = !v.isValid() || v.isNull();
-        if (k.null)
-            continue;
-        if (numeric)
-            k.number = v.toDouble();
-        else
-            k.text = v.toString();
+    if (m_data.isKeyed()) {
+        const int row = currentRow();
+        if (row >= 0)
+            m_currentKey = m_data.keyAt(row);
+        if (field >= 0)
+            m_data.sortBy(m_data.fieldNames().value(field), kind, order);
+        if (m_data.isReading()) {
+            viewport()->setCursor(Qt::BusyCursor); // until the new order has arrived
+        } else if (m_currentKey) {
+            m_currentKey.reset();
+            setCurrentRow(0);
+        }
+        return;
     }
-    auto less = [&](int a, int b) {
-        const Key &x = keys[a];
-        const Key &y = keys[b];
-        if (x.null || y.null)
-            return x.null && !y.null;
-        if (numeric)
-            return x.number < y.number;
-        if (kind == ColumnKind::Date || kind == ColumnKind::DateTime)
-            return x.text < y.text;
-        return collator.compare(x.text, y.text) < 0;
-    };
+
+    const int current = dataRow(currentRow());
+    // Values are read once; nulls come before every value; ties keep the statement's order.
+    QVector<QVariant> values(m_data.rowCount());
+    if (field >= 0)
+        for (int r = 0; r < values.size(); ++r)
+            values[r] = m_data.value(r, field);
+    auto less = [&](int a, int b) { return compareGridValues(kind, values[a], values[b]) < 0; };
     m_model->relayout([&] {
         resetOrder();
         if (field >= 0) {
@@ -717,10 +1498,6 @@ void DBGridEh::sortRows(int column, Qt::SortOrder order)
                 std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
         }
     });
-    m_sortColumn = column;
-    m_sortOrder = order;
-    horizontalHeader()->setSortIndicatorShown(true);
-    horizontalHeader()->setSortIndicator(column, order);
     if (current >= 0)
         setCurrentRow(static_cast<int>(m_order.indexOf(current)));
     Q_EMIT rowsChanged();

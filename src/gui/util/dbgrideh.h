@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -7,6 +8,11 @@
 #include <QTableView>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace zv
 {
@@ -39,28 +45,62 @@ struct GridColumn {
     bool visible = true;
 };
 
-// The rows of one statement, read whole so that the grid can re-order them
-// without running the statement again. Each window owns its own.
+class BackgroundQuery;
+
+// The count and sums of a keyed list, from one aggregate statement over the
+// list's rows (not from reading them).
+struct GridTotals {
+    bool known = false;
+    qint64 count = 0;
+    // By field name in lower case: the database's sum (integer ten-thousandths for money and points).
+    QHash<QString, QVariant> sums;
+};
+
+// The rows of one statement. A list read whole keeps every row, so that the
+// grid can re-order them without running the statement again. A keyed list
+// (millions of rows) keeps the key of each row and reads the rows themselves
+// a block at a time when they are first needed. Each window owns its own.
 class GridDataSet
 {
 public:
-    // Runs the statement with its bound values; throws DbError.
+    GridDataSet();
+    ~GridDataSet();
+    // A copy or a move takes what has been read, not the reading under way
+    // (which a move stops): what is missing is read when it is needed.
+    GridDataSet(const GridDataSet &other);
+    GridDataSet &operator=(const GridDataSet &other);
+    GridDataSet(GridDataSet &&other) noexcept;
+    GridDataSet &operator=(GridDataSet &&other) noexcept;
+
+    // Runs the statement with its bound values and reads every row; throws DbError.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
-    // For lists that may run to millions of rows: keysSql selects only the
-    // integer keys of the rows, in shown order; rowsSql selects the rows
-    // themselves, key column first, "where {key} in (%1)". The rows are read
-    // a block at a time when they are first needed (shown, sorted, exported).
-    // Throws DbError when either statement is refused.
+    // A list that may run to millions of rows. statement selects the list's
+    // rows in their order (a plain select: no grouping, no limit); keyColumn
+    // names its result column of integer keys. The first keys are read now;
+    // the rest beside the program's connection once startReading() is called
+    // (the grid does), or when they are needed. Throws DbError when the
+    // statement is refused.
+    void openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
+                   const QVariantList &binds = {});
+    // The same from a statement of the keys alone, in shown order, and one
+    // that reads rows by their keys, key column first, "where {key} in (%1)".
     void openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds, const QString &rowsSql);
     bool isKeyed() const { return m_keyed; }
-    // Reads every row not read yet.
+    // Waits for every key and reads every row not read yet.
     void fetchAll() const;
+    // Waits for the reading under way (keys, sort, totals) and reads what is still missing.
+    void settle() const;
     // Runs the last statement again.
     void reopen();
     void close();
 
     bool isOpen() const { return m_open; }
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    // Rows known so far: a keyed list still being read has those whose keys have arrived.
+    int rowCount() const;
+    // Whether every key of the list is known (a list read whole always is).
+    bool isComplete() const { return !m_keyed || m_complete; }
+    // Whether keys, a sort or totals are still being read.
+    bool isReading() const;
     const QStringList &fieldNames() const { return m_fields; }
     // Position of a field, found regardless of case; -1 when absent.
     int fieldIndex(const QString &name) const;
@@ -68,30 +108,137 @@ public:
     QSqlRecord record(int row) const;
     QString statement() const { return m_sql; }
     QVariantList binds() const { return m_binds; }
+    // A new order has been asked for and none of it has arrived yet.
+    bool awaitsOrder() const { return m_streamReplaces; }
+    // Keyed lists: the key of a row.
+    qint64 keyAt(int row) const { return m_keyed && row >= 0 && row < m_keys.size() ? m_keys[row] : 0; }
+    // Rows read from the database since the list was opened (a keyed list reads them as they are shown).
+    qint64 rowsRead() const { return m_rowsRead; }
 
     void removeRow(int row);
     void replaceRow(int row, const QVariantList &values);
     void appendRow(const QVariantList &values);
 
+    // Keyed lists: asks for the count and the sums of these fields, from one
+    // statement over the list's rows; a long list has them a moment later.
+    // count: the number of rows is wanted before every key has arrived.
+    void requestTotals(const QStringList &sumFields, bool count = true);
+    const GridTotals &totals() const { return m_totals; }
+    // Keyed lists: orders the rows by a field, rows of equal values keeping
+    // the list's own order of keys (newest or oldest first): in memory when
+    // every key is known and the list is short, else by the database beside
+    // the program's connection.
+    void sortBy(const QString &field, ColumnKind kind, Qt::SortOrder order);
+
+    // How a grid follows rows that arrive from reading beside the program's connection.
+    class Listener
+    {
+    public:
+        enum class Change {
+            Reset,  // the whole list is replaced (a new order)
+            Insert, // rows first..last arrive at the end
+            Update, // rows first..last hold other keys
+            Remove, // rows first..last are no longer in the list
+        };
+        // apply makes the change; the listener calls it between its notices.
+        virtual void rowsChanging(Change change, int first, int last, const std::function<void()> &apply) = 0;
+        virtual void totalsArrived() = 0;
+        virtual void readingEnded() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+    void setListener(Listener *listener) { m_listener.p = listener; }
+    // Reads the keys not read yet beside the program's connection, reporting
+    // to the listener (synchronously when no second connection can be had).
+    void startReading();
+
 private:
-    // Rows not read yet are empty lists; a read row always holds every field.
+    // Rows not read yet are absent from the cache; a read row always holds every field.
     void load(int first, int last) const;
     QSqlQuery &selectByKeys(int first, int last) const;
     void fill(QSqlQuery &q, int first, int last) const;
     const QVariantList &row(int r) const;
+    void readFirstKeys();
+    void change(Listener::Change change, int first, int last, const std::function<void()> &apply);
+    void keysArrived();
+    void pageArrived();
+    void readWholeOrder();
+    void totalsDone();
+    void acceptKeys(const std::vector<qint64> &keys);
+    void endOfKeys();
+    void totalsFromRow(const QVariantList &row);
+    void computeTotalsNow();
+    void stopReading();
+    void settleNow();
+    void readAllKeysNow();
+    void endedIfIdle();
+    QString totalsStatement() const;
+    void adjustTotals(const QVariantList &values, int sign);
+    void sortInMemory(int field, ColumnKind kind, Qt::SortOrder order);
 
     QSqlDatabase m_db;
     QString m_sql;
     QVariantList m_binds;
     QStringList m_fields;
     QSqlRecord m_template;
-    // Filled on demand in keyed mode, hence mutable.
-    mutable QVector<QVariantList> m_rows;
     bool m_open = false;
     bool m_keyed = false;
-    QString m_rowsSql;
-    QVector<qint64> m_keys; // keyed mode: the key of every row, in row order
+
+    // A list read whole.
+    QVector<QVariantList> m_rows;
+
+    // A keyed list: its statements, keys in shown order and the rows read.
+    QString m_orderSql;   // keys in the order shown (the list's own or a sort)
+    QString m_baseSql;    // the rows in no particular order (totals, sorts)
+    QString m_rowsPrefix; // rows by key: prefix, the keys' marks, suffix
+    QString m_rowsSuffix;
+    QVariantList m_rowsBinds; // bound before the keys
+    QString m_keyName;
+    QString m_givenRowsSql; // the rows statement as given (reopen)
+    bool m_givenStatement = false;
     int m_keyField = -1;
+    QVector<qint64> m_keys;
+    bool m_complete = true;
+    bool m_keysDescending = false; // the list's own order
+    mutable QHash<qint64, QVariantList> m_cache;
+    mutable qint64 m_rowsRead = 0;
+
+    // Reading beside the program's connection belongs to the data set that
+    // started it and reports to it alone: copying or moving the data set
+    // leaves it behind (a move stops it), and so does the listener.
+    struct Job {
+        std::unique_ptr<BackgroundQuery> query;
+        Job();
+        ~Job();
+        Job(const Job &);
+        Job(Job &&other) noexcept;
+        Job &operator=(const Job &);
+        Job &operator=(Job &&other) noexcept;
+        Job &operator=(std::unique_ptr<BackgroundQuery> q);
+        BackgroundQuery *operator->() const { return query.get(); }
+        explicit operator bool() const { return query != nullptr; }
+        void reset();
+    };
+    struct ListenerRef {
+        Listener *p = nullptr;
+        ListenerRef() = default;
+        ListenerRef(const ListenerRef &) {}
+        ListenerRef &operator=(const ListenerRef &) { return *this; }
+    };
+    ListenerRef m_listener;
+    Job m_keysJob;   // every key in the order shown
+    Job m_pageJob;   // the first keys of a new order
+    Job m_totalsJob; // count and sums
+    std::vector<qint64> m_pageKeys;
+    bool m_settling = false;
+    int m_streamAt = 0;            // where the next key arriving goes
+    bool m_streamReplaces = false; // the first keys arriving replace the list (a new order)
+
+    QStringList m_sumFields;
+    bool m_totalsWanted = false;
+    GridTotals m_totals;
+
     // A statement prepared once and run again for each block. A copy of the
     // data set starts without one and prepares its own: a QSqlQuery is moved, never copied.
     struct PreparedRows : QSqlQuery {
@@ -107,7 +254,7 @@ private:
         using QSqlQuery::operator=;
     };
     mutable PreparedRows m_byKeys;     // a screenful of rows
-    mutable PreparedRows m_bulkByKeys; // many rows at once (sorting, sums)
+    mutable PreparedRows m_bulkByKeys; // many rows at once (sorting, exporting)
 };
 
 class GridModel;
@@ -116,7 +263,10 @@ class GridFooter;
 // The list grid every list window shows: read-only, whole-row selection,
 // one footer row (labels, counts, sums), title clicks that re-order the shown
 // rows (first click descending, then alternating; another title starts again).
-class DBGridEh : public QTableView
+// A keyed list shows its first rows at once; the rest of its keys, a new
+// order and its totals are read beside the program's connection while the
+// window goes on working, and the public accessors below wait for them.
+class DBGridEh : public QTableView, private GridDataSet::Listener
 {
     Q_OBJECT
 public:
@@ -133,19 +283,28 @@ public:
 
     // Rows: runs the statement and shows its rows; the title sort mark is cleared.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
-    // The same for very long lists, read as they are needed (see GridDataSet::openKeyed).
+    // The same for very long lists (see GridDataSet::openKeyed): the first
+    // rows show at once, the others are read as the list scrolls; Count and
+    // Sum footers come from one aggregate statement over the same rows, title
+    // clicks sort by the database.
+    void openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
+                   const QVariantList &binds = {});
     void openKeyed(const QSqlDatabase &db, const QString &keysSql, const QVariantList &binds, const QString &rowsSql);
     void reopen();
     void close();
     bool isOpen() const { return m_data.isOpen(); }
-    // Rows currently shown.
+    // Rows of the list (of a keyed list, all of them: waits for its keys).
     int rowCount() const;
     const GridDataSet &dataSet() const { return m_data; }
+    // Whether keys, a new order or totals are still being read.
+    bool isReading() const { return m_data.isReading(); }
+    // Waits until they have been read.
+    void waitForReading() const { m_data.settle(); }
 
     // Values of a shown row (in shown order).
     QVariant value(int row, const QString &field) const;
     // By the field's position in the data set (see dataSet().fieldIndex()).
-    QVariant valueAt(int row, int field) const { return m_data.value(dataRow(row), field); }
+    QVariant valueAt(int row, int field) const;
     QSqlRecord record(int row) const;
     // Text of a cell as the grid shows it.
     QString cellText(int row, int column) const;
@@ -168,7 +327,8 @@ public:
 
     // Title sort: what a click on the column's title does.
     void titleClick(int column);
-    // Re-orders the shown rows by a column; the sort mark shows it.
+    // Re-orders the shown rows by a column; the sort mark shows it. A list
+    // read whole is re-ordered in memory, without running its statement again.
     void sortRows(int column, Qt::SortOrder order);
     int sortedColumn() const { return m_sortColumn; }
     Qt::SortOrder sortedOrder() const { return m_sortOrder; }
@@ -183,31 +343,48 @@ Q_SIGNALS:
     void titleBtnClick(int column);
     // The shown rows were replaced, re-ordered or changed.
     void rowsChanged();
+    // A keyed list has been read to its end (keys, order and totals).
+    void readingFinished();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridModel;
     friend class GridFooter;
+    // Rows shown now, without waiting for those still being read.
+    int shownRows() const;
+    // Waits for rows still being read when row is not known yet (-1: for all of them).
+    void settleFor(int row) const;
     int dataRow(int row) const;
     void showData(GridDataSet &&fresh);
     void resetOrder();
     void refreshFooter();
     void applyColumns();
+    QString footerShown(int column) const;
+    QStringList sumFields() const;
+    void rowsChanging(Change change, int first, int last, const std::function<void()> &apply) override;
+    void totalsArrived() override;
+    void readingEnded() override;
+    void findCurrentKey(int first, int last);
 
     QList<GridColumn> m_columns;
     QVector<int> m_fieldOf; // grid column -> data set field (-1 unbound)
     QStringList m_footerCode;
     GridDataSet m_data;
-    QVector<int> m_order; // shown row -> data set row
+    QVector<int> m_order; // a list read whole: shown row -> data set row
     GridModel *m_model = nullptr;
     GridFooter *m_footer = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_titleSort = true;
     bool m_layoutBusy = false;
+    bool m_painting = false;
+    bool m_changing = false;
+    // A keyed list being re-ordered: the current row's key, made current again when it arrives.
+    std::optional<qint64> m_currentKey;
 };
 
 } // namespace zv

@@ -1,10 +1,16 @@
 #include "gridfixture.h"
+#include "util/clock.h"
+#include "util/currency.h"
 #include "util/errors.h"
 
+#include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace zv;
 using zv::test::GridTest;
@@ -171,13 +177,14 @@ TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     grid->titleClick(3);
     grid->scrollToBottom();
-    QTest::qWait(50); // the delayed layout runs
     const int last = grid->rowCount() - 1;
     EXPECT_EQ(grid->value(last, QStringLiteral("bh")).toString(), QStringLiteral("a2"));
-    const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
-    EXPECT_TRUE(lastRow.isValid());
-    EXPECT_LE(lastRow.bottom(), grid->viewport()->height());
-    EXPECT_GE(lastRow.top(), 0);
+    // The view lays itself out again from its event loop.
+    const auto lastRowShown = [&] {
+        const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
+        return lastRow.isValid() && lastRow.top() >= 0 && lastRow.bottom() <= grid->viewport()->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(lastRowShown, 5000));
     // The footer sits under the rows, not over them.
     const QRect rows = grid->viewport()->geometry();
     bool footerBelow = false;
@@ -185,4 +192,304 @@ TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
         if (w->isVisible() && w->geometry().top() == rows.bottom() + 1 && w->width() == rows.width())
             footerBelow = true;
     EXPECT_TRUE(footerBelow);
+}
+
+// ---- keyed lists: a million rows at a shop, read as they are shown ----
+
+namespace
+{
+
+// Warnings of the shared layers, caught while it lives.
+class UtilWarnings
+{
+public:
+    UtilWarnings() { m_previous = qInstallMessageHandler(&UtilWarnings::handle); }
+    ~UtilWarnings() { qInstallMessageHandler(m_previous); }
+    static QStringList &caught()
+    {
+        static QStringList list;
+        return list;
+    }
+    bool contains(const QString &text) const
+    {
+        return std::any_of(caught().begin(), caught().end(), [&](const QString &m) { return m.contains(text); });
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "zv.util") == 0)
+            caught() << message;
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+const QStringList Names = {QStringLiteral("张三牌"), QStringLiteral("李四牌"), QStringLiteral("王五牌"),
+                           QStringLiteral("abc"),    QStringLiteral("ABD"),    QStringLiteral("Abc"),
+                           QStringLiteral("赵六")};
+
+class KeyedGrid : public GridTest
+{
+protected:
+    // Goods after the fixture's four, with repeated values in every sorted column.
+    void addGoods(int n)
+    {
+        Transaction t(db());
+        QSqlQuery q = prepareQuery(
+            db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj, zjjhrq, bz) values (?, ?, ?, ?, ?, '')"));
+        for (int i = 1; i <= n; ++i) {
+            q.bindValue(0, QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')));
+            q.bindValue(1, i % 11 == 0 ? QVariant() : QVariant(Names[(i * 31) % Names.size()]));
+            q.bindValue(2, (i * 7919) % 13 - 3);
+            q.bindValue(3, qlonglong((i * 104729) % 500) * 100);
+            q.bindValue(4, i % 5 == 0 ? QVariant() : QVariant(dateText(QDate(2024, 1, 1).addDays((i * 17) % 60))));
+            execQuery(q);
+        }
+        t.commit();
+    }
+
+    static QString listStatement()
+    {
+        return QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz from kcxx order by ID desc");
+    }
+    void openKeyed() { grid->openKeyed(db(), listStatement(), QStringLiteral("ID")); }
+    void finishReading()
+    {
+        QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
+        if (grid->isReading()) {
+            ASSERT_TRUE(finished.wait(20000));
+        }
+        EXPECT_FALSE(grid->isReading());
+    }
+
+    // The keys as shown, top to bottom.
+    QList<qint64> shownKeys() const
+    {
+        QList<qint64> keys;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            keys << grid->dataSet().keyAt(r);
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(KeyedGrid, FirstRowsShowAtOnceAndTheRestAreReadAsTheListScrolls)
+{
+    addGoods(25000);
+    grid->resize(600, 300);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    openKeyed();
+    const GridDataSet &data = grid->dataSet();
+    const int bh = data.fieldIndex(QStringLiteral("bh"));
+    // Only the first keys and one screenful of rows so far.
+    EXPECT_GT(data.rowCount(), 256);
+    EXPECT_LT(data.rowCount(), 25004);
+    EXPECT_LE(data.rowsRead(), 256);
+    EXPECT_EQ(data.value(0, bh).toString(), QStringLiteral("G25000"));
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    // The other keys arrive while the window goes on.
+    finishReading();
+    EXPECT_EQ(data.rowCount(), 25004);
+    grid->viewport()->repaint();
+    const qint64 readAtTop = data.rowsRead();
+    EXPECT_LE(readAtTop, 512);
+
+    // Scrolling to the end reads the rows shown there, not those between.
+    grid->scrollToBottom();
+    grid->viewport()->repaint();
+    EXPECT_GT(data.rowsRead(), readAtTop);
+    EXPECT_LE(data.rowsRead(), readAtTop + 512);
+    EXPECT_EQ(data.value(25003, bh).toString(), QStringLiteral("0012"));
+    EXPECT_EQ(grid->cellText(25003 - 4, 0), QStringLiteral("G00001"));
+    EXPECT_EQ(grid->rowCount(), 25004);
+
+    // Reading the whole list (an export) needs no row twice.
+    grid->dataSet().fetchAll();
+    EXPECT_LE(data.rowsRead(), 25004 + readAtTop + 512);
+}
+
+TEST_F(KeyedGrid, TitleSortOrdersByTheColumnAndEqualValuesKeepTheListsOrder)
+{
+    struct Column {
+        int column;
+        QString field;
+        ColumnKind kind;
+    };
+    const QList<Column> columns = {
+        {2, QStringLiteral("kcsl"), ColumnKind::Integer},
+        {1, QStringLiteral("spmc"), ColumnKind::Text},
+        {4, QStringLiteral("zjjhrq"), ColumnKind::Date},
+        {3, QStringLiteral("sj"), ColumnKind::Money},
+    };
+    QCollator reading{QLocale(QLocale::Chinese, QLocale::China)};
+    reading.setCaseSensitivity(Qt::CaseInsensitive);
+    // In memory for a short list whose keys are all known, by the database for
+    // a long one; lists newest first and oldest first.
+    for (const int goods : {300, 25000}) {
+        addGoods(goods);
+        for (const bool newestFirst : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 goods, newest first: %2").arg(goods).arg(newestFirst).toStdString());
+            grid->openKeyed(db(),
+                            QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz from kcxx order by ID ") +
+                                (newestFirst ? QStringLiteral("desc") : QStringLiteral("asc")),
+                            QStringLiteral("ID"));
+            for (const Column &c : columns) {
+                SCOPED_TRACE(c.field.toStdString());
+                struct Row {
+                    qint64 key;
+                    QVariant value;
+                };
+                QList<Row> rows;
+                QSqlQuery q = runQuery(db(), QStringLiteral("select ID, %1 from kcxx").arg(c.field));
+                while (q.next())
+                    rows.append({q.value(0).toLongLong(), q.value(1)});
+                for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                    auto before = [&](const Row &a, const Row &b) {
+                        int cmp = 0;
+                        if (a.value.isNull() || b.value.isNull())
+                            cmp = a.value.isNull() == b.value.isNull() ? 0 : a.value.isNull() ? -1 : 1;
+                        else if (c.kind == ColumnKind::Text)
+                            cmp = reading.compare(a.value.toString(), b.value.toString());
+                        else if (c.kind == ColumnKind::Date)
+                            cmp = a.value.toString().compare(b.value.toString());
+                        else
+                            cmp = a.value.toLongLong() < b.value.toLongLong()
+                                      ? -1
+                                      : a.value.toLongLong() > b.value.toLongLong();
+                        // Equal values keep the list's own order.
+                        if (cmp == 0)
+                            return newestFirst ? a.key > b.key : a.key < b.key;
+                        return order == Qt::AscendingOrder ? cmp < 0 : cmp > 0;
+                    };
+                    std::sort(rows.begin(), rows.end(), before);
+                    QList<qint64> expected;
+                    for (const Row &r : rows)
+                        expected << r.key;
+
+                    grid->titleClick(c.column);
+                    EXPECT_EQ(grid->sortedOrder(), order);
+                    EXPECT_EQ(grid->horizontalHeader()->sortIndicatorSection(), c.column);
+                    finishReading();
+                    EXPECT_EQ(shownKeys(), expected);
+                }
+            }
+        }
+        execSql(db(), QStringLiteral("delete from kcxx where bh like 'G%'"));
+    }
+}
+
+TEST_F(KeyedGrid, SortKeepsTheCurrentRecordAndTheWindowGoesOn)
+{
+    addGoods(25000);
+    openKeyed();
+    finishReading();
+    grid->setCurrentRow(5);
+    const qint64 current = grid->dataSet().keyAt(5);
+    grid->titleClick(1);
+    // The new order is read beside the window, which answers meanwhile.
+    EXPECT_TRUE(grid->isReading());
+    EXPECT_EQ(grid->sortedColumn(), 1);
+    finishReading();
+    ASSERT_GE(grid->currentRow(), 0);
+    EXPECT_EQ(grid->dataSet().keyAt(grid->currentRow()), current);
+    EXPECT_EQ(grid->rowCount(), 25004);
+
+    // A click while the previous order is still being read: the last one counts.
+    grid->titleClick(2);
+    grid->titleClick(2);
+    finishReading();
+    EXPECT_EQ(grid->sortedOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(grid->value(0, QStringLiteral("kcsl")).toInt(), -3);
+    EXPECT_EQ(grid->value(25003, QStringLiteral("kcsl")).toInt(), 10);
+    EXPECT_EQ(grid->rowCount(), 25004);
+}
+
+TEST_F(KeyedGrid, FooterCountAndSumsComeFromOneStatementOverTheRows)
+{
+    addGoods(25000);
+    openKeyed();
+    qlonglong quantity = 0;
+    Currency price;
+    {
+        QSqlQuery q = runQuery(db(), QStringLiteral("select kcsl, sj from kcxx"));
+        while (q.next()) {
+            quantity += q.value(0).toLongLong();
+            price += Currency::fromDb(q.value(1));
+        }
+    }
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("合计："));
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("25004"));
+    EXPECT_EQ(grid->footerText(2), QString::number(quantity));
+    EXPECT_EQ(grid->footerText(3), price.toYuan());
+    // The rows were not read for it.
+    EXPECT_LT(grid->dataSet().rowsRead(), 2000);
+    EXPECT_EQ(grid->dataSet().totals().count, 25004);
+
+    // A removed row leaves the footers, to the ten-thousandth.
+    grid->setCurrentRow(0);
+    const QSqlRecord gone = grid->currentRecord();
+    grid->removeCurrentRow();
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("25003"));
+    EXPECT_EQ(grid->footerText(2), QString::number(quantity - gone.value(QStringLiteral("kcsl")).toLongLong()));
+    EXPECT_EQ(grid->footerText(3), (price - Currency::fromDb(gone.value(QStringLiteral("sj")))).toYuan());
+
+    // A condition the statement narrows to: the same statement counts and sums it.
+    grid->openKeyed(db(),
+                    QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz from kcxx where kcsl = ? order by ID"),
+                    QStringLiteral("ID"), {7});
+    const qlonglong sevens = value(QStringLiteral("select count(*) from kcxx where kcsl = 7")).toLongLong();
+    EXPECT_EQ(grid->footerText(1), QString::number(sevens));
+    EXPECT_EQ(grid->footerText(2), QString::number(7 * sevens));
+    EXPECT_EQ(grid->footerText(3),
+              Currency::fromDb(value(QStringLiteral("select sum(sj) from kcxx where kcsl = 7"))).toYuan());
+    // An empty list foots zero.
+    grid->openKeyed(db(), listStatement(), QStringLiteral("ID"));
+    grid->openKeyed(db(), QStringLiteral("select ID, bh, spmc, kcsl, sj from kcxx where bh = ?"), QStringLiteral("ID"),
+                    {QStringLiteral("none")});
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("0"));
+    EXPECT_EQ(grid->footerText(3), QStringLiteral("￥0.00"));
+}
+
+TEST_F(KeyedGrid, AFailedReadIsLoggedAndTheGridStaysUsable)
+{
+    addGoods(1000);
+    UtilWarnings warnings;
+    UtilWarnings::caught().clear();
+    openKeyed();
+    ASSERT_EQ(grid->rowCount(), 1004);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("G01000"));
+
+    // The table goes away under the list: the block shown then cannot be read.
+    execSql(db(), QStringLiteral("alter table kcxx rename to kcxx_away"));
+    EXPECT_EQ(grid->cellText(700, 0), QString());
+    EXPECT_TRUE(warnings.contains(QStringLiteral("could not be read")))
+        << UtilWarnings::caught().join('\n').toStdString();
+    execSql(db(), QStringLiteral("alter table kcxx_away rename to kcxx"));
+    // Not read again at every repaint; other rows read as before, and the list opens again whole.
+    EXPECT_EQ(grid->cellText(700, 0), QString());
+    EXPECT_EQ(grid->cellText(300, 0), QStringLiteral("G00700"));
+    EXPECT_EQ(grid->rowCount(), 1004);
+    grid->reopen();
+    EXPECT_EQ(grid->cellText(700, 0), QStringLiteral("G00300"));
+
+    // A long list whose new order cannot be read keeps the rows it shows.
+    execSql(db(), QStringLiteral("delete from kcxx where bh like 'G%'"));
+    addGoods(25000);
+    openKeyed();
+    finishReading();
+    UtilWarnings::caught().clear();
+    execSql(db(), QStringLiteral("alter table kcxx rename to kcxx_away"));
+    grid->titleClick(2);
+    finishReading();
+    EXPECT_TRUE(warnings.contains(QStringLiteral("could not be read")))
+        << UtilWarnings::caught().join('\n').toStdString();
+    execSql(db(), QStringLiteral("alter table kcxx_away rename to kcxx"));
+    EXPECT_EQ(grid->rowCount(), 25004);
+    grid->reopen();
+    EXPECT_EQ(grid->rowCount(), 25004);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("G25000"));
 }

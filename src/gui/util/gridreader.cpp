@@ -1,0 +1,388 @@
+#include "util/gridreader.h"
+
+#include "util/textorder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMetaObject>
+#include <QSqlDriver>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace zv
+{
+
+struct BackgroundQuery::State {
+    // Given at the start, read by the thread only.
+    QByteArray mainFile;
+    QList<QPair<QByteArray, QByteArray>> attached; // schema name, file
+    QByteArray sql;
+    QVariantList binds;
+    Result result = Result::Keys;
+
+    // Shared with the thread.
+    std::mutex m;
+    std::condition_variable ended;
+    std::vector<qint64> keys;
+    QVariantList row;
+    bool finished = false;
+    QString error;
+    bool posted = false;
+    bool stopped = false;
+    sqlite3 *db = nullptr;
+
+    // The caller's thread only.
+    std::function<void()> notify;
+};
+
+namespace
+{
+
+// The statements still running, so that the program's end can stop them
+// before the objects they report to are gone.
+struct Registry {
+    std::mutex m;
+    std::condition_variable idle;
+    std::set<std::shared_ptr<BackgroundQuery::State>> *running = nullptr;
+    bool closing = false;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+// Rows handed over in the first report: a screenful, as soon as it is there.
+constexpr size_t FirstReport = 256;
+constexpr size_t LaterReport = 65536;
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+bool bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, index) == SQLITE_OK;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return sqlite3_bind_int64(st, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob64(st, index, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK;
+    }
+    case QMetaType::QDateTime: {
+        // As the program's connection binds it.
+        const QByteArray t = v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+        return sqlite3_bind_text64(st, index, t.constData(), static_cast<sqlite3_uint64>(t.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text64(st, index, t.constData(), static_cast<sqlite3_uint64>(t.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8) == SQLITE_OK;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int column)
+{
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, column));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                          sqlite3_column_bytes(st, column)));
+    case SQLITE_BLOB:
+        return QVariant(
+            QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)), sqlite3_column_bytes(st, column)));
+    default:
+        return QVariant();
+    }
+}
+
+void deliver(const std::weak_ptr<BackgroundQuery::State> &weak)
+{
+    const std::shared_ptr<BackgroundQuery::State> s = weak.lock();
+    if (!s)
+        return;
+    {
+        std::lock_guard lock(s->m);
+        s->posted = false;
+        if (s->stopped)
+            return;
+    }
+    // A copy: the call may stop the query, which lets go of its function.
+    const std::function<void()> notify = s->notify;
+    if (notify)
+        notify();
+}
+
+void post(const std::shared_ptr<BackgroundQuery::State> &s)
+{
+    {
+        std::lock_guard lock(s->m);
+        if (s->posted || s->stopped)
+            return;
+        s->posted = true;
+    }
+    Registry &r = registry();
+    std::lock_guard lock(r.m);
+    QCoreApplication *app = QCoreApplication::instance();
+    if (r.closing || !app)
+        return;
+    std::weak_ptr<BackgroundQuery::State> weak = s;
+    QMetaObject::invokeMethod(
+        app, [weak] { deliver(weak); }, Qt::QueuedConnection);
+}
+
+void finish(const std::shared_ptr<BackgroundQuery::State> &s, const QString &error)
+{
+    {
+        std::lock_guard lock(s->m);
+        s->finished = true;
+        s->error = s->stopped ? QString() : error;
+    }
+    s->ended.notify_all();
+    post(s);
+}
+
+void run(const std::shared_ptr<BackgroundQuery::State> &s)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    QString error;
+    auto failed = [&](const char *what) {
+        error = QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                             QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+        return false;
+    };
+    auto work = [&]() -> bool {
+        if (sqlite3_open_v2(s->mainFile.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return failed("open");
+        sqlite3_busy_timeout(db, 5000);
+        // A sort of a million rows: in memory, on several cores.
+        sqlite3_exec(db, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536; PRAGMA threads=4", nullptr, nullptr,
+                     nullptr);
+        registerListTextCollation(db);
+        for (const auto &[name, file] : s->attached) {
+            sqlite3_stmt *attach = nullptr;
+            const QByteArray sql = "ATTACH DATABASE ? AS \"" + QByteArray(name).replace('"', "\"\"") + '"';
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &attach, nullptr) != SQLITE_OK)
+                return failed("attach");
+            sqlite3_bind_text(attach, 1, file.constData(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(attach);
+            sqlite3_finalize(attach);
+            if (rc != SQLITE_DONE)
+                return failed("attach");
+        }
+        {
+            std::lock_guard lock(s->m);
+            if (s->stopped)
+                return true;
+            s->db = db;
+        }
+        if (sqlite3_prepare_v2(db, s->sql.constData(), static_cast<int>(s->sql.size()), &st, nullptr) != SQLITE_OK)
+            return failed("prepare");
+        for (int i = 0; i < s->binds.size(); ++i)
+            if (!bindValue(st, i + 1, s->binds[i]))
+                return failed("bind");
+
+        std::vector<qint64> batch;
+        size_t reportAt = FirstReport;
+        int rc = SQLITE_ROW;
+        if (s->result == BackgroundQuery::Result::OneRow) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                QVariantList row;
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    row << columnValue(st, c);
+                std::lock_guard lock(s->m);
+                s->row = std::move(row);
+                rc = SQLITE_DONE;
+            }
+        } else {
+            batch.reserve(FirstReport);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                batch.push_back(sqlite3_column_int64(st, 0));
+                if (batch.size() >= reportAt) {
+                    {
+                        std::lock_guard lock(s->m);
+                        s->keys.insert(s->keys.end(), batch.begin(), batch.end());
+                    }
+                    post(s);
+                    batch.clear();
+                    reportAt = LaterReport;
+                }
+            }
+            std::lock_guard lock(s->m);
+            s->keys.insert(s->keys.end(), batch.begin(), batch.end());
+        }
+        if (rc != SQLITE_DONE)
+            return failed("step");
+        return true;
+    };
+    work();
+    if (st)
+        sqlite3_finalize(st);
+    {
+        std::lock_guard lock(s->m);
+        s->db = nullptr;
+    }
+    if (db)
+        sqlite3_close(db);
+    finish(s, error);
+
+    Registry &r = registry();
+    {
+        std::lock_guard lock(r.m);
+        if (r.running)
+            r.running->erase(s);
+    }
+    r.idle.notify_all();
+}
+
+} // namespace
+
+bool ensureListTextCollation(const QSqlDatabase &db)
+{
+    sqlite3 *h = handleOf(db);
+    if (!h)
+        return false;
+    // Registering it again would make every statement prepared on the connection be prepared again.
+    sqlite3_stmt *probe = nullptr;
+    const QByteArray sql = QByteArray("SELECT '' COLLATE ") + ListTextCollation;
+    const bool known = sqlite3_prepare_v2(h, sql.constData(), -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    return known || registerListTextCollation(h);
+}
+
+bool BackgroundQuery::possible(const QSqlDatabase &db)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return false;
+    sqlite3 *h = handleOf(db);
+    if (!h || !sqlite3_get_autocommit(h))
+        return false;
+    const char *file = sqlite3_db_filename(h, "main");
+    return file && *file;
+}
+
+BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
+                                 std::function<void()> notify)
+    : m_state(std::make_shared<State>())
+{
+    State &s = *m_state;
+    sqlite3 *h = handleOf(db);
+    if (h) {
+        s.mainFile = sqlite3_db_filename(h, "main");
+        for (int i = 2; const char *name = sqlite3_db_name(h, i); ++i) {
+            const char *file = sqlite3_db_filename(h, name);
+            if (file && *file)
+                s.attached.append({QByteArray(name), QByteArray(file)});
+        }
+    }
+    s.sql = sql.toUtf8();
+    s.binds = binds;
+    s.result = result;
+    s.notify = std::move(notify);
+
+    Registry &r = registry();
+    {
+        std::lock_guard lock(r.m);
+        if (!r.running) {
+            r.running = new std::set<std::shared_ptr<State>>;
+            qAddPostRoutine(&BackgroundQuery::stopAll);
+        }
+        if (r.closing || !h) {
+            s.finished = true;
+            s.error = QStringLiteral("no connection to read beside");
+            return;
+        }
+        r.running->insert(m_state);
+    }
+    std::thread([state = m_state] { run(state); }).detach();
+}
+
+BackgroundQuery::~BackgroundQuery()
+{
+    stop();
+}
+
+void BackgroundQuery::stop()
+{
+    std::lock_guard lock(m_state->m);
+    m_state->stopped = true;
+    m_state->notify = nullptr;
+    if (m_state->db)
+        sqlite3_interrupt(m_state->db);
+}
+
+BackgroundQuery::Taken BackgroundQuery::take()
+{
+    Taken t;
+    std::lock_guard lock(m_state->m);
+    t.keys.swap(m_state->keys);
+    t.finished = m_state->finished;
+    if (t.finished) {
+        t.row = m_state->row;
+        t.error = m_state->error;
+    }
+    return t;
+}
+
+void BackgroundQuery::wait()
+{
+    std::unique_lock lock(m_state->m);
+    m_state->ended.wait(lock, [this] { return m_state->finished; });
+}
+
+bool BackgroundQuery::isFinished() const
+{
+    std::lock_guard lock(m_state->m);
+    return m_state->finished;
+}
+
+void BackgroundQuery::stopAll()
+{
+    Registry &r = registry();
+    std::unique_lock lock(r.m);
+    r.closing = true;
+    if (!r.running)
+        return;
+    for (const auto &s : *r.running) {
+        std::lock_guard stateLock(s->m);
+        s->stopped = true;
+        if (s->db)
+            sqlite3_interrupt(s->db);
+    }
+    r.idle.wait(lock, [&] { return r.running->empty(); });
+}
+
+} // namespace zv

@@ -1,0 +1,63 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zv
+{
+
+// One statement run to its end on a connection and a thread of its own, so
+// that reading or sorting a list of a million rows never holds the window
+// up. It reads the same files as the program's connection and sees what that
+// connection has committed.
+class BackgroundQuery
+{
+public:
+    enum class Result {
+        Keys,   // the integer first column of every row, in order
+        OneRow, // the values of the first row (an aggregate)
+    };
+
+    // Whether a statement can run beside db: a database file, nothing
+    // uncommitted on db, and an event loop to report to.
+    static bool possible(const QSqlDatabase &db);
+
+    // Starts at once. notify runs in the calling thread, from its event loop,
+    // whenever take() has something new; never after stop() or destruction.
+    BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
+                    std::function<void()> notify);
+    // Stops the statement; the thread ends by itself.
+    ~BackgroundQuery();
+    BackgroundQuery(const BackgroundQuery &) = delete;
+    BackgroundQuery &operator=(const BackgroundQuery &) = delete;
+
+    struct Taken {
+        std::vector<qint64> keys; // read since the last take
+        QVariantList row;         // OneRow, once finished
+        bool finished = false;    // the statement has ended (failed or not)
+        QString error;            // why it failed; empty when it did not
+    };
+    Taken take();
+    // Blocks until the statement has ended.
+    void wait();
+    void stop();
+    bool isFinished() const;
+
+    // Stops every statement still running and waits for their threads (the program's end).
+    static void stopAll();
+
+    struct State; // shared with the thread
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Makes the list text order ("collate zvtext") known to the program's own
+// connection, for the statements that cannot run beside it; false when refused.
+bool ensureListTextCollation(const QSqlDatabase &db);
+
+} // namespace zv
