@@ -28,7 +28,7 @@ QList<GridColumn> historyColumns()
 {
     return {
         {QStringLiteral("kdrq"), QStringLiteral("开单日期"), 80, ColumnKind::Date},
-        {QStringLiteral("djh"), QStringLiteral("单据编号"), 110},
+        {QStringLiteral("djh"), QStringLiteral("单据编号"), 130},
         {QStringLiteral("ghs"), QStringLiteral("供货商"), 140},
         {QStringLiteral("dj"), QStringLiteral("单价"), 70, ColumnKind::Money},
         {QStringLiteral("zk"), QStringLiteral("折扣"), 50, ColumnKind::Points},
