@@ -1468,11 +1468,12 @@ void DBGridEh::sortRows(int column, Qt::SortOrder order)
     horizontalHeader()->setSortIndicator(column, order);
 
     if (m_data.isKeyed()) {
+        if (field < 0)
+            return;
         const int row = currentRow();
         if (row >= 0)
             m_currentKey = m_data.keyAt(row);
-        if (field >= 0)
-            m_data.sortBy(m_data.fieldNames().value(field), kind, order);
+        m_data.sortBy(m_data.fieldNames().value(field), kind, order);
         if (m_data.isReading()) {
             viewport()->setCursor(Qt::BusyCursor); // until the new order has arrived
         } else if (m_currentKey) {

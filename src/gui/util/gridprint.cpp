@@ -5,16 +5,25 @@
 #include "util/modal.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QEventLoop>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressBar>
+#include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QThread>
+#include <QTimer>
+
+#include <numeric>
+#include <optional>
 
 namespace zv
 {
@@ -69,19 +78,33 @@ qreal titlePointSize(const GridPrintOptions &options)
 
 } // namespace
 
-std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrintOptions &options)
+namespace
 {
+
+// The printed form as markup, read from the grid (in the grid's thread), and
+// the widths of its columns: what the document is then made of anywhere.
+struct GridMarkup {
+    QString html;
+    QList<int> widths; // screen pixels of the shown columns
+    bool fit = true;
+};
+
+GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
+                      const std::function<void(int)> &rowsDone = {})
+{
+    GridMarkup m;
+    m.fit = options.fitToPageWidth;
     QList<int> shown;
-    qreal totalWidth = 0;
     for (int c = 0; c < grid.gridColumns().size(); ++c) {
         if (!grid.isColumnVisible(c) || grid.isColumnHidden(c))
             continue;
         shown << c;
-        totalWidth += std::max(1, grid.columnWidth(c));
+        m.widths << std::max(1, grid.columnWidth(c));
     }
 
-    QString html;
-    html.reserve(256 + grid.rowCount() * shown.size() * 24);
+    const int rows = grid.rowCount();
+    QString &html = m.html;
+    html.reserve(256 + rows * shown.size() * 24);
     html += options.bodyFont.isEmpty()
                 ? QStringLiteral("<html><body>")
                 : QStringLiteral("<html><body style=\"font-family:'%1'\">").arg(options.bodyFont.toHtmlEscaped());
@@ -108,11 +131,13 @@ std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrin
                      options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString(), style);
     html += QStringLiteral("</tr></thead>");
 
-    for (int r = 0; r < grid.rowCount(); ++r) {
+    for (int r = 0; r < rows; ++r) {
         html += QStringLiteral("<tr>");
         for (int c : shown)
             html += cell(QStringLiteral("td"), grid.cellText(r, c), align(grid.gridColumns()[c].kind), style);
         html += QStringLiteral("</tr>");
+        if (rowsDone && (r + 1) % 200 == 0)
+            rowsDone(r + 1);
     }
 
     if (grid.hasFooter()) {
@@ -125,40 +150,59 @@ std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrin
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
+    return m;
+}
 
+// Touches neither the grid nor any widget: may run in any thread.
+std::unique_ptr<QTextDocument> markupDocument(const GridMarkup &m)
+{
     auto doc = std::make_unique<QTextDocument>();
     QFont font = doc->defaultFont();
     font.setPointSize(BodyPointSize);
     doc->setDefaultFont(font);
-    doc->setHtml(html);
+    doc->setHtml(m.html);
 
     // Widths are set here rather than in the markup, which takes whole
     // percents only: shares rounded down leave the table short of the page.
     if (QTextTable *table = firstTable(*doc)) {
         QTextTableFormat format = table->format();
         QList<QTextLength> widths;
+        const qreal totalWidth = std::accumulate(m.widths.begin(), m.widths.end(), qreal(0));
         qreal given = 0;
-        for (int i = 0; i < shown.size(); ++i) {
-            const int px = std::max(1, grid.columnWidth(shown[i]));
-            if (!options.fitToPageWidth) {
+        for (int i = 0; i < m.widths.size(); ++i) {
+            const int px = m.widths[i];
+            if (!m.fit) {
                 widths << QTextLength(QTextLength::FixedLength, px);
                 continue;
             }
-            const qreal share = i + 1 == shown.size() ? 100 - given : px * 100 / totalWidth;
+            const qreal share = i + 1 == m.widths.size() ? 100 - given : px * 100 / totalWidth;
             given += share;
             widths << QTextLength(QTextLength::PercentageLength, share);
         }
         format.setColumnWidthConstraints(widths);
-        format.setWidth(options.fitToPageWidth ? QTextLength(QTextLength::PercentageLength, 100) : QTextLength());
+        format.setWidth(m.fit ? QTextLength(QTextLength::PercentageLength, 100) : QTextLength());
         format.setHeaderRowCount(1);
         table->setFormat(format);
     }
     return doc;
 }
 
+} // namespace
+
+std::unique_ptr<QTextDocument> gridDocument(const DBGridEh &grid, const GridPrintOptions &options)
+{
+    return markupDocument(gridMarkup(grid, options));
+}
+
 GridPages::GridPages(const DBGridEh &grid, const GridPrintOptions &options, QPaintDevice &device,
                      const QPageLayout &layout)
-    : m_doc(gridDocument(grid, options)), m_numberFont(options.bodyFont)
+    : GridPages(gridDocument(grid, options), options, device, layout)
+{
+}
+
+GridPages::GridPages(std::unique_ptr<QTextDocument> doc, const GridPrintOptions &options, QPaintDevice &device,
+                     const QPageLayout &layout)
+    : m_doc(std::move(doc)), m_numberFont(options.bodyFont)
 {
     // The text layout draws a ruler one device pixel thick, which a printer's
     // resolution makes all but invisible; it is drawn here as a line of
@@ -190,6 +234,8 @@ GridPages::GridPages(const DBGridEh &grid, const GridPrintOptions &options, QPai
         m_rule = QLineF(0, y, m_area.width(), y);
         m_rulePen = RuleThickness * device.logicalDpiY() / 72.0;
     }
+    // The whole layout now, where it was asked for, not at the first page painted.
+    m_doc->pageCount();
 }
 
 GridPages::~GridPages() = default;
@@ -229,22 +275,148 @@ void GridPages::paintPage(QPainter &painter, int page) const
 namespace
 {
 
-void paintPages(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device)
+// Lists longer than this are laid out beside the window, which shows progress meanwhile.
+constexpr int LongList = 500;
+
+// The small bar a long print shows over the active window. It is window
+// modal: the window keeps painting while it waits, but takes no input.
+class PrintProgress
+{
+public:
+    PrintProgress()
+    {
+        QWidget *owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = QApplication::activeWindow();
+        m_panel = std::make_unique<QWidget>(owner, Qt::Window | Qt::FramelessWindowHint);
+        m_panel->setObjectName(QStringLiteral("GridPrintProgress"));
+        m_panel->setFixedSize(200, 30);
+        m_panel->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        m_bar = new QProgressBar(m_panel.get());
+        m_bar->setGeometry(10, 10, 180, 10);
+        m_bar->setTextVisible(false);
+        m_bar->setRange(0, 100);
+        if (owner)
+            m_panel->move(owner->mapToGlobal(owner->rect().center()) -
+                          QPoint(m_panel->width() / 2, m_panel->height() / 2));
+        m_panel->show();
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~PrintProgress() { QGuiApplication::restoreOverrideCursor(); }
+    PrintProgress(const PrintProgress &) = delete;
+    PrintProgress &operator=(const PrintProgress &) = delete;
+
+    // events: the window repaints too; else only the bar does.
+    void set(int percent, bool events)
+    {
+        m_bar->setValue(percent);
+        if (events)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        else
+            m_bar->repaint();
+    }
+
+private:
+    std::unique_ptr<QWidget> m_panel;
+    QProgressBar *m_bar = nullptr;
+};
+
+// A long list laid out in a thread of its own (the long part), while the
+// window repaints and the bar moves. The thread keeps the document, and the
+// fonts its layout holds, until the pages have been painted; then it frees them.
+class LaidOutBeside
+{
+public:
+    LaidOutBeside(const GridMarkup &markup, const GridPrintOptions &options, QPagedPaintDevice &device,
+                  PrintProgress &progress)
+    {
+        QEventLoop wait;
+        const QPageLayout layout = device.pageLayout();
+        // A thread of Qt's own: the text layout starts timers in the thread it runs in.
+        m_thread.reset(QThread::create([this, &markup, options, &device, layout, &wait] {
+            try {
+                m_pages = std::make_unique<GridPages>(markupDocument(markup), options, device, layout);
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+            m_painted.acquire();
+            m_pages.reset();
+        }));
+        // The bar moves on while the layout runs, which says nothing of how far it has come.
+        QTimer creep;
+        int shown = 20;
+        QObject::connect(&creep, &QTimer::timeout, [&] {
+            if (shown < 55)
+                progress.set(++shown, true);
+        });
+        creep.start(100);
+        m_thread->start();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        if (m_failure) {
+            const std::exception_ptr failure = m_failure;
+            finish();
+            std::rethrow_exception(failure);
+        }
+    }
+    ~LaidOutBeside() { finish(); }
+    LaidOutBeside(const LaidOutBeside &) = delete;
+    LaidOutBeside &operator=(const LaidOutBeside &) = delete;
+
+    const GridPages &pages() const { return *m_pages; }
+
+private:
+    void finish()
+    {
+        if (!m_thread)
+            return;
+        m_painted.release();
+        m_thread->wait();
+        m_thread.reset();
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    std::unique_ptr<GridPages> m_pages;
+    std::exception_ptr m_failure;
+    QSemaphore m_painted;
+};
+
+// preview: the device is a preview being painted, which has let go of the
+// pages it showed before: it must not repaint until it has the new ones.
+void paintPages(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device, bool preview)
 {
     if (auto *printer = dynamic_cast<QPrinter *>(&device))
         printer->setColorMode(options.colour ? QPrinter::Color : QPrinter::GrayScale);
-    const GridPages pages(grid, options, device, device.pageLayout());
+    std::optional<PrintProgress> progress;
+    std::unique_ptr<GridPages> here;
+    std::unique_ptr<LaidOutBeside> beside;
+    const int rows = grid.rowCount();
+    if (rows > LongList) {
+        progress.emplace();
+        // The markup is read from the grid here, a chunk of rows at a time.
+        const GridMarkup markup = gridMarkup(grid, options, [&](int done) { progress->set(done * 20 / rows, true); });
+        progress->set(20, true);
+        beside = std::make_unique<LaidOutBeside>(markup, options, device, *progress);
+        progress->set(60, true);
+    } else {
+        here = std::make_unique<GridPages>(grid, options, device, device.pageLayout());
+    }
+    const GridPages &pages = beside ? beside->pages() : *here;
     QPainter painter(&device);
     if (!painter.isActive()) {
         qCWarning(lcUtil) << "grid print: the device cannot be painted on";
         return;
     }
-    for (int page = 0; page < pages.pageCount(); ++page) {
+    const int count = pages.pageCount();
+    for (int page = 0; page < count; ++page) {
         if (page > 0 && !device.newPage()) {
             qCWarning(lcUtil) << "grid print: no new page after page" << page;
             return;
         }
         pages.paintPage(painter, page);
+        if (progress)
+            progress->set(60 + 40 * (page + 1) / count, !preview);
     }
 }
 
@@ -255,7 +427,7 @@ void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPain
     QPageLayout layout = device.pageLayout();
     layout.setOrientation(options.orientation);
     device.setPageLayout(layout);
-    paintPages(grid, options, device);
+    paintPages(grid, options, device, false);
 }
 
 int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWidget *parent)
@@ -271,7 +443,7 @@ int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWid
     dialog.setWindowTitle(options.title.isEmpty() ? QStringLiteral("打印预览") : options.title);
     // The preview's own orientation and page setup apply: the printer's layout is taken as it stands.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter *p) { paintPages(grid, options, *p); });
+                     [&](QPrinter *p) { paintPages(grid, options, *p, true); });
     return runModal(dialog);
 }
 

@@ -52,6 +52,10 @@ public:
     void paintPage(QPainter &painter, int page) const;
     const QTextDocument &document() const { return *m_doc; }
 
+    // From a document made of the grid before, in any thread (the layout is the long part).
+    GridPages(std::unique_ptr<QTextDocument> doc, const GridPrintOptions &options, QPaintDevice &device,
+              const QPageLayout &layout);
+
 private:
     std::unique_ptr<QTextDocument> m_doc;
     QSizeF m_area;
@@ -61,7 +65,8 @@ private:
     QString m_numberFont;
 };
 
-// Lays the grid out on the device's pages and paints them.
+// Lays the grid out on the device's pages and paints them. A long list shows
+// a progress bar over the active window meanwhile, which keeps repainting.
 void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device);
 
 // The print preview of a grid, from which the user prints. Returns the dialog's result.

@@ -3,6 +3,7 @@
 #include "util/modal.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QDialog>
 #include <QFile>
 #include <QFontMetricsF>
@@ -18,6 +19,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QTimer>
 
 using namespace zv;
 using zv::test::GridTest;
@@ -141,6 +143,67 @@ TEST_F(GridPrint, ManyRowsGoOntoSeveralPages)
         printGrid(*grid, o, pdf);
     }
     EXPECT_GT(pdfPages(file), 1);
+}
+
+TEST_F(GridPrint, ALongListIsLaidOutBesideTheWindowIntoTheSamePages)
+{
+    {
+        Transaction t(db());
+        for (int i = 0; i < 520; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                     {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品 %1").arg(i)});
+        t.commit();
+    }
+    openGoods();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.pdf"));
+    GridPrintOptions o;
+    o.title = QStringLiteral("商品资料一览表");
+    int expected = 0;
+    int ticks = 0;
+    bool barShown = false;
+    {
+        QPdfWriter pdf(file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        // The same grid laid out at once, as a short list is.
+        expected = GridPages(*grid, o, pdf, pdf.pageLayout()).pageCount();
+        // The window's event loop keeps turning, and the bar shows, while the pages are made.
+        QTimer beat;
+        beat.setInterval(0);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            ++ticks;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("GridPrintProgress") && w->isVisible())
+                    barShown = true;
+        });
+        beat.start();
+        printGrid(*grid, o, pdf);
+        beat.stop();
+    }
+    EXPECT_GT(expected, 10);
+    EXPECT_EQ(pdfPages(file), expected);
+    EXPECT_GT(ticks, 10);
+    EXPECT_TRUE(barShown);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("GridPrintProgress") && w->isVisible());
+
+    // The preview the same, also when it asks for its pages again (another orientation).
+    ModalScript script;
+    QList<int> previewed;
+    script.next([&](QDialog &dialog) {
+        if (auto *preview = dialog.findChild<QPrintPreviewWidget *>()) {
+            preview->updatePreview();
+            previewed << preview->pageCount();
+            preview->setLandscapeOrientation();
+            preview->updatePreview();
+            previewed << preview->pageCount();
+        }
+        dialog.reject();
+    });
+    PrintPreviewGrid(*grid, o);
+    ASSERT_EQ(previewed.size(), 2);
+    EXPECT_GT(previewed[0], 10);
+    EXPECT_GT(previewed[1], previewed[0]); // a landscape page holds fewer rows
 }
 
 TEST_F(GridPrint, PreviewShowsThePagesOfTheGrid)
