@@ -1,13 +1,19 @@
 #include "goods/commands.h"
 
 #include "goods/cgrk.h"
+#include "goods/cgrk_manage.h"
 #include "goods/cgth.h"
+#include "goods/cgth_manage.h"
 #include "goods/ggmc.h"
 #include "goods/ghsgh_bill_info.h"
 #include "goods/ghsxx.h"
+#include "goods/ghsyfk.h"
+#include "goods/ghsysk.h"
 #include "goods/jldw.h"
+#include "goods/kctj.h"
 #include "goods/splb.h"
 #include "goods/spzl.h"
+#include "goods/spzl_alert.h"
 #include "util/commandregistry.h"
 
 namespace zv::goods
@@ -44,32 +50,32 @@ void registerCommands()
                     open<Tfrmcgrk>);
     registerCommand(menuCommand("Menu_spgl_cgrkmanage", QStringLiteral("采购入库单管理(&B)"),
                                 QStringLiteral("spgl_spcgrkmanage"), QStringLiteral("Tfrmcgrk_manage")),
-                    nullptr);
+                    open<Tfrmcgrk_manage>);
     registerCommand(menuCommand("Menu_spgl_cgth", QStringLiteral("商品采购退货(&T)"), QStringLiteral("spgl_spcgth"),
                                 QStringLiteral("Tfrmcgth")),
                     open<Tfrmcgth>);
     registerCommand(menuCommand("Menu_spgl_cgthmanage", QStringLiteral("采购退货单管理(&R)"),
                                 QStringLiteral("spgl_spcgthmanage"), QStringLiteral("Tfrmcgth_manage")),
-                    nullptr);
+                    open<Tfrmcgth_manage>);
     registerCommand(menuCommand("Menu_spgl_kctj", QStringLiteral("商品库存统计(&J)"), QStringLiteral("spgl_kctj"),
                                 QStringLiteral("Tfrmkctj")),
-                    nullptr);
+                    open<Tfrmkctj>);
     registerCommand(menuCommand("Menu_spgl_kcalert", QStringLiteral("库存警戒商品(&L)"), QStringLiteral("spgl_kcalert"),
                                 QStringLiteral("Tfrmspzl_alert")),
-                    nullptr);
+                    open<Tfrmspzl_alert>);
 
     // 财务管理(&C)
     {
         Command c = menuCommand("Menu_Bill_ghsyfk", QStringLiteral("供货商应付款(&F)"), QStringLiteral("cwgl_ghsyfk"),
                                 QStringLiteral("Tfrmghsyfk"));
         c.hint = QStringLiteral("我公司应该付给供货商的款项");
-        registerCommand(c, nullptr);
+        registerCommand(c, open<Tfrmghsyfk>);
     }
     {
         Command c = menuCommand("Menu_Bill_ghsytk", QStringLiteral("供货商应退款(&T)"), QStringLiteral("cwgl_ghsytk"),
                                 QStringLiteral("Tfrmghsysk"));
         c.hint = QStringLiteral("供货商应退还我公司的款项");
-        registerCommand(c, nullptr);
+        registerCommand(c, open<Tfrmghsysk>);
     }
 
     // 统计查询(&T)

@@ -1,0 +1,24 @@
+#pragma once
+#include "goods/cgrk_manage.h"
+
+namespace zv::goods
+{
+
+// "采购退货单管理".
+class Tfrmcgth_manage : public DocumentManagerForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmcgth_manage(QWidget *parent = nullptr);
+    void TBtnTuikuanClick() { SettleClick(); }
+    void TBtnTuikuan_HistoryClick() { HistoryClick(); }
+    void cgthmanage_printClick() { PrintOneClick(); }
+    void cgthmanage_printallClick() { PrintAllClick(); }
+
+protected:
+    std::unique_ptr<QDialog> createSearchDialog() override;
+    bool runSettlement(const QString &number) override;
+    void runHistory(const QString &number) override;
+};
+
+} // namespace zv::goods

@@ -1,0 +1,23 @@
+#pragma once
+#include "goods/ghsyfk.h"
+
+namespace zv::goods
+{
+
+// "供货商应退款——供货商应退还我公司的款项".
+class Tfrmghsysk : public SettlementListForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmghsysk(QWidget *parent = nullptr);
+    void TBtnShouKuanClick() { SettleClick(); }
+    void TBtnSkInfoClick() { LinesClick(); }
+    void SubMenu_ViewMingxiClick() { LinesClick(); }
+
+protected:
+    std::unique_ptr<QDialog> createSearchDialog() override;
+    bool runSettlement(const QString &number) override;
+    void runLines(const QString &number) override;
+};
+
+} // namespace zv::goods

@@ -1,0 +1,77 @@
+#include "goods/spzl_alert_edit.h"
+
+#include "goods/stock.h"
+#include "util/gridlistform.h"
+#include "util/inputrules.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+#include "util/texts.h"
+
+#include "ui_spzl_alert_edit.h"
+
+namespace zv::goods
+{
+namespace
+{
+const QString CaptionReminder = QStringLiteral("提醒");
+} // namespace
+
+Tfrmspzl_alert_edit::Tfrmspzl_alert_edit(const QString &bh, const QString &spmc, const QString &spgg,
+                                         const QString &sptm, const QString &dw, qint64 kcsx, qint64 kcxx,
+                                         QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmspzl_alert_edit>()), m_bh(bh)
+{
+    m_ui->setupUi(this);
+    m_ui->Lblspid->setText(bh);
+    m_ui->Lblspmc->setText(spmc);
+    m_ui->Lblspgg->setText(spgg);
+    m_ui->Lblbarcode->setText(sptm);
+    m_ui->Lbldw->setText(dw);
+    m_ui->Edtkcsx->setText(QString::number(kcsx));
+    m_ui->Edtkcxx->setText(QString::number(kcxx));
+    AttachInput(m_ui->Edtkcsx, BoxKind::Limit);
+    AttachInput(m_ui->Edtkcxx, BoxKind::Limit);
+    EnterMovesFocus(m_ui->Edtkcsx, m_ui->Edtkcxx);
+    EnterMovesFocus(m_ui->Edtkcxx, m_ui->BtnSave);
+    connect(m_ui->BtnSave, &QPushButton::clicked, this, &Tfrmspzl_alert_edit::BtnSaveClick);
+    connect(m_ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmspzl_alert_edit::~Tfrmspzl_alert_edit() = default;
+
+void Tfrmspzl_alert_edit::BtnSaveClick()
+{
+    const QString upper = m_ui->Edtkcsx->text().trimmed();
+    const QString lower = m_ui->Edtkcxx->text().trimmed();
+    if (upper.isEmpty()) {
+        Msg::information(QStringLiteral("库存上限数值不能为空！"), CaptionReminder);
+        m_ui->Edtkcsx->setFocus();
+        return;
+    }
+    if (lower.isEmpty()) {
+        Msg::information(QStringLiteral("库存下限数值不能为空！"), CaptionReminder);
+        m_ui->Edtkcxx->setFocus();
+        return;
+    }
+    // Only digits reach the boxes; a number too long for a stock count is refused like any invalid one.
+    bool upperOk = false, lowerOk = false;
+    const qint64 kcsx = upper.toLongLong(&upperOk);
+    const qint64 kcxx = lower.toLongLong(&lowerOk);
+    if (!upperOk || !lowerOk) {
+        Msg::error(texts::NotValid);
+        (upperOk ? m_ui->Edtkcxx : m_ui->Edtkcsx)->setFocus();
+        return;
+    }
+    try {
+        withBusyCursor([&] { ChangeStockLimits(DM->ADOC1(), m_bh, kcsx, kcxx, share::CurrentOperator); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    m_upper = kcsx;
+    m_lower = kcxx;
+    Msg::information(QStringLiteral("库存警戒数值修改成功！"), CaptionReminder);
+    accept();
+}
+
+} // namespace zv::goods
