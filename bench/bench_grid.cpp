@@ -1,0 +1,375 @@
+// The shared list grid on the shop: the log viewer's first page over the
+// whole log, and title sorts on the million members and the million log rows.
+// For each: the time to the first rows shown, the time until the whole list
+// (or the whole new order) and its footers have been read beside the window,
+// and the longest time the window's event loop went without turning. The raw
+// side runs the same statements on the sqlite3 C API on the same file, with
+// the same indexes, collation and sorter settings.
+#include "benchrow.h"
+#include "sqlitewriter.h"
+
+#include "app/oplogview.h"
+#include "app/rzinfo.h"
+#include "util/clock.h"
+#include "util/dbgrideh.h"
+#include "util/share.h"
+#include "util/textorder.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+#include <sstream>
+
+using namespace zv;
+using namespace zv::bench;
+
+namespace
+{
+
+constexpr int ScreenRows = 50;
+constexpr int FirstSortedKeys = 256;
+
+// The longest time the event loop went without turning, from start() on.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        tick();
+        m_timer.stop();
+        return m_longest / 1e6;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Turns the event loop until the grid has read its list to the end.
+void untilRead(DBGridEh &grid)
+{
+    while (grid.isReading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// The raw side's connection, set up as the grid sets up its own for reading beside the program.
+void rawSettings(SqliteFile &raw)
+{
+    raw.exec("PRAGMA temp_store=MEMORY");
+    raw.exec("PRAGMA cache_size=-65536");
+    raw.exec("PRAGMA threads=4");
+    registerListTextCollation(raw.handle());
+}
+
+// Steps a statement to its end, reading the first column; returns the rows.
+std::int64_t stepAll(SqliteFile &raw, const std::string &sql, const std::vector<std::string> &binds = {})
+{
+    Statement st = raw.prepare(sql);
+    for (size_t i = 0; i < binds.size(); ++i)
+        st.bind(static_cast<int>(i) + 1, binds[i]);
+    std::int64_t n = 0;
+    while (st.step()) {
+        (void)st.columnInt(0);
+        ++n;
+    }
+    st.reset();
+    return n;
+}
+
+// A screenful of rows by their keys, as the grid reads what it shows.
+void rowsByKeys(SqliteFile &raw, const std::string &table, const std::vector<std::int64_t> &keys, int columns)
+{
+    std::string marks;
+    for (size_t i = 0; i < keys.size(); ++i)
+        marks += i ? ",?" : "?";
+    Statement st = raw.prepare("SELECT * FROM " + table + " WHERE id IN (" + marks + ")");
+    for (size_t i = 0; i < keys.size(); ++i)
+        st.bind(static_cast<int>(i) + 1, keys[i]);
+    while (st.step())
+        for (int c = 0; c < columns; ++c)
+            (void)st.columnText(c);
+    st.reset();
+}
+
+std::vector<std::int64_t> firstKeys(SqliteFile &raw, const std::string &sql, int n,
+                                    const std::vector<std::string> &binds = {})
+{
+    Statement st = raw.prepare(sql + " LIMIT " + std::to_string(n));
+    for (size_t i = 0; i < binds.size(); ++i)
+        st.bind(static_cast<int>(i) + 1, binds[i]);
+    std::vector<std::int64_t> keys;
+    while (st.step())
+        keys.push_back(st.columnInt(0));
+    st.reset();
+    return keys;
+}
+
+std::string fixed(double v, int decimals = 1)
+{
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(decimals);
+    s << v;
+    return s.str();
+}
+
+struct SortFigures {
+    double firstPage = 0; // click to the first rows of the new order shown
+    double whole = 0;     // click to the whole order read
+    double longestGap = 0;
+    double peak = 0;
+};
+
+// Title clicks on a column of an open keyed list: each run reopens the list
+// in its own order (untimed), then clicks the title once.
+SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<void()> &reopen)
+{
+    std::vector<double> first, whole, gaps;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        reopen();
+        untilRead(grid);
+        QApplication::processEvents();
+        QEventLoop firstPage;
+        const QMetaObject::Connection arrived =
+            QObject::connect(&grid, &DBGridEh::rowsChanged, &firstPage, &QEventLoop::quit);
+        QElapsedTimer t;
+        LoopWatch watch;
+        watch.start();
+        t.start();
+        grid.titleClick(column);
+        if (grid.isReading())
+            firstPage.exec();
+        grid.viewport()->repaint(); // the first page painted, its rows read
+        const double shown = t.nsecsElapsed() / 1e6;
+        untilRead(grid);
+        const double done = t.nsecsElapsed() / 1e6;
+        gaps.push_back(watch.stopMs());
+        QObject::disconnect(arrived);
+        first.push_back(shown);
+        whole.push_back(done);
+    }
+    return {median(first), median(whole), *std::max_element(gaps.begin(), gaps.end()), peakResidentMiB()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString folder = shopFolder(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = benchRuns(5);
+
+    TDM dm(folder);
+    DM = &dm;
+    share::CurrentOperator = texts::Administrator;
+    SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
+    rawSettings(raw);
+    prepareListTextOrder();
+
+    // "Today" is the shop's last day, whenever the shop was generated.
+    const std::string lastMoment = [&] {
+        Statement s = raw.prepare("SELECT max(rzsj) FROM rzinfo");
+        return s.step() ? s.columnText(0) : std::string();
+    }();
+    const QDateTime last =
+        QDateTime::fromString(QString::fromStdString(lastMoment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (last.isValid())
+        Clock::setFixed(last);
+    const DateRange all = logPresetRange(LogPreset::AllTime, Clock::today());
+    const std::vector<std::string> allBinds = {all.from.toString(Qt::ISODate).toStdString(),
+                                               all.to.toString(Qt::ISODate).toStdString()};
+    const std::int64_t logRows = raw.scalar("SELECT count(*) FROM rzinfo");
+    const std::int64_t members = raw.scalar("SELECT count(*) FROM hyxx");
+
+    // ---- the log viewer over the whole log
+    {
+        auto w = std::make_unique<Tfrmrzinfo>();
+        DBGridEh &grid = *w->grid();
+        auto *preset = w->findChild<QComboBox *>(QStringLiteral("Cmbrq"));
+        w->resize(900, 700);
+        w->show();
+        QApplication::processEvents();
+        auto choose = [&](LogPreset p) {
+            preset->setCurrentIndex(static_cast<int>(p));
+            w->CmbrqChange();
+        };
+        std::vector<double> first, whole, gaps;
+        resetPeakResident();
+        for (int i = 0; i < runs; ++i) {
+            choose(LogPreset::Today);
+            untilRead(grid);
+            QApplication::processEvents();
+            LoopWatch watch;
+            watch.start();
+            QElapsedTimer t;
+            t.start();
+            choose(LogPreset::AllTime);
+            grid.viewport()->repaint(); // the first page painted, its rows read
+            first.push_back(t.nsecsElapsed() / 1e6);
+            untilRead(grid);
+            whole.push_back(t.nsecsElapsed() / 1e6);
+            gaps.push_back(watch.stopMs());
+        }
+        const double peak = peakResidentMiB();
+        const std::string where = " WHERE sj_date BETWEEN ? AND ?";
+        // The first screen, by the better of the two plans the planner could take
+        // (the table from its end is the one the program's statement asks for).
+        const double rawFirst =
+            std::min(medianMs(runs,
+                              [&] {
+                                  rowsByKeys(raw, "rzinfo",
+                                             firstKeys(raw, "SELECT id FROM rzinfo" + where + " ORDER BY id DESC",
+                                                       ScreenRows, allBinds),
+                                             5);
+                              }),
+                     medianMs(runs, [&] {
+                         rowsByKeys(raw, "rzinfo",
+                                    firstKeys(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC",
+                                              ScreenRows, allBinds),
+                                    5);
+                     }));
+        const double rawWhole = medianMs(runs, [&] {
+            stepAll(raw, "SELECT count(*) FROM rzinfo" + where, allBinds);
+            stepAll(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC", allBinds);
+        });
+        printRow("grid: log viewer, all time (" + std::to_string(logRows) + " rows), first page shown", median(first),
+                 rawFirst, "< 200 ms", peak);
+        printRow("grid: log viewer, all time, every key and the count read beside the window", median(whole), rawWhole,
+                 "-", peak);
+        printNote("grid: log viewer all time: longest time without the event loop turning " +
+                  fixed(*std::max_element(gaps.begin(), gaps.end())) + " ms (goal < 100 ms)");
+
+        struct LogSort {
+            int column;
+            const char *name;
+            std::string order;
+        };
+        for (const LogSort &s : {LogSort{1, "operator (text, by reading)", "czy COLLATE zvtext DESC, id DESC"},
+                                 LogSort{0, "time", "rzsj DESC, id DESC"}}) {
+            const SortFigures f = timeSort(grid, s.column, runs, [&] { choose(LogPreset::AllTime); });
+            // The best of the plans: through the date index, through the sorted
+            // column's index (the date test on each row), or the whole table.
+            double rawFirstSorted = 1e9;
+            double rawAll = 1e9;
+            for (const std::string &from :
+                 {std::string(" FROM rzinfo WHERE sj_date"), std::string(" FROM rzinfo WHERE +sj_date"),
+                  std::string(" FROM rzinfo NOT INDEXED WHERE sj_date")}) {
+                const std::string sql = "SELECT id" + from + " BETWEEN ? AND ? ORDER BY " + s.order;
+                rawFirstSorted =
+                    std::min(rawFirstSorted, medianMs(runs, [&] {
+                                 rowsByKeys(raw, "rzinfo", firstKeys(raw, sql, FirstSortedKeys, allBinds), 5);
+                             }));
+                rawAll = std::min(rawAll, medianMs(runs, [&] { stepAll(raw, sql, allBinds); }));
+            }
+            printRow(std::string("grid: log, title sort by ") + s.name + ", first sorted page", f.firstPage,
+                     rawFirstSorted, "<= 1.5x raw", f.peak);
+            printRow(std::string("grid: log, title sort by ") + s.name + ", whole order", f.whole, rawAll, "-", f.peak);
+            printNote(std::string("grid: log sort by ") + s.name + ": longest time without the event loop turning " +
+                      fixed(f.longestGap) + " ms (goal < 100 ms)");
+        }
+        w.reset();
+    }
+
+    // ---- the member list: a million members, keyed, with its sums
+    {
+        DBGridEh grid;
+        grid.setColumns({
+            {QStringLiteral("hykh"), QStringLiteral("会员卡号"), 90, ColumnKind::Text, FooterKind::Label,
+             QStringLiteral("合计：")},
+            {QStringLiteral("hyxm"), QStringLiteral("会员姓名"), 80, ColumnKind::Text, FooterKind::Count},
+            {QStringLiteral("hyjf"), QStringLiteral("会员积分"), 70, ColumnKind::Points, FooterKind::Sum},
+            {QStringLiteral("ljxf"), QStringLiteral("累计消费"), 90, ColumnKind::Money, FooterKind::Sum},
+            {QStringLiteral("knye_cs"), QStringLiteral("卡内余额/次数"), 90, ColumnKind::Points, FooterKind::Sum},
+            {QStringLiteral("bkrq"), QStringLiteral("办卡日期"), 76, ColumnKind::Date},
+        });
+        grid.resize(900, 700);
+        grid.show();
+        const QString statement = QStringLiteral("select * from hyxx order by id");
+        auto reopen = [&] { grid.openKeyed(DM->ADOC1(), statement, QStringLiteral("id")); };
+
+        std::vector<double> first, whole;
+        resetPeakResident();
+        for (int i = 0; i < runs; ++i) {
+            grid.close();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            reopen();
+            grid.viewport()->repaint();
+            first.push_back(t.nsecsElapsed() / 1e6);
+            untilRead(grid);
+            whole.push_back(t.nsecsElapsed() / 1e6);
+        }
+        const double peak = peakResidentMiB();
+        const double rawFirst = medianMs(
+            runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, "SELECT id FROM hyxx ORDER BY id", ScreenRows), 37); });
+        const double rawWhole = medianMs(runs, [&] {
+            stepAll(raw, "SELECT count(*), sum(hyjf), sum(ljxf), sum(knye_cs) FROM hyxx");
+            stepAll(raw, "SELECT id FROM hyxx ORDER BY id");
+        });
+        printRow("grid: member list (" + std::to_string(members) + " members), first page shown", median(first),
+                 rawFirst, "< 200 ms", peak);
+        printRow("grid: member list, every key, the count and three sums read beside the window", median(whole),
+                 rawWhole, "-", peak);
+
+        struct MemberSort {
+            int column;
+            const char *name;
+            std::string order;
+        };
+        // Members of equal values stay in the list's order, oldest first.
+        for (const MemberSort &s : {MemberSort{1, "name (text, by reading)", "hyxm COLLATE zvtext DESC, id ASC"},
+                                    MemberSort{3, "spending (money)", "ljxf DESC, id ASC"}}) {
+            const SortFigures f = timeSort(grid, s.column, runs, reopen);
+            const std::string sql = "SELECT id FROM hyxx ORDER BY " + s.order;
+            const double rawFirstSorted =
+                medianMs(runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, sql, FirstSortedKeys), 37); });
+            const double rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
+            printRow(std::string("grid: members, title sort by ") + s.name + ", first sorted page", f.firstPage,
+                     rawFirstSorted, "<= 1.5x raw", f.peak);
+            printRow(std::string("grid: members, title sort by ") + s.name + ", whole order", f.whole, rawAll, "-",
+                     f.peak);
+            printNote(std::string("grid: member sort by ") + s.name + ": longest time without the event loop turning " +
+                      fixed(f.longestGap) + " ms (goal < 100 ms)");
+        }
+        // What the order by reading costs over the byte order a name index gives for nothing.
+        const double binary = medianMs(runs, [&] {
+            rowsByKeys(raw, "hyxx", firstKeys(raw, "SELECT id FROM hyxx ORDER BY hyxm DESC, id DESC", FirstSortedKeys),
+                       37);
+        });
+        printNote("grid: members by name in byte order (the index, no reading order): first page " + fixed(binary, 2) +
+                  " ms raw");
+    }
+
+    DM = nullptr;
+    return 0;
+}
