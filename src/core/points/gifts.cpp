@@ -1,0 +1,167 @@
+#include "points/gifts.h"
+
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QSqlQuery>
+
+namespace zv::points
+{
+namespace
+{
+
+GiftRefusal refusal(const QString &text, GiftField field, RefusalIcon icon = RefusalIcon::Information)
+{
+    return GiftRefusal{text, CaptionHint, icon, field};
+}
+
+const QString GiftColumns = QStringLiteral("select ID, spid, spmc, pyjm, sptm, kcsl, dhjf, bz from dhsp ");
+
+std::optional<Gift> readGift(QSqlQuery &q)
+{
+    if (!q.next())
+        return std::nullopt;
+    Gift g;
+    g.id = q.value(0).toLongLong();
+    g.spid = q.value(1).toString();
+    g.spmc = q.value(2).toString();
+    g.pyjm = q.value(3).toString();
+    g.sptm = q.value(4).toString();
+    g.kcsl = q.value(5).toLongLong();
+    g.dhjf = q.value(6).toLongLong();
+    g.bz = q.value(7).toString();
+    return g;
+}
+
+struct CheckedGift {
+    std::optional<GiftRefusal> refusal;
+    qint64 kcsl = 0;
+    qint64 dhjf = 0;
+};
+
+// The checks of the boxes, before the number is looked up.
+std::optional<GiftRefusal> checkRequired(const GiftInput &in)
+{
+    if (in.spid.trimmed().isEmpty())
+        return refusal(QStringLiteral("请填写商品编号！"), GiftField::Number);
+    if (in.spmc.trimmed().isEmpty())
+        return refusal(QStringLiteral("请填写商品名称！"), GiftField::Name);
+    if (in.kcsl.trimmed().isEmpty())
+        return refusal(QStringLiteral("请填写商品的库存数量！"), GiftField::Stock);
+    if (in.dhjf.trimmed().isEmpty())
+        return refusal(QStringLiteral("请填写兑换该商品所需积分！"), GiftField::Points);
+    return std::nullopt;
+}
+
+// Stock and points as numbers, after the number was found free.
+CheckedGift checkNumbers(const GiftInput &in)
+{
+    CheckedGift c;
+    const std::optional<qint64> kcsl = ParseGiftNumber(in.kcsl);
+    if (!kcsl) {
+        c.refusal = refusal(texts::NotValid, GiftField::Stock, RefusalIcon::Error);
+        return c;
+    }
+    const std::optional<qint64> dhjf = ParseGiftNumber(in.dhjf);
+    if (!dhjf) {
+        c.refusal = refusal(texts::NotValid, GiftField::Points, RefusalIcon::Error);
+        return c;
+    }
+    c.kcsl = *kcsl;
+    c.dhjf = *dhjf;
+    return c;
+}
+
+GiftRefusal duplicate()
+{
+    return refusal(QStringLiteral("商品编号重复，请检查！"), GiftField::Number, RefusalIcon::Error);
+}
+
+} // namespace
+
+std::optional<qint64> ParseGiftNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 10)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const qint64 v = t.toLongLong();
+    if (v > MaxGiftNumber)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<Gift> LoadGift(const QSqlDatabase &db, qint64 id)
+{
+    QSqlQuery q = runQuery(db, GiftColumns + QStringLiteral("where ID=?"), {id});
+    return readGift(q);
+}
+
+std::optional<Gift> LoadGiftNumbered(const QSqlDatabase &db, const QString &spid)
+{
+    QSqlQuery q = runQuery(db, GiftColumns + QStringLiteral("where spid=? order by ID limit 1"), {spid});
+    return readGift(q);
+}
+
+GiftSaveResult AddGift(const QSqlDatabase &db, const GiftInput &in)
+{
+    GiftSaveResult r;
+    if ((r.refusal = checkRequired(in)))
+        return r;
+    Transaction t(db);
+    const QString spid = in.spid.trimmed();
+    if (scalar(db, QStringLiteral("select count(*) from dhsp where spid=?"), {spid}).toLongLong() > 0) {
+        r.refusal = duplicate();
+        return r;
+    }
+    const CheckedGift c = checkNumbers(in);
+    if ((r.refusal = c.refusal))
+        return r;
+    QSqlQuery q =
+        runQuery(db,
+                 QStringLiteral("insert into dhsp (spid, spmc, sptm, pyjm, bz, kcsl, dhjf) "
+                                "values (?, ?, coalesce(?, ''), coalesce(?, ''), coalesce(?, ''), ?, ?)"),
+                 {spid, in.spmc.trimmed(), in.sptm.trimmed(), in.pyjm.trimmed(), in.bz.trimmed(), c.kcsl, c.dhjf});
+    r.id = q.lastInsertId().toLongLong();
+    t.commit();
+    return r;
+}
+
+GiftSaveResult ModifyGift(const QSqlDatabase &db, qint64 id, const GiftInput &in)
+{
+    GiftSaveResult r;
+    if ((r.refusal = checkRequired(in)))
+        return r;
+    Transaction t(db);
+    const QString spid = in.spid.trimmed();
+    // The gift's own number is no duplicate of itself, whatever its letter case.
+    if (scalar(db, QStringLiteral("select count(*) from dhsp where spid=? and ID<>?"), {spid, id}).toLongLong() > 0) {
+        r.refusal = duplicate();
+        return r;
+    }
+    const CheckedGift c = checkNumbers(in);
+    if ((r.refusal = c.refusal))
+        return r;
+    QSqlQuery q =
+        runQuery(db,
+                 QStringLiteral("update dhsp set spid=?, spmc=?, sptm=coalesce(?, ''), pyjm=coalesce(?, ''), "
+                                "bz=coalesce(?, ''), kcsl=?, dhjf=? "
+                                "where ID=?"),
+                 {spid, in.spmc.trimmed(), in.sptm.trimmed(), in.pyjm.trimmed(), in.bz.trimmed(), c.kcsl, c.dhjf, id});
+    if (q.numRowsAffected() < 1) {
+        r.refusal = refusal(QStringLiteral("该兑换商品已经不存在！请刷新后再试。"), GiftField::None);
+        return r;
+    }
+    t.commit();
+    r.id = id;
+    return r;
+}
+
+QString GiftAddedText(const QString &spmc)
+{
+    return QStringLiteral("商品〖") + spmc.trimmed() + QStringLiteral("〗信息录入成功！");
+}
+
+} // namespace zv::points
