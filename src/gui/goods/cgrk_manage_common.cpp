@@ -120,7 +120,7 @@ QList<GridColumn> lineViewColumns(StoredDocument kind)
     const ColumnKind M = ColumnKind::Money;
     if (isReceipt(kind))
         return {
-            column("rkid", QStringLiteral("入库单号"), 100, ColumnKind::Text, FooterKind::Label,
+            column("rkid", QStringLiteral("入库单号"), 125, ColumnKind::Text, FooterKind::Label,
                    QStringLiteral("商品合计：")),
             column("ghs", QStringLiteral("供货商"), 110, ColumnKind::Text, FooterKind::Count),
             column("spid", QStringLiteral("商品编号"), 80),
@@ -136,7 +136,7 @@ QList<GridColumn> lineViewColumns(StoredDocument kind)
             column("czy", QStringLiteral("操作员"), 70),
         };
     return {
-        column("thid", QStringLiteral("退货单号"), 100, ColumnKind::Text, FooterKind::Label,
+        column("thid", QStringLiteral("退货单号"), 125, ColumnKind::Text, FooterKind::Label,
                QStringLiteral("商品合计：")),
         column("ghs", QStringLiteral("供货商"), 110, ColumnKind::Text, FooterKind::Count),
         column("spid", QStringLiteral("商品编号"), 80),
@@ -166,7 +166,7 @@ QList<GridColumn> documentColumns(StoredDocument kind, bool supplierTitleLong)
     const QString supplier = supplierTitleLong ? QStringLiteral("供货商名称") : QStringLiteral("供货商");
     const ColumnKind M = ColumnKind::Money;
     return {
-        column(r ? "rkid" : "thid", r ? QStringLiteral("入库单号") : QStringLiteral("退货单号"), 110, ColumnKind::Text,
+        column(r ? "rkid" : "thid", r ? QStringLiteral("入库单号") : QStringLiteral("退货单号"), 125, ColumnKind::Text,
                FooterKind::Label, QStringLiteral("单据合计：")),
         column(r ? "rkrq" : "thrq", r ? QStringLiteral("入库日期") : QStringLiteral("退货日期"), 80, ColumnKind::Date,
                FooterKind::Count),
@@ -187,7 +187,7 @@ QList<GridColumn> lineColumns(StoredDocument kind)
     const bool r = isReceipt(kind);
     const ColumnKind M = ColumnKind::Money;
     return {
-        column(r ? "rkid" : "thid", r ? QStringLiteral("入库单号") : QStringLiteral("退货单号"), 110, ColumnKind::Text,
+        column(r ? "rkid" : "thid", r ? QStringLiteral("入库单号") : QStringLiteral("退货单号"), 125, ColumnKind::Text,
                FooterKind::Label, QStringLiteral("商品合计：")),
         column("spid", QStringLiteral("商品编号"), 80, ColumnKind::Text, FooterKind::Count),
         column("spmc", QStringLiteral("商品名称"), 130),
@@ -206,7 +206,7 @@ QList<GridColumn> settlementColumns(StoredDocument kind)
 {
     const bool r = isReceipt(kind);
     return {
-        column(r ? "fkid" : "tkid", r ? QStringLiteral("付款单号") : QStringLiteral("退款单号"), 110, ColumnKind::Text,
+        column(r ? "fkid" : "tkid", r ? QStringLiteral("付款单号") : QStringLiteral("退款单号"), 125, ColumnKind::Text,
                FooterKind::Label, r ? QStringLiteral("付款金额合计：") : QStringLiteral("退款金额合计：")),
         column(r ? "fkrq" : "tkrq", r ? QStringLiteral("付款日期") : QStringLiteral("退款日期"), 80, ColumnKind::Date),
         column("ghs", QStringLiteral("供货商名称"), 130),
@@ -214,7 +214,7 @@ QList<GridColumn> settlementColumns(StoredDocument kind)
                FooterKind::Sum),
         column("czy", QStringLiteral("操作员"), 70),
         column("bz", QStringLiteral("备注"), 150),
-        column(r ? "rkid" : "djid", r ? QStringLiteral("入库单号") : QStringLiteral("单据编号"), 110),
+        column(r ? "rkid" : "djid", r ? QStringLiteral("入库单号") : QStringLiteral("单据编号"), 125),
     };
 }
 
@@ -223,7 +223,7 @@ QList<GridColumn> settlementColumns(StoredDocument kind)
 StoredDocumentsForm::StoredDocumentsForm(StoredDocument kind, LowerList lower, QWidget *parent)
     : QueryForm(parent), m_kind(kind), m_lower(lower)
 {
-    resize(860, 560);
+    resize(960, 560);
     // The document list over the lower list, the splitter between them.
     auto *box = static_cast<QVBoxLayout *>(layout());
     box->removeWidget(DBGridEh1);
@@ -361,7 +361,7 @@ DocumentDetailForm::DocumentDetailForm(StoredDocument kind, LowerList shown, con
     const DetailTexts t = detailTexts(kind, shown);
     setObjectName(t.objectName);
     setWindowTitle(t.caption);
-    resize(760, 420);
+    resize(shown == LowerList::Lines ? 1080 : 860, 420);
     // Export, print and close only.
     for (QAction *a : ToolBar1->actions()) {
         QWidget *w = ToolBar1->widgetForAction(a);

@@ -33,7 +33,7 @@ Tfrmkctj::Tfrmkctj(QWidget *parent) : QueryForm(parent), m_ui(std::make_unique<U
 {
     setObjectName(QStringLiteral("frmkctj"));
     setWindowTitle(QStringLiteral("商品库存统计"));
-    resize(860, 520);
+    resize(940, 520);
 
     // The filters above the grid take the place of a search dialog.
     for (QAction *a : ToolBar1->actions())

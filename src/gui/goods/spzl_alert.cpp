@@ -17,7 +17,7 @@ Tfrmspzl_alert::Tfrmspzl_alert(QWidget *parent) : QueryForm(parent)
 {
     setObjectName(QStringLiteral("frmspzl_alert"));
     setWindowTitle(QStringLiteral("库存警戒商品"));
-    resize(760, 480);
+    resize(840, 480);
     QToolButton *modify = addToolButton(QStringLiteral("TBtnModify"), QStringLiteral("修改警戒值(&M)"),
                                         toolButton(QStringLiteral("TBtnSearch")));
     modify->setToolTip(QStringLiteral("修改该商品的库存警戒值"));
