@@ -1,10 +1,14 @@
 #include "members/commands.h"
 
 #include "members/hyfz.h"
+#include "members/hygbfinfo.h"
 #include "members/hygl.h"
 #include "members/hyjb_set.h"
+#include "members/hyxxinfo.h"
 #include "members/memberlistcommands.h"
 #include "members/memberview.h"
+#include "members/mrsjtx_alert.h"
+#include "members/sjtx.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
 
@@ -48,11 +52,11 @@ void registerCommands()
     // 系统管理(&S)
     registerCommand(menuCommand("Menu_system_alert", QStringLiteral("事件提醒(&T)"), QStringLiteral("xtgl_sjtx"),
                                 QStringLiteral("Tfrmsjtx")),
-                    nullptr);
+                    open<Tfrmsjtx>);
     // The main window's start-up task opens the daily reminder through this opener too.
     registerCommand(menuCommand("Menu_system_todayalert", QStringLiteral("每日提醒(&D)"), QStringLiteral("xtgl_mrtx"),
                                 QStringLiteral("Tfrmmrsjtx_alert")),
-                    nullptr);
+                    open<Tfrmmrsjtx_alert>);
 
     // 基础数据(&B): the member view's own commands, after the member list is loaded
     registerCommand(menuCommand("Menu_base_member_add", QStringLiteral("新增会员(&A)"), QStringLiteral("base_addhy"),
@@ -89,10 +93,10 @@ void registerCommands()
     // 统计查询(&T)
     registerCommand(menuCommand("Menu_tj_memberinfo", QStringLiteral("会员情况查询(&I)"), QStringLiteral("tjcx_hyinfo"),
                                 QStringLiteral("Tfrmhyxxinfo")),
-                    nullptr);
+                    open<Tfrmhyxxinfo>);
     registerCommand(menuCommand("Menu_tj_hyhk_bk", QStringLiteral("会员卡工本费查询(&K)"),
                                 QStringLiteral("tjcx_hygbfinfo"), QStringLiteral("Tfrmhygbfinfo")),
-                    nullptr);
+                    open<Tfrmhygbfinfo>);
 
     // The main window's keys: F5 (the counter's "新增会员(F5)") and F8 in either
     // view, Del in the member view.

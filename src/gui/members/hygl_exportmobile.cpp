@@ -1,0 +1,64 @@
+#include "members/hygl_exportmobile.h"
+
+#include "members/mobileexport.h"
+#include "members/mrsjtx_alert_exportmobile.h"
+#include "util/clock.h"
+#include "util/inputrules.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+
+#include "ui_hygl_exportmobile.h"
+
+namespace zv::members
+{
+
+Tfrmhygl_exportmobile::Tfrmhygl_exportmobile(QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhygl_exportmobile>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Tfrmhygl_exportmobile"));
+    IntegerKeyFilter(m_ui->Edtvalue);
+    connect(m_ui->BtnExport, &QPushButton::clicked, this, &Tfrmhygl_exportmobile::BtnExportClick);
+    connect(m_ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmhygl_exportmobile::~Tfrmhygl_exportmobile() = default;
+
+void Tfrmhygl_exportmobile::FormShow()
+{
+    m_ui->Rad1->setChecked(true);
+    m_ui->CmbExporttype->setCurrentIndex(0);
+}
+
+void Tfrmhygl_exportmobile::BtnExportClick()
+{
+    MobileSelection selection = MobileSelection::All;
+    if (m_ui->Rad2->isChecked())
+        selection = MobileSelection::BirthdayToday;
+    else if (m_ui->Rad3->isChecked())
+        selection = MobileSelection::NoPoints;
+    else if (m_ui->Rad4->isChecked())
+        selection = MobileSelection::Points;
+
+    if (selection == MobileSelection::Points && m_ui->Cmbjftj->currentText().isEmpty()) {
+        Msg::information(QStringLiteral("请选择积分筛选条件！"), QStringLiteral("提醒"));
+        m_ui->Cmbjftj->setFocus();
+        return;
+    }
+    // The number is checked before a file is asked for.
+    criteria::SqlText statement;
+    try {
+        statement = MobileStatement(selection, Clock::today(), m_ui->Cmbjftj->currentText(), m_ui->Edtvalue->text());
+    } catch (const UserError &e) {
+        Msg::information(e.text(), QStringLiteral("提醒"));
+        m_ui->Edtvalue->setFocus();
+        return;
+    }
+    const bool written = ExportMobilesToFile(
+        this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
+        [&](const std::function<void(int)> &progress) { return ReadMobiles(DM->ADOC1(), statement, progress); });
+    if (written)
+        accept();
+}
+
+} // namespace zv::members

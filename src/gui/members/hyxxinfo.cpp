@@ -1,0 +1,176 @@
+#include "members/hyxxinfo.h"
+
+#include "members/hyxxinfo_search.h"
+#include "members/memberpick.h"
+#include "members/membertreeview.h"
+#include "util/DBGrid2Excel.h"
+#include "util/dbgrideh.h"
+#include "util/fieldlabels.h"
+#include "util/gridlistform.h"
+#include "util/inputrules.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+
+#include "ui_hyxxinfo.h"
+
+#include <QMenu>
+
+namespace zv::members
+{
+
+namespace
+{
+
+template <typename F> void shown(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+GridColumn column(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
+                  FooterKind footer = FooterKind::None)
+{
+    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer};
+}
+
+} // namespace
+
+QList<GridColumn> MemberQueryColumns(const QHash<QString, QString> &customLabels)
+{
+    GridColumn card = column("hykh", "会员卡号", 80, ColumnKind::Text, FooterKind::Label);
+    card.footerText = QStringLiteral("会员合计：");
+    QList<GridColumn> columns = {
+        card,
+        column("hyxm", "姓名", 70, ColumnKind::Text, FooterKind::Count),
+        column("pyjm", "拼音简码", 60),
+        column("hyxb", "性别", 36),
+        column("hyzt", "会员状态", 60),
+        column("hyklx", "会员卡类型", 70),
+        column("hykjb", "会员卡级别", 70),
+        column("czjcyhms", "优惠模式", 90),
+        column("bkrq", "办卡日期", 84, ColumnKind::Date),
+        column("dqrq", "到期日期", 84, ColumnKind::Date),
+        column("hyjf", "会员积分", 70, ColumnKind::Points, FooterKind::Sum),
+        column("birthday", "生日", 84),
+        column("mobile", "手机", 90),
+        column("phone", "固定电话", 90),
+        column("dwzy", "单位职业", 90),
+        column("hyfz", "会员分组", 80),
+        column("hyzjmc", "会员证件名称", 80),
+        column("zjhm", "证件号码", 120),
+        column("lxdz", "联系地址", 120),
+        column("dzyx", "电子邮箱", 100),
+        column("qtxx", "其它信息", 100),
+        column("ljczje", "累计充值金额", 90, ColumnKind::Money, FooterKind::Sum),
+        column("czcs", "充值次数", 60, ColumnKind::Integer, FooterKind::Sum),
+        column("ljxf", "累计消费", 90, ColumnKind::Money, FooterKind::Sum),
+        column("xfcs", "消费次数", 60, ColumnKind::Integer, FooterKind::Sum),
+        column("knye_cs", "卡内余额/次数", 90, ColumnKind::Points, FooterKind::Sum),
+        column("bz", "备注", 120),
+    };
+    for (int i = 1; i <= 6; ++i) {
+        const QString field = QStringLiteral("zdy%1").arg(i);
+        columns << GridColumn{field, customLabels.value(field, field), 80};
+    }
+    return columns;
+}
+
+Tfrmhyxxinfo::Tfrmhyxxinfo(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhyxxinfo>())
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Tfrmhyxxinfo"));
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    m_list = new MemberList(m_ui->DBGridEh1, this);
+    DBGridToExcel1 = new TDBGridToExcel(this);
+    m_ui->DBGridEh1->setColumns(MemberQueryColumns());
+    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    for (QLineEdit *box : {m_ui->Edthykh, m_ui->Edtxm, m_ui->Edtpyjm})
+        EnterRunsCommand(box, [this] { BtnsearchClick(); });
+    connect(m_ui->Btnsearch, &QPushButton::clicked, this, &Tfrmhyxxinfo::BtnsearchClick);
+    connect(m_ui->BtnMoreSearch, &QPushButton::clicked, this, &Tfrmhyxxinfo::BtnMoreSearchClick);
+    connect(m_ui->BtnExport, &QPushButton::clicked, this, &Tfrmhyxxinfo::BtnExportClick);
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmhyxxinfo::TreeView1Change);
+    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
+        if (current)
+            current->setExpanded(true);
+    });
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction *refresh = PopupMenu1->addAction(QStringLiteral("刷新(&R)"));
+    refresh->setObjectName(QStringLiteral("Pop_Refresh"));
+    connect(refresh, &QAction::triggered, this, &Tfrmhyxxinfo::Pop_RefreshClick);
+    m_ui->DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui->DBGridEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu1->popup(m_ui->DBGridEh1->viewport()->mapToGlobal(at)); });
+}
+
+Tfrmhyxxinfo::~Tfrmhyxxinfo() = default;
+
+DBGridEh *Tfrmhyxxinfo::grid() const
+{
+    return m_ui->DBGridEh1;
+}
+
+void Tfrmhyxxinfo::FormShow()
+{
+    shown([this] {
+        withBusyCursor([this] {
+            const QSqlDatabase db = DM->ADOC1();
+            m_ui->DBGridEh1->setColumns(MemberQueryColumns(CustomFieldLabels(db)));
+            BuildMemberTree(m_ui->TreeView1, db, false);
+            m_list->open(db, AllMembers());
+        });
+    });
+}
+
+void Tfrmhyxxinfo::TreeView1Change()
+{
+    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const auto node = MemberTreeNodeOf(selected.first());
+    if (!node)
+        return;
+    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
+}
+
+void Tfrmhyxxinfo::BtnsearchClick()
+{
+    // Card number and initials exactly, the name contained; all empty: every member.
+    const MemberListQuery query = SearchPickerList(m_ui->Edthykh->text(), m_ui->Edtxm->text(), m_ui->Edtpyjm->text());
+    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), query); }); });
+}
+
+void Tfrmhyxxinfo::BtnMoreSearchClick()
+{
+    // The dialog's result replaces this window's list only.
+    Tfrmhyxxinfo_search dialog([this](const MemberListQuery &q) { m_list->open(DM->ADOC1(), q); }, this);
+    runModal(dialog);
+}
+
+void Tfrmhyxxinfo::BtnExportClick()
+{
+    if (!m_list->hasRows()) {
+        Msg::information(QStringLiteral("表格内没有要导出的会员数据！"));
+        return;
+    }
+    shown([this] { withBusyCursor([this] { DBGridToExcel1->ExportDBGridEh(m_ui->DBGridEh1); }); });
+}
+
+void Tfrmhyxxinfo::Pop_RefreshClick()
+{
+    m_ui->Edthykh->clear();
+    m_ui->Edtxm->clear();
+    m_ui->Edtpyjm->clear();
+    BtnsearchClick();
+}
+
+} // namespace zv::members

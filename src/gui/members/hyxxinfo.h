@@ -1,0 +1,55 @@
+#pragma once
+#include "members/membergrid.h"
+#include "util/form.h"
+
+#include <QHash>
+#include <memory>
+
+class QMenu;
+
+namespace zv
+{
+class DBGridEh;
+class TDBGridToExcel;
+} // namespace zv
+
+namespace zv::members
+{
+
+namespace Ui
+{
+class Tfrmhyxxinfo;
+}
+
+// "会员情况查询": every member with every column, read only; narrowed by the
+// member tree, the quick search or the advanced search, and exported.
+class Tfrmhyxxinfo : public TForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmhyxxinfo(QWidget *parent = nullptr);
+    ~Tfrmhyxxinfo() override;
+
+    DBGridEh *grid() const;
+    MemberList &list() const { return *m_list; }
+
+    void BtnsearchClick();
+    void BtnMoreSearchClick();
+    void BtnExportClick();
+    void Pop_RefreshClick();
+    void TreeView1Change();
+
+protected:
+    void FormShow() override;
+
+private:
+    const std::unique_ptr<Ui::Tfrmhyxxinfo> m_ui;
+    MemberList *m_list;
+    TDBGridToExcel *DBGridToExcel1;
+    QMenu *PopupMenu1 = nullptr;
+};
+
+// The query window's columns; the spare fields take the labels given.
+QList<GridColumn> MemberQueryColumns(const QHash<QString, QString> &customLabels = {});
+
+} // namespace zv::members

@@ -1,0 +1,75 @@
+#include "members/mrsjtx_alert_exportmobile.h"
+
+#include "members/mobileexport.h"
+#include "util/dbgrideh.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/progressrun.h"
+
+#include "ui_mrsjtx_alert_exportmobile.h"
+
+namespace zv::members
+{
+
+bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
+                         const std::function<QStringList(const std::function<void(int)> &)> &read)
+{
+    const QString chosen = FileDialogs::getSaveFileName(dialog, QStringLiteral("导出会员手机号码"), QString(),
+                                                        QStringLiteral("文本文件(*.txt)"));
+    if (chosen.isEmpty())
+        return false;
+    const QString path = MobileFileName(chosen);
+    try {
+        QStringList mobiles;
+        RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
+                        [&](const std::function<void(int)> &progress) { mobiles = read(progress); });
+        WriteMobileFile(path,
+                        MobileFileBytes(mobiles, format == 1 ? MobileFormat::OnePerLine : MobileFormat::Semicolons));
+    } catch (const UserError &e) {
+        Msg::error(e.text(), QStringLiteral("错误"));
+        return false;
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return false;
+    }
+    Msg::information(QStringLiteral("会员手机号导出成功！"), QStringLiteral("提醒"));
+    return true;
+}
+
+Tfrmmrsjtx_alert_exportmobile::Tfrmmrsjtx_alert_exportmobile(const DBGridEh &grid, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmmrsjtx_alert_exportmobile>()), m_grid(grid)
+{
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("Tfrmmrsjtx_alert_exportmobile"));
+    connect(m_ui->BtnExport, &QPushButton::clicked, this, &Tfrmmrsjtx_alert_exportmobile::BtnExportClick);
+    connect(m_ui->BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmmrsjtx_alert_exportmobile::~Tfrmmrsjtx_alert_exportmobile() = default;
+
+void Tfrmmrsjtx_alert_exportmobile::FormShow()
+{
+    m_ui->CmbExporttype->setCurrentIndex(0);
+}
+
+void Tfrmmrsjtx_alert_exportmobile::BtnExportClick()
+{
+    const bool written = ExportMobilesToFile(this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
+                                             [this](const std::function<void(int)> &progress) {
+                                                 // The rows as the tab shows them, from the first.
+                                                 QStringList mobiles;
+                                                 const int rows = m_grid.rowCount();
+                                                 mobiles.reserve(rows);
+                                                 for (int row = 0; row < rows; ++row) {
+                                                     mobiles << m_grid.value(row, QStringLiteral("mobile")).toString();
+                                                     if (row % 1000 == 0)
+                                                         progress(static_cast<int>(qint64(row) * 100 / rows));
+                                                 }
+                                                 progress(100);
+                                                 return mobiles;
+                                             });
+    if (written)
+        accept();
+}
+
+} // namespace zv::members

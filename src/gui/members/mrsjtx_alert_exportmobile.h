@@ -1,0 +1,48 @@
+#pragma once
+#include "util/form.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QProgressBar;
+
+namespace zv
+{
+class DBGridEh;
+}
+
+namespace zv::members
+{
+
+namespace Ui
+{
+class Tfrmmrsjtx_alert_exportmobile;
+}
+
+// Asks for a file name and writes the numbers the reading gives, in the
+// chosen format; a write that fails is shown and nothing is reported as done.
+// Returns whether the file was written (a cancelled file dialog: false).
+bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
+                         const std::function<QStringList(const std::function<void(int)> &)> &read);
+
+// "手机导出格式": the mobile numbers of the rows the daily reminder window's
+// tab shows, in its order, written to a text file.
+class Tfrmmrsjtx_alert_exportmobile : public TForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmmrsjtx_alert_exportmobile(const DBGridEh &grid, QWidget *parent = nullptr);
+    ~Tfrmmrsjtx_alert_exportmobile() override;
+
+    void BtnExportClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    const std::unique_ptr<Ui::Tfrmmrsjtx_alert_exportmobile> m_ui;
+    const DBGridEh &m_grid;
+};
+
+} // namespace zv::members
