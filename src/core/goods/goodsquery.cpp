@@ -11,7 +11,10 @@ namespace zv::goods
 namespace
 {
 
-const QString SelectGoods = QStringLiteral("select * from kcxx");
+// The columns the catalogue shows, with the key; the list of 20,000 goods
+// reads the others for nothing.
+const QString SelectGoods =
+    QStringLiteral("select ID, bh, spmc, sptm, spgg, dw, kcsl, jj, sj, zdsj, kcsx, kcxx, bz from kcxx");
 
 criteria::SqlText textCondition(const char *column, const QString &typed, bool fuzzy)
 {

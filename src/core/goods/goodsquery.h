@@ -13,7 +13,7 @@ namespace zv::goods
 {
 
 // The catalogue's list: every goods item, or those of one category only
-// (not of its sub-categories).
+// (not of its sub-categories); the key ID and the columns the list shows.
 criteria::SqlText CatalogueStatement(std::optional<qint64> category = std::nullopt);
 
 // What the goods query dialog holds.

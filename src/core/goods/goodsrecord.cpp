@@ -104,6 +104,30 @@ GoodsError takenError()
                       RefusalIcon::Information, GoodsField::Number);
 }
 
+// Writes a goods item's copies into one table's rows of the old number. The
+// number column is only rewritten when the number changes: rewriting it
+// unchanged would churn the table's goods-number index row by row.
+void carry(const QSqlDatabase &db, const char *table, bool renumbered, const QString &number,
+           std::initializer_list<std::pair<const char *, QVariant>> texts, const QString &oldNumber)
+{
+    QStringList set;
+    QVariantList binds;
+    if (renumbered) {
+        set << QStringLiteral("spid=?");
+        binds << number;
+    }
+    for (const auto &[columnName, value] : texts) {
+        set << QLatin1String(columnName) + QStringLiteral("=?");
+        binds << value;
+    }
+    binds << oldNumber;
+    QSqlQuery q = prepareQuery(
+        db, QStringLiteral("update %1 set %2 where spid=?").arg(QLatin1String(table), set.join(QStringLiteral(", "))));
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    execQuery(q);
+}
+
 QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
 {
     QSqlQuery q = runQuery(db, sql, binds);
@@ -149,16 +173,16 @@ SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &
     AppendOperationLog(db, QStringLiteral("修改商品基本资料《%1》，〖%2〗").arg(g.bh, g.spmc), czy);
     // Also when the number stays: a changed name, barcode, specification,
     // unit or category must reach every copy of them.
-    runQuery(db, QStringLiteral("update rkinfo set spid=?, spmc=?, sptm=?, spgg=?, dw=? where spid=?"),
-             {g.bh, g.spmc, g.sptm, g.spgg, g.dw, selectedKey});
-    runQuery(db, QStringLiteral("update sprkinfo set spid=?, spmc=?, spgg=?, dw=?, sptm=? where spid=?"),
-             {g.bh, g.spmc, g.spgg, g.dw, g.sptm, selectedKey});
-    runQuery(db, QStringLiteral("update spzhd set spid=?, spmc=?, spgg=?, dw=?, sptm=? where spid=?"),
-             {g.bh, g.spmc, g.spgg, g.dw, g.sptm, selectedKey});
-    runQuery(db, QStringLiteral("update thinfo set spid=?, spmc=?, sptm=?, dw=?, spgg=? where spid=?"),
-             {g.bh, g.spmc, g.sptm, g.dw, g.spgg, selectedKey});
-    runQuery(db, QStringLiteral("update xfsp set spid=?, spmc=?, lbid=? where spid=?"),
-             {g.bh, g.spmc, g.lbid, selectedKey});
+    const bool renumbered = g.bh != selectedKey;
+    carry(db, "rkinfo", renumbered, g.bh, {{"spmc", g.spmc}, {"sptm", g.sptm}, {"spgg", g.spgg}, {"dw", g.dw}},
+          selectedKey);
+    carry(db, "sprkinfo", renumbered, g.bh, {{"spmc", g.spmc}, {"spgg", g.spgg}, {"dw", g.dw}, {"sptm", g.sptm}},
+          selectedKey);
+    carry(db, "spzhd", renumbered, g.bh, {{"spmc", g.spmc}, {"spgg", g.spgg}, {"dw", g.dw}, {"sptm", g.sptm}},
+          selectedKey);
+    carry(db, "thinfo", renumbered, g.bh, {{"spmc", g.spmc}, {"sptm", g.sptm}, {"dw", g.dw}, {"spgg", g.spgg}},
+          selectedKey);
+    carry(db, "xfsp", renumbered, g.bh, {{"spmc", g.spmc}, {"lbid", g.lbid}}, selectedKey);
     t.commit();
     return saved;
 }

@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 namespace zv::goods
 {
@@ -43,6 +45,14 @@ public:
 };
 
 } // namespace
+
+void SelectFirstNodeQuietly(QTreeWidget *tree)
+{
+    if (tree->topLevelItemCount() == 0)
+        return;
+    const QSignalBlocker quiet(tree);
+    tree->setCurrentItem(tree->topLevelItem(0));
+}
 
 int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
 {
@@ -125,8 +135,10 @@ void Tfrmprintbarcode::FormShow()
     m_ui->Rad2->setChecked(true);
     m_ui->Cmbtmfs->setCurrentIndex(0);
     try {
-        withBusyCursor(
-            [this] { BuildParentLinkTree(m_ui->TreeView1, DM->ADOC1(), TreeTable::GoodsCategories, false); });
+        withBusyCursor([this] {
+            BuildParentLinkTree(m_ui->TreeView1, DM->ADOC1(), TreeTable::GoodsCategories, false);
+            SelectFirstNodeQuietly(m_ui->TreeView1);
+        });
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

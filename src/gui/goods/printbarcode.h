@@ -5,6 +5,7 @@
 #include <memory>
 
 class QModelIndex;
+class QTreeWidget;
 
 namespace zv
 {
@@ -18,6 +19,12 @@ namespace Ui
 {
 class Tfrmprintbarcode;
 }
+
+// Makes the tree's first node (the root, which lists every goods item) the
+// current one without announcing it: the list beside it shows every goods
+// item already, and the tree taking the focus would otherwise pick that node
+// and read the whole list a second time.
+void SelectFirstNodeQuietly(QTreeWidget *tree);
 
 // The print preview of a label sheet (print, zoom, page setup); returns the dialog's result.
 int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent = nullptr);

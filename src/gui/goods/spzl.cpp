@@ -118,6 +118,7 @@ void Tfrmspzl::FormShow()
     try {
         withBusyCursor([this] {
             BuildParentLinkTree(m_ui->TreeView1, DM->ADOC1(), TreeTable::GoodsCategories, false);
+            SelectFirstNodeQuietly(m_ui->TreeView1);
             applyList(CatalogueStatement());
         });
     } catch (const std::exception &e) {

@@ -154,9 +154,10 @@ TEST_F(GoodsQueries, EachBoxAddsItsConditionAndAnEmptyBoxNone)
     exact.spmc = QStringLiteral("可乐");
     exact.fuzzy = false;
     const criteria::SqlText s = GoodsQueryStatement(db(), exact);
-    EXPECT_EQ(s.sql, QStringLiteral("select * from kcxx where spmc=?"));
+    EXPECT_EQ(s.sql, CatalogueStatement().sql + QStringLiteral(" where spmc=?"));
     EXPECT_EQ(s.binds, QVariantList{QStringLiteral("可乐")});
-    EXPECT_EQ(GoodsQueryStatement(db(), GoodsQuery()).sql, QStringLiteral("select * from kcxx"));
+    EXPECT_EQ(GoodsQueryStatement(db(), GoodsQuery()).sql, CatalogueStatement().sql);
+    EXPECT_TRUE(CatalogueStatement().sql.startsWith(QStringLiteral("select ID, bh, spmc,")));
 }
 
 TEST_F(GoodsQueries, RefusedInputs)
