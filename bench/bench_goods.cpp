@@ -5,10 +5,19 @@
 // Supplier query: the accounts page of every supplier (one row each, six
 // sums) and the supply page as the menu opens it (every ledger line, with
 // the footer's count and sums), against the same rows read straight from SQLite.
+// Goods: a look-up by number, barcode and pinyin initials through the goods
+// query into the catalogue's list; a modify of the goods item with the most
+// bill lines (its row, log row and the five tables that keep copies of its
+// texts) against the same statements replayed; the catalogue as the menu
+// opens it; a sheet of 300 labels, data, barcodes and ten painted pages.
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
 #include "goods/ghsgh_bill_info.h"
+#include "goods/goodsquery.h"
+#include "goods/goodsrecord.h"
+#include "goods/labelsheet.h"
+#include "goods/spzl.h"
 #include "goods/suppliers.h"
 #include "util/dbgrideh.h"
 #include "util/share.h"
@@ -17,8 +26,13 @@
 #include "util/zvdata.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -220,6 +234,299 @@ void supplierQuery(SqliteFile &raw, int runs)
     w.reset();
 }
 
+// ---------------------------------------------------------------- goods
+
+struct GoodsRow {
+    qint64 id = 0;
+    GoodsForm form;
+    qint64 billLines = 0;
+};
+
+GoodsRow goodsRow(const QSqlDatabase &db, const QString &bh)
+{
+    GoodsRow g;
+    g.form = LoadGoodsForm(db, bh);
+    g.id = scalar(db, QStringLiteral("select ID from kcxx where bh=?"), {bh}).toLongLong();
+    g.billLines = scalar(db, QStringLiteral("select count(*) from xfsp where spid=?"), {bh}).toLongLong();
+    return g;
+}
+
+// Look-ups as the goods query runs them: a series of them, each building its
+// statement, running it through Qt SQL and reading its rows, against the same
+// statement prepared, bound and read on the C API for each look-up; and one
+// look-up shown in the catalogue's list.
+void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
+{
+    struct Sample {
+        QString bh, sptm, pyjm;
+    };
+    std::vector<Sample> samples;
+    QSqlQuery pick = runQuery(db, QStringLiteral("select bh, sptm, pyjm from kcxx where sptm<>'' and pyjm<>'' and "
+                                                 "ID % 97 = 0 order by ID limit 100"));
+    while (pick.next())
+        samples.push_back({pick.value(0).toString(), pick.value(1).toString(), pick.value(2).toString()});
+    if (samples.empty()) {
+        printNote("goods look-up: the shop has no goods with a barcode");
+        return;
+    }
+    enum class By { Number, Barcode, Initials };
+    struct Case {
+        std::string name;
+        By by;
+        std::string condition;
+        size_t lookUps;
+    };
+    const std::vector<Case> cases = {
+        {"by number", By::Number, " WHERE bh=?", samples.size()},
+        {"by barcode", By::Barcode, " WHERE sptm=?", samples.size()},
+        {"by pinyin initials (contained)", By::Initials, " WHERE pyjm LIKE ? ESCAPE '\\'",
+         std::min<size_t>(samples.size(), 20)},
+    };
+    auto query = [](const Sample &s, By by) {
+        GoodsQuery q;
+        q.fuzzy = by == By::Initials;
+        if (by == By::Number)
+            q.bh = s.bh;
+        else if (by == By::Barcode)
+            q.sptm = s.sptm;
+        else
+            q.pyjm = s.pyjm;
+        return q;
+    };
+    auto value = [](const Sample &s, By by) {
+        if (by == By::Number)
+            return s.bh.toStdString();
+        if (by == By::Barcode)
+            return s.sptm.toStdString();
+        // Appended piece by piece: GCC 12 warns wrongly about "%" + text + "%".
+        std::string pattern(1, '%');
+        pattern.append(s.pyjm.toStdString());
+        pattern.push_back('%');
+        return pattern;
+    };
+    const std::string select = CatalogueStatement().sql.toStdString();
+    const int columns = static_cast<int>(CatalogueStatement().sql.count(QLatin1Char(',')) + 1);
+
+    Tfrmspzl w;
+    w.show();
+    QApplication::processEvents();
+    for (const Case &c : cases) {
+        qint64 rows = 0;
+        double peak = 0;
+        const double program = timed(
+            runs, [&] { rows = 0; },
+            [&] {
+                for (size_t i = 0; i < c.lookUps; ++i) {
+                    const criteria::SqlText st = GoodsQueryStatement(db, query(samples[i], c.by));
+                    QSqlQuery q = prepareQuery(db, st.sql);
+                    for (int b = 0; b < st.binds.size(); ++b)
+                        q.bindValue(b, st.binds[b]);
+                    execQuery(q);
+                    while (q.next()) {
+                        for (int col = 0; col < columns; ++col)
+                            (void)q.value(col);
+                        ++rows;
+                    }
+                }
+            },
+            &peak);
+        const double rawMs = medianMs(runs, [&] {
+            for (size_t i = 0; i < c.lookUps; ++i) {
+                Statement st = raw.prepare(select + c.condition);
+                st.bind(1, value(samples[i], c.by));
+                while (st.step())
+                    for (int col = 0; col < columns; ++col)
+                        (void)st.columnText(col);
+            }
+        });
+        printRow("goods look-up " + c.name + ": " + std::to_string(c.lookUps) + " look-ups, " + std::to_string(rows) +
+                     " rows",
+                 program, rawMs, "<= 1.5x raw", peak);
+
+        // One look-up shown in the list, its footer and first screen painted.
+        const double listed = timed(
+            runs, [] {},
+            [&] {
+                w.applyList(GoodsQueryStatement(db, query(samples[0], c.by)));
+                QApplication::processEvents();
+            },
+            &peak);
+        const double rawOne = medianMs(runs, [&] {
+            Statement st = raw.prepare(select + c.condition);
+            st.bind(1, value(samples[0], c.by));
+            while (st.step())
+                for (int col = 0; col < columns; ++col)
+                    (void)st.columnText(col);
+        });
+        printRow("goods look-up " + c.name + ": one shown in the catalogue's list", listed, rawOne, "-", peak);
+    }
+}
+
+// The raw replay of a goods modify that keeps the number: the category and
+// row look-ups, the row, the log row and the five carry-over statements, in
+// one transaction.
+void rawGoodsModify(SqliteFile &raw, const GoodsRow &g, const std::string &name)
+{
+    const GoodsForm &f = g.form;
+    const std::string bh = f.bh.toStdString(), sptm = f.sptm.toStdString(), spgg = f.spgg.toStdString(),
+                      dw = f.dw.toStdString();
+    std::int64_t lbid = -1;
+    if (!f.lb.isEmpty()) {
+        Statement category = raw.prepare("SELECT id FROM splb WHERE lb_name=?");
+        category.bind(1, f.lb.toStdString());
+        if (category.step())
+            lbid = category.columnInt(0);
+    }
+    raw.exec("BEGIN");
+    Statement id = raw.prepare("SELECT ID FROM kcxx WHERE bh=?");
+    id.bind(1, bh);
+    id.step();
+    id.reset();
+    Statement row = raw.prepare("UPDATE kcxx SET bh=?, spmc=?, lbid=?, sptm=?, pyjm=?, spgg=?, dw=?, kcsx=?, kcxx=?, "
+                                "jj=?, sj=?, zdsj=?, bz=? WHERE ID=?");
+    row.insert(bh, name, lbid, sptm, f.pyjm.toStdString(), spgg, dw, static_cast<std::int64_t>(f.kcsx.toLongLong()),
+               static_cast<std::int64_t>(f.kcxx.toLongLong()),
+               static_cast<std::int64_t>(Currency::parse(f.jj).value_or(Currency()).raw()),
+               static_cast<std::int64_t>(Currency::parse(f.sj).value_or(Currency()).raw()),
+               static_cast<std::int64_t>(Currency::parse(f.zdsj).value_or(Currency()).raw()), f.bz.toStdString(),
+               static_cast<std::int64_t>(g.id));
+    const QDateTime now = QDateTime::currentDateTime();
+    Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+    log.insert(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString(),
+               now.toString(QStringLiteral("yyyy-MM-dd")).toStdString(), texts::Administrator.toStdString(),
+               "修改商品基本资料《" + bh + "》，〖" + name + "〗");
+    Statement rk = raw.prepare("UPDATE rkinfo SET spmc=?, sptm=?, spgg=?, dw=? WHERE spid=?");
+    rk.insert(name, sptm, spgg, dw, bh);
+    Statement sp = raw.prepare("UPDATE sprkinfo SET spmc=?, spgg=?, dw=?, sptm=? WHERE spid=?");
+    sp.insert(name, spgg, dw, sptm, bh);
+    Statement zh = raw.prepare("UPDATE spzhd SET spmc=?, spgg=?, dw=?, sptm=? WHERE spid=?");
+    zh.insert(name, spgg, dw, sptm, bh);
+    Statement th = raw.prepare("UPDATE thinfo SET spmc=?, sptm=?, dw=?, spgg=? WHERE spid=?");
+    th.insert(name, sptm, dw, spgg, bh);
+    Statement xf = raw.prepare("UPDATE xfsp SET spmc=?, lbid=? WHERE spid=?");
+    xf.insert(name, lbid, bh);
+    raw.exec("COMMIT");
+}
+
+void goodsModify(const QSqlDatabase &db, SqliteFile &raw, int runs)
+{
+    // The goods item whose bill lines are the most (through the goods-number index).
+    const QString bh =
+        scalar(db, QStringLiteral("select spid from xfsp group by spid order by count(*) desc limit 1")).toString();
+    if (bh.isEmpty()) {
+        printNote("goods modify: the shop has no bill lines");
+        return;
+    }
+    const GoodsRow g = goodsRow(db, bh);
+    const qint64 firstLog = scalar(db, QStringLiteral("select coalesce(max(id), 0) from rzinfo")).toLongLong();
+    const QString original = g.form.spmc;
+    const QString other = original + QStringLiteral("（新）");
+    QString current = original;
+    auto flip = [&](const QString &from) { return from == original ? other : original; };
+
+    std::vector<double> program, replay;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        GoodsForm f = g.form;
+        f.spmc = flip(current);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        QElapsedTimer t;
+        t.start();
+        SaveGoods(db, GoodsEditMode::Modify, bh, f, texts::Administrator);
+        program.push_back(t.nsecsElapsed() / 1e6);
+        current = f.spmc;
+
+        const QString to = flip(current);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        t.restart();
+        rawGoodsModify(raw, g, to.toStdString());
+        replay.push_back(t.nsecsElapsed() / 1e6);
+        current = to;
+    }
+    const double peak = peakResidentMiB();
+    // An even number of saves has brought the name back; the log rows they wrote go again.
+    runQuery(db, QStringLiteral("delete from rzinfo where id>?"), {firstLog});
+    printRow("goods modify with its five carry-over statements (" + std::to_string(g.billLines) + " bill lines)",
+             median(program), median(replay), "<= 1.3x raw", peak);
+}
+
+// The catalogue as the menu opens it: the category tree and every goods item,
+// the first screen shown with the footer's count and stock sum.
+void catalogueFirstPage(SqliteFile &raw, int runs)
+{
+    const qint64 goods = raw.scalar("SELECT count(*) FROM kcxx");
+    std::unique_ptr<Tfrmspzl> w;
+    double peak = 0;
+    const double open = timed(
+        runs, [&] { w.reset(); },
+        [&] {
+            w = std::make_unique<Tfrmspzl>();
+            w->show();
+            QApplication::processEvents();
+        },
+        &peak);
+    w.reset();
+    const double rawMs = medianMs(runs, [&] {
+        Statement tree = raw.prepare("SELECT * FROM splb ORDER BY id");
+        while (tree.step())
+            (void)tree.columnText(2);
+        Statement sums = raw.prepare("SELECT count(*), sum(kcsl) FROM kcxx");
+        while (sums.step())
+            (void)sums.columnInt(0);
+        Statement rows = raw.prepare("SELECT * FROM kcxx LIMIT " + std::to_string(ScreenRows));
+        while (rows.step())
+            for (int c = 0; c < 20; ++c)
+                (void)rows.columnText(c);
+    });
+    printRow("goods catalogue: open from the menu (" + std::to_string(goods) + " goods), first screen", open, rawMs,
+             "< 200 ms", peak);
+}
+
+// 300 marked goods: the print data, their barcodes and the ten pages painted
+// at 600 dpi; the raw side reads the print data only.
+void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
+{
+    constexpr int Labels = 300;
+    ClearAllMarks(db);
+    runQuery(db, QStringLiteral("update kcxx set tmselect=1 where ID in (select ID from kcxx where sptm<>'' order by "
+                                "ID limit %1)")
+                     .arg(Labels));
+    QTemporaryDir dir;
+    int pages = 0, refused = 0;
+    double peak = 0;
+    const double program = timed(
+        runs, [] {},
+        [&] {
+            const LabelSheet sheet =
+                BuildLabelSheet(MarkedGoods(db, LabelContent::Barcode), BarcodeEntry::Code128B, LabelContent::Barcode);
+            QPdfWriter pdf(dir.filePath(QStringLiteral("labels.pdf")));
+            pdf.setResolution(600);
+            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                          QPageLayout::Millimeter));
+            QPainter painter(&pdf);
+            for (int page = 0; page < sheet.pageCount(); ++page) {
+                if (page > 0)
+                    pdf.newPage();
+                PaintLabelPage(painter, sheet, page);
+            }
+            pages = sheet.pageCount();
+            refused = static_cast<int>(sheet.refused.size());
+        },
+        &peak);
+    const double rawMs = medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT bh, sptm, spmc FROM kcxx WHERE sptm<>'' AND tmselect<>0 ORDER BY ID");
+        while (st.step())
+            for (int c = 0; c < 3; ++c)
+                (void)st.columnText(c);
+    });
+    ClearAllMarks(db);
+    printRow("label sheet: " + std::to_string(Labels) + " labels in Code 128B, " + std::to_string(pages) +
+                 " pages painted at 600 dpi",
+             program, rawMs, "-", peak);
+    printNote("label sheet: the raw side reads the print data only; the program also encodes " +
+              std::to_string(Labels - refused) + " barcodes with libzint and paints the pages into a PDF");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -240,6 +547,10 @@ int main(int argc, char **argv)
 
     supplierRename(dm.ADOC1(), raw, runs);
     supplierQuery(raw, runs);
+    goodsLookups(dm.ADOC1(), raw, runs);
+    goodsModify(dm.ADOC1(), raw, runs);
+    catalogueFirstPage(raw, runs);
+    labelSheet(dm.ADOC1(), raw, runs);
 
     DM = nullptr;
     return 0;
