@@ -50,8 +50,13 @@ void SelectFirstNodeQuietly(QTreeWidget *tree)
 {
     if (tree->topLevelItemCount() == 0)
         return;
-    const QSignalBlocker quiet(tree);
-    tree->setCurrentItem(tree->topLevelItem(0));
+    QTreeWidgetItem *first = tree->topLevelItem(0);
+    {
+        const QSignalBlocker quiet(tree);
+        tree->setCurrentItem(first);
+    }
+    // Opened as a selected branch opens.
+    tree->expandItem(first);
 }
 
 int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)

@@ -105,6 +105,9 @@ TEST_F(CatalogueWindow, ToolbarListAndFooters)
     EXPECT_EQ(w.grid()->footerText(5), QStringLiteral("2205"));
     EXPECT_EQ(w.grid()->cellText(0, 6), QStringLiteral("￥2.50"));
     EXPECT_EQ(w.tree()->topLevelItemCount(), 2);
+    // The root is the current node, open, without the list being read again.
+    EXPECT_EQ(w.tree()->currentItem(), w.tree()->topLevelItem(0));
+    EXPECT_TRUE(w.tree()->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(CatalogueWindow, TheTreeFiltersTheList)
