@@ -6,10 +6,25 @@
 // sqlite3 C API in one transaction with the same cost arithmetic. Program
 // and raw saves take turns, each on an empty write-ahead log; after each the
 // shop is put back as it was (untimed), so every run saves into the same shop.
+//
+// Receipt deletion: the same receipt saved through the program (untimed) and
+// deleted from the manager's operation, durably, against the deletion's
+// statements replayed on the sqlite3 C API with the same cost arithmetic;
+// the shop is put back after each.
+//
+// First pages: the receipt manager, the payables list, the stock alert and
+// the stock statistics as their menu commands open them (list, lower list of
+// the first document, value lists), against the same rows read straight from SQLite.
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
+#include "goods/cgrk_manage.h"
+#include "goods/ghsyfk.h"
+#include "goods/kctj.h"
+#include "goods/purchasemanage.h"
 #include "goods/purchasereceipt.h"
+#include "goods/spzl_alert.h"
+#include "goods/stock.h"
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/numbers.h"
@@ -22,6 +37,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace zv;
@@ -283,6 +300,205 @@ void receiptSave(const QSqlDatabase &db, SqliteFile &raw, int runs)
              "<= 1.3x raw", peak);
 }
 
+// ---------------------------------------------------------------- receipt deletion
+
+// A receipt of the shop's 50 lines saved through the program (untimed); returns its number.
+QString savedReceipt(const QSqlDatabase &db, SqliteFile &raw, const Shop &s, const QDate &day, const QString &pc)
+{
+    PurchaseReceipt r{NextDocumentNumber(db, series::Receipt, day),
+                      NextDocumentNumber(db, series::Payment, day),
+                      day,
+                      s.supplier,
+                      purchasetexts::OnAccount,
+                      Currency::fromInt(100),
+                      QString(),
+                      pc};
+    enterLines(raw, s, r.rkid.toStdString(), PendingKey(r.rkid, pc).toStdString());
+    return SavePurchaseReceipt(db, r, texts::Administrator).rkid;
+}
+
+// The deletion's statements on the sqlite3 C API, in the order the program runs them.
+void rawDelete(SqliteFile &raw, const std::string &rkid)
+{
+    raw.exec("BEGIN");
+    std::string ghs;
+    std::int64_t yfje = 0, yf = 0, wfje = 0;
+    {
+        Statement h = raw.prepare("SELECT rkid, coalesce(ghs,''), yfje, yf, wfje FROM rkd WHERE rkid=?");
+        h.bind(1, rkid);
+        if (h.step()) {
+            ghs = h.columnText(1);
+            yfje = h.columnInt(2);
+            yf = h.columnInt(3);
+            wfje = h.columnInt(4);
+        }
+    }
+    struct Line {
+        std::string spid;
+        std::int64_t sl, zje;
+    };
+    std::vector<Line> lines;
+    {
+        Statement st =
+            raw.prepare("SELECT spid, sl, zje FROM rkinfo WHERE rkid=? AND coalesce(rkinfo.rkrq,'')<>'' ORDER BY id");
+        st.bind(1, rkid);
+        while (st.step())
+            lines.push_back({st.columnText(0), st.columnInt(1), st.columnInt(2)});
+    }
+    Statement ledger = raw.prepare("DELETE FROM spzhd WHERE djh=? AND spid=?");
+    Statement stock = raw.prepare("UPDATE sprkinfo SET rksl=rksl-? WHERE spid=?");
+    Statement read = raw.prepare("SELECT kcsl, cbj FROM kcxx WHERE bh=?");
+    Statement lower = raw.prepare("UPDATE kcxx SET kcsl=kcsl-?, cbj=? WHERE bh=?");
+    for (const Line &l : lines) {
+        ledger.insert(rkid, l.spid);
+        stock.insert(l.sl, l.spid);
+        read.bind(1, l.spid);
+        if (!read.step()) {
+            read.reset();
+            continue;
+        }
+        const std::int64_t q = read.columnInt(0);
+        const std::int64_t c = read.columnInt(1);
+        read.reset();
+        const std::int64_t cost =
+            CostAfterReceiptLineRemoved(q, Currency::fromRaw(c), l.sl, Currency::fromRaw(l.zje)).raw();
+        lower.insert(l.sl, cost, l.spid);
+    }
+    Statement lines2 = raw.prepare("DELETE FROM rkinfo WHERE rkid=? AND coalesce(rkinfo.rkrq,'')<>''");
+    lines2.insert(rkid);
+    Statement pays = raw.prepare("DELETE FROM ghsyfkinfo WHERE rkid=?");
+    pays.insert(rkid);
+    Statement account = raw.prepare("UPDATE ghsyfyt SET yfje=yfje-?, yf=yf-?, wfje=wfje-? WHERE ghs=?");
+    account.insert(yfje, yf, wfje, ghs);
+    const QDateTime now = Clock::now();
+    Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+    log.insert(momentText(now).toStdString(), dateText(now.date()).toStdString(), texts::Administrator.toStdString(),
+               "删除采购入库单，删除的入库单号：" + rkid);
+    Statement header = raw.prepare("DELETE FROM rkd WHERE rkid=?");
+    header.insert(rkid);
+    raw.exec("COMMIT");
+}
+
+// After a save and its deletion: goods, stock records, account and the two log rows as they were.
+void putBackDeleted(SqliteFile &raw, const Shop &s, const std::string &rkid, std::int64_t lastLog)
+{
+    putBack(raw, s, rkid, std::string());
+    Statement log = raw.prepare("DELETE FROM rzinfo WHERE id>?");
+    log.insert(lastLog);
+}
+
+void receiptDeletion(const QSqlDatabase &db, SqliteFile &raw, int runs)
+{
+    const Shop s = pickShop(db);
+    if (s.goods.size() < static_cast<size_t>(ReceiptLines) || s.supplier.isEmpty()) {
+        printNote("receipt deletion: the shop has too few goods or no supplier");
+        return;
+    }
+    const QDate day = Clock::today();
+    const QString pc = LoadComputerName();
+    std::vector<double> program, replay;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        const std::int64_t lastLog = raw.scalar("SELECT coalesce(max(id),0) FROM rzinfo");
+        const QString rkid = savedReceipt(db, raw, s, day, pc);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        QElapsedTimer t;
+        t.start();
+        DeletePurchaseReceipt(db, rkid, texts::Administrator);
+        program.push_back(t.nsecsElapsed() / 1e6);
+        putBackDeleted(raw, s, rkid.toStdString(), lastLog);
+
+        const QString again = savedReceipt(db, raw, s, day, pc);
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        t.restart();
+        rawDelete(raw, again.toStdString());
+        replay.push_back(t.nsecsElapsed() / 1e6);
+        putBackDeleted(raw, s, again.toStdString(), lastLog);
+    }
+    const double peak = peakResidentMiB();
+    printRow("purchase receipt: deletion of 50 lines with its reversal, committed durably", median(program),
+             median(replay), "<= 1.3x raw", peak);
+}
+
+// ---------------------------------------------------------------- first pages
+
+// Reads every row and column of a statement, binding one text when given.
+void readAll(SqliteFile &raw, const std::string &sql, const std::string &bound = {})
+{
+    Statement st = raw.prepare(sql);
+    if (!bound.empty())
+        st.bind(1, bound);
+    const int columns = sqlite3_column_count(st.handle());
+    while (st.step())
+        for (int c = 0; c < columns; ++c)
+            (void)st.columnText(c);
+}
+
+std::string newestReceipt(SqliteFile &raw)
+{
+    Statement st = raw.prepare("SELECT rkid FROM rkd ORDER BY rkid DESC LIMIT 1");
+    return st.step() ? st.columnText(0) : std::string();
+}
+
+template <class W> double openWindow(int runs, double *peak)
+{
+    std::vector<double> times;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto w = std::make_unique<W>();
+        w->show();
+        QApplication::processEvents();
+        times.push_back(t.nsecsElapsed() / 1e6);
+        w.reset();
+        QApplication::processEvents();
+    }
+    *peak = peakResidentMiB();
+    return median(times);
+}
+
+void firstPages(SqliteFile &raw, int runs)
+{
+    const std::int64_t receipts = raw.scalar("SELECT count(*) FROM rkd");
+    const std::string first = newestReceipt(raw);
+    double peak = 0;
+
+    double program = openWindow<Tfrmcgrk_manage>(runs, &peak);
+    double direct = medianMs(runs, [&] {
+        readAll(raw, "SELECT * FROM rkd ORDER BY rkid DESC");
+        readAll(raw, "SELECT * FROM rkinfo WHERE rkid=? AND coalesce(rkinfo.rkrq,'')<>'' ORDER BY id", first);
+    });
+    printRow("receipt manager: open on " + std::to_string(receipts) + " receipts with the newest one's lines", program,
+             direct, "< 200 ms", peak);
+
+    program = openWindow<Tfrmghsyfk>(runs, &peak);
+    direct = medianMs(runs, [&] {
+        readAll(raw, "SELECT * FROM rkd ORDER BY rkid DESC");
+        readAll(raw, "SELECT * FROM ghsyfkinfo WHERE rkid=? ORDER BY id", first);
+    });
+    printRow("supplier payables: open on " + std::to_string(receipts) + " receipts with the newest one's payments",
+             program, direct, "< 200 ms", peak);
+
+    const criteria::SqlText alert = StockAlertStatement();
+    const std::int64_t alerting = raw.scalar("SELECT count(*) FROM (" + alert.sql.toStdString() + ")");
+    program = openWindow<Tfrmspzl_alert>(runs, &peak);
+    direct = medianMs(runs, [&] { readAll(raw, alert.sql.toStdString()); });
+    printRow("stock alert: open (" + std::to_string(alerting) + " goods at a limit)", program, direct, "< 200 ms",
+             peak);
+
+    const criteria::SqlText stats = StockStatisticsStatement();
+    const std::int64_t received = raw.scalar("SELECT count(*) FROM sprkinfo");
+    program = openWindow<Tfrmkctj>(runs, &peak);
+    direct = medianMs(runs, [&] {
+        readAll(raw, "SELECT ggmc FROM ggdw ORDER BY rowid");
+        readAll(raw, "SELECT lb_name FROM splb WHERE lb_name<>'所有类别' ORDER BY rowid");
+        readAll(raw, stats.sql.toStdString());
+    });
+    printRow("stock statistics: open (" + std::to_string(received) + " received goods)", program, direct, "< 200 ms",
+             peak);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -302,6 +518,8 @@ int main(int argc, char **argv)
     raw.exec("PRAGMA busy_timeout=5000");
 
     receiptSave(dm.ADOC1(), raw, runs);
+    receiptDeletion(dm.ADOC1(), raw, runs);
+    firstPages(raw, runs);
 
     DM = nullptr;
     return 0;
