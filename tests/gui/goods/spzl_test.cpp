@@ -461,9 +461,14 @@ TEST_F(CatalogueWindow, ExportPrintAndLabels)
         files.answer(QString()); // the user cancels the workbook's name
         press(w, "TBtnExcel");
         EXPECT_EQ(files.asked().size(), 1);
-        script.next([](QDialog &d) { d.reject(); });
+        QString title;
+        script.next([&](QDialog &d) {
+            title = d.windowTitle();
+            d.reject();
+        });
         menuItem(w, "pop_spzl_print")->trigger();
         EXPECT_EQ(script.shownDialogs(), QStringList{"GridPrintPreview"});
+        EXPECT_EQ(title, QStringLiteral("商品资料信息列表"));
     }
     {
         ModalScript script;
