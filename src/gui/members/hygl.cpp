@@ -1,5 +1,6 @@
 #include "members/hygl.h"
 
+#include "members/hyxxinfo_search.h"
 #include "members/memberlistcommands.h"
 #include "members/membertreeview.h"
 #include "util/DBGrid2Excel.h"
@@ -8,7 +9,7 @@
 #include "util/dbgrideh.h"
 #include "util/fieldlabels.h"
 #include "util/gridlistform.h"
-#include "util/logging.h"
+#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 
@@ -163,8 +164,10 @@ void Tfrmhygl::TBtnDeleteClick()
 
 void Tfrmhygl::TBtnSearchClick()
 {
-    // The advanced member search replaces this list's statement with its result.
-    qCInfo(lcMembers) << "advanced member search is not available yet";
+    // The advanced search shows its result in this window's list.
+    Tfrmhyxxinfo_search dialog(
+        [this](const MemberListQuery &query) { withBusyCursor([&] { m_list->open(DM->ADOC1(), query); }); }, this);
+    runModal(dialog);
 }
 
 void Tfrmhygl::TBtnRefreshClick()

@@ -10,8 +10,6 @@ namespace zv::members
 namespace
 {
 
-const QString RowsByKey = QStringLiteral("select * from hyxx where id in (%1)");
-
 GridColumn text(const char *field, const char *title, int width)
 {
     return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
@@ -147,8 +145,9 @@ MemberList::MemberList(DBGridEh *grid, QObject *parent) : QObject(parent), m_gri
 
 void MemberList::open(const QSqlDatabase &db, const MemberListQuery &query)
 {
-    // Members in the order of their keys, as they were added.
-    m_grid->openKeyed(db, query.select(QStringLiteral("id")) + QStringLiteral(" order by id"), query.binds, RowsByKey);
+    // Members in the order of their keys, as they were added; the first page
+    // shows at once, the rest and the footer's totals follow.
+    m_grid->openKeyed(db, query.select() + QStringLiteral(" order by id"), QStringLiteral("id"), query.binds);
     m_db = db;
     m_query = query;
 }
@@ -184,6 +183,17 @@ void MemberList::refreshCurrentRow()
         m_grid->replaceCurrentRow(valuesOf(*row));
 }
 
+int MemberList::rowOfKey(qint64 key) const
+{
+    if (key == 0)
+        return -1;
+    const GridDataSet &data = m_grid->dataSet();
+    for (int r = 0, n = m_grid->rowCount(); r < n; ++r)
+        if (data.keyAt(r) == key)
+            return r;
+    return -1;
+}
+
 void MemberList::showSavedMember(const QString &hykh)
 {
     if (hykh.isEmpty() || !m_db.isValid())
@@ -191,11 +201,14 @@ void MemberList::showSavedMember(const QString &hykh)
     const auto row = LoadMemberRow(m_db, hykh);
     if (!row)
         return;
+    const int sorted = m_grid->sortedColumn();
+    const Qt::SortOrder order = m_grid->sortedOrder();
     reopen();
-    // A new member has the highest key, so it is the last row when the list holds it.
-    const int last = m_grid->rowCount() - 1;
-    if (last >= 0 && m_grid->value(last, QStringLiteral("id")) == row->value(QStringLiteral("id"))) {
-        m_grid->setCurrentRow(last);
+    if (sorted >= 0)
+        m_grid->sortRows(sorted, order);
+    const int shown = rowOfKey(row->value(QStringLiteral("id")).toLongLong());
+    if (shown >= 0) {
+        m_grid->setCurrentRow(shown);
         return;
     }
     // A member outside the list's condition is still shown, after the others.
@@ -211,8 +224,7 @@ MemberListState MemberList::state() const
         s.sortField = m_grid->gridColumns().value(m_grid->sortedColumn()).field;
         s.sortOrder = m_grid->sortedOrder();
     }
-    s.currentCard = m_grid->currentValue(QStringLiteral("hykh")).toString();
-    s.currentRow = m_grid->currentRow();
+    s.currentKey = m_grid->currentValue(QStringLiteral("id")).toLongLong();
     return s;
 }
 
@@ -228,10 +240,9 @@ void MemberList::restore(const QSqlDatabase &db, const MemberListState &state)
         if (column >= 0)
             m_grid->sortRows(column, state.sortOrder);
     }
-    // The same statement in the same order puts the member on the same row.
-    if (state.currentRow >= 0 && state.currentRow < m_grid->rowCount() &&
-        m_grid->value(state.currentRow, QStringLiteral("hykh")).toString() == state.currentCard)
-        m_grid->setCurrentRow(state.currentRow);
+    const int current = rowOfKey(state.currentKey);
+    if (current >= 0)
+        m_grid->setCurrentRow(current);
 }
 
 } // namespace zv::members

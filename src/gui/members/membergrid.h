@@ -38,8 +38,7 @@ struct MemberListState {
     MemberListQuery query;
     QString sortField; // empty: the order the statement gives
     Qt::SortOrder sortOrder = Qt::DescendingOrder;
-    QString currentCard; // empty: none
-    int currentRow = -1;
+    qint64 currentKey = 0; // hyxx.id of the current member; 0: none
 };
 
 // The list a place owns: its grid and the statement it shows. Opening reads
@@ -78,6 +77,8 @@ public:
 
 private:
     QVariantList valuesOf(const QSqlRecord &record) const;
+    // The shown row of a member's key; -1 when the list does not hold it.
+    int rowOfKey(qint64 key) const;
 
     DBGridEh *m_grid;
     QSqlDatabase m_db;

@@ -1,7 +1,10 @@
 #include "members/memberlistcommands.h"
 
+#include "members/hybillinfo.h"
 #include "members/hyedit_pass.h"
 #include "members/hygl_add.h"
+#include "members/hygl_exportmobile.h"
+#include "members/hyjfinfo.h"
 #include "util/gridlistform.h"
 #include "util/logging.h"
 #include "util/modal.h"
@@ -319,17 +322,20 @@ void MemberListCommands::showTransferWindow(const MemberRecord &member)
 
 void MemberListCommands::showMobileExport()
 {
-    notYetAvailable("mobile number export");
+    Tfrmhygl_exportmobile window(m_owner);
+    runModal(window);
 }
 
 void MemberListCommands::showPointsLog(const MemberRecord &member)
 {
-    notYetAvailable("points history", &member);
+    Tfrmhyjfinfo window(member.hykh, m_owner);
+    runModal(window);
 }
 
 void MemberListCommands::showAccount(const MemberRecord &member)
 {
-    notYetAvailable("member account", &member);
+    Tfrmhybillinfo window(member, m_owner);
+    runModal(window);
 }
 
 void MemberListCommands::deleteMember(const MemberRecord &member)

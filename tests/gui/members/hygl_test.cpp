@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -371,6 +372,8 @@ TEST_F(MemberListWindow, EmptyListCommandsShowTheirNotices)
         {"popmenu_hyjftozero_allmember", true, ""},
     };
     for (const auto &c : cases) {
+        ModalScript script;
+        script.next([](QDialog &d) { d.reject(); });
         Msg::Recorder rec;
         if (c.action)
             trigger(*w, c.what);
@@ -381,6 +384,11 @@ TEST_F(MemberListWindow, EmptyListCommandsShowTheirNotices)
             EXPECT_EQ(rec.shown().first().icon, Msg::Icon::Information) << c.what;
             EXPECT_EQ(rec.shown().first().caption, QStringLiteral("提示")) << c.what;
         }
+        // Only the mobile-number export opens its window.
+        EXPECT_EQ(script.shownDialogs(), std::string_view(c.what) == "popmenu_exportmobile"
+                                             ? QStringList{QStringLiteral("Tfrmhygl_exportmobile")}
+                                             : QStringList())
+            << c.what;
     }
     // Adding needs no current member: the editor opens.
     ModalScript script;
@@ -454,10 +462,43 @@ TEST_F(MemberListWindow, CommandsCheckTheirRightsFirst)
         EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("对不起，您没有这个权限！")}) << action;
     }
     // The account view and the searches need no right.
+    ModalScript script;
+    script.next([](QDialog &d) { d.reject(); });
+    script.next([](QDialog &d) { d.reject(); });
     Msg::Recorder rec;
     trigger(*w, "popmenu_hybillinfo");
+    press(*w, "TBtnSearch");
     press(*w, "TBtnRefresh");
     EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(script.shownDialogs(),
+              (QStringList{QStringLiteral("Tfrmhybillinfo"), QStringLiteral("Tfrmhyxxinfo_search")}));
+}
+
+TEST_F(MemberListWindow, ViewsOfTheCurrentMemberAndTheAdvancedSearch)
+{
+    setAllRights(1);
+    auto w = openWindow();
+    selectCard(*w->grid(), "A002");
+    ModalScript script;
+    script.next([](QDialog &account) {
+        EXPECT_EQ(child<QLabel>(account, "Lblhykh")->text(), QStringLiteral("A002"));
+        EXPECT_EQ(child<QLabel>(account, "Lblhyname")->text(), QStringLiteral("100%_张"));
+        account.reject();
+    });
+    script.next([](QDialog &points) { points.reject(); });
+    trigger(*w, "popmenu_hybillinfo");
+    trigger(*w, "popmenu_hyjfinfo");
+    EXPECT_EQ(script.shownDialogs(), (QStringList{QStringLiteral("Tfrmhybillinfo"), QStringLiteral("Tfrmhyjfinfo")}));
+
+    // The advanced search's result becomes this window's list.
+    script.next([](QDialog &search) {
+        child<QLineEdit>(search, "Edthyname")->setText(QStringLiteral("张"));
+        child<QPushButton>(search, "SearchBtn")->click();
+    });
+    press(*w, "TBtnSearch");
+    QStringList shown = shownCards(*w->grid());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, cards("A002 A003"));
 }
 
 TEST_F(MemberListWindow, EditedMemberIsShownAgainInItsRow)
@@ -611,6 +652,7 @@ TEST_F(MemberViewTest, TakesOverTheListTheWindowLeft)
     ASSERT_EQ(m_view->grid()->rowCount(), 2);
 
     ModalScript script;
+    QStringList left;
     script.next([&](QDialog &dialog) {
         auto &w = static_cast<Tfrmhygl &>(dialog);
         select(child<QTreeWidget>(w, "TreeView1"), "可用");
@@ -618,13 +660,15 @@ TEST_F(MemberViewTest, TakesOverTheListTheWindowLeft)
         grid.sortRows(grid.columnOfField(QStringLiteral("mobile")), Qt::AscendingOrder);
         grid.sortRows(grid.columnOfField(QStringLiteral("hyjf")), Qt::DescendingOrder);
         selectCard(grid, "A004");
+        left = shownCards(grid);
         dialog.reject();
     });
     EXPECT_TRUE(openTarget(QStringLiteral("Tfrmhygl"), {m_main.get()}));
     ASSERT_EQ(script.shownDialogs().size(), 1);
 
     DBGridEh &grid = *m_view->grid();
-    EXPECT_EQ(shownCards(grid), (QStringList{"A001", "A004", "0000", "A005"}));
+    EXPECT_EQ(left.mid(0, 2), (QStringList{"A001", "A004"}));
+    EXPECT_EQ(shownCards(grid), left);
     EXPECT_EQ(grid.currentValue(QStringLiteral("hykh")).toString(), QStringLiteral("A004"));
     EXPECT_EQ(grid.sortedColumn(), grid.columnOfField(QStringLiteral("hyjf")));
     EXPECT_EQ(footerOf(grid, "hyxm"), QStringLiteral("4"));
