@@ -241,7 +241,7 @@ protected:
             q.bindValue(0, QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')));
             q.bindValue(1, i % 11 == 0 ? QVariant() : QVariant(Names[(i * 31) % Names.size()]));
             q.bindValue(2, (i * 7919) % 13 - 3);
-            q.bindValue(3, qlonglong((i * 104729) % 500) * 100);
+            q.bindValue(3, (qlonglong(i) * 104729 % 500) * 100);
             q.bindValue(4, i % 5 == 0 ? QVariant() : QVariant(dateText(QDate(2024, 1, 1).addDays((i * 17) % 60))));
             execQuery(q);
         }
