@@ -39,6 +39,9 @@ Command menuCommand(const char *name, const QString &caption, const QString &rig
 struct CommandCall {
     // The main window the command runs in (its views, caption, status bar, exit); null when none.
     MainWindowApi *main = nullptr;
+    // The record an opener without a menu command is opened for (a member's card
+    // number, handed over by a member list); empty for menu commands.
+    QString key;
 };
 
 // The work of a command once it may go on: usually create its window without

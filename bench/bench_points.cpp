@@ -1,0 +1,447 @@
+// Stored value and points on the generated shop. Recharge: one recharge of a
+// stored-value member under a deposit offer, earning points, saved through
+// the recharge's own save (the member and its offer read again, the member
+// row, the points-history, recharge and log rows in one transaction,
+// synchronous=FULL), against the same reads and writes on the sqlite3 C API in
+// one transaction; each run's rows are taken out again, untimed. Recharge
+// records: the records window opened on every row until its first screen is
+// shown, against the keys and rows of that screen read straight from SQLite.
+// Redemption: three pending lines of a batch saved through the redemption's own
+// save, against the same statements on the sqlite3 C API; the lines are
+// written before and the rows taken out after each run, untimed. Redemption
+// records: as the recharge records.
+#include "benchrow.h"
+#include "sqlitewriter.h"
+
+#include "points/hychongzhi_info.h"
+#include "points/jf_to_lp_search.h"
+#include "points/recharge.h"
+#include "points/redemption.h"
+#include "util/clock.h"
+#include "util/dbgrideh.h"
+#include "util/share.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
+using namespace zv;
+using namespace zv::bench;
+using namespace zv::points;
+
+namespace
+{
+
+constexpr int ScreenRows = 50;
+const char *const Remark = "bench recharge";
+
+// ---------------------------------------------------------------- recharge
+
+struct Recharged {
+    std::string card;
+    std::string name;
+    std::string offer;
+    // The member's totals before the runs, put back after each.
+    std::int64_t knye_cs = 0, ljczje = 0, czcs = 0, hyjf = 0;
+};
+
+// A usable stored-value member under a deposit offer: the newest such card.
+std::optional<Recharged> pickMember(SqliteFile &raw)
+{
+    Statement st = raw.prepare("SELECT h.hykh, h.hyxm, h.czjcyhms, h.knye_cs, h.ljczje, h.czcs, h.hyjf FROM hyxx h "
+                               "JOIN czjcset c ON c.yhmc = h.czjcyhms WHERE h.hyklx = '储值卡' AND h.hyzt = '可用' "
+                               "AND c.yhzl_type = 0 AND h.hyxm <> '无卡客户' ORDER BY h.id DESC LIMIT 1");
+    if (!st.step())
+        return std::nullopt;
+    Recharged m{st.columnText(0), st.columnText(1), st.columnText(2), st.columnInt(3),
+                st.columnInt(4),  st.columnInt(5),  st.columnInt(6)};
+    st.reset();
+    return m;
+}
+
+// Takes a run's rows out and puts the member's totals back.
+void undo(SqliteFile &raw, const Recharged &m, const std::string &logText)
+{
+    raw.exec("BEGIN");
+    Statement member = raw.prepare("UPDATE hyxx SET knye_cs=?, ljczje=?, czcs=?, hyjf=? WHERE hykh=?");
+    member.insert(m.knye_cs, m.ljczje, m.czcs, m.hyjf, m.card);
+    Statement rows = raw.prepare("DELETE FROM chongzhi WHERE hykh=? AND bz=?");
+    rows.insert(m.card, Remark);
+    Statement points = raw.prepare("DELETE FROM hyjfinfo WHERE hykh=? AND remark LIKE '会员充值，充入金额：100，%'");
+    points.insert(m.card);
+    Statement log = raw.prepare("DELETE FROM rzinfo WHERE rzsx=?");
+    log.insert(logText);
+    raw.exec("COMMIT");
+}
+
+// What the save does, as plain statements.
+void rawRecharge(SqliteFile &raw, const Recharged &m, const std::string &now)
+{
+    raw.exec("BEGIN");
+    Statement member = raw.prepare("SELECT * FROM hyxx WHERE hykh=?");
+    member.bind(1, m.card);
+    while (member.step())
+        (void)member.columnText(2);
+    member.reset();
+    Statement offer =
+        raw.prepare("SELECT id, yhmc, yhzl, yhzl_type, yhsm, yhl, ljxf, yhje_cs FROM czjcset WHERE yhmc=? ORDER BY id");
+    offer.bind(1, m.offer);
+    std::int64_t yhl = 0;
+    if (offer.step())
+        yhl = offer.columnInt(5);
+    offer.reset();
+    const std::int64_t amount = 1000000; // 100 yuan
+    const std::int64_t credit = amount * yhl / 10000;
+    Statement update =
+        raw.prepare("UPDATE hyxx SET knye_cs=knye_cs+?, ljczje=ljczje+?, czcs=czcs+1, hyjf=hyjf+? WHERE hykh=?");
+    update.insert(credit, amount, amount, m.card);
+    Statement points =
+        raw.prepare("INSERT INTO hyjfinfo (jfid, jflx, jf, hykh, czy, remark) VALUES (?, ?, ?, ?, ?, ?)");
+    points.insert(now, "增加积分", amount, m.card, "系统管理员", "会员充值，充入金额：100，增加【100】个积分");
+    Statement row =
+        raw.prepare("INSERT INTO chongzhi (czid, hykh, czje, yhje, sjczje, czy, bz) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    row.insert(now, m.card, amount, credit - amount, credit, "系统管理员", Remark);
+    Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+    log.insert(now, now.substr(0, 10), "系统管理员", "会员〖" + m.name + "〗充值：100元");
+    raw.exec("COMMIT");
+}
+
+void recharge(TDM &dm, SqliteFile &raw, int runs)
+{
+    const std::optional<Recharged> m = pickMember(raw);
+    if (!m) {
+        printNote("recharge: the shop has no usable stored-value member under a deposit offer");
+        return;
+    }
+    const std::string logText = "会员〖" + m->name + "〗充值：100元";
+    const RechargeInput input{QString::fromStdString(m->card), QStringLiteral("100"), QStringLiteral("1"),
+                              QString::fromLatin1(Remark), false};
+    const qint64 rows = raw.scalar("SELECT count(*) FROM chongzhi");
+    // Program and raw saves take turns, each starting on an empty write-ahead log.
+    std::vector<double> program, replay;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        QElapsedTimer t;
+        t.start();
+        const RechargeResult r = SaveRecharge(dm.ADOC1(), input, share::CurrentOperator);
+        program.push_back(t.nsecsElapsed() / 1e6);
+        if (!r.saved())
+            printNote("recharge: refused with " + r.refusal->text.toStdString());
+        undo(raw, *m, logText);
+
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        t.restart();
+        rawRecharge(raw, *m, Clock::nowText().toStdString());
+        replay.push_back(t.nsecsElapsed() / 1e6);
+        undo(raw, *m, logText);
+    }
+    const double peak = peakResidentMiB();
+    printRow("recharge committed (deposit offer, points, " + std::to_string(rows) + " recharge rows)", median(program),
+             median(replay), "<= 1.5x raw", peak);
+}
+
+// ---------------------------------------------------------------- records window
+
+// The first screen as the window shows it: the newest keys of rows whose card
+// has a member, then those rows with the member's name, kind and level.
+double rawFirstScreen(SqliteFile &raw, int runs)
+{
+    return medianMs(runs, [&] {
+        Statement keys = raw.prepare("SELECT chongzhi.ID FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh "
+                                     "ORDER BY chongzhi.ID DESC LIMIT " +
+                                     std::to_string(ScreenRows));
+        std::string in;
+        while (keys.step()) {
+            if (!in.empty())
+                in += ',';
+            in += std::to_string(keys.columnInt(0));
+        }
+        keys.reset();
+        Statement rows = raw.prepare("SELECT chongzhi.ID, chongzhi.czid, chongzhi.hykh, chongzhi.czje, chongzhi.yhje, "
+                                     "chongzhi.sjczje, chongzhi.czy, chongzhi.bz, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb "
+                                     "FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh WHERE chongzhi.ID IN (" +
+                                     in + ")");
+        while (rows.step())
+            for (int c = 1; c < 11; ++c)
+                (void)rows.columnText(c);
+        rows.reset();
+    });
+}
+
+// The footer's count and sums over every listed row.
+double rawTotals(SqliteFile &raw, int runs)
+{
+    return medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT count(*), sum(chongzhi.czje), sum(chongzhi.sjczje) FROM chongzhi "
+                                   "JOIN hyxx ON chongzhi.hykh = hyxx.hykh");
+        while (st.step())
+            (void)st.columnInt(0);
+        st.reset();
+    });
+}
+
+void records(SqliteFile &raw, int runs)
+{
+    const qint64 rows = raw.scalar("SELECT count(*) FROM chongzhi");
+    std::unique_ptr<Tfrmhychongzhi_info> w;
+    std::vector<double> firstScreen, everything;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        w.reset();
+        QElapsedTimer t;
+        t.start();
+        w = std::make_unique<Tfrmhychongzhi_info>(RechargeHistoryOfMember::No);
+        w->show();
+        QApplication::processEvents();
+        firstScreen.push_back(t.nsecsElapsed() / 1e6);
+        w->grid()->waitForReading();
+        everything.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double peak = peakResidentMiB();
+    printRow("recharge records: open on every row (" + std::to_string(rows) + " rows), first screen",
+             median(firstScreen), rawFirstScreen(raw, runs), "< 200 ms", peak);
+    printRow("recharge records: every key and the footer's count and sums", median(everything), rawTotals(raw, runs),
+             "-", peak);
+    printNote("recharge records: the footer shows " + w->grid()->footerText(1).toStdString() + " rows, " +
+              w->grid()->footerText(5).toStdString() + " paid");
+}
+
+// ---------------------------------------------------------------- redemption
+
+struct Redeeming {
+    std::string card;
+    std::string name;
+    std::int64_t hyjf = 0;
+    struct Line {
+        std::string spid, spmc, sptm;
+        std::int64_t jf = 0; // ten-thousandths
+    };
+    std::vector<Line> lines;
+};
+
+// A usable, unexpired member holding points enough, and three gifts in stock.
+std::optional<Redeeming> pickRedemption(SqliteFile &raw, const std::string &today)
+{
+    Redeeming r;
+    Statement gifts = raw.prepare("SELECT spid, spmc, sptm, dhjf FROM dhsp WHERE kcsl > 0 ORDER BY ID LIMIT 3");
+    std::int64_t total = 0;
+    while (gifts.step()) {
+        r.lines.push_back({gifts.columnText(0), gifts.columnText(1), gifts.columnText(2), gifts.columnInt(3) * 10000});
+        total += r.lines.back().jf;
+    }
+    gifts.reset();
+    if (r.lines.size() < 3)
+        return std::nullopt;
+    Statement member = raw.prepare("SELECT hykh, hyxm, hyjf FROM hyxx WHERE hyzt = '可用' AND hyjf >= ? AND "
+                                   "(dqrq = '' OR dqrq IS NULL OR dqrq >= ?) AND hyxm <> '无卡客户' "
+                                   "ORDER BY id DESC LIMIT 1");
+    member.bind(1, total);
+    member.bind(2, today);
+    if (!member.step())
+        return std::nullopt;
+    r.card = member.columnText(0);
+    r.name = member.columnText(1);
+    r.hyjf = member.columnInt(2);
+    member.reset();
+    return r;
+}
+
+// Three pending lines of the batch, as the picker's copy leaves them (untimed).
+void pendLines(SqliteFile &raw, const Redeeming &r, const std::string &batch)
+{
+    raw.exec("BEGIN");
+    Statement line = raw.prepare("INSERT INTO jifen (jfid, hykh, spid, spmc, sptm, jf, sl, zjf, czy, jfid_bak) "
+                                 "VALUES ('', ?, ?, ?, ?, ?, 1, ?, '', ?)");
+    for (const Redeeming::Line &l : r.lines)
+        line.insert(r.card, l.spid, l.spmc, l.sptm, l.jf, l.jf, batch);
+    raw.exec("COMMIT");
+}
+
+// Takes a run's rows out and puts points and stock back.
+void undoRedemption(SqliteFile &raw, const Redeeming &r, const std::string &batch)
+{
+    raw.exec("BEGIN");
+    Statement lines = raw.prepare("DELETE FROM jifen WHERE jfid_bak=?");
+    lines.insert(batch);
+    Statement stock = raw.prepare("UPDATE dhsp SET kcsl=kcsl+1 WHERE spid=?");
+    for (const Redeeming::Line &l : r.lines)
+        stock.insert(l.spid);
+    Statement member = raw.prepare("UPDATE hyxx SET hyjf=? WHERE hykh=?");
+    member.insert(r.hyjf, r.card);
+    Statement points = raw.prepare("DELETE FROM hyjfinfo WHERE hykh=? AND remark LIKE '会员积分兑换，兑换商品：3件，%' "
+                                   "AND id > (SELECT max(id) - 10 FROM hyjfinfo)");
+    points.insert(r.card);
+    Statement log = raw.prepare("DELETE FROM rzinfo WHERE rzsx LIKE ? AND id > (SELECT max(id) - 10 FROM rzinfo)");
+    log.insert("会员〖" + r.name + "〗兑换商品3件%");
+    raw.exec("COMMIT");
+}
+
+// What the save does, as plain statements.
+void rawRedemption(SqliteFile &raw, const Redeeming &r, const std::string &batch, const std::string &now)
+{
+    raw.exec("BEGIN");
+    Statement member = raw.prepare("SELECT * FROM hyxx WHERE hykh=?");
+    member.bind(1, r.card);
+    while (member.step())
+        (void)member.columnText(2);
+    member.reset();
+    Statement pending = raw.prepare("SELECT ID, spid, sl, zjf FROM jifen WHERE jfid_bak=? AND coalesce(jfid, '')='' "
+                                    "ORDER BY ID");
+    pending.bind(1, batch);
+    struct Row {
+        std::int64_t id;
+        std::string spid;
+        std::int64_t sl, zjf;
+    };
+    std::vector<Row> rows;
+    while (pending.step())
+        rows.push_back({pending.columnInt(0), pending.columnText(1), pending.columnInt(2), pending.columnInt(3)});
+    pending.reset();
+    Statement line = raw.prepare("UPDATE jifen SET jfid=?, hykh=?, czy=?, jfid_bak=? WHERE ID=?");
+    Statement stock = raw.prepare("UPDATE dhsp SET kcsl=kcsl-? WHERE spid=?");
+    std::int64_t total = 0;
+    for (const Row &row : rows) {
+        line.insert(now, r.card, "系统管理员", batch, row.id);
+        stock.insert(row.sl, row.spid);
+        total += row.zjf;
+    }
+    Statement points = raw.prepare("UPDATE hyxx SET hyjf=hyjf-? WHERE hykh=?");
+    points.insert(total, r.card);
+    Statement history =
+        raw.prepare("INSERT INTO hyjfinfo (jfid, jflx, jf, hykh, czy, remark) VALUES (?, ?, ?, ?, ?, ?)");
+    history.insert(now, "减少积分", -total, r.card, "系统管理员",
+                   "会员积分兑换，兑换商品：3件，扣减【" + std::to_string(total / 10000) + "】个积分");
+    Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+    log.insert(now, now.substr(0, 10), "系统管理员",
+               "会员〖" + r.name + "〗兑换商品3件，花费积分：" + std::to_string(total / 10000) + "分");
+    raw.exec("COMMIT");
+}
+
+void redemption(TDM &dm, SqliteFile &raw, int runs)
+{
+    const std::optional<Redeeming> r = pickRedemption(raw, Clock::todayText().toStdString());
+    if (!r) {
+        printNote("redemption: the shop has no usable member with points enough for three gifts in stock");
+        return;
+    }
+    const qint64 lines = raw.scalar("SELECT count(*) FROM jifen");
+    std::vector<double> program, replay;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        const QString batch = NewRedemptionBatch(dm.ADOC1(), Clock::now(), QStringLiteral("BENCH"));
+        pendLines(raw, *r, batch.toStdString());
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        QElapsedTimer t;
+        t.start();
+        const RedemptionResult saved =
+            SaveRedemption(dm.ADOC1(), batch, QString::fromStdString(r->card), share::CurrentOperator);
+        program.push_back(t.nsecsElapsed() / 1e6);
+        if (!saved.saved())
+            printNote("redemption: refused with " + saved.refusal->text.toStdString());
+        undoRedemption(raw, *r, batch.toStdString());
+
+        pendLines(raw, *r, batch.toStdString());
+        raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        t.restart();
+        rawRedemption(raw, *r, batch.toStdString(), Clock::nowText().toStdString());
+        replay.push_back(t.nsecsElapsed() / 1e6);
+        undoRedemption(raw, *r, batch.toStdString());
+    }
+    const double peak = peakResidentMiB();
+    printRow("redemption of three lines committed (" + std::to_string(lines) + " redemption lines)", median(program),
+             median(replay), "<= 1.5x raw", peak);
+}
+
+// ---------------------------------------------------------------- redemption records
+
+double rawRedemptionScreen(SqliteFile &raw, int runs)
+{
+    return medianMs(runs, [&] {
+        Statement keys = raw.prepare("SELECT jifen.ID FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh "
+                                     "ORDER BY jifen.ID DESC LIMIT " +
+                                     std::to_string(ScreenRows));
+        std::string in;
+        while (keys.step()) {
+            if (!in.empty())
+                in += ',';
+            in += std::to_string(keys.columnInt(0));
+        }
+        keys.reset();
+        Statement rows = raw.prepare("SELECT jifen.ID, jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, "
+                                     "jifen.sptm, jifen.jf, jifen.sl, jifen.zjf, jifen.czy, jifen.jfid_bak FROM jifen "
+                                     "JOIN hyxx ON jifen.hykh = hyxx.hykh WHERE jifen.ID IN (" +
+                                     in + ")");
+        while (rows.step())
+            for (int c = 1; c < 12; ++c)
+                (void)rows.columnText(c);
+        rows.reset();
+    });
+}
+
+double rawRedemptionTotals(SqliteFile &raw, int runs)
+{
+    return medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT count(*), sum(jifen.sl), sum(jifen.zjf) FROM jifen "
+                                   "JOIN hyxx ON jifen.hykh = hyxx.hykh");
+        while (st.step())
+            (void)st.columnInt(0);
+        st.reset();
+    });
+}
+
+void redemptionRecords(SqliteFile &raw, int runs)
+{
+    const qint64 rows = raw.scalar("SELECT count(*) FROM jifen");
+    std::unique_ptr<Tfrmjf_to_lp_search> w;
+    std::vector<double> firstScreen, everything;
+    resetPeakResident();
+    for (int i = 0; i < runs; ++i) {
+        w.reset();
+        QElapsedTimer t;
+        t.start();
+        w = std::make_unique<Tfrmjf_to_lp_search>(RedemptionHistoryOfMember::No);
+        w->show();
+        QApplication::processEvents();
+        firstScreen.push_back(t.nsecsElapsed() / 1e6);
+        w->grid()->waitForReading();
+        everything.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double peak = peakResidentMiB();
+    printRow("redemption records: open on every line (" + std::to_string(rows) + " lines), first screen",
+             median(firstScreen), rawRedemptionScreen(raw, runs), "< 200 ms", peak);
+    printRow("redemption records: every key and the footer's count and sums", median(everything),
+             rawRedemptionTotals(raw, runs), "-", peak);
+    printNote("redemption records: the footer shows " + w->grid()->footerText(1).toStdString() + " lines, " +
+              w->grid()->footerText(8).toStdString() + " points");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString folder = shopFolder(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = benchRuns(5);
+
+    TDM dm(folder);
+    DM = &dm;
+    share::CurrentOperator = texts::Administrator;
+    SqliteFile raw(shopMainFile(folder).toStdString());
+    // The same durability as the program's connection.
+    raw.exec("PRAGMA synchronous=FULL");
+    raw.exec("PRAGMA busy_timeout=5000");
+
+    recharge(dm, raw, runs);
+    records(raw, runs);
+    redemption(dm, raw, runs);
+    redemptionRecords(raw, runs);
+
+    DM = nullptr;
+    return 0;
+}

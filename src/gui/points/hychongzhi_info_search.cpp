@@ -1,0 +1,18 @@
+#include "points/hychongzhi_info_search.h"
+
+#include "points/hychongzhi_info.h"
+#include "points/rechargerecords.h"
+
+namespace zv::points
+{
+
+Tfrmhychongzhi_info_search::Tfrmhychongzhi_info_search(Tfrmhychongzhi_info &owner, QWidget *parent)
+    : CriteriaSearchDialog(owner, QStringLiteral("会员充值记录查询"), parent)
+{
+    setObjectName(QStringLiteral("frmhychongzhi_info_search"));
+    setWindowTitle(QStringLiteral("查找"));
+    for (const RecordCriterion &c : RechargeRecordCriteria())
+        setFieldCriterion(c.field, c.criterion);
+}
+
+} // namespace zv::points

@@ -1,0 +1,35 @@
+#pragma once
+#include "util/queryform.h"
+
+namespace zv::points
+{
+
+// Whether the records window shows one member's lines (opened from the
+// redemption window's history button) or every member's (from the menu).
+enum class RedemptionHistoryOfMember { No, Yes };
+
+// "商品兑换查询": redemption lines with the member's name, newest first,
+// pending lines of an open batch included; read-only.
+class Tfrmjf_to_lp_search : public QueryForm
+{
+    Q_OBJECT
+public:
+    explicit Tfrmjf_to_lp_search(RedemptionHistoryOfMember history = RedemptionHistoryOfMember::No,
+                                 const QString &hykh = QString(), QWidget *parent = nullptr);
+
+    RedemptionHistoryOfMember history() const { return m_history; }
+
+    void FormShow() override;
+    // Every member's lines again, whatever the window was opened for.
+    void TBtnRefreshClick() override;
+    void applySearch(const criteria::SqlText &keys) override;
+
+protected:
+    std::unique_ptr<QDialog> createSearchDialog() override;
+
+private:
+    RedemptionHistoryOfMember m_history;
+    QString m_hykh;
+};
+
+} // namespace zv::points

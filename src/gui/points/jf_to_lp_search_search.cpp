@@ -1,0 +1,23 @@
+#include "points/jf_to_lp_search_search.h"
+
+#include "points/jf_to_lp_search.h"
+#include "points/redemptionrecords.h"
+#include "util/inputrules.h"
+
+#include <QLineEdit>
+
+namespace zv::points
+{
+
+Tfrmjf_to_lp_search_search::Tfrmjf_to_lp_search_search(Tfrmjf_to_lp_search &owner, QWidget *parent)
+    : CriteriaSearchDialog(owner, QStringLiteral("会员积分兑换礼品查询"), parent)
+{
+    setObjectName(QStringLiteral("frmjf_to_lp_search_search"));
+    setWindowTitle(QStringLiteral("查询"));
+    for (const criteria::Criterion &c : RedemptionRecordCriteria())
+        addFixedCriterion(c);
+    // The quantity and points criteria take whole numbers.
+    IntegerKeyFilter(Edtvalue);
+}
+
+} // namespace zv::points
