@@ -17,8 +17,6 @@ namespace zv::goods
 namespace
 {
 
-const QString NothingToDelete = QStringLiteral("没有要删除的明细商品数据！");
-
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
@@ -223,7 +221,7 @@ void ScratchPickerForm::SubMenu_DeleteClick()
 {
     guarded([this] {
         if (PickedLineCount(DM->ADOC1()) == 0 || m_ui->DBGridEh2->currentRow() < 0) {
-            Msg::information(NothingToDelete);
+            Msg::information(m_texts.nothingToDelete);
             return;
         }
         if (Msg::question(m_texts.deleteOneQuestion) != Msg::Button::Yes)
@@ -237,7 +235,7 @@ void ScratchPickerForm::SubMenu_DeleteAllClick()
 {
     guarded([this] {
         if (PickedLineCount(DM->ADOC1()) == 0) {
-            Msg::information(NothingToDelete);
+            Msg::information(m_texts.nothingToDelete);
             return;
         }
         if (Msg::question(m_texts.deleteAllQuestion) != Msg::Button::Yes)
@@ -278,12 +276,17 @@ void ScratchPickerForm::reject()
         TForm::reject();
 }
 
+int ScratchPickerForm::copyPickedLines()
+{
+    return CopyPickedLines(DM->ADOC1(), m_target, m_documentNo, LoadComputerName());
+}
+
 bool ScratchPickerForm::FormCloseQuery()
 {
     const QSqlDatabase db = DM->ADOC1();
     const auto copy = [&] {
         try {
-            m_copied = CopyPickedLines(db, m_target, m_documentNo, LoadComputerName());
+            m_copied = copyPickedLines();
             return true;
         } catch (const std::exception &e) {
             // Nothing was copied and the picked lines are still there: the

@@ -42,8 +42,8 @@ public:
 
     void FormShow() override;
     void SubMenu_ShowAllClick();
-    void BtnsearchClick();
-    void BtnclearClick();
+    virtual void BtnsearchClick();
+    virtual void BtnclearClick();
     void SubMenu_SelectClick();
     void SubMenu_EditClick();
     void SubMenu_DeleteClick();
@@ -67,6 +67,7 @@ protected:
         QString keepQuestion;  // closing with picked lines
         QString pickedBarcode; // title of the lower grid's barcode column
         QString pickedPrice;   // title of the lower grid's price column
+        QString nothingToDelete = QStringLiteral("没有要删除的明细商品数据！");
     };
 
     ScratchPickerForm(PickedLineTarget target, const QString &documentNo, const PickerTexts &texts, QWidget *parent);
@@ -79,6 +80,9 @@ protected:
     virtual void editPickedLine(const PurchaseLine &line) = 0;
     // Runs "显示所有(&A)" with the picker's list.
     virtual void showAll();
+    // Copies the picked lines into the document and empties the scratch
+    // table, all or nothing; returns the lines copied. Throws on failure.
+    virtual int copyPickedLines();
 
     PickerCriteria criteria() const;
     void openGoods(const criteria::SqlText &statement);
