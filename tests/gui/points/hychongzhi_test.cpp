@@ -303,6 +303,38 @@ TEST_F(RechargeWindow, ReceiptBoxFollowsTheSettingAndF1)
     EXPECT_TRUE(box->isChecked());
 }
 
+TEST_F(RechargeWindow, EndOpensTheDrawerAndATextReceiptIsFollowedByIt)
+{
+    const QString port = QDir(folder()).filePath(QStringLiteral("lpt1"));
+    auto written = [&] {
+        QFile f(port);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QFile touch(port);
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+    touch.close();
+    setPortOverride(QStringLiteral("LPT1"), port);
+    WriteBaseSet(db(), {{"kzf", QStringLiteral("Chr(27)+'p'+Chr(0)+Chr(60)+Chr(255)")}});
+    const QByteArray kick("\x1bp\x00<\xff", 5);
+    Tfrmhychongzhi w;
+    activate(w);
+    Msg::Recorder rec;
+    QTest::keyClick(child<QLineEdit>(w, "Edthykh"), Qt::Key_End);
+    EXPECT_EQ(written(), kick);
+    EXPECT_TRUE(rec.texts().isEmpty());
+
+    // A ticked receipt with the drawer on: the receipt, then the kick on the same port.
+    QFile::resize(port, 0);
+    WriteBaseSet(db(), {{"ismoneybox", true}});
+    child<QCheckBox>(w, "CheckBox1")->setChecked(true);
+    lookUp(w, QStringLiteral("1001"));
+    typeAmount(w, QStringLiteral("100"));
+    zv::test::click(w, "BtnSave");
+    EXPECT_EQ(rec.texts().last(), QStringLiteral("会员【张三】充值成功！"));
+    EXPECT_EQ(written(), kick);
+    EXPECT_EQ(count(QStringLiteral("chongzhi")), 1);
+}
+
 TEST_F(RechargeWindow, PortThatCannotBeOpenedStoresNothingAndKeepsTheForm)
 {
     WriteBaseSet(db(), {{"isprintxiaopiao", true}});
