@@ -7,7 +7,13 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <memory>
+#include <sqlite3.h>
 
 namespace zv::members
 {
@@ -62,12 +68,12 @@ criteria::SqlText MobileStatement(MobileSelection selection, const QDate &today,
 {
     switch (selection) {
     case MobileSelection::All:
-        return {QStringLiteral("select mobile from hyxx order by id"), {}};
+        return {QStringLiteral("select mobile,id from hyxx order by id"), {}};
     case MobileSelection::BirthdayToday:
-        return {QStringLiteral("select mobile from hyxx where substr(birthday,-5)=? order by id"),
+        return {QStringLiteral("select mobile,id from hyxx where substr(birthday,-5)=? order by id"),
                 {today.toString(QStringLiteral("MM-dd"))}};
     case MobileSelection::NoPoints:
-        return {QStringLiteral("select mobile from hyxx where hyjf<=0 order by id"), {}};
+        return {QStringLiteral("select mobile,id from hyxx where hyjf<=0 order by id"), {}};
     case MobileSelection::Points: {
         const QStringList &ops = criteria::comparisons();
         const qsizetype op = ops.indexOf(comparison.trimmed());
@@ -80,50 +86,157 @@ criteria::SqlText MobileStatement(MobileSelection selection, const QDate &today,
         const std::optional<Currency> n = Currency::parse(v);
         if (!n)
             throw UserError(texts::NotValid);
-        return {QStringLiteral("select mobile from hyxx where hyjf") + ops[op] + QStringLiteral("? order by id"),
+        return {QStringLiteral("select mobile,id from hyxx where hyjf") + ops[op] + QStringLiteral("? order by id"),
                 {n->toDb()}};
     }
     }
     return {};
 }
 
+namespace
+{
+
+// Reports the percentage done as the rows' keys approach the highest key.
+class KeyProgress
+{
+public:
+    KeyProgress(const QSqlDatabase &db, const std::function<void(int)> &progress) : m_progress(progress)
+    {
+        if (!m_progress)
+            return;
+        m_last = scalar(db, QStringLiteral("select max(id) from hyxx")).toLongLong();
+        m_progress(0);
+    }
+    void at(qint64 row, qint64 key)
+    {
+        if (!m_progress || m_last <= 0 || (row & 1023) != 0)
+            return;
+        const int percent = static_cast<int>(std::clamp<qint64>(key * 100 / m_last, 0, 100));
+        if (percent != m_shown) {
+            m_shown = percent;
+            m_progress(percent);
+        }
+    }
+    void done()
+    {
+        if (m_progress)
+            m_progress(100);
+    }
+
+private:
+    const std::function<void(int)> &m_progress;
+    qint64 m_last = 0;
+    int m_shown = 0;
+};
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Appends one number as MobileFileBytes does: trimmed, skipped when blank.
+void appendNumber(QByteArray &out, const char *text, int size, MobileFormat format)
+{
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(text[i]) < 0x80;
+    if (!ascii) {
+        // Blanks beyond ASCII (an ideographic space) are trimmed as the text is.
+        const QByteArray t = QString::fromUtf8(text, size).trimmed().toUtf8();
+        if (t.isEmpty())
+            return;
+        out += t;
+    } else {
+        int first = 0;
+        int last = size;
+        while (first < last && isAsciiBlank(text[first]))
+            ++first;
+        while (last > first && isAsciiBlank(text[last - 1]))
+            --last;
+        if (first == last)
+            return;
+        out.append(text + first, last - first);
+    }
+    if (format == MobileFormat::Semicolons)
+        out += ';';
+    else
+        out += QByteArrayLiteral("\r\n");
+}
+
+} // namespace
+
 QStringList ReadMobiles(const QSqlDatabase &db, const criteria::SqlText &statement,
                         const std::function<void(int)> &progress)
 {
-    qint64 total = 0;
-    if (progress) {
-        // The number of rows, for the percentage only.
-        QSqlQuery c = prepareQuery(db, QStringLiteral("select count(*) from (") + statement.sql + QLatin1Char(')'));
-        for (const QVariant &v : statement.binds)
-            c.addBindValue(v);
-        execQuery(c);
-        if (c.next())
-            total = c.value(0).toLongLong();
-        progress(0);
-    }
+    KeyProgress report(db, progress);
     QSqlQuery q = prepareQuery(db, statement.sql);
     q.setForwardOnly(true);
     for (const QVariant &v : statement.binds)
         q.addBindValue(v);
     execQuery(q);
     QStringList out;
-    if (total > 0)
-        out.reserve(static_cast<qsizetype>(total));
-    qint64 done = 0;
-    int shown = 0;
+    const bool keyed = q.record().count() > 1;
+    qint64 row = 0;
     while (q.next()) {
         out << q.value(0).toString();
-        ++done;
-        if (progress && total > 0 && (done & 1023) == 0) {
-            const int percent = static_cast<int>(done * 100 / total);
-            if (percent != shown) {
-                shown = percent;
-                progress(percent);
-            }
-        }
+        if (keyed)
+            report.at(++row, q.value(1).toLongLong());
     }
-    if (progress)
-        progress(100);
+    report.done();
+    return out;
+}
+
+QByteArray MobileFileFromStatement(const QSqlDatabase &db, const criteria::SqlText &statement, MobileFormat format,
+                                   const std::function<void(int)> &progress)
+{
+    sqlite3 *h = sqliteHandle(db);
+    if (!h)
+        return MobileFileBytes(ReadMobiles(db, statement, progress), format);
+
+    KeyProgress report(db, progress);
+    const QByteArray sql = statement.sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(h, sql.constData(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(st, sqlite3_finalize);
+    int index = 1;
+    for (const QVariant &v : statement.binds) {
+        int rc = SQLITE_OK;
+        if (v.typeId() == QMetaType::QString) {
+            const QByteArray text = v.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_int64(st, index, v.toLongLong());
+        }
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        ++index;
+    }
+    const bool keyed = sqlite3_column_count(st) > 1;
+    QByteArray out;
+    qint64 row = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        appendNumber(out, text ? text : "", sqlite3_column_bytes(st, 0), format);
+        if (keyed)
+            report.at(++row, sqlite3_column_int64(st, 1));
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (format == MobileFormat::Semicolons)
+        out += QByteArrayLiteral("\r\n");
+    report.done();
     return out;
 }
 

@@ -39,16 +39,25 @@ enum class MobileSelection {
     Points,        // "导出指定积分的会员手机号码": points compared with a number
 };
 
-// The statement of a selection, values bound, in key order. Points needs a
+// The statement of a selection, values bound, in key order: the column
+// mobile, then the member's key. Points needs a
 // comparison ("=", ">", "<", ">=", "<="; otherwise UserError
 // "请选择积分筛选条件！") and a number (fractions count; an empty box throws
 // UserError "请输入积分数值！", any other text that is no number the invalid-data text).
 criteria::SqlText MobileStatement(MobileSelection selection, const QDate &today, const QString &comparison = {},
                                   const QString &value = {});
 
-// The mobile column of a statement's rows, in their order. progress, when
-// given, is told the percentage done now and then. Throws DbError.
+// The first column (mobile) of a statement's rows, in their order. progress,
+// when given, is told the percentage done now and then (by the member key in
+// the second column, the rows coming in key order). Throws DbError.
 QStringList ReadMobiles(const QSqlDatabase &db, const criteria::SqlText &statement,
                         const std::function<void(int)> &progress = {});
+
+// The file's bytes for a statement's rows, as MobileFileBytes(ReadMobiles())
+// gives them, read straight from the connection without a text per row, so
+// that a million members take no longer than the database needs to read
+// them. Throws DbError.
+QByteArray MobileFileFromStatement(const QSqlDatabase &db, const criteria::SqlText &statement, MobileFormat format,
+                                   const std::function<void(int)> &progress = {});
 
 } // namespace zv::members

@@ -56,7 +56,10 @@ void Tfrmhygl_exportmobile::BtnExportClick()
     }
     const bool written = ExportMobilesToFile(
         this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
-        [&](const std::function<void(int)> &progress) { return ReadMobiles(DM->ADOC1(), statement, progress); });
+        [&](int format, const std::function<void(int)> &progress) {
+            return MobileFileFromStatement(DM->ADOC1(), statement,
+                                           format == 1 ? MobileFormat::OnePerLine : MobileFormat::Semicolons, progress);
+        });
     if (written)
         accept();
 }

@@ -47,8 +47,9 @@ void Tfrmhyjfinfo::FormShow()
 {
     try {
         withBusyCursor([this] {
+            // A busy card gathers tens of thousands of rows: they are read as they are shown.
             const criteria::SqlText s = MemberPointsHistory(m_hykh);
-            DBGridEh1->open(DM->ADOC1(), s.sql, s.binds);
+            DBGridEh1->openKeyed(DM->ADOC1(), s.sql, QStringLiteral("id"), s.binds);
         });
     } catch (const std::exception &e) {
         Msg::showException(e);

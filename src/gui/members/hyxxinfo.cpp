@@ -85,7 +85,6 @@ Tfrmhyxxinfo::Tfrmhyxxinfo(QWidget *parent) : TForm(parent), m_ui(std::make_uniq
     setObjectName(QStringLiteral("Tfrmhyxxinfo"));
     setSizeGripEnabled(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    m_list = new MemberList(m_ui->DBGridEh1, this);
     DBGridToExcel1 = new TDBGridToExcel(this);
     m_ui->DBGridEh1->setColumns(MemberQueryColumns());
     m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,6 +118,14 @@ DBGridEh *Tfrmhyxxinfo::grid() const
     return m_ui->DBGridEh1;
 }
 
+void Tfrmhyxxinfo::showMembers(const MemberListQuery &query)
+{
+    // Members in key order; the footer's count and sums come from one
+    // statement over the same condition.
+    m_ui->DBGridEh1->openKeyed(DM->ADOC1(), query.select() + QStringLiteral(" order by id"), QStringLiteral("id"),
+                               query.binds);
+}
+
 void Tfrmhyxxinfo::FormShow()
 {
     shown([this] {
@@ -126,7 +133,7 @@ void Tfrmhyxxinfo::FormShow()
             const QSqlDatabase db = DM->ADOC1();
             m_ui->DBGridEh1->setColumns(MemberQueryColumns(CustomFieldLabels(db)));
             BuildMemberTree(m_ui->TreeView1, db, false);
-            m_list->open(db, AllMembers());
+            showMembers(AllMembers());
         });
     });
 }
@@ -139,26 +146,26 @@ void Tfrmhyxxinfo::TreeView1Change()
     const auto node = MemberTreeNodeOf(selected.first());
     if (!node)
         return;
-    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
+    shown([&] { withBusyCursor([&] { showMembers(FilterMembersByTreeNode(*node)); }); });
 }
 
 void Tfrmhyxxinfo::BtnsearchClick()
 {
     // Card number and initials exactly, the name contained; all empty: every member.
     const MemberListQuery query = SearchPickerList(m_ui->Edthykh->text(), m_ui->Edtxm->text(), m_ui->Edtpyjm->text());
-    shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), query); }); });
+    shown([&] { withBusyCursor([&] { showMembers(query); }); });
 }
 
 void Tfrmhyxxinfo::BtnMoreSearchClick()
 {
     // The dialog's result replaces this window's list only.
-    Tfrmhyxxinfo_search dialog([this](const MemberListQuery &q) { m_list->open(DM->ADOC1(), q); }, this);
+    Tfrmhyxxinfo_search dialog([this](const MemberListQuery &q) { showMembers(q); }, this);
     runModal(dialog);
 }
 
 void Tfrmhyxxinfo::BtnExportClick()
 {
-    if (!m_list->hasRows()) {
+    if (!m_ui->DBGridEh1->isOpen() || m_ui->DBGridEh1->rowCount() == 0) {
         Msg::information(QStringLiteral("表格内没有要导出的会员数据！"));
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
-#include "members/membergrid.h"
+#include "members/memberlist.h"
+#include "util/dbgrideh.h"
 #include "util/form.h"
 
 #include <QHash>
@@ -31,7 +32,9 @@ public:
     ~Tfrmhyxxinfo() override;
 
     DBGridEh *grid() const;
-    MemberList &list() const { return *m_list; }
+    // Shows the members of a condition (the tree's, a search's), a screenful
+    // at a time. Throws DbError; a refused statement leaves the rows shown.
+    void showMembers(const MemberListQuery &query);
 
     void BtnsearchClick();
     void BtnMoreSearchClick();
@@ -44,7 +47,6 @@ protected:
 
 private:
     const std::unique_ptr<Ui::Tfrmhyxxinfo> m_ui;
-    MemberList *m_list;
     TDBGridToExcel *DBGridToExcel1;
     QMenu *PopupMenu1 = nullptr;
 };

@@ -164,7 +164,11 @@ void Tfrmmrsjtx_alert::FormShow()
     m_ui->Label1->hide();
     m_ui->Edtknye_cs->hide();
     const QDate today = Clock::today();
-    shown([&] { openKeyed(m_ui->DBGridEh1, DailyDueReminders(today)); });
+    // A day's reminders are a short list, read whole; the card lists may hold most members.
+    shown([&] {
+        const criteria::SqlText due = DailyDueReminders(today);
+        m_ui->DBGridEh1->open(db, due.sql, due.binds);
+    });
     shown([&] { openKeyed(m_ui->DBGridEh2, ExpiredCards(today)); });
     shown([&] { openLowBalance(); });
     QGuiApplication::restoreOverrideCursor();

@@ -12,7 +12,7 @@ namespace zv::members
 {
 
 bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
-                         const std::function<QStringList(const std::function<void(int)> &)> &read)
+                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
 {
     const QString chosen = FileDialogs::getSaveFileName(dialog, QStringLiteral("导出会员手机号码"), QString(),
                                                         QStringLiteral("文本文件(*.txt)"));
@@ -20,11 +20,10 @@ bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
         return false;
     const QString path = MobileFileName(chosen);
     try {
-        QStringList mobiles;
+        QByteArray bytes;
         RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
-                        [&](const std::function<void(int)> &progress) { mobiles = read(progress); });
-        WriteMobileFile(path,
-                        MobileFileBytes(mobiles, format == 1 ? MobileFormat::OnePerLine : MobileFormat::Semicolons));
+                        [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
+        WriteMobileFile(path, bytes);
     } catch (const UserError &e) {
         Msg::error(e.text(), QStringLiteral("错误"));
         return false;
@@ -54,21 +53,20 @@ void Tfrmmrsjtx_alert_exportmobile::FormShow()
 
 void Tfrmmrsjtx_alert_exportmobile::BtnExportClick()
 {
-    const bool written = ExportMobilesToFile(this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
-                                             [this](const std::function<void(int)> &progress) {
-                                                 // The rows as the tab shows them, from the first.
-                                                 QStringList mobiles;
-                                                 const int rows = m_grid.rowCount();
-                                                 mobiles.reserve(rows);
-                                                 for (int row = 0; row < rows; ++row) {
-                                                     mobiles << m_grid.value(row, QStringLiteral("mobile")).toString();
-                                                     if (row % 1000 == 0)
-                                                         progress(static_cast<int>(qint64(row) * 100 / rows));
-                                                 }
-                                                 progress(100);
-                                                 return mobiles;
-                                             });
-    if (written)
+    // The rows as the tab shows them, from the first.
+    const auto read = [this](int format, const std::function<void(int)> &progress) {
+        QStringList mobiles;
+        const int rows = m_grid.rowCount();
+        mobiles.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            mobiles << m_grid.value(row, QStringLiteral("mobile")).toString();
+            if (row % 1000 == 0)
+                progress(static_cast<int>(qint64(row) * 100 / rows));
+        }
+        progress(100);
+        return MobileFileBytes(mobiles, format == 1 ? MobileFormat::OnePerLine : MobileFormat::Semicolons);
+    };
+    if (ExportMobilesToFile(this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1, read))
         accept();
 }
 

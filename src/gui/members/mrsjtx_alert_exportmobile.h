@@ -1,7 +1,7 @@
 #pragma once
 #include "util/form.h"
 
-#include <QStringList>
+#include <QByteArray>
 #include <functional>
 #include <memory>
 
@@ -20,11 +20,12 @@ namespace Ui
 class Tfrmmrsjtx_alert_exportmobile;
 }
 
-// Asks for a file name and writes the numbers the reading gives, in the
-// chosen format; a write that fails is shown and nothing is reported as done.
-// Returns whether the file was written (a cancelled file dialog: false).
+// Asks for a file name and writes the bytes the reading gives for the chosen
+// format (0 or 1), with the progress bar showing; a write that fails is shown
+// and nothing is reported as done. Returns whether the file was written (a
+// cancelled file dialog: false).
 bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
-                         const std::function<QStringList(const std::function<void(int)> &)> &read);
+                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read);
 
 // "手机导出格式": the mobile numbers of the rows the daily reminder window's
 // tab shows, in its order, written to a text file.

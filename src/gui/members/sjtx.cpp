@@ -121,7 +121,13 @@ void Tfrmsjtx::TBtnRefreshClick()
 
 void Tfrmsjtx::TBtnTodayClick()
 {
-    showList(ReminderList(ReminderDueCondition(Clock::today())));
+    // A day's reminders are a short list: read whole, in one statement.
+    const criteria::SqlText today = ReminderList(ReminderDueCondition(Clock::today()));
+    try {
+        withBusyCursor([&] { DBGridEh1->open(DM->ADOC1(), today.sql, today.binds); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
 }
 
 void Tfrmsjtx::requery(qint64 currentId, int nearRow)

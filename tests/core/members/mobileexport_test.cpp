@@ -97,6 +97,10 @@ protected:
             {"A4", " 13900000004 ", "", 0},                // no birthday
             {"A5", "13900000005", "03-15", 5000},          // only month and day
             {"A'6", "13900000001", "2001-03-15", 1000000}, // the same mobile again
+            {"A7",
+             "\u3000"
+             "13900000007\t",
+             "", 50000}, // an ideographic space and a tab around it
         };
         for (const auto &m : members)
             runQuery(db(),
@@ -107,8 +111,12 @@ protected:
     }
     QByteArray bytes(members::MobileSelection selection, const QString &comparison = {}, const QString &value = {})
     {
-        const QStringList mobiles =
-            ReadMobiles(db(), MobileStatement(selection, QDate(2024, 3, 15), comparison, value));
+        const criteria::SqlText statement = MobileStatement(selection, QDate(2024, 3, 15), comparison, value);
+        const QStringList mobiles = ReadMobiles(db(), statement);
+        // The direct reading gives the very bytes of the texts read one by one.
+        for (MobileFormat f : {MobileFormat::Semicolons, MobileFormat::OnePerLine}) {
+            EXPECT_EQ(MobileFileFromStatement(db(), statement, f), MobileFileBytes(mobiles, f));
+        }
         return MobileFileBytes(mobiles, MobileFormat::Semicolons);
     }
 };
@@ -116,7 +124,8 @@ protected:
 TEST_F(MobileExport, EachOption)
 {
     using S = members::MobileSelection;
-    EXPECT_EQ(bytes(S::All), QByteArray("13900000001;13900000002;13900000004;13900000005;13900000001;\r\n"));
+    EXPECT_EQ(bytes(S::All),
+              QByteArray("13900000001;13900000002;13900000004;13900000005;13900000001;13900000007;\r\n"));
     // The stored birthday ends in today's month and day.
     EXPECT_EQ(bytes(S::BirthdayToday), QByteArray("13900000001;13900000005;13900000001;\r\n"));
     EXPECT_EQ(bytes(S::NoPoints), QByteArray("13900000004;\r\n"));
@@ -141,7 +150,7 @@ TEST_F(MobileExport, ProgressReachesTheEnd)
     QList<int> steps;
     const QStringList all = ReadMobiles(db(), MobileStatement(members::MobileSelection::All, QDate(2024, 3, 15)),
                                         [&](int p) { steps << p; });
-    EXPECT_EQ(all.size(), 7);
+    EXPECT_EQ(all.size(), 8);
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.first(), 0);
     EXPECT_EQ(steps.last(), 100);
