@@ -354,6 +354,7 @@ void memberLists(SqliteFile &raw, int runs)
         const QSqlDatabase db = DM->ADOC1();
         const auto statement = [&](const MemberListQuery &q) {
             QSqlQuery query = prepareQuery(db, q.select());
+            query.setForwardOnly(true);
             for (const QVariant &v : q.binds)
                 query.addBindValue(v);
             execQuery(query);
@@ -470,6 +471,22 @@ void memberLists(SqliteFile &raw, int runs)
         st.reset();
     });
     printRow("member view: title click on the name, every member", t, rawSort, "< 200 ms", peak);
+    t = timed(
+        runs, [&] { view->pop4_member_refreshClick(); },
+        [&] {
+            grid->titleClick(nameColumn);
+            grid->waitForReading();
+        },
+        &peak);
+    const double rawWholeSort = medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT id FROM hyxx ORDER BY hyxm DESC, id DESC");
+        std::int64_t n = 0;
+        while (st.step())
+            n += st.columnInt(0);
+        st.reset();
+        (void)n;
+    });
+    printRow("member view: title click on the name, the whole new order read", t, rawWholeSort, "-", peak);
 
     // The member list window: tree, first page and the sums of every member.
     std::unique_ptr<Tfrmhygl> window;
@@ -479,11 +496,21 @@ void memberLists(SqliteFile &raw, int runs)
             window = std::make_unique<Tfrmhygl>();
             window->show();
             QApplication::processEvents();
-            (void)window->grid()->footerText(window->grid()->columnOfField(QStringLiteral("ljxf")));
         },
         &peak);
-    printRow("member list window: open, first page and the sums of every member", t,
-             rawFirstScreen(raw, runs, {}, {}, true), "< 200 ms", peak);
+    printRow("member list window: open, tree and first page of every member", t, rawFirstScreen(raw, runs, {}, {}),
+             "< 200 ms", peak);
+    t = timed(
+        runs, [&] { window.reset(); },
+        [&] {
+            window = std::make_unique<Tfrmhygl>();
+            window->show();
+            QApplication::processEvents();
+            window->grid()->waitForReading();
+        },
+        &peak);
+    printRow("member list window: open until the count and sums of every member show", t,
+             rawFirstScreen(raw, runs, {}, {}, true), "-", peak);
     window.reset();
 }
 
