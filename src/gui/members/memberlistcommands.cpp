@@ -5,6 +5,7 @@
 #include "members/hygl_add.h"
 #include "members/hygl_exportmobile.h"
 #include "members/hyjfinfo.h"
+#include "util/commandregistry.h"
 #include "util/gridlistform.h"
 #include "util/logging.h"
 #include "util/modal.h"
@@ -287,10 +288,22 @@ QMenu *MemberListCommands::addZeroingMenu(QMenu *parent)
 
 // ---------------------------------------------------------------- windows of other parts
 
+// Opens a window of another subsystem on a member; false when there is none.
+bool MemberListCommands::openForMember(const QString &target, const MemberRecord &member)
+{
+    CommandCall call;
+    call.key = member.hykh;
+    if (!openTarget(target, call))
+        return false;
+    // The window may have changed the member: the list shows the row as it is now.
+    shown([&] { m_list.refreshCurrentRow(); });
+    return true;
+}
+
 void MemberListCommands::showRechargeWindow(const MemberRecord &member)
 {
-    // The recharge window, filled from this member and working on this list's row.
-    notYetAvailable("recharge window", &member);
+    if (!openForMember(QStringLiteral("Tfrmhychongzhi.FromMemberList"), member))
+        notYetAvailable("recharge window", &member);
 }
 
 void MemberListCommands::showLossWindow(const MemberRecord &member, bool reportLoss)
@@ -312,7 +325,8 @@ void MemberListCommands::showCardChangeWindow(const MemberRecord &member)
 
 void MemberListCommands::showRedemptionWindow(const MemberRecord &member)
 {
-    notYetAvailable("redemption window", &member);
+    if (!openForMember(QStringLiteral("Tfrmjf_to_lp.ForMember"), member))
+        notYetAvailable("redemption window", &member);
 }
 
 void MemberListCommands::showTransferWindow(const MemberRecord &member)

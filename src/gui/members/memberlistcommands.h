@@ -56,6 +56,7 @@ private:
     // list's notice or the member's refusal has been shown.
     std::optional<MemberRecord> currentMember(ListMemberCommand command);
 
+    bool openForMember(const QString &target, const MemberRecord &member);
     // The windows of the commands below take the member checked here.
     void showRechargeWindow(const MemberRecord &member);
     void showLossWindow(const MemberRecord &member, bool reportLoss);

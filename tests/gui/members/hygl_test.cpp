@@ -426,21 +426,34 @@ TEST_F(MemberListWindow, WalkInMemberIsRefusedByTheCardCommandsButNotByRedemptio
         if (!rec.shown().isEmpty()) {
             EXPECT_EQ(rec.shown().first().icon, Msg::Icon::Warning) << c.what;
         }
-        EXPECT_TRUE(script.shownDialogs().isEmpty()) << c.what;
+        // Only the redemption goes on: its window opens on the walk-in member.
+        EXPECT_EQ(script.shownDialogs(), *c.expected ? QStringList() : QStringList{QStringLiteral("frmjf_to_lp")})
+            << c.what;
     }
     // Refused members leave the list as it was.
     EXPECT_EQ(w->grid()->currentValue(QStringLiteral("hykh")).toString(), QStringLiteral("0000"));
     EXPECT_EQ(w->grid()->rowCount(), 6);
 
     // An expired member may be recharged from the list, not given gifts.
+    runQuery(db(), QStringLiteral("update hyxx set czjcyhms='不优惠' where hykh='A004'"));
     selectCard(*w->grid(), "A004");
     {
+        ModalScript script;
+        script.next([](QDialog &recharge) {
+            // The list's member, whose card the window does not let change.
+            EXPECT_EQ(child<QLabel>(recharge, "Lblhykh")->text(), QStringLiteral("A004"));
+            EXPECT_TRUE(child<QLineEdit>(recharge, "Edthykh")->isReadOnly());
+            recharge.reject();
+        });
         Msg::Recorder rec;
         press(*w, "TBtnChongzhi");
         EXPECT_TRUE(rec.shown().isEmpty());
+        EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmhychongzhi")});
         trigger(*w, "popmenu_hyjfchange");
         EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("该会员已到期，不能进行积分兑换！")});
+        EXPECT_EQ(script.shownDialogs().size(), 1);
     }
+    EXPECT_EQ(w->grid()->currentValue(QStringLiteral("hykh")).toString(), QStringLiteral("A004"));
 }
 
 TEST_F(MemberListWindow, CommandsCheckTheirRightsFirst)
