@@ -1,4 +1,5 @@
 #include "members/memberlistcommands.h"
+#include "members/memberlistsupport.h"
 
 #include "members/hybillinfo.h"
 #include "members/hyedit_pass.h"
@@ -18,6 +19,8 @@
 namespace zv::members
 {
 
+using namespace listcommands;
+
 namespace
 {
 
@@ -27,23 +30,6 @@ void showNotice(const ListNotice &notice)
         Msg::warning(notice.text);
     else
         Msg::information(notice.text);
-}
-
-// Runs a step whose database error is shown, not thrown further.
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-// A command whose window another part of the program provides: until it is
-// there, the command ends after its checks.
-void notYetAvailable(const char *what, const MemberRecord *member = nullptr)
-{
-    qCInfo(lcMembers) << what << "is not available yet" << (member ? member->hykh : QString());
 }
 
 } // namespace
@@ -306,32 +292,10 @@ void MemberListCommands::showRechargeWindow(const MemberRecord &member)
         notYetAvailable("recharge window", &member);
 }
 
-void MemberListCommands::showLossWindow(const MemberRecord &member, bool reportLoss)
-{
-    // The loss report or its cancelling: a confirmation for a discount card,
-    // the member's password otherwise.
-    notYetAvailable(reportLoss ? "loss report" : "loss cancelling", &member);
-}
-
-void MemberListCommands::showStatusWindow(const MemberRecord &member)
-{
-    notYetAvailable("status window", &member);
-}
-
-void MemberListCommands::showCardChangeWindow(const MemberRecord &member)
-{
-    notYetAvailable("card change window", &member);
-}
-
 void MemberListCommands::showRedemptionWindow(const MemberRecord &member)
 {
     if (!openForMember(QStringLiteral("Tfrmjf_to_lp.ForMember"), member))
         notYetAvailable("redemption window", &member);
-}
-
-void MemberListCommands::showTransferWindow(const MemberRecord &member)
-{
-    notYetAvailable("transfer window", &member);
 }
 
 void MemberListCommands::showMobileExport()
@@ -350,22 +314,6 @@ void MemberListCommands::showAccount(const MemberRecord &member)
 {
     Tfrmhybillinfo window(member, m_owner);
     runModal(window);
-}
-
-void MemberListCommands::deleteMember(const MemberRecord &member)
-{
-    // The deletion with the member's history, after its confirmation.
-    notYetAvailable("member deletion", &member);
-}
-
-void MemberListCommands::zeroMember(Zeroing what, const MemberRecord &member)
-{
-    notYetAvailable(what == Zeroing::Points ? "zeroing of points" : "zeroing of totals", &member);
-}
-
-void MemberListCommands::zeroAll(Zeroing what)
-{
-    notYetAvailable(what == Zeroing::Points ? "zeroing of all points" : "zeroing of all totals");
 }
 
 } // namespace zv::members
