@@ -1,5 +1,6 @@
 #include "members/membersave.h"
 
+#include "members/cardchange.h"
 #include "members/memberrecord.h"
 #include "util/clock.h"
 #include "util/errors.h"
@@ -171,7 +172,8 @@ int updateMember(const QSqlDatabase &db, const Columns &c, const QString &hykh)
 
 } // namespace
 
-std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditMode mode, const MemberForm &form)
+std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditMode mode, const MemberForm &form,
+                                             const QString &dataFolder)
 {
     const QString card = form.hykh.trimmed();
     const QString kind = form.hyklx.trimmed();
@@ -218,8 +220,11 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
                            Icon::Warning, MemberField::CountMode);
     }
 
+    // A number whose bills, recharges, points or photo remain from a changed
+    // card would hand that past to the new member.
     if (mode == MemberEditMode::Add &&
-        scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {card}).toLongLong() > 0)
+        (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {card}).toLongLong() > 0 ||
+         CardNumberHasHistory(db, dataFolder, card)))
         return refusal(QStringLiteral("会员卡号重复，请检查！"), Hint, Icon::Error, MemberField::CardNumber);
 
     if (auto r = checkNumber(form.hyjf, MemberField::Points))
@@ -239,7 +244,7 @@ MemberSaveResult SaveMember(const QSqlDatabase &db, MemberEditMode mode, const Q
                             const PhotoPlan &photo)
 {
     MemberSaveResult result;
-    result.refusal = CheckMemberSave(db, mode, form);
+    result.refusal = CheckMemberSave(db, mode, form, dataFolder);
     if (result.refusal)
         return result;
 

@@ -83,8 +83,11 @@ struct MemberRefusal {
 // only; the first that fails, or nothing. Adding also refuses a card number
 // another member has (blanks around it and letter case do not count). Numbers
 // that the boxes would refuse (points, amount, fee) are refused last, with the
-// box's own message. Reads only. Throws DbError.
-std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditMode mode, const MemberForm &form);
+// box's own message. A new card number is refused in the same words when
+// the history of an earlier card still carries it (CardNumberHasHistory; the
+// photo file only when dataFolder is given). Reads only. Throws DbError.
+std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditMode mode, const MemberForm &form,
+                                             const QString &dataFolder = QString());
 
 struct MemberSaveResult {
     std::optional<MemberRefusal> refusal;

@@ -502,4 +502,56 @@ TEST_F(MemberSave, EditorListsAndLabels)
     EXPECT_EQ(OfferDescription(db(), QStringLiteral("十次%")), QString());
 }
 
+TEST_F(MemberSave, NumberStillCarriedByAnEarlierCardsHistoryIsRefused)
+{
+    // A card changed for another number leaves its history under the old one:
+    // a new member must not take it over.
+    struct Case {
+        const char *label;
+        std::function<void(const QString &card)> leave;
+    };
+    const Case cases[] = {
+        {"bill",
+         [&](const QString &c) {
+             runQuery(db(), QStringLiteral("insert into xfxx (xfid, hykh) values ('XF1', ?)"), {c});
+         }},
+        {"recharge",
+         [&](const QString &c) {
+             runQuery(db(), QStringLiteral("insert into chongzhi (czid, hykh) values ('x', ?)"), {c});
+         }},
+        {"points history",
+         [&](const QString &c) {
+             runQuery(db(), QStringLiteral("insert into hyjfinfo (jfid, hykh) values ('x', ?)"), {c});
+         }},
+        {"redemption line",
+         [&](const QString &c) {
+             runQuery(db(), QStringLiteral("insert into jifen (jfid, hykh) values ('x', ?)"), {c});
+         }},
+        {"photo",
+         [&](const QString &c) {
+             QDir().mkpath(picFolder());
+             QFile f(MemberPhotoPath(folder(), c));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(jpegOf(Qt::blue, 50));
+         }},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString card = QStringLiteral("O'K%_") + QString::number(++n);
+        c.leave(card);
+        MemberForm f = discountForm();
+        f.hykh = QStringLiteral(" ") + card + QStringLiteral(" ");
+        const MemberSaveResult r = save(f);
+        ASSERT_FALSE(r.saved()) << c.label;
+        EXPECT_EQ(r.refusal->text, QStringLiteral("会员卡号重复，请检查！")) << c.label;
+        EXPECT_EQ(r.refusal->field, MemberField::CardNumber) << c.label;
+        EXPECT_EQ(count(QStringLiteral("hyxx")), members0) << c.label;
+        EXPECT_EQ(count(QStringLiteral("rzinfo")), log0) << c.label;
+    }
+    // A number nobody's past carries is taken.
+    MemberForm f = discountForm();
+    f.hykh = QStringLiteral("O'K%_9");
+    EXPECT_TRUE(save(f).saved());
+}
+
 } // namespace

@@ -1,0 +1,152 @@
+#include "members/cardchange.h"
+
+#include "members/memberphoto.h"
+#include "util/clock.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QFileInfo>
+
+namespace zv::members
+{
+namespace
+{
+
+using Icon = CardRefusal::Icon;
+
+CardRefusal refusal(const QString &text, const QString &caption, Icon icon, CardField field)
+{
+    return CardRefusal{text, caption, icon, field};
+}
+
+const QString Hint = QStringLiteral("提示");
+const QString Reminder = QStringLiteral("提醒");
+
+bool holdsValue(const QString &kind)
+{
+    return kind == cardkind::StoredValue || kind == cardkind::Count;
+}
+
+// The same card under a replacement: the number compares as the column does.
+bool sameCard(const QString &oldCard, const QString &newCard)
+{
+    return oldCard.compare(newCard, Qt::CaseInsensitive) == 0;
+}
+
+QString feeText(const CardChangeInput &input)
+{
+    return input.fee.trimmed();
+}
+
+std::optional<CardRefusal> check(const QSqlDatabase &db, const QString &dataFolder, const CardChangeInput &input,
+                                 const MemberRecord *stored)
+{
+    const QString oldCard = input.oldCard.trimmed();
+    const QString newCard = input.newCard.trimmed();
+    if (oldCard.isEmpty())
+        return refusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), Hint, Icon::Information, CardField::Card);
+    const QString status = stored ? stored->hyzt : input.shownStatus;
+    if (status == cardstatus::Stopped || status == cardstatus::Lost)
+        return refusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), Hint, Icon::Information,
+                       CardField::Card);
+    if (newCard.isEmpty())
+        return refusal(QStringLiteral("请填写新会员卡号！"), Hint, Icon::Information, CardField::NewCard);
+    if (!sameCard(oldCard, newCard) &&
+        (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {newCard}).toLongLong() > 0 ||
+         CardNumberHasHistory(db, dataFolder, newCard)))
+        return refusal(QStringLiteral("新会员卡号【") + newCard + QStringLiteral("】已经在会员库中启用，请重新填写！"),
+                       QStringLiteral("会员卡号已启用"), Icon::Warning, CardField::NewCard);
+    const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadMember(db, oldCard);
+    if (!member)
+        return refusal(QStringLiteral("没有该会员资料！请检查。"), Hint, Icon::Information, CardField::Card);
+    if (holdsValue(member->hyklx)) {
+        if (!MemberPasswordMatches(db, member->hykh, input.oldPassword.trimmed()))
+            return refusal(QStringLiteral("旧卡的会员密码错误！"), Reminder, Icon::Warning, CardField::OldPassword);
+        if (input.newPassword.trimmed() != input.confirmPassword.trimmed())
+            return refusal(QStringLiteral("新卡的密码两次输入的不一样！"), Reminder, Icon::Information,
+                           CardField::NewPassword);
+    }
+    const auto fee = Currency::parse(feeText(input));
+    if (!fee || *fee < Currency())
+        return refusal(texts::NotMoney, Hint, Icon::Error, CardField::Fee);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool CardNumberHasHistory(const QSqlDatabase &db, const QString &dataFolder, const QString &hykh)
+{
+    const QString card = hykh.trimmed();
+    const QVariant found =
+        scalar(db,
+               QStringLiteral("select exists(select 1 from xfxx where hykh=?) or exists(select 1 from chongzhi where "
+                              "hykh=?) or exists(select 1 from hyjfinfo where hykh=?) or exists(select 1 from "
+                              "jifen where hykh=?)"),
+               {card, card, card, card});
+    if (found.toLongLong() != 0)
+        return true;
+    return !dataFolder.isEmpty() && QFileInfo::exists(MemberPhotoPath(dataFolder, card));
+}
+
+std::optional<CardRefusal> CheckCardChange(const QSqlDatabase &db, const QString &dataFolder,
+                                           const CardChangeInput &input)
+{
+    return check(db, dataFolder, input, nullptr);
+}
+
+QString CardChangeQuestion(const QString &hyxm, const CardChangeInput &input)
+{
+    return QStringLiteral("会员【") + hyxm + QStringLiteral("】原卡号《") + input.oldCard.trimmed() +
+           QStringLiteral("》，新卡号《") + input.newCard.trimmed() + QStringLiteral("》，收工本费〖") +
+           feeText(input) + QStringLiteral("〗元，是否确认？");
+}
+
+QString CardChangeLogText(const QString &hyxm, const CardChangeInput &input)
+{
+    return QStringLiteral("会员【") + hyxm + QStringLiteral("】换卡或补卡，原卡号《") + input.oldCard.trimmed() +
+           QStringLiteral("》，新卡号《") + input.newCard.trimmed() + QStringLiteral("》，收工本费：") +
+           feeText(input) + QStringLiteral("元");
+}
+
+QString CardChangeSavedText(const QString &hyxm, const CardChangeInput &input)
+{
+    return QStringLiteral("会员【") + hyxm + QStringLiteral("】更换的新会员卡号为〖") + input.newCard.trimmed() +
+           QStringLiteral("〗，收取工本费〖") + feeText(input) + QStringLiteral("〗元！");
+}
+
+CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolder, const CardChangeInput &input,
+                                const QString &czy)
+{
+    CardChangeResult result;
+    Transaction t(db);
+    const auto member = LoadMember(db, input.oldCard.trimmed());
+    if (!member) {
+        result.refusal = refusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
+                                                                   : QStringLiteral("没有该会员资料！请检查。"),
+                                 Hint, Icon::Information, CardField::Card);
+        return result;
+    }
+    if ((result.refusal = check(db, dataFolder, input, &*member)))
+        return result;
+
+    const QString newCard = input.newCard.trimmed();
+    // A replacement card keeps the number its history and photo are filed under.
+    const QString stored = sameCard(member->hykh, newCard) ? member->hykh : newCard;
+    if (holdsValue(member->hyklx))
+        runQuery(db, QStringLiteral("update hyxx set hykh=?, hypass=? where id=?"),
+                 {stored, input.newPassword.trimmed(), member->id});
+    else
+        runQuery(db, QStringLiteral("update hyxx set hykh=? where id=?"), {stored, member->id});
+    const QString logText = CardChangeLogText(member->hyxm, input);
+    runQuery(
+        db, QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy, bz) values (?, ?, ?, ?, ?, ?)"),
+        {Clock::nowText(), texts::CardFeeItem, texts::Income, Currency::parse(feeText(input))->toDb(), czy, logText});
+    AppendOperationLog(db, logText, czy);
+    t.commit();
+    result.hyxm = member->hyxm;
+    result.card = stored;
+    return result;
+}
+
+} // namespace zv::members

@@ -1,0 +1,171 @@
+#include "members/cardstatus.h"
+
+#include "members/memberlist.h"
+#include "members/membertexts.h"
+#include "util/errors.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+
+namespace zv::members
+{
+namespace
+{
+
+using Icon = CardRefusal::Icon;
+
+CardRefusal info(const QString &text, CardField field)
+{
+    return CardRefusal{text, QStringLiteral("提示"), Icon::Information, field};
+}
+
+CardRefusal fromNotice(const ListNotice &notice)
+{
+    return CardRefusal{notice.text, QStringLiteral("提示"),
+                       notice.icon == ListNotice::Icon::Warning ? Icon::Warning : Icon::Information, CardField::None};
+}
+
+const QString NoSuchMember = QStringLiteral("没有该会员资料！请检查。");
+
+} // namespace
+
+CardLookup FindMemberByCardOrPinyin(const QSqlDatabase &db, const QString &text)
+{
+    CardLookup result;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        result.refusal = info(QStringLiteral("请输入会员卡号或拼音简码！"), CardField::Card);
+        return result;
+    }
+    // Each side of the "or" is read through its own index; the first member in
+    // table order wins when several share the initials.
+    QSqlQuery q = runQuery(db,
+                           QStringLiteral("select * from hyxx where id = (select min(id) from ("
+                                          "select id from hyxx where hykh=? union all "
+                                          "select id from hyxx where pyjm=?))"),
+                           {t, t});
+    if (!q.next()) {
+        result.refusal = info(NoSuchMember, CardField::Card);
+        return result;
+    }
+    result.member = MemberFromRecord(q.record());
+    return result;
+}
+
+CardValueLabel CardValueFor(const MemberRecord &member)
+{
+    if (member.hyklx == cardkind::StoredValue)
+        return {QStringLiteral("卡内余额："), member.knye_cs.toShortest()};
+    if (member.hyklx == cardkind::Count)
+        return {QStringLiteral("剩余次数："), member.knye_cs.toShortest()};
+    return {QStringLiteral("会员积分："), member.hyjf.toShortest()};
+}
+
+QStringList StatusChoices()
+{
+    return {cardstatus::Lost, CancelLossChoice, cardstatus::Stopped, cardstatus::Usable};
+}
+
+std::optional<CardRefusal> CheckStatusChange(const QString &hykh, const QString &currentStatus,
+                                             const QString &selection)
+{
+    if (hykh.isEmpty())
+        return info(QStringLiteral("请先选择要设置状态的会员资料！"), CardField::Card);
+    if (selection.isEmpty())
+        return info(QStringLiteral("请先选择要设置的会员状态！"), CardField::Status);
+    if (selection == currentStatus)
+        return info(QStringLiteral("该会员状态已经是“") + currentStatus + QStringLiteral("”状态下！"),
+                    CardField::Status);
+    if (selection == CancelLossChoice && currentStatus != cardstatus::Lost)
+        return info(QStringLiteral("该会员状态已经是“") + currentStatus + QStringLiteral("”状态下，不能解除挂失！"),
+                    CardField::Status);
+    return std::nullopt;
+}
+
+QString StatusQuestion(const QString &hyxm, const QString &selection)
+{
+    return QStringLiteral("确实要将会员〖") + hyxm + QStringLiteral("〗的状态设置为【") + selection +
+           QStringLiteral("】吗？");
+}
+
+StatusResult SetMemberStatus(const QSqlDatabase &db, const QString &hykh, const QString &selection, const QString &czy)
+{
+    StatusResult result;
+    if (!StatusChoices().contains(selection)) {
+        result.refusal = info(QStringLiteral("请先选择要设置的会员状态！"), CardField::Status);
+        return result;
+    }
+    Transaction t(db);
+    // The member as stored decides, not what a window showed a while ago.
+    const auto member = LoadMember(db, hykh);
+    if (!member) {
+        result.refusal = info(NoSuchMember, CardField::Card);
+        return result;
+    }
+    if (IsWalkInMember(member->hyxm)) {
+        result.refusal = fromNotice({refusals::WalkInStatus, ListNotice::Icon::Warning});
+        result.refusal->field = CardField::Card;
+        return result;
+    }
+    if ((result.refusal = CheckStatusChange(member->hykh, member->hyzt, selection)))
+        return result;
+    const QString stored = selection == CancelLossChoice ? cardstatus::Usable : selection;
+    runQuery(db, QStringLiteral("update hyxx set hyzt=? where id=?"), {stored, member->id});
+    AppendOperationLog(db,
+                       QStringLiteral("会员〖") + member->hyxm + QStringLiteral("〗状态由原来“") + member->hyzt +
+                           QStringLiteral("”设置成为“") + selection + QStringLiteral("”"),
+                       czy);
+    t.commit();
+    result.stored = stored;
+    return result;
+}
+
+QString LossQuestion(ReportLossMode mode, const QString &hyxm)
+{
+    return mode == ReportLossMode::Report ? QStringLiteral("会员〖") + hyxm + QStringLiteral("〗要挂失吗？")
+                                          : QStringLiteral("要取消会员〖") + hyxm + QStringLiteral("〗挂失吗？");
+}
+
+QString LossCaption(ReportLossMode mode)
+{
+    return mode == ReportLossMode::Report ? QStringLiteral("会员挂失") : QStringLiteral("取消挂失");
+}
+
+QString LossSavedText(ReportLossMode mode)
+{
+    return mode == ReportLossMode::Report ? QStringLiteral("会员挂失办理成功！") : QStringLiteral("取消挂失办理成功！");
+}
+
+LossResult ChangeLossState(const QSqlDatabase &db, ReportLossMode mode, const QString &hykh, const QString &password,
+                           const QString &czy)
+{
+    LossResult result;
+    const bool report = mode == ReportLossMode::Report;
+    Transaction t(db);
+    const auto member = LoadMember(db, hykh.trimmed());
+    if (!member) {
+        result.refusal = info(NoSuchMember, CardField::None);
+        return result;
+    }
+    result.hyxm = member->hyxm;
+    if (const auto refused =
+            CheckListMember(report ? ListMemberCommand::ReportLoss : ListMemberCommand::CancelLoss, *member)) {
+        result.refusal = fromNotice(*refused);
+        return result;
+    }
+    // A discount card holds no value and has no password: its confirmation suffices.
+    if (member->hyklx != cardkind::Discount && !MemberPasswordMatches(db, member->hykh, password.trimmed())) {
+        result.refusal = info(LossWrongPassword, CardField::Password);
+        return result;
+    }
+    // The member row first: the log never tells of a change that is not there.
+    runQuery(db, QStringLiteral("update hyxx set hyzt=? where id=?"),
+             {report ? cardstatus::Lost : cardstatus::Usable, member->id});
+    AppendOperationLog(db,
+                       report ? QStringLiteral("办理了会员〖") + member->hyxm + QStringLiteral("〗挂失")
+                              : QStringLiteral("取消了会员〖") + member->hyxm + QStringLiteral("〗的挂失"),
+                       czy);
+    t.commit();
+    return result;
+}
+
+} // namespace zv::members

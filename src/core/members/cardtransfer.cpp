@@ -1,0 +1,118 @@
+#include "members/cardtransfer.h"
+
+#include "members/memberlist.h"
+#include "members/membertexts.h"
+#include "util/clock.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+namespace zv::members
+{
+namespace
+{
+
+using Icon = CardRefusal::Icon;
+
+CardRefusal refusal(const QString &text, Icon icon, CardField field)
+{
+    return CardRefusal{text, QStringLiteral("提示"), icon, field};
+}
+
+} // namespace
+
+std::optional<CardRefusal> CheckTransferPayer(const MemberRecord &member)
+{
+    if (const auto refused = CheckListMember(ListMemberCommand::Transfer, member))
+        return refusal(refused->text, Icon::Warning, CardField::Card);
+    return std::nullopt;
+}
+
+TransferPasswordCheck CheckTransferPassword(const QSqlDatabase &db, const QString &hykh, const QString &entry,
+                                            const QString &currentOperator)
+{
+    return CheckMemberPasswordOrAdministrator(db, hykh, entry, currentOperator) == MemberPasswordCheck::Refused
+               ? TransferPasswordCheck::Refused
+               : TransferPasswordCheck::Passed;
+}
+
+std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const MemberRecord &member)
+{
+    if (IsWalkInMember(member.hyxm))
+        return refusal(refusals::WalkInTransfer, Icon::Warning, CardField::Card);
+    if (member.hyklx != cardkind::StoredValue)
+        return refusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), Icon::Warning, CardField::Card);
+    if (member.hykh.compare(payerCard, Qt::CaseInsensitive) == 0)
+        return refusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), Icon::Warning, CardField::Card);
+    return std::nullopt;
+}
+
+std::optional<CardRefusal> CheckTransfer(const TransferInput &input)
+{
+    if (input.receiverCard.isEmpty())
+        return refusal(QStringLiteral("请先选择要转入的会员资料！"), Icon::Information, CardField::Card);
+    if (input.receiverCard.compare(input.payerCard, Qt::CaseInsensitive) == 0)
+        return refusal(QStringLiteral("转入和转出不能是同一个会员！"), Icon::Warning, CardField::Card);
+    const QString typed = input.amount.trimmed();
+    if (typed.isEmpty())
+        return refusal(QStringLiteral("请先选择要转入的金额！"), Icon::Information, CardField::Amount);
+    const auto amount = Currency::parse(typed);
+    if (!amount)
+        return refusal(texts::NotMoney, Icon::Error, CardField::Amount);
+    // Nothing or less moves nothing, or would draw on the receiving card unchecked.
+    if (*amount <= Currency())
+        return refusal(QStringLiteral("转入的金额必须大于0！"), Icon::Warning, CardField::Amount);
+    if (*amount > input.limit)
+        return refusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), Icon::Warning, CardField::Amount);
+    return std::nullopt;
+}
+
+QString TransferQuestion(const QString &payerName, const QString &amount, const QString &receiverName)
+{
+    return QStringLiteral("从会员〖") + payerName + QStringLiteral("〗帐户转入【") + amount +
+           QStringLiteral("】元到会员〖") + receiverName + QStringLiteral("〗的帐户，确认吗？");
+}
+
+TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, const QString &czy)
+{
+    TransferResult result;
+    if ((result.refusal = CheckTransfer(input)))
+        return result;
+    const QString typed = input.amount.trimmed();
+    const Currency amount = *Currency::parse(typed);
+
+    Transaction t(db);
+    const auto payer = LoadMember(db, input.payerCard);
+    const auto receiver = LoadMember(db, input.receiverCard);
+    if (!payer || !receiver) {
+        result.refusal = refusal(QStringLiteral("没有该会员资料！请检查。"), Icon::Information, CardField::Card);
+        return result;
+    }
+    if ((result.refusal = CheckTransferPayer(*payer)))
+        return result;
+    if ((result.refusal = CheckTransferReceiver(payer->hykh, *receiver)))
+        return result;
+
+    runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-? where id=?"), {amount.toDb(), payer->id});
+    runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs+? where id=?"), {amount.toDb(), receiver->id});
+    const QString insert =
+        QStringLiteral("insert into chongzhi (czid, hykh, czje, sjczje, czy, bz) values (?, ?, ?, ?, ?, ?)");
+    runQuery(db, insert,
+             {Clock::nowText(), payer->hykh, (-amount).toDb(), (-amount).toDb(), czy,
+              QStringLiteral("转出【") + typed + QStringLiteral("】元到会员〖") + receiver->hykh +
+                  QStringLiteral("，") + receiver->hyxm + QStringLiteral("〗的帐户")});
+    runQuery(db, insert,
+             {Clock::nowText(), receiver->hykh, amount.toDb(), amount.toDb(), czy,
+              QStringLiteral("从会员〖") + payer->hykh + QStringLiteral("，") + payer->hyxm +
+                  QStringLiteral("〗转入【") + typed + QStringLiteral("】元")});
+    AppendOperationLog(db,
+                       QStringLiteral("从会员〖") + payer->hykh + QStringLiteral("，") + payer->hyxm +
+                           QStringLiteral("〗帐户转入【") + typed + QStringLiteral("】元到会员〖") + receiver->hykh +
+                           QStringLiteral("，") + receiver->hyxm + QStringLiteral("〗的帐户"),
+                       czy);
+    t.commit();
+    result.amount = amount;
+    return result;
+}
+
+} // namespace zv::members
