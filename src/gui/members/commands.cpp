@@ -3,8 +3,11 @@
 #include "members/hyfz.h"
 #include "members/hygbfinfo.h"
 #include "members/hygl.h"
+#include "members/hyhk_bk.h"
 #include "members/hyjb_set.h"
 #include "members/hyxxinfo.h"
+#include "members/hyzt_set.h"
+#include "members/inputpass.h"
 #include "members/memberlistcommands.h"
 #include "members/memberview.h"
 #include "members/mrsjtx_alert.h"
@@ -82,13 +85,13 @@ void registerCommands()
                     openMemberListWindow);
     registerCommand(menuCommand("Menu_Member_hyzt", QStringLiteral("会员状态设置(&T)"), QStringLiteral("hyyw_hyztset"),
                                 QStringLiteral("Tfrmhyzt_set")),
-                    nullptr);
+                    open<Tfrmhyzt_set>);
     registerCommand(menuCommand("Menu_Member_hyhkbk", QStringLiteral("会员换卡、补卡(&H)"),
                                 QStringLiteral("hyyw_hyhk_bk"), QStringLiteral("Tfrmhyhk_bk")),
-                    nullptr);
+                    open<Tfrmhyhk_bk>);
     registerCommand(menuCommand("Menu_Member_hyzz", QStringLiteral("会员转帐(&Z)"), QStringLiteral("hyyw_hyzz"),
                                 QStringLiteral("Tfrminputpass")),
-                    nullptr);
+                    open<Tfrminputpass>);
 
     // 统计查询(&T)
     registerCommand(menuCommand("Menu_tj_memberinfo", QStringLiteral("会员情况查询(&I)"), QStringLiteral("tjcx_hyinfo"),

@@ -2,6 +2,16 @@
 #include "members/memberlistcommands.h"
 #include "members/memberlistsupport.h"
 
+#include "members/cardrefusalbox.h"
+#include "members/cardstatus.h"
+#include "members/guashi_pass.h"
+#include "members/hyhk_bk.h"
+#include "members/hyzt_set.h"
+#include "members/inputpass.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+
 namespace zv::members
 {
 
@@ -9,24 +19,60 @@ using namespace listcommands;
 
 void MemberListCommands::showLossWindow(const MemberRecord &member, bool reportLoss)
 {
-    // The loss report or its cancelling: a confirmation for a discount card,
-    // the member's password otherwise.
-    notYetAvailable(reportLoss ? "loss report" : "loss cancelling", &member);
+    const ReportLossMode mode = reportLoss ? ReportLossMode::Report : ReportLossMode::Cancel;
+    bool saved = false;
+    if (member.hyklx == cardkind::Discount) {
+        // A discount card holds no value and has no password: a confirmation suffices.
+        if (Msg::question(LossQuestion(mode, member.hyxm), LossCaption(mode)) != Msg::Button::Yes)
+            return;
+        shown([&] {
+            const LossResult result =
+                ChangeLossState(DM->ADOC1(), mode, member.hykh, QString(), share::CurrentOperator);
+            if (result.refusal)
+                ShowCardRefusal(*result.refusal);
+            saved = result.saved();
+        });
+    } else {
+        Tfrmguashi_pass window(mode, member.hykh, member.hyxm, m_owner);
+        runModal(window);
+        saved = window.saved();
+    }
+    if (saved)
+        shown([&] { m_list.refreshCurrentRow(); });
 }
 
 void MemberListCommands::showStatusWindow(const MemberRecord &member)
 {
-    notYetAvailable("status window", &member);
+    Tfrmhyzt_set window(StatusFromMemberList::Yes, member, m_owner);
+    runModal(window);
+    if (window.saved())
+        shown([&] { m_list.refreshCurrentRow(); });
 }
 
 void MemberListCommands::showCardChangeWindow(const MemberRecord &member)
 {
-    notYetAvailable("card change window", &member);
+    Tfrmhyhk_bk window(CardChangeFromMemberList::Yes, member, m_owner);
+    runModal(window);
+    const QString card = window.savedCard();
+    if (card.isEmpty())
+        return;
+    // A new number is no longer the row's key: the list finds the member by the new one.
+    shown([&] {
+        if (card == member.hykh)
+            m_list.refreshCurrentRow();
+        else
+            m_list.showSavedMember(card);
+    });
 }
 
 void MemberListCommands::showTransferWindow(const MemberRecord &member)
 {
-    notYetAvailable("transfer window", &member);
+    Tfrminputpass window(member, m_owner);
+    runModal(window);
+    // Both balances changed, and the receiving member may be in the list too:
+    // the list is read again on its current member.
+    if (window.transferred())
+        shown([&] { m_list.showSavedMember(member.hykh); });
 }
 
 } // namespace zv::members

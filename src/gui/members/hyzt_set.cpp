@@ -1,0 +1,144 @@
+#include "members/hyzt_set.h"
+
+#include "members/cardrefusalbox.h"
+#include "members/jf_to_lp_hyselect.h"
+#include "members/membertexts.h"
+#include "util/gridlistform.h"
+#include "util/inputrules.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+#include "util/textlimit.h"
+
+#include "ui_hyzt_set.h"
+
+namespace zv::members
+{
+
+Tfrmhyzt_set::Tfrmhyzt_set(StatusFromMemberList origin, const std::optional<MemberRecord> &member, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhyzt_set>()), m_origin(origin)
+{
+    m_ui->setupUi(this);
+    m_ui->Cmbzhuangtai->addItems(StatusChoices());
+    m_ui->Cmbzhuangtai->setCurrentIndex(-1);
+    LimitToColumn(m_ui->Edthykh, QStringLiteral("hykh"));
+    EnterRunsCommand(m_ui->Edthykh, [this] { EdthykhEnter(); });
+    EnterMovesFocus(m_ui->Cmbzhuangtai, m_ui->BtnSave);
+    connect(m_ui->Btnsearch, &QToolButton::clicked, this, [this] { BtnsearchClick(); });
+    connect(m_ui->Btnclearhyxx, &QToolButton::clicked, this, [this] { BtnclearhyxxClick(); });
+    connect(m_ui->BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(m_ui->Btnclose, &QPushButton::clicked, this, &QDialog::reject);
+    if (member)
+        showMember(*member);
+}
+
+Tfrmhyzt_set::~Tfrmhyzt_set() = default;
+
+void Tfrmhyzt_set::FormShow()
+{
+    const bool fromList = m_origin == StatusFromMemberList::Yes;
+    m_ui->Edthykh->setReadOnly(fromList);
+    m_ui->Btnsearch->setEnabled(!fromList);
+    if (!m_ui->Lblhykh->text().isEmpty())
+        m_ui->Cmbzhuangtai->setFocus();
+    else
+        m_ui->Edthykh->setFocus();
+}
+
+void Tfrmhyzt_set::showMember(const MemberRecord &m)
+{
+    MemberLabels{m_ui->Lblhykh, m_ui->Lblhyname, m_ui->Lblsex, m_ui->Lblhyklx, m_ui->Lblhykjb, m_ui->Lblhyzt}.fill(m);
+    m_ui->Lblhyfz->setText(m.hyfz);
+    const CardValueLabel value = CardValueFor(m);
+    m_ui->Label3->setText(value.caption);
+    m_ui->Lblhyjf->setText(value.value);
+    m_ui->Lblljxf->setText(m.ljxf.toFixed2());
+}
+
+void Tfrmhyzt_set::EdthykhEnter()
+{
+    if (m_ui->Edthykh->isReadOnly())
+        return;
+    CardLookup found;
+    try {
+        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    if (found.refusal) {
+        ShowCardRefusal(*found.refusal);
+        // A card nobody has is emptied; an empty box only gets the focus back.
+        if (!m_ui->Edthykh->text().trimmed().isEmpty())
+            m_ui->Edthykh->clear();
+        m_ui->Edthykh->setFocus();
+        return;
+    }
+    showMember(*found.member);
+    if (IsWalkInMember(found.member->hyxm)) {
+        Msg::warning(refusals::WalkInStatus);
+        BtnclearhyxxClick();
+        return;
+    }
+    m_ui->Cmbzhuangtai->setFocus();
+}
+
+void Tfrmhyzt_set::BtnsearchClick()
+{
+    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForStatus, this);
+    runModal(picker);
+    if (!picker.pickedMember())
+        return;
+    showMember(*picker.pickedMember());
+    m_ui->Cmbzhuangtai->setFocus();
+}
+
+void Tfrmhyzt_set::BtnclearhyxxClick()
+{
+    m_ui->Edthykh->clear();
+    MemberLabels{m_ui->Lblhykh, m_ui->Lblhyname, m_ui->Lblsex, m_ui->Lblhyklx, m_ui->Lblhykjb, m_ui->Lblhyzt}.clear();
+    for (QLabel *l : {m_ui->Lblhyfz, m_ui->Lblhyjf, m_ui->Lblljxf})
+        l->clear();
+    m_ui->Cmbzhuangtai->clear();
+    m_ui->Cmbzhuangtai->addItems(StatusChoices());
+    m_ui->Cmbzhuangtai->setCurrentIndex(-1);
+    m_ui->Edthykh->setFocus();
+}
+
+void Tfrmhyzt_set::BtnSaveClick()
+{
+    const QString card = m_ui->Lblhykh->text();
+    const QString selection = m_ui->Cmbzhuangtai->currentText();
+    const auto focus = [this](CardField field) {
+        if (field == CardField::Card)
+            m_ui->Edthykh->setFocus();
+        else
+            m_ui->Cmbzhuangtai->setFocus();
+    };
+    if (const auto refused = CheckStatusChange(card, m_ui->Lblhyzt->text(), selection)) {
+        ShowCardRefusal(*refused);
+        focus(refused->field);
+        return;
+    }
+    if (Msg::question(StatusQuestion(m_ui->Lblhyname->text(), selection), StatusQuestionCaption) != Msg::Button::Yes)
+        return;
+    StatusResult result;
+    try {
+        withBusyCursor([&] { result = SetMemberStatus(DM->ADOC1(), card, selection, share::CurrentOperator); });
+    } catch (const std::exception &e) {
+        // Rolled back: the labels keep the old status.
+        Msg::showException(e);
+        return;
+    }
+    if (result.refusal) {
+        ShowCardRefusal(*result.refusal);
+        focus(result.refusal->field);
+        return;
+    }
+    m_saved = true;
+    m_ui->Lblhyzt->setText(result.stored);
+    Msg::information(StatusSavedText);
+    BtnclearhyxxClick();
+}
+
+} // namespace zv::members

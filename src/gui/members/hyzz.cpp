@@ -1,0 +1,141 @@
+#include "members/hyzz.h"
+
+#include "members/cardrefusalbox.h"
+#include "members/jf_to_lp_hyselect.h"
+#include "util/gridlistform.h"
+#include "util/inputrules.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/share.h"
+#include "util/textlimit.h"
+
+#include "ui_hyzz.h"
+
+namespace zv::members
+{
+
+Tfrmhyzz::Tfrmhyzz(const MemberRecord &payer, QWidget *parent)
+    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhyzz>()), m_payer(payer)
+{
+    m_ui->setupUi(this);
+    MemberLabels{m_ui->Lblhykh_1,  m_ui->Lblhyname_1, m_ui->Lblsex_1,
+                 m_ui->Lblhyklx_1, m_ui->Lblhykjb_1,  m_ui->Lblhyzt_1}
+        .fill(payer);
+    m_ui->Lblknye_1->setText(payer.knye_cs.toFixed2());
+    m_ui->Lblljxf_1->setText(payer.ljxf.toFixed2());
+    m_ui->Edtzrje->setText(payer.knye_cs.toFixed2());
+    LimitToColumn(m_ui->Edthykh, QStringLiteral("hykh"));
+    AttachInput(m_ui->Edtzrje, BoxKind::SignedAmount);
+    EnterRunsCommand(m_ui->Edthykh, [this] { EdthykhEnter(); });
+    EnterToNextControl(this);
+    connect(m_ui->BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(m_ui->BitBtn2, &QToolButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(m_ui->Btnok, &QPushButton::clicked, this, [this] { BtnokClick(); });
+    connect(m_ui->Btnexit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+Tfrmhyzz::~Tfrmhyzz() = default;
+
+void Tfrmhyzz::FormShow()
+{
+    m_ui->Edthykh->setFocus();
+}
+
+void Tfrmhyzz::showReceiver(const MemberRecord &m)
+{
+    MemberLabels{m_ui->Lblhykh_2,  m_ui->Lblhyname_2, m_ui->Lblsex_2,
+                 m_ui->Lblhyklx_2, m_ui->Lblhykjb_2,  m_ui->Lblhyzt_2}
+        .fill(m);
+    m_ui->Lblknye_2->setText(m.knye_cs.toFixed2());
+    m_ui->Lblljxf_2->setText(m.ljxf.toFixed2());
+}
+
+void Tfrmhyzz::EdthykhEnter()
+{
+    CardLookup found;
+    try {
+        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    if (found.refusal) {
+        ShowCardRefusal(*found.refusal);
+        if (!m_ui->Edthykh->text().trimmed().isEmpty())
+            m_ui->Edthykh->clear();
+        m_ui->Edthykh->setFocus();
+        return;
+    }
+    showReceiver(*found.member);
+    if (const auto refused = CheckTransferReceiver(m_payer.hykh, *found.member)) {
+        ShowCardRefusal(*refused);
+        BitBtn2Click();
+        return;
+    }
+    m_ui->Edtzrje->setFocus();
+}
+
+void Tfrmhyzz::BitBtn1Click()
+{
+    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForTransferIn, this);
+    runModal(picker);
+    if (!picker.pickedMember())
+        return;
+    showReceiver(*picker.pickedMember());
+    m_ui->Edtzrje->setFocus();
+}
+
+void Tfrmhyzz::BitBtn2Click()
+{
+    MemberLabels{m_ui->Lblhykh_2,  m_ui->Lblhyname_2, m_ui->Lblsex_2,
+                 m_ui->Lblhyklx_2, m_ui->Lblhykjb_2,  m_ui->Lblhyzt_2}
+        .clear();
+    m_ui->Lblknye_2->clear();
+    m_ui->Lblljxf_2->clear();
+    m_ui->Edtzrje->clear();
+    m_ui->Edthykh->clear();
+    m_ui->Edthykh->setFocus();
+}
+
+void Tfrmhyzz::focusField(CardField field)
+{
+    if (field == CardField::Amount)
+        m_ui->Edtzrje->setFocus();
+    else
+        m_ui->Edthykh->setFocus();
+}
+
+void Tfrmhyzz::BtnokClick()
+{
+    // A booking that starts inside the amount box checks it first, as leaving it would.
+    if (m_ui->Edtzrje->hasFocus() && !CheckInput(m_ui->Edtzrje))
+        return;
+    // The limit is the balance shown since the window opened, not a fresh read.
+    const TransferInput input{m_payer.hykh, m_ui->Lblhykh_2->text(), m_ui->Edtzrje->text(), m_payer.knye_cs};
+    if (const auto refused = CheckTransfer(input)) {
+        ShowCardRefusal(*refused);
+        focusField(refused->field);
+        return;
+    }
+    if (Msg::question(TransferQuestion(m_payer.hyxm, input.amount.trimmed(), m_ui->Lblhyname_2->text()),
+                      TransferQuestionCaption) != Msg::Button::Yes)
+        return;
+    TransferResult result;
+    try {
+        withBusyCursor([&] { result = SaveTransfer(DM->ADOC1(), input, share::CurrentOperator); });
+    } catch (const std::exception &e) {
+        // Both sides rolled back: the window stays for another try.
+        Msg::showException(e);
+        return;
+    }
+    if (result.refusal) {
+        ShowCardRefusal(*result.refusal);
+        focusField(result.refusal->field);
+        return;
+    }
+    m_booked = true;
+    Msg::information(TransferSavedText);
+    accept();
+}
+
+} // namespace zv::members
