@@ -369,7 +369,8 @@ TEST_F(MemberListWindow, EmptyListCommandsShowTheirNotices)
         {"popmenu_ljcztozero_currentmember", true, "表格内没有要累计充值金额/次数清零的会员数据！"},
         // The commands that need no current member show nothing of the kind.
         {"popmenu_exportmobile", true, ""},
-        {"popmenu_hyjftozero_allmember", true, ""},
+        // Zeroing every member asks at once (No by default).
+        {"popmenu_hyjftozero_allmember", true, "确实要将所有会员的积分清零吗？"},
     };
     for (const auto &c : cases) {
         ModalScript script;
@@ -380,7 +381,7 @@ TEST_F(MemberListWindow, EmptyListCommandsShowTheirNotices)
         else
             press(*w, c.what);
         EXPECT_EQ(rec.texts().join(QLatin1Char('|')), QString::fromUtf8(c.expected)) << c.what;
-        if (!rec.shown().isEmpty()) {
+        if (!rec.shown().isEmpty() && std::string_view(c.what) != "popmenu_hyjftozero_allmember") {
             EXPECT_EQ(rec.shown().first().icon, Msg::Icon::Information) << c.what;
             EXPECT_EQ(rec.shown().first().caption, QStringLiteral("提示")) << c.what;
         }
