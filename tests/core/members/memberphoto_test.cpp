@@ -227,8 +227,10 @@ TEST_F(MemberPhotoSave, NoPictureDeletesWhenEditingAndLeavesAloneWhenAdding)
     const QByteArray orphan = encoded(picture(Qt::gray), "JPEG");
     writeFile(photo(QStringLiteral("N1")), orphan);
     writeFile(photo(QStringLiteral("E1")), orphan);
-    // Adding without a picture: a file of that number stays as it is.
-    ASSERT_TRUE(add(QStringLiteral("N1"), PhotoPlan{}).saved());
+    // Adding without a picture leaves the files alone; a number whose photo
+    // file is still there is not given out (the new member would inherit it).
+    ASSERT_TRUE(add(QStringLiteral("N2"), PhotoPlan{}).saved());
+    EXPECT_FALSE(add(QStringLiteral("N1"), PhotoPlan{}).saved());
     EXPECT_EQ(readFile(photo(QStringLiteral("N1"))), orphan);
     // Editing without a picture: the member's photo goes, no other.
     ASSERT_TRUE(edit(QStringLiteral("E1"), PhotoPlan{}).saved());
