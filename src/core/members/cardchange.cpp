@@ -57,11 +57,11 @@ std::optional<CardRefusal> check(const QSqlDatabase &db, const QString &dataFold
          CardNumberHasHistory(db, dataFolder, newCard)))
         return refusal(QStringLiteral("新会员卡号【") + newCard + QStringLiteral("】已经在会员库中启用，请重新填写！"),
                        QStringLiteral("会员卡号已启用"), Icon::Warning, CardField::NewCard);
-    const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadMember(db, oldCard);
+    const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadCardMember(db, oldCard);
     if (!member)
         return refusal(QStringLiteral("没有该会员资料！请检查。"), Hint, Icon::Information, CardField::Card);
     if (holdsValue(member->hyklx)) {
-        if (!MemberPasswordMatches(db, member->hykh, input.oldPassword.trimmed()))
+        if (member->hypass != input.oldPassword.trimmed())
             return refusal(QStringLiteral("旧卡的会员密码错误！"), Reminder, Icon::Warning, CardField::OldPassword);
         if (input.newPassword.trimmed() != input.confirmPassword.trimmed())
             return refusal(QStringLiteral("新卡的密码两次输入的不一样！"), Reminder, Icon::Information,
@@ -120,7 +120,7 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
 {
     CardChangeResult result;
     Transaction t(db);
-    const auto member = LoadMember(db, input.oldCard.trimmed());
+    const auto member = LoadCardMember(db, input.oldCard.trimmed());
     if (!member) {
         result.refusal = refusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
                                                                    : QStringLiteral("没有该会员资料！请检查。"),

@@ -51,6 +51,23 @@ CardLookup FindMemberByCardOrPinyin(const QSqlDatabase &db, const QString &text)
     return result;
 }
 
+std::optional<MemberRecord> LoadCardMember(const QSqlDatabase &db, const QString &hykh)
+{
+    QSqlQuery q = runQuery(
+        db, QStringLiteral("select id, hykh, hyxm, hyklx, hyzt, knye_cs, hypass from hyxx where hykh=?"), {hykh});
+    if (!q.next())
+        return std::nullopt;
+    MemberRecord m;
+    m.id = q.value(0).toLongLong();
+    m.hykh = q.value(1).toString();
+    m.hyxm = q.value(2).toString();
+    m.hyklx = q.value(3).toString();
+    m.hyzt = q.value(4).toString();
+    m.knye_cs = Currency::fromDb(q.value(5));
+    m.hypass = q.value(6).toString();
+    return m;
+}
+
 CardValueLabel CardValueFor(const MemberRecord &member)
 {
     if (member.hyklx == cardkind::StoredValue)
@@ -96,7 +113,7 @@ StatusResult SetMemberStatus(const QSqlDatabase &db, const QString &hykh, const 
     }
     Transaction t(db);
     // The member as stored decides, not what a window showed a while ago.
-    const auto member = LoadMember(db, hykh);
+    const auto member = LoadCardMember(db, hykh);
     if (!member) {
         result.refusal = info(NoSuchMember, CardField::Card);
         return result;
@@ -141,7 +158,7 @@ LossResult ChangeLossState(const QSqlDatabase &db, ReportLossMode mode, const QS
     LossResult result;
     const bool report = mode == ReportLossMode::Report;
     Transaction t(db);
-    const auto member = LoadMember(db, hykh.trimmed());
+    const auto member = LoadCardMember(db, hykh.trimmed());
     if (!member) {
         result.refusal = info(NoSuchMember, CardField::None);
         return result;
@@ -153,7 +170,7 @@ LossResult ChangeLossState(const QSqlDatabase &db, ReportLossMode mode, const QS
         return result;
     }
     // A discount card holds no value and has no password: its confirmation suffices.
-    if (member->hyklx != cardkind::Discount && !MemberPasswordMatches(db, member->hykh, password.trimmed())) {
+    if (member->hyklx != cardkind::Discount && member->hypass != password.trimmed()) {
         result.refusal = info(LossWrongPassword, CardField::Password);
         return result;
     }

@@ -45,6 +45,11 @@ struct CardLookup {
 // it. Throws DbError.
 CardLookup FindMemberByCardOrPinyin(const QSqlDatabase &db, const QString &text);
 
+// The member of card hykh with the columns the card services decide on: id,
+// card, name, kind, status, balance or uses, password; the others stay
+// empty. Nothing when there is no such card. Throws DbError.
+std::optional<MemberRecord> LoadCardMember(const QSqlDatabase &db, const QString &hykh);
+
 // What the value label of a card-service window shows for the card kind:
 // its caption and the value in its shortest decimal form (points of a
 // discount card, the balance of a stored-value card, the uses of a count card).

@@ -82,8 +82,8 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     const Currency amount = *Currency::parse(typed);
 
     Transaction t(db);
-    const auto payer = LoadMember(db, input.payerCard);
-    const auto receiver = LoadMember(db, input.receiverCard);
+    const auto payer = LoadCardMember(db, input.payerCard);
+    const auto receiver = LoadCardMember(db, input.receiverCard);
     if (!payer || !receiver) {
         result.refusal = refusal(QStringLiteral("没有该会员资料！请检查。"), Icon::Information, CardField::Card);
         return result;
