@@ -15,6 +15,7 @@
 
 #include "points/hychongzhi_info.h"
 #include "points/jf_to_lp_search.h"
+#include "points/jf_to_lp_search_search.h"
 #include "points/recharge.h"
 #include "points/redemption.h"
 #include "util/clock.h"
@@ -24,6 +25,7 @@
 #include "util/zvdata.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 
 #include <memory>
@@ -417,6 +419,30 @@ void redemptionRecords(SqliteFile &raw, int runs)
              rawRedemptionTotals(raw, runs), "-", peak);
     printNote("redemption records: the footer shows " + w->grid()->footerText(1).toStdString() + " lines, " +
               w->grid()->footerText(8).toStdString() + " points");
+
+    // The search's member-name list offers the name of every member; the
+    // list reads them as it scrolls, the first block when it is chosen.
+    const qint64 members = raw.scalar("SELECT count(*) FROM hyxx");
+    std::vector<double> names;
+    for (int i = 0; i < runs; ++i) {
+        Tfrmjf_to_lp_search_search d(*w);
+        d.FormShow();
+        auto *criterion = d.findChild<QComboBox *>(QStringLiteral("TiaoJianCmb"));
+        const int index = criterion->findText(QStringLiteral("会员姓名"));
+        QElapsedTimer t;
+        t.start();
+        criterion->setCurrentIndex(index);
+        QApplication::processEvents();
+        names.push_back(t.nsecsElapsed() / 1e6);
+    }
+    const double rawNames = medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT hyxm FROM hyxx ORDER BY rowid LIMIT 256");
+        while (st.step())
+            (void)st.columnText(0);
+        st.reset();
+    });
+    printRow("redemption records search: the member-name list of " + std::to_string(members) + " members chosen",
+             median(names), rawNames, "< 200 ms", peakResidentMiB());
 }
 
 } // namespace

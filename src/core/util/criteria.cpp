@@ -144,10 +144,17 @@ QStringList choiceItems(const QSqlDatabase &db, const Criterion &c)
     if (!c.items.isEmpty() || c.itemsTable.isEmpty() || c.itemsColumn.isEmpty())
         return c.items;
     QStringList out;
-    QSqlQuery q = runQuery(db, QStringLiteral("select %1 from %2 order by rowid").arg(c.itemsColumn, c.itemsTable));
+    QSqlQuery q = runQuery(db, choiceItemsStatement(c));
     while (q.next())
         out << q.value(0).toString();
     return out;
+}
+
+QString choiceItemsStatement(const Criterion &c)
+{
+    if (!c.items.isEmpty() || c.itemsTable.isEmpty() || c.itemsColumn.isEmpty())
+        return QString();
+    return QStringLiteral("select %1 from %2 order by rowid").arg(c.itemsColumn, c.itemsTable);
 }
 
 } // namespace zv::criteria

@@ -106,6 +106,11 @@ SqlText buildSearch(const ListStatement &list, const SearchInput &input);
 // The items of a choice criterion: its fixed items, else its table column in table order.
 QStringList choiceItems(const QSqlDatabase &db, const Criterion &criterion);
 
+// The statement reading a choice criterion's table column in table order;
+// empty for a criterion with fixed items. A window showing a long column
+// (the names of every member) reads it through this a screenful at a time.
+QString choiceItemsStatement(const Criterion &criterion);
+
 // Texts of the checks.
 inline const QString NoCriterion = QStringLiteral("请选择查询依据！");
 inline const QString NoComparison = QStringLiteral("请选择判断条件！");

@@ -1,11 +1,13 @@
 #include "util/criteriasearch.h"
 
 #include "util/clock.h"
+#include "util/errors.h"
 #include "util/msgbox.h"
 #include "util/queryform.h"
 #include "util/share.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QStringListModel>
 
 namespace zv
 {
@@ -186,9 +191,8 @@ void CriteriaSearchDialog::TiaoJianCmbChange(int index)
         DTP2->show();
         break;
     case criteria::Kind::Choice:
-        Cmbdjlx->clear();
         try {
-            Cmbdjlx->addItems(criteria::choiceItems(DM->ADOC1(), c));
+            fillChoices(c);
         } catch (const std::exception &e) {
             Msg::showException(e);
         }
@@ -272,6 +276,38 @@ void CriteriaSearchDialog::SearchBtnClick()
         return;
     }
     accept();
+}
+
+void CriteriaSearchDialog::fillChoices(const criteria::Criterion &c)
+{
+    // A table's column may be long (the name of every member): the list reads
+    // it a screenful at a time as it scrolls, so the dialog answers at once.
+    // Such a list types freely without completion, which would read it whole.
+    // The box deletes a model of its own when given another; ours go here.
+    QAbstractItemModel *previous = Cmbdjlx->model()->parent() == this ? Cmbdjlx->model() : nullptr;
+    Cmbdjlx->setCompleter(nullptr);
+    const QString statement = criteria::choiceItemsStatement(c);
+    if (statement.isEmpty()) {
+        auto *items = new QStringListModel(c.items, this);
+        Cmbdjlx->setModel(items);
+        // A short list completes what is typed, as an editable box does; the
+        // completer goes with its list.
+        auto *completer = new QCompleter(items, items);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        Cmbdjlx->setCompleter(completer);
+    } else {
+        auto *rows = new QSqlQueryModel(this);
+        rows->setQuery(statement, DM->ADOC1());
+        if (rows->lastError().isValid()) {
+            const QString text = rows->lastError().text();
+            delete rows;
+            throw DbError(text);
+        }
+        Cmbdjlx->setModel(rows);
+    }
+    if (previous)
+        previous->deleteLater();
 }
 
 } // namespace zv

@@ -65,6 +65,8 @@ protected:
     QPushButton *CancelBtn = nullptr;
 
 private:
+    void fillChoices(const criteria::Criterion &criterion);
+
     QueryForm &m_owner;
     QList<criteria::Criterion> m_fixed;
     QHash<QString, criteria::Criterion> m_byField; // lower-case field name
