@@ -14,6 +14,7 @@
 #include "members/sjtx.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
+#include "util/msgbox.h"
 
 namespace zv::members
 {
@@ -41,6 +42,20 @@ void openMemberListWindow(const CommandCall &call)
     // The member view shows the list as the window left it.
     if (MemberView *view = memberView(call); view && view->listLoaded())
         view->adoptListState(window.listState());
+}
+
+// A booked transfer changed two balances: the member view's list shows them.
+void openTransfer(const CommandCall &call)
+{
+    Tfrminputpass window;
+    runModal(window);
+    if (MemberView *view = memberView(call); window.transferred() && view && view->listLoaded()) {
+        try {
+            view->list().reopen();
+        } catch (const std::exception &e) {
+            Msg::showException(e);
+        }
+    }
 }
 
 } // namespace
@@ -91,7 +106,7 @@ void registerCommands()
                     open<Tfrmhyhk_bk>);
     registerCommand(menuCommand("Menu_Member_hyzz", QStringLiteral("会员转帐(&Z)"), QStringLiteral("hyyw_hyzz"),
                                 QStringLiteral("Tfrminputpass")),
-                    open<Tfrminputpass>);
+                    openTransfer);
 
     // 统计查询(&T)
     registerCommand(menuCommand("Menu_tj_memberinfo", QStringLiteral("会员情况查询(&I)"), QStringLiteral("tjcx_hyinfo"),

@@ -326,6 +326,32 @@ TEST_F(LossInMemberView, DiscountCardIsOnlyConfirmed)
     EXPECT_EQ(rec.texts(), QStringList{"该会员卡没有挂失！"});
 }
 
+TEST_F(LossInMemberView, TransferFromTheMenuShowsTheNewBalancesInTheView)
+{
+    selectCard(*m_view->grid(), "A004");
+    ModalScript script;
+    script.next([](QDialog &password) {
+        lookUp(password, QStringLiteral("A001"));
+        type(password, "Edtpass", QStringLiteral("p'w%_"));
+        press(password, "BtnSave");
+    });
+    script.next([](QDialog &transfer) {
+        lookUp(transfer, QStringLiteral("A004"));
+        type(transfer, "Edtzrje", QStringLiteral("8"));
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        press(transfer, "Btnok");
+    });
+    CommandCall call;
+    call.main = m_main.get();
+    EXPECT_TRUE(openTarget(QStringLiteral("Tfrminputpass"), call));
+    EXPECT_EQ(script.shownDialogs(), (QStringList{"frminputpass", "frmhyzz"}));
+    selectCard(*m_view->grid(), "A004");
+    EXPECT_EQ(Currency::fromDb(m_view->grid()->currentValue(QStringLiteral("knye_cs"))), Currency::fromRaw(92345));
+    selectCard(*m_view->grid(), "A001");
+    EXPECT_EQ(Currency::fromDb(m_view->grid()->currentValue(QStringLiteral("knye_cs"))), Currency::fromRaw(420000));
+}
+
 // ---------------------------------------------------------------- card change
 
 TEST_F(CardWindows, CardChangeOfAStoredValueCard)
