@@ -6,6 +6,7 @@
 #include "members/hyzt_set.h"
 #include "members/hyzz.h"
 #include "members/inputpass.h"
+#include "members/jf_to_lp_hyselect.h"
 #include "members/memberlistcommands.h"
 #include "members/memberview.h"
 #include "util/clock.h"
@@ -501,6 +502,69 @@ TEST_F(CardWindows, CardChangeFromTheListShowsTheMemberUnderItsNewNumber)
     EXPECT_EQ(list.grid()->currentValue(QStringLiteral("hykh")).toString(), QStringLiteral("B005"));
     EXPECT_EQ(list.grid()->currentValue(QStringLiteral("hyxm")).toString(), QStringLiteral("王%五"));
     EXPECT_EQ(list.grid()->rowCount(), 7);
+}
+
+// Picks a card in the member picker the script is handed; refusals are recorded by rec.
+void pickIn(QDialog &d, const char *card)
+{
+    auto &picker = dynamic_cast<Tfrmjf_to_lp_hyselect &>(d);
+    DBGridEh *grid = picker.grid();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->value(r, QStringLiteral("hykh")).toString() == QString::fromUtf8(card))
+            grid->setCurrentRow(r);
+    picker.PickMember();
+}
+
+TEST_F(CardWindows, PickersFillTheWindowsAndRefuseForTheirPurpose)
+{
+    {
+        Tfrmhyzt_set w;
+        activate(w);
+        ModalScript script;
+        script.next([](QDialog &d) { pickIn(d, "A005"); });
+        QTest::mouseClick(child<QToolButton>(w, "Btnsearch"), Qt::LeftButton);
+        EXPECT_EQ(text(w, "Lblhykh"), QStringLiteral("A005"));
+        EXPECT_EQ(text(w, "Label3"), QStringLiteral("剩余次数："));
+        EXPECT_EQ(text(w, "Lblhyjf"), QStringLiteral("3"));
+        EXPECT_EQ(focused(w), QStringLiteral("Cmbzhuangtai"));
+    }
+    {
+        // A lost card is refused by the card change's picker, which stays open.
+        Tfrmhyhk_bk w;
+        activate(w);
+        ModalScript script;
+        Msg::Recorder rec;
+        script.next([&](QDialog &d) {
+            pickIn(d, "A002");
+            EXPECT_EQ(rec.texts(), QStringList{"该会员已经停用或挂失，不能换卡或补卡！"});
+            EXPECT_TRUE(d.isVisible());
+            pickIn(d, "A005");
+        });
+        QTest::mouseClick(child<QToolButton>(w, "Btnsearch"), Qt::LeftButton);
+        EXPECT_EQ(text(w, "Lblhykh"), QStringLiteral("A005"));
+        EXPECT_FALSE(child<QFrame>(w, "Panel_czkjck")->isHidden());
+        EXPECT_EQ(focused(w), QStringLiteral("Edtnewhykh_czkjck"));
+    }
+    {
+        Tfrmhyzz w(*LoadMember(db(), QStringLiteral("A001")));
+        activate(w);
+        ModalScript script;
+        Msg::Recorder rec;
+        script.next([&](QDialog &d) {
+            pickIn(d, "A005");
+            EXPECT_EQ(rec.texts(), QStringList{"必须是储值卡才能转帐！"});
+            pickIn(d, "A004");
+        });
+        QTest::mouseClick(child<QToolButton>(w, "BitBtn1"), Qt::LeftButton);
+        EXPECT_EQ(text(w, "Lblhykh_2"), QStringLiteral("A004"));
+        EXPECT_EQ(text(w, "Lblljxf_2"), QStringLiteral("3.00"));
+        EXPECT_EQ(focused(w), QStringLiteral("Edtzrje"));
+        // Clearing the receiving side empties its labels and the amount.
+        QTest::mouseClick(child<QToolButton>(w, "BitBtn2"), Qt::LeftButton);
+        EXPECT_EQ(text(w, "Lblhykh_2"), QString());
+        EXPECT_EQ(child<QLineEdit>(w, "Edtzrje")->text(), QString());
+        EXPECT_EQ(text(w, "Lblhykh_1"), QStringLiteral("A001"));
+    }
 }
 
 // ---------------------------------------------------------------- transfer
