@@ -92,6 +92,13 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
         return result;
     if ((result.refusal = CheckTransferReceiver(payer->hykh, *receiver)))
         return result;
+    // The window's limit was read when it opened; a sale booked since may have
+    // lowered the balance, which must not go below what is stored now.
+    if (amount > payer->knye_cs) {
+        result.refusal =
+            refusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), Icon::Warning, CardField::Amount);
+        return result;
+    }
 
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-? where id=?"), {amount.toDb(), payer->id});
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs+? where id=?"), {amount.toDb(), receiver->id});

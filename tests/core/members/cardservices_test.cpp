@@ -555,6 +555,14 @@ TEST_F(CardServices, TransferRefusedOrFailingLeavesBothSides)
     EXPECT_EQ(SaveTransfer(db(), {"S1", "S2", "-1", Currency::fromInt(2)}, operatorName()).refusal->text,
               QStringLiteral("转入的金额必须大于0！"));
     EXPECT_EQ(everything(), stopped);
+    // The limit shown when the window opened, above what a sale since has left on the card.
+    EXPECT_EQ(SaveTransfer(db(), {"S1", "S3", "100.5001", Currency::fromRaw(1005001)}, operatorName()).refusal->text,
+              QStringLiteral("转入的金额不能大于转出会员的卡内余额！"));
+    runQuery(db(), QStringLiteral("update hyxx set knye_cs=knye_cs-1 where hykh='S1'"));
+    EXPECT_EQ(SaveTransfer(db(), {"S1", "S3", "100.5", Currency::fromRaw(1005000)}, operatorName()).refusal->text,
+              QStringLiteral("转入的金额不能大于转出会员的卡内余额！"));
+    runQuery(db(), QStringLiteral("update hyxx set knye_cs=knye_cs+1 where hykh='S1'"));
+    EXPECT_EQ(everything(), stopped);
     runQuery(db(), QStringLiteral("update hyxx set hyzt='可用' where hykh='S2'"));
     ASSERT_EQ(everything(), before);
     for (const auto &[event, table] :
