@@ -110,13 +110,38 @@ MemberPasswordCheck CheckMemberPasswordOrAdministrator(const QSqlDatabase &db, c
                                                                   : MemberPasswordCheck::Refused;
 }
 
-void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, const QString &hykh,
-                     const QString &remark, const QString &czy)
+namespace
+{
+const QString InsertPointsRow =
+    QStringLiteral("insert into hyjfinfo (jfid, jflx, jf, hykh, czy, remark) values (?, ?, ?, ?, ?, ?)");
+
+void requireTransaction(const QSqlDatabase &db)
 {
     if (Transaction::openDepth(db) == 0)
         throw std::logic_error("AppendPointsLog outside a transaction: the points row must commit with the points");
-    runQuery(db, QStringLiteral("insert into hyjfinfo (jfid, jflx, jf, hykh, czy, remark) values (?, ?, ?, ?, ?, ?)"),
-             {Clock::nowText(), jflx, jf.toDb(), hykh, czy, remark});
+}
+} // namespace
+
+void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, const QString &hykh,
+                     const QString &remark, const QString &czy)
+{
+    requireTransaction(db);
+    runQuery(db, InsertPointsRow, {Clock::nowText(), jflx, jf.toDb(), hykh, czy, remark});
+}
+
+PointsLogWriter::PointsLogWriter(const QSqlDatabase &db)
+{
+    requireTransaction(db);
+    m_insert = prepareQuery(db, InsertPointsRow);
+}
+
+void PointsLogWriter::append(const QString &jflx, Currency jf, const QString &hykh, const QString &remark,
+                             const QString &czy)
+{
+    for (const QVariant &v :
+         {QVariant(Clock::nowText()), QVariant(jflx), jf.toDb(), QVariant(hykh), QVariant(czy), QVariant(remark)})
+        m_insert.addBindValue(v);
+    execQuery(m_insert);
 }
 
 } // namespace zv::members

@@ -1,5 +1,6 @@
 #pragma once
 #include "util/currency.h"
+#include <QSqlQuery>
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -107,5 +108,17 @@ MemberPasswordCheck CheckMemberPasswordOrAdministrator(const QSqlDatabase &db, c
 // one it throws std::logic_error and writes nothing. Throws DbError.
 void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, const QString &hykh,
                      const QString &remark, const QString &czy);
+
+// The same rows for many members in one transaction, the statement prepared
+// once: made inside the caller's open Transaction, used before it ends.
+class PointsLogWriter
+{
+public:
+    explicit PointsLogWriter(const QSqlDatabase &db);
+    void append(const QString &jflx, Currency jf, const QString &hykh, const QString &remark, const QString &czy);
+
+private:
+    QSqlQuery m_insert;
+};
 
 } // namespace zv::members

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 namespace zv::members
@@ -40,13 +41,12 @@ CounterTexts textsOf(MemberCounter what)
 }
 
 // The points-history row of a member whose points go to zero.
-void logPointsZeroed(const QSqlDatabase &db, const QString &hykh, const QString &hyxm, Currency hyjf,
-                     const QString &czy)
+void logPointsZeroed(PointsLogWriter &log, const QString &hykh, const QString &hyxm, Currency hyjf, const QString &czy)
 {
-    AppendPointsLog(db, PointsDecrease, -hyjf, hykh,
-                    QStringLiteral("会员《") + hykh + QStringLiteral("，") + hyxm +
-                        QStringLiteral("》积分清零，扣减【") + hyjf.toShortest() + QStringLiteral("】个积分"),
-                    czy);
+    log.append(PointsDecrease, -hyjf, hykh,
+               QStringLiteral("会员《") + hykh + QStringLiteral("，") + hyxm + QStringLiteral("》积分清零，扣减【") +
+                   hyjf.toShortest() + QStringLiteral("】个积分"),
+               czy);
 }
 
 qint64 zeroOne(const QSqlDatabase &db, MemberCounter what, const QString &hykh, const QString &czy)
@@ -56,8 +56,10 @@ qint64 zeroOne(const QSqlDatabase &db, MemberCounter what, const QString &hykh, 
         throw UserError(QStringLiteral("会员卡号为【%1】的会员已不存在！").arg(hykh));
     const CounterTexts texts = textsOf(what);
     Transaction t(db);
-    if (what == MemberCounter::Points)
-        logPointsZeroed(db, member->hykh, member->hyxm, member->hyjf, czy);
+    if (what == MemberCounter::Points) {
+        PointsLogWriter log(db);
+        logPointsZeroed(log, member->hykh, member->hyxm, member->hyjf, czy);
+    }
     runQuery(db, QStringLiteral("update hyxx set %1 where id=?").arg(QLatin1String(texts.assignments)), {member->id});
     AppendOperationLog(db,
                        QStringLiteral("会员《") + member->hykh + QStringLiteral("》，〖") + member->hyxm +
@@ -83,6 +85,9 @@ qint64 zeroAll(const QSqlDatabase &db, MemberCounter what, const QString &czy, c
     chunk.setForwardOnly(true);
     QSqlQuery zero = prepareQuery(
         db, QStringLiteral("update hyxx set %1 where id>=? and id<=?").arg(QLatin1String(texts.assignments)));
+    std::optional<PointsLogWriter> log;
+    if (what == MemberCounter::Points)
+        log.emplace(db);
     qint64 done = 0;
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
@@ -95,8 +100,8 @@ qint64 zeroAll(const QSqlDatabase &db, MemberCounter what, const QString &czy, c
             if (rows++ == 0)
                 first = id;
             after = id;
-            if (what == MemberCounter::Points)
-                logPointsZeroed(db, chunk.value(1).toString(), chunk.value(2).toString(),
+            if (log)
+                logPointsZeroed(*log, chunk.value(1).toString(), chunk.value(2).toString(),
                                 Currency::fromDb(chunk.value(3)), czy);
         }
         chunk.finish();
