@@ -43,7 +43,7 @@ constexpr int NoDay = INT_MAX;
 constexpr double MemberReturnShare = 0.01;
 constexpr double CountUseShare = 0.09;
 // Of the sales: customers without a card, and of the members' sales those paid from stored value.
-constexpr double WalkInShareOfSales = 0.39;
+constexpr double WalkInShareOfSales = 0.17;
 constexpr double StoredShareOfMemberSales = 0.45;
 // Card kinds of the members: discount, stored value, count.
 constexpr std::array<double, 3> CardKindShares = {0.70, 0.25, 0.05};
@@ -1376,7 +1376,7 @@ void Generator::newMember(int d, int second, int index)
     }
 
     // Some members ask to be reminded of something.
-    if (m_rng.chance(0.03)) {
+    if (m_rng.chance(0.10)) {
         static const char *const kinds[] = {"一次性提醒", "生日提醒", "每周", "每月", "每年"};
         int kind = m_rng.below(5);
         if (kind == 1 && !m.birthday)
