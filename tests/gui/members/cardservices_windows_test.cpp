@@ -148,6 +148,12 @@ TEST_F(CardWindows, StatusWindowLooksUpChecksAndSaves)
     EXPECT_EQ(text(w, "Lblhyname"), QStringLiteral("O'Neil"));
     EXPECT_EQ(text(w, "Lblhyfz"), QStringLiteral("O'Neil组"));
     EXPECT_EQ(text(w, "Label3"), QStringLiteral("卡内余额："));
+    // Only the card value's caption changes; the name keeps its own.
+    QStringList captions;
+    for (const QLabel *l : w.findChildren<QLabel *>())
+        captions << l->text();
+    EXPECT_EQ(captions.count(QStringLiteral("会员姓名：")), 1);
+    EXPECT_EQ(captions.count(QStringLiteral("卡内余额：")), 1);
     EXPECT_EQ(text(w, "Lblhyjf"), QStringLiteral("50"));
     EXPECT_EQ(text(w, "Lblljxf"), QStringLiteral("100.00"));
     EXPECT_EQ(focused(w), QStringLiteral("Cmbzhuangtai"));
