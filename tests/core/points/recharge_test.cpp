@@ -1,5 +1,6 @@
 #include "points/recharge.h"
 
+#include "members/cardtransfer.h"
 #include "members/memberrecord.h"
 #include "points/standards.h"
 #include "pointsfixture.h"
@@ -372,25 +373,34 @@ TEST_F(Recharge, TheSaveRefusesAMemberThatCannotBeRechargedAnyMore)
 
 TEST_F(Recharge, StoredTotalsFollowTheirRowsThroughASequence)
 {
-    // Stored value = credits of the member's recharge rows; ljczje and czcs
-    // from its recharges; points = the points history. Checked after each step,
-    // a refused and a failed recharge included.
-    runQuery(db(),
-             QStringLiteral("update hyxx set knye_cs=0, ljczje=0, czcs=0, hyjf=0 where hykh in ('1001', '2001')"));
+    // Stored value = credits of the member's recharge and transfer rows less
+    // what it paid from the card; ljczje and czcs from its recharges (a
+    // transfer row has no bonus, where a stored-value recharge always has one);
+    // points = the points history. Checked after each step, a refused and a
+    // failed recharge included.
+    runQuery(db(), QStringLiteral("update hyxx set knye_cs=0, ljczje=0, czcs=0, hyjf=0 where hykh in ('1001', "
+                                  "'1002', '2001')"));
     auto consistent = [&](const char *step) {
         SCOPED_TRACE(step);
-        for (const char *card : {"1001", "2001"}) {
+        for (const char *card : {"1001", "1002", "2001"}) {
             const QString c = QString::fromLatin1(card);
+            const QString recharges =
+                c == QLatin1String("2001") ? QStringLiteral("hykh=?") : QStringLiteral("hykh=? and yhje is not null");
             EXPECT_EQ(
                 value(QStringLiteral("select knye_cs from hyxx where hykh=?"), {c}).toLongLong(),
-                value(QStringLiteral("select coalesce(sum(sjczje),0) from chongzhi where hykh=?"), {c}).toLongLong());
-            EXPECT_EQ(
-                value(QStringLiteral("select ljczje from hyxx where hykh=?"), {c}).toLongLong(),
-                value(QStringLiteral("select coalesce(sum(czje),0) from chongzhi where hykh=?"), {c}).toLongLong());
+                value(QStringLiteral("select coalesce(sum(sjczje),0) from chongzhi where hykh=?"), {c}).toLongLong() -
+                    value(QStringLiteral("select coalesce(sum(czk),0) from xfxx where hykh=?"), {c}).toLongLong())
+                << card;
+            EXPECT_EQ(value(QStringLiteral("select ljczje from hyxx where hykh=?"), {c}).toLongLong(),
+                      value(QStringLiteral("select coalesce(sum(czje),0) from chongzhi where ") + recharges, {c})
+                          .toLongLong())
+                << card;
             EXPECT_EQ(value(QStringLiteral("select czcs from hyxx where hykh=?"), {c}).toLongLong(),
-                      value(QStringLiteral("select count(*) from chongzhi where hykh=?"), {c}).toLongLong());
+                      value(QStringLiteral("select count(*) from chongzhi where ") + recharges, {c}).toLongLong())
+                << card;
             EXPECT_EQ(value(QStringLiteral("select hyjf from hyxx where hykh=?"), {c}).toLongLong(),
-                      value(QStringLiteral("select coalesce(sum(jf),0) from hyjfinfo where hykh=?"), {c}).toLongLong());
+                      value(QStringLiteral("select coalesce(sum(jf),0) from hyjfinfo where hykh=?"), {c}).toLongLong())
+                << card;
         }
     };
     consistent("start");
@@ -401,11 +411,27 @@ TEST_F(Recharge, StoredTotalsFollowTheirRowsThroughASequence)
     runQuery(db(), QStringLiteral("update hyxx set czjcyhms='转现金' where hykh='1001'"));
     save(QStringLiteral("1001"), QStringLiteral("0.0001"), QStringLiteral("2"));
     consistent("spend to cash");
+
+    // 30.5 of 张三's stored value goes to 王五's card.
+    const members::TransferResult moved = members::SaveTransfer(
+        db(), {QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("30.5"), Currency::fromInt(1000)},
+        operatorName());
+    ASSERT_TRUE(moved.saved());
+    consistent("transfer");
+    // 王五 pays 12.34 of a sale from the card and the rest in cash, as the counter books it.
+    runQuery(db(),
+             QStringLiteral("insert into xfxx (xfid, hykh, xfje, ysje, xfrq, czy, xj, czk) "
+                            "values ('XF1', '1002', 200000, 200000, ?, ?, 76600, 123400)"),
+             {Clock::nowText(), operatorName()});
+    runQuery(db(), QStringLiteral("update hyxx set knye_cs=knye_cs-123400 where hykh='1002'"));
+    consistent("stored-value sale");
+
     failOn(QStringLiteral("before insert on rzinfo"));
     EXPECT_THROW(save(QStringLiteral("2001"), QStringLiteral("300"), QStringLiteral("1")), DbError);
     stopFailing();
     consistent("failed recharge");
     EXPECT_TRUE(save(QStringLiteral("2001"), QStringLiteral("abc")).refusal.has_value());
     consistent("refused recharge");
-    EXPECT_EQ(count(QStringLiteral("chongzhi")), 3);
+    EXPECT_EQ(count(QStringLiteral("chongzhi")), 5);
+    EXPECT_EQ(member(QStringLiteral("1002")), QStringLiteral("181600|0|0|0"));
 }
