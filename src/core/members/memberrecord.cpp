@@ -1,6 +1,7 @@
 #include "members/memberrecord.h"
 
 #include "app/operators.h"
+#include "members/memberlist.h"
 #include "util/clock.h"
 #include "util/sql.h"
 #include "util/texts.h"
@@ -44,49 +45,10 @@ bool MemberCardExpired(const QString &dqrq)
 
 std::optional<MemberRecord> LoadMember(const QSqlDatabase &db, const QString &hykh)
 {
-    QSqlQuery q = runQuery(db, QStringLiteral("select * from hyxx where hykh=?"), {hykh});
-    if (!q.next())
+    const std::optional<QSqlRecord> row = LoadMemberRow(db, hykh);
+    if (!row)
         return std::nullopt;
-    const QSqlRecord r = q.record();
-    auto text = [&](const char *column) { return q.value(r.indexOf(QLatin1String(column))).toString(); };
-    auto money = [&](const char *column) { return Currency::fromDb(q.value(r.indexOf(QLatin1String(column)))); };
-    auto whole = [&](const char *column) { return q.value(r.indexOf(QLatin1String(column))).toLongLong(); };
-    MemberRecord m;
-    m.id = whole("id");
-    m.hykh = text("hykh");
-    m.hyxm = text("hyxm");
-    m.pyjm = text("pyjm");
-    m.hyxb = text("hyxb");
-    m.hyzt = text("hyzt");
-    m.hyklx = text("hyklx");
-    m.hykjb = text("hykjb");
-    m.hyfz = text("hyfz");
-    m.czjcyhms = text("czjcyhms");
-    m.hyjf = money("hyjf");
-    m.knye_cs = money("knye_cs");
-    m.ljxf = money("ljxf");
-    m.xfcs = whole("xfcs");
-    m.ljxftoxj = money("ljxftoxj");
-    m.ljczje = money("ljczje");
-    m.czcs = whole("czcs");
-    m.bkrq = text("bkrq");
-    m.dqrq = text("dqrq");
-    m.hypass = text("hypass");
-    m.zdsj = whole("zdsj") != 0;
-    m.mobile = text("mobile");
-    m.phone = text("phone");
-    m.hyzjmc = text("hyzjmc");
-    m.zjhm = text("zjhm");
-    m.birthday = text("birthday");
-    m.dwzy = text("dwzy");
-    m.dzyx = text("dzyx");
-    m.lxdz = text("lxdz");
-    m.qtxx = text("qtxx");
-    m.bz = text("bz");
-    static const char *const zdy[] = {"zdy1", "zdy2", "zdy3", "zdy4", "zdy5", "zdy6"};
-    for (int i = 0; i < 6; ++i)
-        m.zdy[i] = text(zdy[i]);
-    return m;
+    return MemberFromRecord(*row);
 }
 
 bool MemberPasswordMatches(const QSqlDatabase &db, const QString &hykh, const QString &entry)
