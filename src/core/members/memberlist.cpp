@@ -127,9 +127,51 @@ ListNotice EmptyListNotice(ListMemberCommand command)
     return {};
 }
 
+namespace
+{
+ListNotice warn(const QString &text)
+{
+    return ListNotice{text, ListNotice::Icon::Warning};
+}
+} // namespace
+
+std::optional<ListNotice> RechargeRefusal(const MemberRecord &m)
+{
+    // Expiry does not stop a recharge.
+    if (IsWalkInMember(m.hyxm))
+        return warn(refusals::WalkInRecharge);
+    if (m.hyklx == cardkind::Discount)
+        return warn(refusals::DiscountRecharge);
+    if (m.hyzt == cardstatus::Lost)
+        return warn(refusals::LostRecharge);
+    if (m.hyzt == cardstatus::Stopped)
+        return warn(refusals::StoppedRecharge);
+    return std::nullopt;
+}
+
+std::optional<ListNotice> RedemptionRefusal(const MemberRecord &m, const QDateTime &now)
+{
+    // The walk-in customer may redeem.
+    if (MemberCardExpired(m.dqrq, now))
+        return warn(refusals::ExpiredRedemption);
+    if (m.hyzt != cardstatus::Usable)
+        return warn(refusals::UnusableRedemption);
+    return std::nullopt;
+}
+
+std::optional<ListNotice> TransferKindRefusal(const MemberRecord &m)
+{
+    if (IsWalkInMember(m.hyxm))
+        return warn(refusals::WalkInTransfer);
+    if (m.hyklx == cardkind::Discount)
+        return warn(refusals::DiscountTransfer);
+    if (m.hyklx == cardkind::Count)
+        return warn(refusals::CountTransfer);
+    return std::nullopt;
+}
+
 std::optional<ListNotice> CheckListMember(ListMemberCommand command, const MemberRecord &m, const QDateTime &now)
 {
-    const auto warn = [](const QString &text) { return ListNotice{text, ListNotice::Icon::Warning}; };
     const bool walkIn = IsWalkInMember(m.hyxm);
     switch (command) {
     case ListMemberCommand::Edit:
@@ -142,16 +184,7 @@ std::optional<ListNotice> CheckListMember(ListMemberCommand command, const Membe
         break;
     case ListMemberCommand::RechargeFromList:
     case ListMemberCommand::RechargeFromView:
-        // Expiry does not stop a recharge.
-        if (walkIn)
-            return warn(refusals::WalkInRecharge);
-        if (m.hyklx == cardkind::Discount)
-            return warn(refusals::DiscountRecharge);
-        if (m.hyzt == cardstatus::Lost)
-            return warn(refusals::LostRecharge);
-        if (m.hyzt == cardstatus::Stopped)
-            return warn(refusals::StoppedRecharge);
-        break;
+        return RechargeRefusal(m);
     case ListMemberCommand::ReportLoss:
         if (walkIn)
             return warn(refusals::WalkInLoss);
@@ -172,19 +205,10 @@ std::optional<ListNotice> CheckListMember(ListMemberCommand command, const Membe
             return warn(refusals::WalkInCardChange);
         break;
     case ListMemberCommand::Redemption:
-        // The walk-in customer may redeem.
-        if (MemberCardExpired(m.dqrq, now))
-            return warn(refusals::ExpiredRedemption);
-        if (m.hyzt != cardstatus::Usable)
-            return warn(refusals::UnusableRedemption);
-        break;
+        return RedemptionRefusal(m, now);
     case ListMemberCommand::Transfer:
-        if (walkIn)
-            return warn(refusals::WalkInTransfer);
-        if (m.hyklx == cardkind::Discount)
-            return warn(refusals::DiscountTransfer);
-        if (m.hyklx == cardkind::Count)
-            return warn(refusals::CountTransfer);
+        if (auto refusal = TransferKindRefusal(m))
+            return refusal;
         if (m.hyzt == cardstatus::Lost)
             return warn(QStringLiteral("该会员已挂失，不能转帐！"));
         if (m.hyzt == cardstatus::Stopped)

@@ -79,6 +79,13 @@ ListNotice EmptyListNotice(ListMemberCommand command);
 std::optional<ListNotice> CheckListMember(ListMemberCommand command, const MemberRecord &member, const QDateTime &now);
 std::optional<ListNotice> CheckListMember(ListMemberCommand command, const MemberRecord &member);
 
+// The refusals that the lists and the member picker share: a recharge, a
+// points redemption (`now` decides expiry) and the card kinds a transfer pays
+// from (the lost and stopped refusals of a transfer are worded by the caller).
+std::optional<ListNotice> RechargeRefusal(const MemberRecord &member);
+std::optional<ListNotice> RedemptionRefusal(const MemberRecord &member, const QDateTime &now);
+std::optional<ListNotice> TransferKindRefusal(const MemberRecord &member);
+
 // The row a list shows for a member just saved by the editor; nothing when
 // there is no member with that card number. Throws DbError.
 std::optional<QSqlRecord> LoadMemberRow(const QSqlDatabase &db, const QString &hykh);

@@ -39,12 +39,7 @@ std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const Membe
     const bool walkIn = IsWalkInMember(m.hyxm);
     switch (purpose) {
     case MemberPickPurpose::PickMemberForRedemption:
-        // The walk-in customer may redeem.
-        if (MemberCardExpired(m.dqrq, now))
-            return warn(refusals::ExpiredRedemption);
-        if (m.hyzt != cardstatus::Usable)
-            return warn(refusals::UnusableRedemption);
-        break;
+        return RedemptionRefusal(m, now);
     case MemberPickPurpose::PickMemberForStatus:
         if (walkIn)
             return warn(refusals::WalkInStatus);
@@ -56,23 +51,10 @@ std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const Membe
             return ListNotice{QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), ListNotice::Icon::Information};
         break;
     case MemberPickPurpose::PickMemberForRecharge:
-        // Expiry does not stop a recharge.
-        if (walkIn)
-            return warn(refusals::WalkInRecharge);
-        if (m.hyklx == cardkind::Discount)
-            return warn(refusals::DiscountRecharge);
-        if (m.hyzt == cardstatus::Lost)
-            return warn(refusals::LostRecharge);
-        if (m.hyzt == cardstatus::Stopped)
-            return warn(refusals::StoppedRecharge);
-        break;
+        return RechargeRefusal(m);
     case MemberPickPurpose::PickMemberForTransferOut:
-        if (walkIn)
-            return warn(refusals::WalkInTransfer);
-        if (m.hyklx == cardkind::Discount)
-            return warn(refusals::DiscountTransfer);
-        if (m.hyklx == cardkind::Count)
-            return warn(refusals::CountTransfer);
+        if (auto refusal = TransferKindRefusal(m))
+            return refusal;
         if (m.hyzt == cardstatus::Lost)
             return warn(QStringLiteral("该会员卡已挂失，不能转帐！"));
         if (m.hyzt == cardstatus::Stopped)
