@@ -1,11 +1,14 @@
 #pragma once
 #include "members/cardstatus.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <optional>
 
-// What the card-service windows share: their refusal boxes and the member
-// labels they fill from a member.
+// What the card-service windows share: their refusal boxes, the look-up of
+// the card box and the member labels they fill from a member.
 namespace zv::members
 {
 
@@ -22,6 +25,28 @@ inline void ShowCardRefusal(const CardRefusal &r)
         Msg::error(r.text, r.caption);
         break;
     }
+}
+
+// The member typed into a card box (card number or pinyin initials). A failed
+// read or a refusal is shown here and gives nothing back: a card nobody has is
+// emptied from the box, an empty box only gets the focus back.
+inline std::optional<MemberRecord> LookUpCardBox(QLineEdit *box)
+{
+    CardLookup found;
+    try {
+        found = FindMemberByCardOrPinyin(DM->ADOC1(), box->text());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return std::nullopt;
+    }
+    if (found.refusal) {
+        ShowCardRefusal(*found.refusal);
+        if (!box->text().trimmed().isEmpty())
+            box->clear();
+        box->setFocus();
+        return std::nullopt;
+    }
+    return found.member;
 }
 
 // The six labels every card-service window shows of a member.

@@ -5,7 +5,6 @@
 #include "members/membertexts.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
-#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/textlimit.h"
@@ -95,23 +94,12 @@ void Tfrmhyhk_bk::EdthykhEnter()
         newCardBox()->setFocus();
         return;
     }
-    CardLookup found;
-    try {
-        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
-    } catch (const std::exception &e) {
-        Msg::showException(e);
+    const std::optional<MemberRecord> found = LookUpCardBox(m_ui->Edthykh);
+    if (!found)
         return;
-    }
-    if (found.refusal) {
-        ShowCardRefusal(*found.refusal);
-        if (!m_ui->Edthykh->text().trimmed().isEmpty())
-            m_ui->Edthykh->clear();
-        m_ui->Edthykh->setFocus();
-        return;
-    }
-    showMember(*found.member);
+    showMember(*found);
     newCardBox()->setFocus();
-    if (IsWalkInMember(found.member->hyxm)) {
+    if (IsWalkInMember(found->hyxm)) {
         Msg::warning(refusals::WalkInCardChange);
         BtnclearhyxxClick();
     }
@@ -119,11 +107,10 @@ void Tfrmhyhk_bk::EdthykhEnter()
 
 void Tfrmhyhk_bk::BtnsearchClick()
 {
-    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForCardChange, this);
-    runModal(picker);
-    if (!picker.pickedMember())
+    const std::optional<MemberRecord> picked = PickMemberFor(MemberPickPurpose::PickMemberForCardChange, this);
+    if (!picked)
         return;
-    showMember(*picker.pickedMember());
+    showMember(*picked);
     newCardBox()->setFocus();
 }
 

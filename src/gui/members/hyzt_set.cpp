@@ -5,7 +5,6 @@
 #include "members/membertexts.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
-#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/textlimit.h"
@@ -59,23 +58,11 @@ void Tfrmhyzt_set::EdthykhEnter()
 {
     if (m_ui->Edthykh->isReadOnly())
         return;
-    CardLookup found;
-    try {
-        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
-    } catch (const std::exception &e) {
-        Msg::showException(e);
+    const std::optional<MemberRecord> found = LookUpCardBox(m_ui->Edthykh);
+    if (!found)
         return;
-    }
-    if (found.refusal) {
-        ShowCardRefusal(*found.refusal);
-        // A card nobody has is emptied; an empty box only gets the focus back.
-        if (!m_ui->Edthykh->text().trimmed().isEmpty())
-            m_ui->Edthykh->clear();
-        m_ui->Edthykh->setFocus();
-        return;
-    }
-    showMember(*found.member);
-    if (IsWalkInMember(found.member->hyxm)) {
+    showMember(*found);
+    if (IsWalkInMember(found->hyxm)) {
         Msg::warning(refusals::WalkInStatus);
         BtnclearhyxxClick();
         return;
@@ -85,11 +72,10 @@ void Tfrmhyzt_set::EdthykhEnter()
 
 void Tfrmhyzt_set::BtnsearchClick()
 {
-    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForStatus, this);
-    runModal(picker);
-    if (!picker.pickedMember())
+    const std::optional<MemberRecord> picked = PickMemberFor(MemberPickPurpose::PickMemberForStatus, this);
+    if (!picked)
         return;
-    showMember(*picker.pickedMember());
+    showMember(*picked);
     m_ui->Cmbzhuangtai->setFocus();
 }
 

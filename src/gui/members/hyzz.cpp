@@ -4,7 +4,6 @@
 #include "members/jf_to_lp_hyselect.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
-#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/textlimit.h"
@@ -52,22 +51,11 @@ void Tfrmhyzz::showReceiver(const MemberRecord &m)
 
 void Tfrmhyzz::EdthykhEnter()
 {
-    CardLookup found;
-    try {
-        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
-    } catch (const std::exception &e) {
-        Msg::showException(e);
+    const std::optional<MemberRecord> found = LookUpCardBox(m_ui->Edthykh);
+    if (!found)
         return;
-    }
-    if (found.refusal) {
-        ShowCardRefusal(*found.refusal);
-        if (!m_ui->Edthykh->text().trimmed().isEmpty())
-            m_ui->Edthykh->clear();
-        m_ui->Edthykh->setFocus();
-        return;
-    }
-    showReceiver(*found.member);
-    if (const auto refused = CheckTransferReceiver(m_payer.hykh, *found.member)) {
+    showReceiver(*found);
+    if (const auto refused = CheckTransferReceiver(m_payer.hykh, *found)) {
         ShowCardRefusal(*refused);
         BitBtn2Click();
         return;
@@ -77,11 +65,10 @@ void Tfrmhyzz::EdthykhEnter()
 
 void Tfrmhyzz::BitBtn1Click()
 {
-    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForTransferIn, this);
-    runModal(picker);
-    if (!picker.pickedMember())
+    const std::optional<MemberRecord> picked = PickMemberFor(MemberPickPurpose::PickMemberForTransferIn, this);
+    if (!picked)
         return;
-    showReceiver(*picker.pickedMember());
+    showReceiver(*picked);
     m_ui->Edtzrje->setFocus();
 }
 

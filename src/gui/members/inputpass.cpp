@@ -47,22 +47,11 @@ void Tfrminputpass::showMember(const MemberRecord &m)
 
 void Tfrminputpass::EdthykhEnter()
 {
-    CardLookup found;
-    try {
-        found = FindMemberByCardOrPinyin(DM->ADOC1(), m_ui->Edthykh->text());
-    } catch (const std::exception &e) {
-        Msg::showException(e);
+    const std::optional<MemberRecord> found = LookUpCardBox(m_ui->Edthykh);
+    if (!found)
         return;
-    }
-    if (found.refusal) {
-        ShowCardRefusal(*found.refusal);
-        if (!m_ui->Edthykh->text().trimmed().isEmpty())
-            m_ui->Edthykh->clear();
-        m_ui->Edthykh->setFocus();
-        return;
-    }
-    showMember(*found.member);
-    if (const auto refused = CheckTransferPayer(*found.member)) {
+    showMember(*found);
+    if (const auto refused = CheckTransferPayer(*found)) {
         ShowCardRefusal(*refused);
         BtnclearhyxxClick();
         return;
@@ -72,11 +61,10 @@ void Tfrminputpass::EdthykhEnter()
 
 void Tfrminputpass::BtnsearchClick()
 {
-    Tfrmjf_to_lp_hyselect picker(MemberPickPurpose::PickMemberForTransferOut, this);
-    runModal(picker);
-    if (!picker.pickedMember())
+    const std::optional<MemberRecord> picked = PickMemberFor(MemberPickPurpose::PickMemberForTransferOut, this);
+    if (!picked)
         return;
-    showMember(*picker.pickedMember());
+    showMember(*picked);
     m_ui->Edtpass->setFocus();
 }
 

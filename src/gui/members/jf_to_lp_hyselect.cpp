@@ -2,6 +2,7 @@
 
 #include "members/membertreeview.h"
 #include "util/gridlistform.h"
+#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/textlimit.h"
@@ -99,6 +100,13 @@ void Tfrmjf_to_lp_hyselect::PickMember()
     }
     m_picked = member;
     accept();
+}
+
+std::optional<MemberRecord> PickMemberFor(MemberPickPurpose purpose, QWidget *parent)
+{
+    Tfrmjf_to_lp_hyselect picker(purpose, parent);
+    runModal(picker);
+    return picker.pickedMember();
 }
 
 } // namespace zv::members

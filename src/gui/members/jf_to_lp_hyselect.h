@@ -48,4 +48,8 @@ private:
     std::optional<MemberRecord> m_picked;
 };
 
+// Runs the picker for the purpose over parent: the member picked, nothing
+// when the picker was closed without a pick.
+std::optional<MemberRecord> PickMemberFor(MemberPickPurpose purpose, QWidget *parent);
+
 } // namespace zv::members
