@@ -3,6 +3,7 @@
 #include "members/hyxxinfo_search.h"
 #include "members/memberlistcommands.h"
 #include "members/membertreeview.h"
+#include "members/shownerrors.h"
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
 #include "util/currency.h"
@@ -28,21 +29,6 @@ static void initReportResources()
 namespace zv::members
 {
 
-namespace
-{
-
-// Runs a step whose database error is shown, not thrown further.
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-} // namespace
-
 Tfrmhygl::Tfrmhygl(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhygl>())
 {
     m_ui->setupUi(this);
@@ -51,7 +37,6 @@ Tfrmhygl::Tfrmhygl(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::T
     m_commands = new MemberListCommands(*m_list, MemberListPlace::ListWindow, this);
     m_ui->DBGridEh1->setColumns(MemberListColumns(MemberListPlace::ListWindow));
     DrawMemberRow(m_ui->DBGridEh1);
-    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     const struct {
         QToolButton *button;
@@ -82,11 +67,7 @@ Tfrmhygl::Tfrmhygl(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::T
         if (index.isValid())
             DBGridEh1DblClick();
     });
-    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmhygl::TreeView1Change);
-    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
-        if (current)
-            current->setExpanded(true);
-    });
+    ConnectMemberTree(m_ui->TreeView1, this, [this] { TreeView1Change(); });
 }
 
 Tfrmhygl::~Tfrmhygl() = default;
@@ -135,10 +116,9 @@ void Tfrmhygl::FormShow()
 
 void Tfrmhygl::TreeView1Change()
 {
-    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
-    if (selected.isEmpty())
+    const auto node = ChosenMemberTreeNode(m_ui->TreeView1);
+    if (!node)
         return;
-    const auto node = MemberTreeNodeOf(selected.first());
     shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
 }
 

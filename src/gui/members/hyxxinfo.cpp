@@ -3,6 +3,7 @@
 #include "members/hyxxinfo_search.h"
 #include "members/memberpick.h"
 #include "members/membertreeview.h"
+#include "members/shownerrors.h"
 #include "util/DBGrid2Excel.h"
 #include "util/dbgrideh.h"
 #include "util/fieldlabels.h"
@@ -21,15 +22,6 @@ namespace zv::members
 
 namespace
 {
-
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 GridColumn column(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
                   FooterKind footer = FooterKind::None)
@@ -87,7 +79,6 @@ Tfrmhyxxinfo::Tfrmhyxxinfo(QWidget *parent) : TForm(parent), m_ui(std::make_uniq
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     DBGridToExcel1 = new TDBGridToExcel(this);
     m_ui->DBGridEh1->setColumns(MemberQueryColumns());
-    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     for (QLineEdit *box : {m_ui->Edthykh, m_ui->Edtxm, m_ui->Edtpyjm})
         EnterRunsCommand(box, [this] { BtnsearchClick(); });
@@ -95,11 +86,7 @@ Tfrmhyxxinfo::Tfrmhyxxinfo(QWidget *parent) : TForm(parent), m_ui(std::make_uniq
     connect(m_ui->BtnMoreSearch, &QPushButton::clicked, this, &Tfrmhyxxinfo::BtnMoreSearchClick);
     connect(m_ui->BtnExport, &QPushButton::clicked, this, &Tfrmhyxxinfo::BtnExportClick);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmhyxxinfo::TreeView1Change);
-    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
-        if (current)
-            current->setExpanded(true);
-    });
+    ConnectMemberTree(m_ui->TreeView1, this, [this] { TreeView1Change(); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -140,10 +127,7 @@ void Tfrmhyxxinfo::FormShow()
 
 void Tfrmhyxxinfo::TreeView1Change()
 {
-    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const auto node = MemberTreeNodeOf(selected.first());
+    const auto node = ChosenMemberTreeNode(m_ui->TreeView1);
     if (!node)
         return;
     shown([&] { withBusyCursor([&] { showMembers(FilterMembersByTreeNode(*node)); }); });

@@ -1,6 +1,7 @@
 #include "members/jf_to_lp_hyselect.h"
 
 #include "members/membertreeview.h"
+#include "members/shownerrors.h"
 #include "util/gridlistform.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -12,20 +13,6 @@
 namespace zv::members
 {
 
-namespace
-{
-
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-} // namespace
-
 Tfrmjf_to_lp_hyselect::Tfrmjf_to_lp_hyselect(MemberPickPurpose purpose, QWidget *parent)
     : TForm(parent), m_ui(std::make_unique<Ui::Tfrmjf_to_lp_hyselect>()), m_purpose(purpose)
 {
@@ -34,7 +21,6 @@ Tfrmjf_to_lp_hyselect::Tfrmjf_to_lp_hyselect(MemberPickPurpose purpose, QWidget 
     m_list = new MemberList(m_ui->DBGridEh1, this);
     m_ui->DBGridEh1->setColumns(MemberListColumns(MemberListPlace::Picker));
     DrawMemberRow(m_ui->DBGridEh1);
-    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LimitToColumn(m_ui->Edthykh, QStringLiteral("hykh"));
     LimitToColumn(m_ui->Edtxm, QStringLiteral("hyxm"));
     LimitToColumn(m_ui->Edtpyjm, QStringLiteral("pyjm"));
@@ -46,11 +32,7 @@ Tfrmjf_to_lp_hyselect::Tfrmjf_to_lp_hyselect(MemberPickPurpose purpose, QWidget 
         if (index.isValid())
             PickMember();
     });
-    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &Tfrmjf_to_lp_hyselect::TreeView1Change);
-    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
-        if (current)
-            current->setExpanded(true);
-    });
+    ConnectMemberTree(m_ui->TreeView1, this, [this] { TreeView1Change(); });
 }
 
 Tfrmjf_to_lp_hyselect::~Tfrmjf_to_lp_hyselect() = default;
@@ -79,10 +61,9 @@ void Tfrmjf_to_lp_hyselect::BtnSearchClick()
 
 void Tfrmjf_to_lp_hyselect::TreeView1Change()
 {
-    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
-    if (selected.isEmpty())
+    const auto node = ChosenMemberTreeNode(m_ui->TreeView1);
+    if (!node)
         return;
-    const auto node = MemberTreeNodeOf(selected.first());
     shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
 }
 

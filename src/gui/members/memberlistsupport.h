@@ -1,23 +1,14 @@
 #pragma once
 // Shared by the files that implement MemberListCommands.
 #include "members/memberrecord.h"
+#include "members/shownerrors.h"
 #include "util/logging.h"
 #include "util/msgbox.h"
-
-#include <exception>
 
 namespace zv::members::listcommands
 {
 
-// Runs a step whose database error is shown, not thrown further.
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
+using zv::members::shown;
 
 // A command whose window another part of the program provides: until it is
 // there, the command ends after its checks.

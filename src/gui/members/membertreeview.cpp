@@ -88,4 +88,22 @@ std::optional<MemberTreeNode> MemberTreeNodeOf(const QTreeWidgetItem *node)
     return n;
 }
 
+void ConnectMemberTree(QTreeWidget *tree, QObject *context, const std::function<void()> &changed)
+{
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, context, changed);
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, context, [](QTreeWidgetItem *current) {
+        if (current)
+            current->setExpanded(true);
+    });
+}
+
+std::optional<MemberTreeNode> ChosenMemberTreeNode(const QTreeWidget *tree)
+{
+    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    if (selected.isEmpty())
+        return std::nullopt;
+    return MemberTreeNodeOf(selected.first());
+}
+
 } // namespace zv::members

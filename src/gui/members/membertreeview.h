@@ -2,6 +2,8 @@
 #include "members/membertree.h"
 
 #include <QSqlDatabase>
+#include <functional>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -17,5 +19,12 @@ void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass =
 
 // What a node of such a tree selects; nothing for no node.
 std::optional<MemberTreeNode> MemberTreeNodeOf(const QTreeWidgetItem *node);
+
+// Makes tree the member tree of a window: its nodes are not edited, a node
+// made current opens, and choosing a node runs changed while context lives.
+void ConnectMemberTree(QTreeWidget *tree, QObject *context, const std::function<void()> &changed);
+
+// What the node chosen in tree selects; nothing when no node is chosen.
+std::optional<MemberTreeNode> ChosenMemberTreeNode(const QTreeWidget *tree);
 
 } // namespace zv::members

@@ -2,6 +2,7 @@
 
 #include "members/memberlistcommands.h"
 #include "members/membertreeview.h"
+#include "members/shownerrors.h"
 #include "util/gridlistform.h"
 #include "util/msgbox.h"
 #include "util/share.h"
@@ -14,20 +15,6 @@
 namespace zv::members
 {
 
-namespace
-{
-
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-} // namespace
-
 MemberView::MemberView(MainWindowApi &main, QWidget *parent)
     : MainViewContent(main, parent), m_ui(std::make_unique<Ui::MemberViewForm>())
 {
@@ -38,7 +25,6 @@ MemberView::MemberView(MainWindowApi &main, QWidget *parent)
     m_ui->DBGridEh3->setObjectName(QStringLiteral("DBGridEh3"));
     m_ui->DBGridEh3->setColumns(MemberListColumns(MemberListPlace::MainView));
     DrawMemberRow(m_ui->DBGridEh3);
-    m_ui->TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui->Splitter2->setSizes({170, 730});
     m_ui->Splitter2->setStretchFactor(1, 1);
     buildMenus();
@@ -55,11 +41,7 @@ MemberView::MemberView(MainWindowApi &main, QWidget *parent)
     });
     connect(m_ui->DBGridEh3, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu4->exec(m_ui->DBGridEh3->viewport()->mapToGlobal(pos)); });
-    connect(m_ui->TreeView1, &QTreeWidget::itemSelectionChanged, this, &MemberView::TreeView1Change);
-    connect(m_ui->TreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem *current) {
-        if (current)
-            current->setExpanded(true);
-    });
+    ConnectMemberTree(m_ui->TreeView1, this, [this] { TreeView1Change(); });
 }
 
 MemberView::~MemberView() = default;
@@ -140,10 +122,9 @@ void MemberView::BtnSearchClick()
 
 void MemberView::TreeView1Change()
 {
-    const QList<QTreeWidgetItem *> selected = m_ui->TreeView1->selectedItems();
-    if (selected.isEmpty())
+    const auto node = ChosenMemberTreeNode(m_ui->TreeView1);
+    if (!node)
         return;
-    const auto node = MemberTreeNodeOf(selected.first());
     shown([&] { withBusyCursor([&] { m_list->open(DM->ADOC1(), FilterMembersByTreeNode(*node)); }); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "members/dailyreminder.h"
 #include "members/mrsjtx_alert_exportmobile.h"
+#include "members/shownerrors.h"
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
@@ -22,15 +23,6 @@ namespace zv::members
 
 namespace
 {
-
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
                FooterKind footer = FooterKind::None)
