@@ -1,6 +1,7 @@
 #pragma once
 #include "dbfixture.h"
 #include "members/memberlist.h"
+#include "util/clock.h"
 #include "util/sql.h"
 
 #include <QSqlQuery>
@@ -84,6 +85,23 @@ protected:
         return list;
     }
     static QStringList allCards() { return cards("0000 A001 A002 A003 A004 A005"); }
+};
+
+// The same members seen on 2024-03-10 at noon: A004's card has expired,
+// every other card is still valid.
+class MemberListAtNoon : public MemberListData
+{
+protected:
+    void SetUp() override
+    {
+        MemberListData::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
+    }
+    void TearDown() override
+    {
+        Clock::reset();
+        MemberListData::TearDown();
+    }
 };
 
 } // namespace zv::test

@@ -39,20 +39,14 @@ namespace
 // The members of the list fixture: A001 stored value 50 (usable, no
 // password), A002 count card lost, A003 discount card stopped, A004 stored
 // value 1.2345 (expired), A005 count card usable, and the walk-in member.
-class CardWindows : public zv::test::MemberListData
+class CardWindows : public zv::test::MemberListAtNoon
 {
 protected:
     void SetUp() override
     {
-        MemberListData::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
+        MemberListAtNoon::SetUp();
         // A usable discount card.
         member({"D9", "折'扣%_", "ZK", "男", "可用", "折扣卡", "金卡", "", "", ""}, {125000, 0, 0, 0, 0, 0});
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        MemberListData::TearDown();
     }
 
     // A clerk with every right, so that no operator password opens anything.

@@ -40,20 +40,9 @@ using zv::test::child;
 namespace
 {
 
-class MemberListWindow : public zv::test::MemberListData
+class MemberListWindow : public zv::test::MemberListAtNoon
 {
 protected:
-    void SetUp() override
-    {
-        MemberListData::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        MemberListData::TearDown();
-    }
-
     // Logs in a clerk who holds every right (1) or none (0).
     void setAllRights(int value)
     {

@@ -21,20 +21,9 @@ using zv::test::child;
 namespace
 {
 
-class MemberPicker : public zv::test::MemberListData
+class MemberPicker : public zv::test::MemberListAtNoon
 {
 protected:
-    void SetUp() override
-    {
-        MemberListData::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        MemberListData::TearDown();
-    }
-
     std::unique_ptr<Tfrmjf_to_lp_hyselect> open(MemberPickPurpose purpose)
     {
         auto w = std::make_unique<Tfrmjf_to_lp_hyselect>(purpose);

@@ -28,13 +28,12 @@ using zv::test::rowsOf;
 namespace
 {
 
-class MemberListDeletion : public zv::test::MemberListData
+class MemberListDeletion : public zv::test::MemberListAtNoon
 {
 protected:
     void SetUp() override
     {
-        MemberListData::SetUp();
-        Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
+        MemberListAtNoon::SetUp();
         const QString clerk = QStringLiteral("收银员");
         runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {clerk});
         QStringList sets;
@@ -53,11 +52,6 @@ protected:
         QFile photo(MemberPhotoPath(folder(), QStringLiteral("A004")));
         ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
         photo.write("jpeg");
-    }
-    void TearDown() override
-    {
-        Clock::reset();
-        MemberListData::TearDown();
     }
 
     std::unique_ptr<Tfrmhygl> openWindow()
