@@ -6,6 +6,7 @@
 // write-ahead log; after each the shop is put back as it was (untimed), so
 // every run works on the same members.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "members/cardchange.h"
@@ -15,7 +16,6 @@
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/numbers.h"
-#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
@@ -252,24 +252,18 @@ void transfer(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    BenchShop shop(folder);
+    TDM &dm = shop.dm();
     SqliteFile raw(shopMainFile(folder).toStdString());
-    // The same durability as the program's connection.
-    raw.exec("PRAGMA synchronous=FULL");
-    raw.exec("PRAGMA busy_timeout=5000");
+    matchProgramDurability(raw);
 
     statusChange(dm.ADOC1(), raw, runs);
     cardChange(dm.ADOC1(), dm.folder(), raw, runs);
     transfer(dm.ADOC1(), raw, runs);
 
-    DM = nullptr;
     return 0;
 }

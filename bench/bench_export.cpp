@@ -4,13 +4,13 @@
 // steps is the longest time it could not repaint). The raw side reads the same
 // rows with SQLite and writes the same cells with libxlsxwriter directly.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "util/DBGrid2Excel.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
 #include "util/share.h"
-#include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
@@ -103,16 +103,12 @@ double rawLoad(SqliteFile &db, int rows, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
     const int rows = 100000;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    const BenchShop shop(folder);
     SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
     QTemporaryDir out;
 

@@ -6,6 +6,7 @@
 // side runs the same statements on the sqlite3 C API on the same file, with
 // the same indexes, collation and sorter settings.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "app/oplogview.h"
@@ -14,7 +15,6 @@
 #include "util/dbgrideh.h"
 #include "util/share.h"
 #include "util/textorder.h"
-#include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
@@ -182,28 +182,16 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    const BenchShop shop(folder);
     SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
     rawSettings(raw);
     prepareListTextOrder();
 
-    // "Today" is the shop's last day, whenever the shop was generated.
-    const std::string lastMoment = [&] {
-        Statement s = raw.prepare("SELECT max(rzsj) FROM rzinfo");
-        return s.step() ? s.columnText(0) : std::string();
-    }();
-    const QDateTime last =
-        QDateTime::fromString(QString::fromStdString(lastMoment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (last.isValid())
-        Clock::setFixed(last);
+    fixTodayAtLastLog(raw);
     const DateRange all = logPresetRange(LogPreset::AllTime, Clock::today());
     const std::vector<std::string> allBinds = {all.from.toString(Qt::ISODate).toStdString(),
                                                all.to.toString(Qt::ISODate).toStdString()};
@@ -370,6 +358,5 @@ int main(int argc, char **argv)
                   " ms raw");
     }
 
-    DM = nullptr;
     return 0;
 }

@@ -6,6 +6,7 @@
 // rows and the footer's count, or the whole of a short list) straight from
 // SQLite with the same indexes.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "app/subsystems.h"
@@ -20,8 +21,6 @@
 #include "util/dbgrideh.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/share.h"
-#include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
@@ -64,22 +63,6 @@ void readRow(Statement &st, int columns)
 {
     for (int c = 0; c < columns; ++c)
         (void)st.columnText(c);
-}
-
-// Times one step: prepare runs untimed, then step runs timed.
-double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
-{
-    std::vector<double> times;
-    resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    *peak = peakResidentMiB();
-    return median(times);
 }
 
 // The first screen of a list and its footer (count, with sums when given),
@@ -145,7 +128,7 @@ void memberQuery(SqliteFile &raw, int runs)
 {
     double peak = 0;
     std::unique_ptr<Tfrmhyxxinfo> window;
-    double t = timed(
+    double t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmhyxxinfo>();
@@ -155,7 +138,7 @@ void memberQuery(SqliteFile &raw, int runs)
         &peak);
     printRow("member query: open, tree and first page of every member", t,
              rawFirstScreen(raw, runs, "hyxx", {}, {}, "id", "count(*)", 37), "< 200 ms", peak);
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmhyxxinfo>();
@@ -208,7 +191,7 @@ void memberQuery(SqliteFile &raw, int runs)
     };
     for (const Search &s : searches) {
         std::unique_ptr<Tfrmhyxxinfo_search> dialog;
-        t = timed(
+        t = medianOfSteps(
             runs,
             [&] {
                 window->Pop_RefreshClick();
@@ -248,7 +231,7 @@ void accountViews(SqliteFile &raw, int runs)
     }
     double peak = 0;
     std::unique_ptr<Tfrmhyjfinfo> points;
-    double t = timed(
+    double t = medianOfSteps(
         runs, [&] { points.reset(); },
         [&] {
             points = std::make_unique<Tfrmhyjfinfo>(QString::fromStdString(card));
@@ -266,7 +249,7 @@ void accountViews(SqliteFile &raw, int runs)
     points.reset();
 
     std::unique_ptr<Tfrmhygbfinfo> fees;
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { fees.reset(); },
         [&] {
             fees = std::make_unique<Tfrmhygbfinfo>();
@@ -303,7 +286,7 @@ void reminders(SqliteFile &raw, int runs)
     const std::int64_t stored = raw.scalar("SELECT count(*) FROM sjtx");
     double peak = 0;
     std::unique_ptr<Tfrmsjtx> window;
-    double t = timed(
+    double t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmsjtx>();
@@ -315,7 +298,7 @@ void reminders(SqliteFile &raw, int runs)
              rawFirstScreen(raw, runs, "sjtx JOIN hyxx ON sjtx.hykh=hyxx.hykh", {}, {}, "sjtx.id DESC", "count(*)", 19),
              "< 200 ms", peak);
 
-    t = timed(
+    t = medianOfSteps(
         runs,
         [&] {
             window->TBtnRefreshClick();
@@ -341,7 +324,7 @@ void dailyWindow(SqliteFile &raw, int runs)
     const std::int64_t threshold = raw.scalar("SELECT hyyetx_hyye FROM baseset");
     double peak = 0;
     std::unique_ptr<Tfrmmrsjtx_alert> window;
-    double t = timed(
+    double t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmmrsjtx_alert>();
@@ -364,7 +347,7 @@ void dailyWindow(SqliteFile &raw, int runs)
              t, rawTabs, "< 200 ms", peak);
 
     auto *box = window->findChild<QLineEdit *>(QStringLiteral("Edtknye_cs"));
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { box->setText(QString::number(threshold)); },
         [&] {
             box->setText(QString::number(threshold + 100));
@@ -389,7 +372,7 @@ void mobileExport(SqliteFile &raw, int runs)
     double longestGap = 0;
     std::unique_ptr<Tfrmhygl_exportmobile> dialog;
     std::unique_ptr<FileDialogs::Script> files;
-    const double t = timed(
+    const double t = medianOfSteps(
         runs,
         [&] {
             QFile::remove(path + QStringLiteral(".txt"));
@@ -442,16 +425,12 @@ void mobileExport(SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
     registerSubsystems();
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    const BenchShop shop(folder);
     SqliteFile raw(shopMainFile(folder).toStdString());
     raw.exec("PRAGMA busy_timeout=5000");
 
@@ -467,6 +446,5 @@ int main(int argc, char **argv)
     dailyWindow(raw, runs);
     mobileExport(raw, runs);
 
-    DM = nullptr;
     return 0;
 }

@@ -13,6 +13,7 @@
 // points-history row each, progress reported by chunk, each beside the same
 // work on the sqlite3 C API; the points and histories are put back after each.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "members/memberdeletion.h"
@@ -20,7 +21,6 @@
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/numbers.h"
-#include "util/share.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
@@ -318,16 +318,12 @@ void zeroing(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
     SqliteFile raw(shopMainFile(folder).toStdString());
-    // The same durability as the program's connection.
-    raw.exec("PRAGMA synchronous=FULL");
-    raw.exec("PRAGMA busy_timeout=5000");
+    matchProgramDurability(raw);
     openKeep(raw, folder);
     // A run cut short left its changes noted: the shop is made whole first.
     if (raw.scalar("SELECT count(*) FROM keep.pending") > 0) {
@@ -335,9 +331,8 @@ int main(int argc, char **argv)
         putBack(raw);
     }
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    BenchShop shop(folder);
+    TDM &dm = shop.dm();
 
     memberDeletion(dm.ADOC1(), raw, folder, runs);
     zeroing(dm.ADOC1(), raw, runs);

@@ -10,6 +10,7 @@
 // first page with its sums and a title click on the whole list, each against
 // the count (and sums) and the first screen of rows read straight from SQLite.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "app/main.h"
@@ -193,23 +194,6 @@ void nextCardNumber(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
 constexpr int ScreenRows = 50;
 
-// Times one step: prepare runs untimed, then step runs timed; returns the
-// median and leaves the peak memory of the timed steps.
-double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
-{
-    std::vector<double> times;
-    resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    *peak = peakResidentMiB();
-    return median(times);
-}
-
 // What a list shows first, straight from SQLite: the count of its rows (with
 // the sums of the window's footer when asked) and a screenful of rows in key
 // order. The least work is the better of two plans: the count and a
@@ -325,22 +309,22 @@ void memberLists(SqliteFile &raw, int runs)
             QApplication::processEvents();
         };
         const auto none = [&] { search({}, {}, QStringLiteral("-")); };
-        double t = timed(
+        double t = medianOfSteps(
             runs, none, [&] { search(QString::fromStdString(sample.card), {}, {}); }, &peak);
         printRow("member picker: look-up by card number", t, rawLookup(raw, runs, "hykh=?", sample.card), "<= 1.5x raw",
                  peak);
-        t = timed(
+        t = medianOfSteps(
             runs, none, [&] { search({}, {}, QString::fromStdString(sample.initials)); }, &peak);
         printRow("member picker: look-up by pinyin initials (" + std::to_string(picker.grid()->rowCount()) +
                      " members)",
                  t, rawFirstScreen(raw, runs, "pyjm=?", {sample.initials}), "<= 1.5x raw", peak);
-        t = timed(
+        t = medianOfSteps(
             runs, none, [&] { search({}, namePart, {}); }, &peak);
         printRow("member picker: name contains two characters (" + std::to_string(picker.grid()->rowCount()) +
                      " members)",
                  t, rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\'", {"%" + namePart.toStdString() + "%"}),
                  "<= 1.5x raw", peak);
-        t = timed(
+        t = medianOfSteps(
             runs, none, [&] { search({}, namePart.left(1), QString::fromStdString(sample.initials)); }, &peak);
         printRow("member picker: name and initials together", t,
                  rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\' AND pyjm=?",
@@ -382,7 +366,7 @@ void memberLists(SqliteFile &raw, int runs)
         printNote("member view: not registered");
         return;
     }
-    const double viewFirst = timed(
+    const double viewFirst = medianOfSteps(
         runs, [&] { main.BtnhyxfClick(); },
         [&] {
             main.BtnhyglClick();
@@ -398,7 +382,7 @@ void memberLists(SqliteFile &raw, int runs)
         view->BtnSearchClick();
         QApplication::processEvents();
     };
-    double t = timed(
+    double t = medianOfSteps(
         runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(namePart); }, &peak);
     const std::string pattern = "%" + namePart.toStdString() + "%";
     printRow("member view: quick search, two characters of a name (" + std::to_string(view->grid()->rowCount()) +
@@ -407,7 +391,7 @@ void memberLists(SqliteFile &raw, int runs)
              rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
                             {pattern, pattern, pattern}),
              "< 200 ms", peak);
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(QString::fromStdString(sample.card)); }, &peak);
     printRow("member view: quick search, a whole card number", t,
              rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
@@ -434,7 +418,7 @@ void memberLists(SqliteFile &raw, int runs)
             printNote(std::string("member view: no tree node for ") + n.label);
             continue;
         }
-        t = timed(
+        t = medianOfSteps(
             runs,
             [&] {
                 // Nothing chosen, so that choosing the node is a change.
@@ -455,7 +439,7 @@ void memberLists(SqliteFile &raw, int runs)
     // A title click on the whole list: the first screen in the new order.
     DBGridEh *grid = view->grid();
     const int nameColumn = grid->columnOfField(QStringLiteral("hyxm"));
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { view->pop4_member_refreshClick(); },
         [&] {
             grid->titleClick(nameColumn);
@@ -471,7 +455,7 @@ void memberLists(SqliteFile &raw, int runs)
         st.reset();
     });
     printRow("member view: title click on the name, every member", t, rawSort, "< 200 ms", peak);
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { view->pop4_member_refreshClick(); },
         [&] {
             grid->titleClick(nameColumn);
@@ -490,7 +474,7 @@ void memberLists(SqliteFile &raw, int runs)
 
     // The member list window: tree, first page and the sums of every member.
     std::unique_ptr<Tfrmhygl> window;
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmhygl>();
@@ -500,7 +484,7 @@ void memberLists(SqliteFile &raw, int runs)
         &peak);
     printRow("member list window: open, tree and first page of every member", t, rawFirstScreen(raw, runs, {}, {}),
              "< 200 ms", peak);
-    t = timed(
+    t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmhygl>();
@@ -518,26 +502,20 @@ void memberLists(SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
     // The member view is the members' content of the main window.
     registerSubsystems();
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    BenchShop shop(folder);
+    TDM &dm = shop.dm();
     SqliteFile raw(shopMainFile(folder).toStdString());
-    // The same durability as the program's connection.
-    raw.exec("PRAGMA synchronous=FULL");
-    raw.exec("PRAGMA busy_timeout=5000");
+    matchProgramDurability(raw);
 
     memberAdd(dm, raw, runs);
     nextCardNumber(dm.ADOC1(), raw, runs);
     memberLists(raw, runs);
 
-    DM = nullptr;
     return 0;
 }

@@ -11,6 +11,7 @@
 // written before and the rows taken out after each run, untimed. Redemption
 // records: as the recharge records.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "points/hychongzhi_info.h"
@@ -21,7 +22,6 @@
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/share.h"
-#include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
@@ -148,14 +148,13 @@ void recharge(TDM &dm, SqliteFile &raw, int runs)
 
 // ---------------------------------------------------------------- records window
 
-// The first screen as the window shows it: the newest keys of rows whose card
-// has a member, then those rows with the member's name, kind and level.
-double rawFirstScreen(SqliteFile &raw, int runs)
+// The first screen as a records window shows it: the newest keys of rows
+// whose card has a member (keysSql), then those rows with the member's
+// columns (rowsSql, ending in "IN (", the keys go after it).
+double rawFirstScreen(SqliteFile &raw, int runs, const std::string &keysSql, const std::string &rowsSql, int columns)
 {
     return medianMs(runs, [&] {
-        Statement keys = raw.prepare("SELECT chongzhi.ID FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh "
-                                     "ORDER BY chongzhi.ID DESC LIMIT " +
-                                     std::to_string(ScreenRows));
+        Statement keys = raw.prepare(keysSql + " LIMIT " + std::to_string(ScreenRows));
         std::string in;
         while (keys.step()) {
             if (!in.empty())
@@ -163,51 +162,71 @@ double rawFirstScreen(SqliteFile &raw, int runs)
             in += std::to_string(keys.columnInt(0));
         }
         keys.reset();
-        Statement rows = raw.prepare("SELECT chongzhi.ID, chongzhi.czid, chongzhi.hykh, chongzhi.czje, chongzhi.yhje, "
-                                     "chongzhi.sjczje, chongzhi.czy, chongzhi.bz, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb "
-                                     "FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh WHERE chongzhi.ID IN (" +
-                                     in + ")");
+        Statement rows = raw.prepare(rowsSql + in + ")");
         while (rows.step())
-            for (int c = 1; c < 11; ++c)
+            for (int c = 1; c < columns; ++c)
                 (void)rows.columnText(c);
         rows.reset();
     });
 }
 
 // The footer's count and sums over every listed row.
-double rawTotals(SqliteFile &raw, int runs)
+double rawTotals(SqliteFile &raw, int runs, const std::string &sql)
 {
     return medianMs(runs, [&] {
-        Statement st = raw.prepare("SELECT count(*), sum(chongzhi.czje), sum(chongzhi.sjczje) FROM chongzhi "
-                                   "JOIN hyxx ON chongzhi.hykh = hyxx.hykh");
+        Statement st = raw.prepare(sql);
         while (st.step())
             (void)st.columnInt(0);
         st.reset();
     });
 }
 
-void records(SqliteFile &raw, int runs)
+// Opens a records window `runs` times: until its first screen shows, and
+// until every key and the footer are read. The last window stays open in w.
+struct OpenTimes {
+    double firstScreen = 0;
+    double everything = 0;
+    double peak = 0;
+};
+
+template <class Window> OpenTimes timeOpen(int runs, std::unique_ptr<Window> &w, const std::function<void()> &open)
 {
-    const qint64 rows = raw.scalar("SELECT count(*) FROM chongzhi");
-    std::unique_ptr<Tfrmhychongzhi_info> w;
     std::vector<double> firstScreen, everything;
     resetPeakResident();
     for (int i = 0; i < runs; ++i) {
         w.reset();
         QElapsedTimer t;
         t.start();
-        w = std::make_unique<Tfrmhychongzhi_info>(RechargeHistoryOfMember::No);
+        open();
         w->show();
         QApplication::processEvents();
         firstScreen.push_back(t.nsecsElapsed() / 1e6);
         w->grid()->waitForReading();
         everything.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double peak = peakResidentMiB();
-    printRow("recharge records: open on every row (" + std::to_string(rows) + " rows), first screen",
-             median(firstScreen), rawFirstScreen(raw, runs), "< 200 ms", peak);
-    printRow("recharge records: every key and the footer's count and sums", median(everything), rawTotals(raw, runs),
-             "-", peak);
+    return {median(firstScreen), median(everything), peakResidentMiB()};
+}
+
+void records(SqliteFile &raw, int runs)
+{
+    const qint64 rows = raw.scalar("SELECT count(*) FROM chongzhi");
+    std::unique_ptr<Tfrmhychongzhi_info> w;
+    const OpenTimes open =
+        timeOpen(runs, w, [&] { w = std::make_unique<Tfrmhychongzhi_info>(RechargeHistoryOfMember::No); });
+    printRow("recharge records: open on every row (" + std::to_string(rows) + " rows), first screen", open.firstScreen,
+             rawFirstScreen(raw, runs,
+                            "SELECT chongzhi.ID FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh "
+                            "ORDER BY chongzhi.ID DESC",
+                            "SELECT chongzhi.ID, chongzhi.czid, chongzhi.hykh, chongzhi.czje, chongzhi.yhje, "
+                            "chongzhi.sjczje, chongzhi.czy, chongzhi.bz, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb "
+                            "FROM chongzhi JOIN hyxx ON chongzhi.hykh = hyxx.hykh WHERE chongzhi.ID IN (",
+                            11),
+             "< 200 ms", open.peak);
+    printRow("recharge records: every key and the footer's count and sums", open.everything,
+             rawTotals(raw, runs,
+                       "SELECT count(*), sum(chongzhi.czje), sum(chongzhi.sjczje) FROM chongzhi "
+                       "JOIN hyxx ON chongzhi.hykh = hyxx.hykh"),
+             "-", open.peak);
     printNote("recharge records: the footer shows " + w->grid()->footerText(1).toStdString() + " rows, " +
               w->grid()->footerText(5).toStdString() + " paid");
 }
@@ -360,63 +379,25 @@ void redemption(TDM &dm, SqliteFile &raw, int runs)
 
 // ---------------------------------------------------------------- redemption records
 
-double rawRedemptionScreen(SqliteFile &raw, int runs)
-{
-    return medianMs(runs, [&] {
-        Statement keys = raw.prepare("SELECT jifen.ID FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh "
-                                     "ORDER BY jifen.ID DESC LIMIT " +
-                                     std::to_string(ScreenRows));
-        std::string in;
-        while (keys.step()) {
-            if (!in.empty())
-                in += ',';
-            in += std::to_string(keys.columnInt(0));
-        }
-        keys.reset();
-        Statement rows = raw.prepare("SELECT jifen.ID, jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, "
-                                     "jifen.sptm, jifen.jf, jifen.sl, jifen.zjf, jifen.czy, jifen.jfid_bak FROM jifen "
-                                     "JOIN hyxx ON jifen.hykh = hyxx.hykh WHERE jifen.ID IN (" +
-                                     in + ")");
-        while (rows.step())
-            for (int c = 1; c < 12; ++c)
-                (void)rows.columnText(c);
-        rows.reset();
-    });
-}
-
-double rawRedemptionTotals(SqliteFile &raw, int runs)
-{
-    return medianMs(runs, [&] {
-        Statement st = raw.prepare("SELECT count(*), sum(jifen.sl), sum(jifen.zjf) FROM jifen "
-                                   "JOIN hyxx ON jifen.hykh = hyxx.hykh");
-        while (st.step())
-            (void)st.columnInt(0);
-        st.reset();
-    });
-}
-
 void redemptionRecords(SqliteFile &raw, int runs)
 {
     const qint64 rows = raw.scalar("SELECT count(*) FROM jifen");
     std::unique_ptr<Tfrmjf_to_lp_search> w;
-    std::vector<double> firstScreen, everything;
-    resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
-        w.reset();
-        QElapsedTimer t;
-        t.start();
-        w = std::make_unique<Tfrmjf_to_lp_search>(RedemptionHistoryOfMember::No);
-        w->show();
-        QApplication::processEvents();
-        firstScreen.push_back(t.nsecsElapsed() / 1e6);
-        w->grid()->waitForReading();
-        everything.push_back(t.nsecsElapsed() / 1e6);
-    }
-    const double peak = peakResidentMiB();
+    const OpenTimes open =
+        timeOpen(runs, w, [&] { w = std::make_unique<Tfrmjf_to_lp_search>(RedemptionHistoryOfMember::No); });
     printRow("redemption records: open on every line (" + std::to_string(rows) + " lines), first screen",
-             median(firstScreen), rawRedemptionScreen(raw, runs), "< 200 ms", peak);
-    printRow("redemption records: every key and the footer's count and sums", median(everything),
-             rawRedemptionTotals(raw, runs), "-", peak);
+             open.firstScreen,
+             rawFirstScreen(raw, runs,
+                            "SELECT jifen.ID FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh ORDER BY jifen.ID DESC",
+                            "SELECT jifen.ID, jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, "
+                            "jifen.sptm, jifen.jf, jifen.sl, jifen.zjf, jifen.czy, jifen.jfid_bak FROM jifen "
+                            "JOIN hyxx ON jifen.hykh = hyxx.hykh WHERE jifen.ID IN (",
+                            12),
+             "< 200 ms", open.peak);
+    printRow("redemption records: every key and the footer's count and sums", open.everything,
+             rawTotals(raw, runs,
+                       "SELECT count(*), sum(jifen.sl), sum(jifen.zjf) FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh"),
+             "-", open.peak);
     printNote("redemption records: the footer shows " + w->grid()->footerText(1).toStdString() + " lines, " +
               w->grid()->footerText(8).toStdString() + " points");
 
@@ -449,25 +430,19 @@ void redemptionRecords(SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    BenchShop shop(folder);
+    TDM &dm = shop.dm();
     SqliteFile raw(shopMainFile(folder).toStdString());
-    // The same durability as the program's connection.
-    raw.exec("PRAGMA synchronous=FULL");
-    raw.exec("PRAGMA busy_timeout=5000");
+    matchProgramDurability(raw);
 
     recharge(dm, raw, runs);
     records(raw, runs);
     redemption(dm, raw, runs);
     redemptionRecords(raw, runs);
 
-    DM = nullptr;
     return 0;
 }

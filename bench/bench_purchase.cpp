@@ -16,6 +16,7 @@
 // the stock statistics as their menu commands open them (list, lower list of
 // the first document, value lists), against the same rows read straight from SQLite.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "goods/cgrk_manage.h"
@@ -28,7 +29,6 @@
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/numbers.h"
-#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
@@ -503,24 +503,18 @@ void firstPages(SqliteFile &raw, int runs)
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    BenchShop shop(folder);
+    TDM &dm = shop.dm();
     SqliteFile raw(shopMainFile(folder).toStdString());
-    // The same durability as the program's connection.
-    raw.exec("PRAGMA synchronous=FULL");
-    raw.exec("PRAGMA busy_timeout=5000");
+    matchProgramDurability(raw);
 
     receiptSave(dm.ADOC1(), raw, runs);
     receiptDeletion(dm.ADOC1(), raw, runs);
     firstPages(raw, runs);
 
-    DM = nullptr;
     return 0;
 }

@@ -4,19 +4,17 @@
 // operator. The raw side reads what the window shows first (the first screen
 // of rows and the footer's count) straight from SQLite, with the same indexes.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "app/oplogview.h"
 #include "app/rzinfo.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
-#include "util/share.h"
-#include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -120,76 +118,47 @@ struct Window {
     }
 };
 
-// Times one step of the window: prepare runs untimed, then step runs timed;
-// returns the median and leaves the peak memory of the timed steps.
-double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
-{
-    std::vector<double> times;
-    resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    *peak = peakResidentMiB();
-    return median(times);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int runs = benchRuns(5);
+    const BenchApp bench(argc, argv);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
 
-    TDM dm(folder);
-    DM = &dm;
-    share::CurrentOperator = texts::Administrator;
+    const BenchShop shop(folder);
     SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
-    // "Today" is the shop's last day, whenever the shop was generated.
-    const std::string lastMoment = [&] {
-        Statement s = raw.prepare("SELECT max(rzsj) FROM rzinfo");
-        return s.step() ? s.columnText(0) : std::string();
-    }();
-    const QDateTime last =
-        QDateTime::fromString(QString::fromStdString(lastMoment), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (last.isValid())
-        Clock::setFixed(last);
+    fixTodayAtLastLog(raw);
     const QDate today = Clock::today();
     const DateRange all = logPresetRange(LogPreset::AllTime, today);
     const qint64 logRows = raw.scalar("SELECT count(*) FROM rzinfo");
 
     Window win;
     double peak = 0;
-    const double openToday = timed(
+    const double openToday = medianOfSteps(
         runs, [&] { win.w.reset(); }, [&] { win.open(); }, &peak);
     printRow("log viewer: open on today", openToday, rawFirstScreen(raw, runs, today, today, {}), "-", peak);
 
-    const double allTime = timed(
+    const double allTime = medianOfSteps(
         runs, [&] { win.choose(LogPreset::Today); }, [&] { win.choose(LogPreset::AllTime); }, &peak);
     printRow("log viewer: all time (" + std::to_string(logRows) + " rows), first screen", allTime,
              rawFirstScreen(raw, runs, all.from, all.to, {}), "< 200 ms", peak);
 
-    const double byOperator = timed(
+    const double byOperator = medianOfSteps(
         runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("王建国")); }, &peak);
     printRow("log viewer: all time, search by an operator", byOperator,
              rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("王建国")), "-", peak);
 
-    const double byText = timed(
+    const double byText = medianOfSteps(
         runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("充值")); }, &peak);
     printRow("log viewer: all time, search by an event text", byText,
              rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("充值")), "-", peak);
 
-    const double everyRow = timed(
+    const double everyRow = medianOfSteps(
         runs, [&] { win.find(QString()); }, [&] { win.grid->dataSet().fetchAll(); }, &peak);
     printRow("log viewer: read every row (export, sort)", everyRow, rawEveryRow(raw, runs), "-", peak);
 
-    const double titleClick = timed(
+    const double titleClick = medianOfSteps(
         runs, [&] { win.find(QString()); },
         [&] {
             win.grid->titleClick(1);
@@ -200,6 +169,5 @@ int main(int argc, char **argv)
              rawFirstScreen(raw, runs, all.from, all.to, {}, "czy DESC, id DESC"), "<= 1.5x raw", peak);
 
     win.w.reset();
-    DM = nullptr;
     return 0;
 }

@@ -1,0 +1,54 @@
+#pragma once
+#include "sqlitewriter.h"
+#include "util/zvdata.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The start every benchmark program that drives the windows shares: the shop
+// argument, an application on the offscreen platform (unless one is named),
+// the run count, and the shop opened as the program opens it.
+namespace zv::bench
+{
+
+struct BenchApp {
+    // Exits with 2 when no shop is given (see shopFolder).
+    BenchApp(int &argc, char **argv, int fallbackRuns = 5);
+
+    QString folder;
+    std::unique_ptr<QApplication> app;
+    int runs = 0;
+};
+
+// The shop's files opened as the program's one connection (DM), with the
+// administrator as the operator; DM is cleared again on destruction.
+class BenchShop
+{
+public:
+    explicit BenchShop(const QString &folder);
+    ~BenchShop();
+    BenchShop(const BenchShop &) = delete;
+    BenchShop &operator=(const BenchShop &) = delete;
+
+    TDM &dm() { return *m_dm; }
+
+private:
+    std::unique_ptr<TDM> m_dm;
+};
+
+// Gives the raw connection the same durability and lock wait as the program's
+// connection, so that both sides pay for the same commits.
+void matchProgramDurability(SqliteFile &raw);
+
+// Fixes the program's clock at the last moment of the operations log, so that
+// "today" is the shop's last day whenever the shop was generated.
+void fixTodayAtLastLog(SqliteFile &raw);
+
+// Times one step `runs` times: prepare runs untimed, then step runs timed.
+// Returns the median and leaves in *peak the peak memory of the timed steps.
+double medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak);
+
+} // namespace zv::bench
