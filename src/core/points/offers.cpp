@@ -24,27 +24,6 @@ struct ParsedOffer {
     Currency yhje_cs;
 };
 
-bool isWholeNumber(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// A value box's text as a number: money, or a whole number for the uses.
-std::optional<Currency> boxValue(const QString &text, bool whole)
-{
-    if (whole && !isWholeNumber(text))
-        return std::nullopt;
-    const std::optional<Currency> v = Currency::parse(text);
-    if (!v || *v < Currency() || *v > MaxMoneyInput)
-        return std::nullopt;
-    return v;
-}
-
 Offer offerFrom(QSqlQuery &q)
 {
     Offer o;
@@ -99,7 +78,7 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
             return refusal(boxes[i].empty, CaptionHint, Icon::Warning, fields[i]);
     Currency values[2];
     for (int i = 0; i < used; ++i) {
-        const std::optional<Currency> v = boxValue(texts[i], boxes[i].whole);
+        const std::optional<Currency> v = BoxValue(texts[i], boxes[i].whole);
         if (!v)
             return refusal(texts::NotValid, CaptionHint, Icon::Error, fields[i]);
         // The recharge and the sale divide by the threshold and the package price.

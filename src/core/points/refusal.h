@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace zv::points
 {
 
@@ -24,5 +26,9 @@ inline const QString CaptionRemind = QStringLiteral("提醒");
 // thousand million): products and sums of such values still fit the stored
 // columns, so a mistyped row of digits is refused instead of wrapping round.
 inline constexpr Currency MaxMoneyInput = Currency::fromInt(10'000'000'000LL);
+
+// A value box's text (already trimmed) as a number from 0 to MaxMoneyInput:
+// money, or only digits when whole; none when the box would refuse it.
+std::optional<Currency> BoxValue(const QString &text, bool whole);
 
 } // namespace zv::points

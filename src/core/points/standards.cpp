@@ -43,16 +43,6 @@ Currency fromDb(StandardTable table, const QVariant &v)
     return money(table) ? Currency::fromDb(v) : Currency::fromInt(v.toLongLong());
 }
 
-bool isWholeNumber(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 // The dialog's checks of the value, without the table; the value when it passes.
 std::optional<StandardRefusal> checkValue(StandardTable table, const QString &typed, Currency &out)
 {
@@ -62,8 +52,8 @@ std::optional<StandardRefusal> checkValue(StandardTable table, const QString &ty
                        Icon::Information, StandardField::Value);
     // The box refuses such text when it is left; a save that starts in the
     // box must not store what the box would have refused.
-    const std::optional<Currency> v = Currency::parse(text);
-    if (!v || *v < Currency() || *v > MaxMoneyInput || (!money(table) && !isWholeNumber(text)))
+    const std::optional<Currency> v = BoxValue(text, !money(table));
+    if (!v)
         return refusal(money(table) ? texts::NotMoney : texts::NotValid, CaptionHint, Icon::Error,
                        StandardField::Value);
     if (money(table) && v->isZero())
