@@ -62,6 +62,21 @@ qint64 giftStock(const QSqlDatabase &db, const QString &spid)
     return scalar(db, QStringLiteral("select coalesce(sum(kcsl), 0) from dhsp where spid=?"), {spid}).toLongLong();
 }
 
+// An edit dialog's draft of a line already chosen: the line as it stands,
+// the stock and points left still to be worked out.
+GiftLineDraft draftOfLine(const RedemptionLine &l)
+{
+    GiftLineDraft d;
+    d.id = l.id;
+    d.spid = l.spid;
+    d.spmc = l.spmc;
+    d.sptm = l.sptm;
+    d.dhjf = l.jf.raw() / Currency::Scale;
+    d.quantity = l.sl;
+    d.oldPoints = l.zjf;
+    return d;
+}
+
 // The quantity box: empty, no whole number in range, or the number.
 struct Quantity {
     std::optional<GiftLineRefusal> refusal;
@@ -267,14 +282,7 @@ GiftChoice ChooseGift(const QSqlDatabase &db, const QString &spid, const QString
 GiftLineDraft EditPickedGiftDraft(const QSqlDatabase &db, qint64 id, const QString &batch, Currency memberPoints)
 {
     const RedemptionLine l = PickedGift(db, id);
-    GiftLineDraft d;
-    d.id = l.id;
-    d.spid = l.spid;
-    d.spmc = l.spmc;
-    d.sptm = l.sptm;
-    d.dhjf = l.jf.raw() / Currency::Scale;
-    d.quantity = l.sl;
-    d.oldPoints = l.zjf;
+    GiftLineDraft d = draftOfLine(l);
     d.available = giftStock(db, l.spid) - BatchQuantity(db, l.spid, batch);
     d.remaining = memberPoints - PickedGiftPoints(db) - BatchPoints(db, batch);
     return d;
@@ -283,14 +291,7 @@ GiftLineDraft EditPickedGiftDraft(const QSqlDatabase &db, qint64 id, const QStri
 GiftLineDraft EditPendingLineDraft(const QSqlDatabase &db, qint64 id, const QString &batch, Currency memberPoints)
 {
     const RedemptionLine l = PendingLine(db, id);
-    GiftLineDraft d;
-    d.id = l.id;
-    d.spid = l.spid;
-    d.spmc = l.spmc;
-    d.sptm = l.sptm;
-    d.dhjf = l.jf.raw() / Currency::Scale;
-    d.quantity = l.sl;
-    d.oldPoints = l.zjf;
+    GiftLineDraft d = draftOfLine(l);
     d.available = giftStock(db, l.spid) - PickedGiftQuantity(db, l.spid);
     d.remaining = memberPoints - BatchPoints(db, batch);
     return d;
