@@ -77,6 +77,26 @@ GiftRefusal duplicate()
     return refusal(QStringLiteral("商品编号重复，请检查！"), GiftField::Number, RefusalIcon::Error);
 }
 
+// A save's checks in their order: the boxes, a number no other gift has
+// (ownId: the gift modified), then stock and points as numbers.
+CheckedGift checkSave(const QSqlDatabase &db, const GiftInput &in, std::optional<qint64> ownId)
+{
+    CheckedGift c;
+    if ((c.refusal = checkRequired(in)))
+        return c;
+    const QString spid = in.spid.trimmed();
+    // The gift's own number is no duplicate of itself, whatever its letter case.
+    const qint64 same =
+        ownId ? scalar(db, QStringLiteral("select count(*) from dhsp where spid=? and ID<>?"), {spid, *ownId})
+                    .toLongLong()
+              : scalar(db, QStringLiteral("select count(*) from dhsp where spid=?"), {spid}).toLongLong();
+    if (same > 0) {
+        c.refusal = duplicate();
+        return c;
+    }
+    return checkNumbers(in);
+}
+
 } // namespace
 
 std::optional<qint64> ParseGiftNumber(const QString &text)
@@ -108,15 +128,9 @@ std::optional<Gift> LoadGiftNumbered(const QSqlDatabase &db, const QString &spid
 GiftSaveResult AddGift(const QSqlDatabase &db, const GiftInput &in)
 {
     GiftSaveResult r;
-    if ((r.refusal = checkRequired(in)))
-        return r;
     Transaction t(db);
     const QString spid = in.spid.trimmed();
-    if (scalar(db, QStringLiteral("select count(*) from dhsp where spid=?"), {spid}).toLongLong() > 0) {
-        r.refusal = duplicate();
-        return r;
-    }
-    const CheckedGift c = checkNumbers(in);
+    const CheckedGift c = checkSave(db, in, std::nullopt);
     if ((r.refusal = c.refusal))
         return r;
     QSqlQuery q =
@@ -132,16 +146,9 @@ GiftSaveResult AddGift(const QSqlDatabase &db, const GiftInput &in)
 GiftSaveResult ModifyGift(const QSqlDatabase &db, qint64 id, const GiftInput &in)
 {
     GiftSaveResult r;
-    if ((r.refusal = checkRequired(in)))
-        return r;
     Transaction t(db);
     const QString spid = in.spid.trimmed();
-    // The gift's own number is no duplicate of itself, whatever its letter case.
-    if (scalar(db, QStringLiteral("select count(*) from dhsp where spid=? and ID<>?"), {spid, id}).toLongLong() > 0) {
-        r.refusal = duplicate();
-        return r;
-    }
-    const CheckedGift c = checkNumbers(in);
+    const CheckedGift c = checkSave(db, in, id);
     if ((r.refusal = c.refusal))
         return r;
     QSqlQuery q =
