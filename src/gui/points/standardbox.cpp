@@ -10,41 +10,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 namespace zv::points
 {
 namespace
 {
-
-// A press on another control moves the focus before the control sees it;
-// when the box refuses its text, that press must not go on to act.
-class RefusedPressEater : public QObject
-{
-public:
-    RefusedPressEater(QWidget *window, QWidget *box) : QObject(box), m_window(window), m_box(box)
-    {
-        qApp->installEventFilter(this);
-        QTimer::singleShot(0, this, [this] { deleteLater(); });
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (m_done || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
-            return false;
-        auto *target = qobject_cast<QWidget *>(watched);
-        if (!target || !m_window || target->window() != m_window)
-            return false;
-        m_done = true;
-        return !(m_box && (target == m_box || m_box->isAncestorOf(target)));
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    QPointer<QWidget> m_box;
-    bool m_done = false;
-};
 
 class StandardBoxGuard : public QObject
 {
@@ -126,7 +96,7 @@ private:
         const bool byMousePress =
             fe->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
         if (!check() && byMousePress)
-            new RefusedPressEater(m_box->window(), m_box);
+            SwallowPressAfterRefusal(m_box);
     }
 
     QComboBox *m_box;

@@ -477,4 +477,9 @@ void EnterToNextControl(QWidget *window)
     new NextControlWalker(window);
 }
 
+void SwallowPressAfterRefusal(QWidget *box)
+{
+    new RefusedClickEater(box->window(), box);
+}
+
 } // namespace zv

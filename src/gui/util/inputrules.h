@@ -115,6 +115,11 @@ void EnterRunsCommand(QWidget *box, std::function<void()> command);
 // editor keeps Enter for its line breaks.
 void EnterToNextControl(QWidget *window);
 
+// After box refused its value on losing the focus to a mouse press: the
+// press goes no further (a save or OK button would run with the refused
+// text), once, unless it is in the box itself. For boxes with a check of their own.
+void SwallowPressAfterRefusal(QWidget *box);
+
 // The character rule of a filter, and a text with the refused characters taken out.
 bool KeyPasses(KeyFilter filter, QChar c);
 QString FilterText(KeyFilter filter, const QString &text);
