@@ -152,14 +152,7 @@ void Tfrmczjc_set_add::BtnSaveClick()
             b->setFocus();
         return;
     }
-    try {
-        if (m_mode == EditMode::Add)
-            m_list.appendRowByKey(r.id);
-        else
-            m_list.refreshCurrentRow();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    m_list.showSavedRow(m_mode, r.id);
     Msg::information(m_mode == EditMode::Add ? QStringLiteral("保存成功！") : QStringLiteral("修改成功！"),
                      CaptionRemind);
     accept();

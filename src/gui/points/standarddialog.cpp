@@ -76,14 +76,7 @@ void PointsStandardDialog::BtnSaveClick()
             m_ui->Edtjf->setFocus();
         return;
     }
-    try {
-        if (m_mode == EditMode::Add)
-            m_list.appendRowByKey(r.id);
-        else
-            m_list.refreshCurrentRow();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    m_list.showSavedRow(m_mode, r.id);
     if (m_mode == EditMode::Modify) {
         accept();
         return;

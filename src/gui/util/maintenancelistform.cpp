@@ -108,6 +108,18 @@ void MaintenanceListForm::refreshCurrentRow()
     DBGridEh1->replaceCurrentRow(inFieldOrder(DBGridEh1->dataSet(), row));
 }
 
+void MaintenanceListForm::showSavedRow(EditMode mode, const QVariant &key)
+{
+    try {
+        if (mode == EditMode::Add)
+            appendRowByKey(key);
+        else
+            refreshCurrentRow();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
 void MaintenanceListForm::FormShow()
 {
     try {

@@ -33,6 +33,9 @@ public:
     void applyList(const criteria::SqlText &statement); // throws DbError
     void appendRowByKey(const QVariant &key);           // throws DbError
     void refreshCurrentRow();                           // throws DbError
+    // After a dialog's save: the row added, or the current row read again. A
+    // failed read is shown; the save stands.
+    void showSavedRow(EditMode mode, const QVariant &key);
     void refreshCountFooter();
 
     void FormShow() override;
