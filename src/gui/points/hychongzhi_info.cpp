@@ -2,20 +2,17 @@
 
 #include "points/hychongzhi_info_search.h"
 #include "points/rechargerecords.h"
-#include "util/msgbox.h"
-#include "util/share.h"
 
 namespace zv::points
 {
 
 Tfrmhychongzhi_info::Tfrmhychongzhi_info(RechargeHistoryOfMember history, const QString &hykh, QWidget *parent)
-    : QueryForm(parent), m_history(history), m_hykh(hykh)
+    : MemberRecordsForm(history == RechargeHistoryOfMember::Yes,
+                        {RechargeRecordKeys(), RechargeRecordKeysOfMember(hykh), RechargeRecordRowsByKey()}, parent)
 {
     setObjectName(QStringLiteral("frmhychongzhi_info"));
     setWindowTitle(QStringLiteral("会员充值记录查询"));
     resize(900, 520);
-    // A search covers every member, whatever the window was opened for.
-    setListStatement(RechargeRecordKeys());
     setColumns({
         {QStringLiteral("czid"), QStringLiteral("充值时间"), 140, ColumnKind::DateTime, FooterKind::Label,
          QStringLiteral("充值笔数：")},
@@ -35,29 +32,6 @@ Tfrmhychongzhi_info::Tfrmhychongzhi_info(RechargeHistoryOfMember history, const 
     print.title = QStringLiteral("会员充值记录");
     print.titleRule = true;
     setPrintOptions(print);
-}
-
-void Tfrmhychongzhi_info::FormShow()
-{
-    const criteria::ListStatement list =
-        m_history == RechargeHistoryOfMember::Yes ? RechargeRecordKeysOfMember(m_hykh) : RechargeRecordKeys();
-    try {
-        withBusyCursor([&] { applySearch(criteria::compose(list, {})); });
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-void Tfrmhychongzhi_info::TBtnRefreshClick()
-{
-    m_history = RechargeHistoryOfMember::No;
-    FormShow();
-}
-
-void Tfrmhychongzhi_info::applySearch(const criteria::SqlText &keys)
-{
-    // Hundreds of thousands of rows: their keys now, the rows as they are shown.
-    DBGridEh1->openKeyed(DM->ADOC1(), keys.sql, keys.binds, RechargeRecordRowsByKey());
 }
 
 std::unique_ptr<QDialog> Tfrmhychongzhi_info::createSearchDialog()

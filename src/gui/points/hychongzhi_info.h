@@ -1,5 +1,5 @@
 #pragma once
-#include "util/queryform.h"
+#include "points/memberrecordsform.h"
 
 namespace zv::points
 {
@@ -10,27 +10,20 @@ enum class RechargeHistoryOfMember { No, Yes };
 
 // "会员充值记录查询": recharge and transfer rows with the member's name, card
 // kind and level, newest first; read-only.
-class Tfrmhychongzhi_info : public QueryForm
+class Tfrmhychongzhi_info : public MemberRecordsForm
 {
     Q_OBJECT
 public:
     explicit Tfrmhychongzhi_info(RechargeHistoryOfMember history = RechargeHistoryOfMember::No,
                                  const QString &hykh = QString(), QWidget *parent = nullptr);
 
-    RechargeHistoryOfMember history() const { return m_history; }
-
-    void FormShow() override;
-    // Every row again, whatever the window was opened for.
-    void TBtnRefreshClick() override;
-    // Shows the rows of a statement of their keys (a search or the base list).
-    void applySearch(const criteria::SqlText &keys) override;
+    RechargeHistoryOfMember history() const
+    {
+        return showsOneMember() ? RechargeHistoryOfMember::Yes : RechargeHistoryOfMember::No;
+    }
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;
-
-private:
-    RechargeHistoryOfMember m_history;
-    QString m_hykh;
 };
 
 } // namespace zv::points

@@ -2,20 +2,18 @@
 
 #include "points/jf_to_lp_search_search.h"
 #include "points/redemptionrecords.h"
-#include "util/msgbox.h"
-#include "util/share.h"
 
 namespace zv::points
 {
 
 Tfrmjf_to_lp_search::Tfrmjf_to_lp_search(RedemptionHistoryOfMember history, const QString &hykh, QWidget *parent)
-    : QueryForm(parent), m_history(history), m_hykh(hykh)
+    : MemberRecordsForm(history == RedemptionHistoryOfMember::Yes,
+                        {RedemptionRecordKeys(), RedemptionRecordKeysOfMember(hykh), RedemptionRecordRowsByKey()},
+                        parent)
 {
     setObjectName(QStringLiteral("frmjf_to_lp_search"));
     setWindowTitle(QStringLiteral("商品兑换查询"));
     resize(980, 520);
-    // A search covers every member, whatever the window was opened for.
-    setListStatement(RedemptionRecordKeys());
     setColumns({
         {QStringLiteral("jfid"), QStringLiteral("兑换时间"), 140, ColumnKind::DateTime, FooterKind::Label,
          QStringLiteral("合计：")},
@@ -35,29 +33,6 @@ Tfrmjf_to_lp_search::Tfrmjf_to_lp_search(RedemptionHistoryOfMember history, cons
     GridPrintOptions print;
     print.title = QStringLiteral("商品兑换情况");
     setPrintOptions(print);
-}
-
-void Tfrmjf_to_lp_search::FormShow()
-{
-    const criteria::ListStatement list =
-        m_history == RedemptionHistoryOfMember::Yes ? RedemptionRecordKeysOfMember(m_hykh) : RedemptionRecordKeys();
-    try {
-        withBusyCursor([&] { applySearch(criteria::compose(list, {})); });
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-void Tfrmjf_to_lp_search::TBtnRefreshClick()
-{
-    m_history = RedemptionHistoryOfMember::No;
-    FormShow();
-}
-
-void Tfrmjf_to_lp_search::applySearch(const criteria::SqlText &keys)
-{
-    // A hundred thousand lines and more: their keys now, the rows as they are shown.
-    DBGridEh1->openKeyed(DM->ADOC1(), keys.sql, keys.binds, RedemptionRecordRowsByKey());
 }
 
 std::unique_ptr<QDialog> Tfrmjf_to_lp_search::createSearchDialog()

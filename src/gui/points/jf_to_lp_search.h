@@ -1,5 +1,5 @@
 #pragma once
-#include "util/queryform.h"
+#include "points/memberrecordsform.h"
 
 namespace zv::points
 {
@@ -10,26 +10,20 @@ enum class RedemptionHistoryOfMember { No, Yes };
 
 // "商品兑换查询": redemption lines with the member's name, newest first,
 // pending lines of an open batch included; read-only.
-class Tfrmjf_to_lp_search : public QueryForm
+class Tfrmjf_to_lp_search : public MemberRecordsForm
 {
     Q_OBJECT
 public:
     explicit Tfrmjf_to_lp_search(RedemptionHistoryOfMember history = RedemptionHistoryOfMember::No,
                                  const QString &hykh = QString(), QWidget *parent = nullptr);
 
-    RedemptionHistoryOfMember history() const { return m_history; }
-
-    void FormShow() override;
-    // Every member's lines again, whatever the window was opened for.
-    void TBtnRefreshClick() override;
-    void applySearch(const criteria::SqlText &keys) override;
+    RedemptionHistoryOfMember history() const
+    {
+        return showsOneMember() ? RedemptionHistoryOfMember::Yes : RedemptionHistoryOfMember::No;
+    }
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;
-
-private:
-    RedemptionHistoryOfMember m_history;
-    QString m_hykh;
 };
 
 } // namespace zv::points
