@@ -2,6 +2,7 @@
 
 #include "../../core/points/pointsfixture.h"
 #include "points/hychongzhi_info_search.h"
+#include "recordswindowtest.h"
 #include "util/clock.h"
 #include "util/commandregistry.h"
 #include "util/modal.h"
@@ -17,6 +18,9 @@
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
+using zv::test::chooseCriterion;
+using zv::test::pressTool;
+using zv::test::searchThroughDialog;
 
 namespace
 {
@@ -44,26 +48,7 @@ protected:
     }
     static QStringList shown(const Tfrmhychongzhi_info &w, const char *field = "czid")
     {
-        QStringList out;
-        for (int r = 0; r < w.grid()->rowCount(); ++r)
-            out << w.grid()->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
-    // Runs one search through the dialog.
-    static void search(Tfrmhychongzhi_info &w, const std::function<void(QDialog &)> &fill)
-    {
-        ModalScript script;
-        script.next([&](QDialog &d) {
-            fill(d);
-            zv::test::click(d, "SearchBtn");
-        });
-        press(w, "TBtnSearch");
-    }
-    static void choose(QDialog &d, const QString &criterion)
-    {
-        auto *list = child<QComboBox>(d, "TiaoJianCmb");
-        list->setCurrentIndex(list->findText(criterion));
+        return zv::test::shownColumn(w, field);
     }
 };
 
@@ -92,7 +77,7 @@ TEST_F(RechargeRecordsWindow, OneMembersHistoryThenRefreshListsAll)
     Tfrmhychongzhi_info w(RechargeHistoryOfMember::Yes, QStringLiteral("1001"));
     w.show();
     EXPECT_EQ(shown(w, "hykh"), (QStringList{"1001", "1001"}));
-    press(w, "TBtnRefresh");
+    pressTool(w, "TBtnRefresh");
     EXPECT_EQ(w.history(), RechargeHistoryOfMember::No);
     EXPECT_EQ(shown(w, "hykh"), (QStringList{"1001", "1002", "1001"}));
     // The menu opens every row.
@@ -111,12 +96,12 @@ TEST_F(RechargeRecordsWindow, SearchOverEveryMemberWithHostileTexts)
     Tfrmhychongzhi_info w(RechargeHistoryOfMember::Yes, QStringLiteral("1001"));
     w.show();
     QStringList criteria;
-    search(w, [&](QDialog &d) {
+    searchThroughDialog(w, [&](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("查找"));
         auto *list = child<QComboBox>(d, "TiaoJianCmb");
         for (int i = 0; i < list->count(); ++i)
             criteria << list->itemText(i);
-        choose(d, QStringLiteral("会员姓名"));
+        chooseCriterion(d, QStringLiteral("会员姓名"));
         child<QLineEdit>(d, "SearchStrEdt")->setText(QStringLiteral("%"));
     });
     EXPECT_EQ(criteria, (QStringList{"充值时间", "会员卡号", "充值金额", "实际金额或次数", "操作员", "备注", "会员姓名",
@@ -140,16 +125,16 @@ TEST_F(RechargeRecordsWindow, SearchOverEveryMemberWithHostileTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.criterion) + " " + c.text);
-        search(w, [&](QDialog &d) {
-            choose(d, QString::fromUtf8(c.criterion));
+        searchThroughDialog(w, [&](QDialog &d) {
+            chooseCriterion(d, QString::fromUtf8(c.criterion));
             if (c.exact)
                 child<QRadioButton>(d, "Opt2")->setChecked(true);
             child<QLineEdit>(d, "SearchStrEdt")->setText(QString::fromUtf8(c.text));
         });
         EXPECT_EQ(shown(w, "hykh"), c.cards);
     }
-    search(w, [&](QDialog &d) {
-        choose(d, QStringLiteral("会员卡类型"));
+    searchThroughDialog(w, [&](QDialog &d) {
+        chooseCriterion(d, QStringLiteral("会员卡类型"));
         auto *choice = child<QComboBox>(d, "Cmbdjlx");
         QStringList items;
         for (int i = 0; i < choice->count(); ++i)
@@ -164,8 +149,8 @@ TEST_F(RechargeRecordsWindow, TimeTakesWholeDaysAndAmountsNeedAComparison)
 {
     Tfrmhychongzhi_info w;
     w.show();
-    search(w, [&](QDialog &d) {
-        choose(d, QStringLiteral("充值时间"));
+    searchThroughDialog(w, [&](QDialog &d) {
+        chooseCriterion(d, QStringLiteral("充值时间"));
         EXPECT_EQ(child<QDateEdit>(d, "DTP1")->date(), QDate(2024, 1, 13));
         EXPECT_EQ(child<QDateEdit>(d, "DTP2")->date(), QDate(2024, 1, 20));
         child<QDateEdit>(d, "DTP1")->setDate(QDate(2024, 1, 15));
@@ -176,14 +161,14 @@ TEST_F(RechargeRecordsWindow, TimeTakesWholeDaysAndAmountsNeedAComparison)
     Msg::Recorder rec;
     ModalScript script;
     script.next([&](QDialog &d) {
-        choose(d, QStringLiteral("充值金额"));
+        chooseCriterion(d, QStringLiteral("充值金额"));
         child<QLineEdit>(d, "Edtvalue")->setText(QStringLiteral("100"));
         zv::test::click(d, "SearchBtn");
         EXPECT_EQ(rec.texts(), QStringList{"请选择判断条件！"});
         child<QComboBox>(d, "Cmbtiaojian")->setCurrentText(QStringLiteral(">="));
         zv::test::click(d, "SearchBtn");
     });
-    press(w, "TBtnSearch");
+    pressTool(w, "TBtnSearch");
     EXPECT_EQ(shown(w), (QStringList{"2024-01-16 23:59:59", "2024-01-15 00:00:00"}));
 }
 
@@ -193,8 +178,8 @@ TEST_F(RechargeRecordsWindow, EmptyListRefusesExportAndPrint)
     Tfrmhychongzhi_info w;
     w.show();
     Msg::Recorder rec;
-    press(w, "TBtnExport");
-    press(w, "TBtnPrint");
+    pressTool(w, "TBtnExport");
+    pressTool(w, "TBtnPrint");
     EXPECT_EQ(rec.texts(), (QStringList{"表格内没有要导出的数据！", "表格内没有要打印的会员充值记录！"}));
     // Nothing in the toolbar deletes a record.
     EXPECT_EQ(w.findChild<QToolButton *>(QStringLiteral("TBtnDelete")), nullptr);

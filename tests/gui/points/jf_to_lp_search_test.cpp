@@ -1,6 +1,7 @@
 #include "points/jf_to_lp_search.h"
 
 #include "../../core/points/redemptionfixture.h"
+#include "recordswindowtest.h"
 #include "util/commandregistry.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
@@ -16,6 +17,9 @@
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
+using zv::test::chooseCriterion;
+using zv::test::pressTool;
+using zv::test::searchThroughDialog;
 
 namespace
 {
@@ -52,25 +56,7 @@ protected:
     }
     static QStringList shown(const Tfrmjf_to_lp_search &w, const char *field = "hykh")
     {
-        QStringList out;
-        for (int r = 0; r < w.grid()->rowCount(); ++r)
-            out << w.grid()->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
-    static void search(Tfrmjf_to_lp_search &w, const std::function<void(QDialog &)> &fill)
-    {
-        ModalScript script;
-        script.next([&](QDialog &d) {
-            fill(d);
-            zv::test::click(d, "SearchBtn");
-        });
-        press(w, "TBtnSearch");
-    }
-    static void choose(QDialog &d, const QString &criterion)
-    {
-        auto *list = child<QComboBox>(d, "TiaoJianCmb");
-        list->setCurrentIndex(list->findText(criterion));
+        return zv::test::shownColumn(w, field);
     }
 };
 
@@ -110,7 +96,7 @@ TEST_F(RedemptionRecordsWindow, OneMembersHistoryThenRefreshListsAll)
     Tfrmjf_to_lp_search w(RedemptionHistoryOfMember::Yes, QStringLiteral("1001"));
     w.show();
     EXPECT_EQ(shown(w), (QStringList{"1001", "1001", "1001"}));
-    press(w, "TBtnRefresh");
+    pressTool(w, "TBtnRefresh");
     EXPECT_EQ(w.history(), RedemptionHistoryOfMember::No);
     EXPECT_EQ(shown(w), (QStringList{"1001", "1001", "1002", "1001"}));
 }
@@ -121,13 +107,13 @@ TEST_F(RedemptionRecordsWindow, SearchCoversEveryMemberAndBindsTypedTexts)
     w.show();
     QStringList criteria;
     QStringList names;
-    search(w, [&](QDialog &d) {
+    searchThroughDialog(w, [&](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("查询"));
         EXPECT_TRUE(child<QRadioButton>(d, "Opt1")->isChecked());
         auto *list = child<QComboBox>(d, "TiaoJianCmb");
         for (int i = 0; i < list->count(); ++i)
             criteria << list->itemText(i);
-        choose(d, QStringLiteral("会员姓名"));
+        chooseCriterion(d, QStringLiteral("会员姓名"));
         auto *choice = child<QComboBox>(d, "Cmbdjlx");
         for (int i = 0; i < choice->count(); ++i)
             names << choice->itemText(i);
@@ -156,8 +142,8 @@ TEST_F(RedemptionRecordsWindow, SearchCoversEveryMemberAndBindsTypedTexts)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.criterion) + " " + c.text);
-        search(w, [&](QDialog &d) {
-            choose(d, QString::fromUtf8(c.criterion));
+        searchThroughDialog(w, [&](QDialog &d) {
+            chooseCriterion(d, QString::fromUtf8(c.criterion));
             if (c.exact)
                 child<QRadioButton>(d, "Opt2")->setChecked(true);
             const QString text = QString::fromUtf8(c.text);
@@ -174,8 +160,8 @@ TEST_F(RedemptionRecordsWindow, TimeTakesWholeDaysAndNumbersNeedAComparison)
 {
     Tfrmjf_to_lp_search w;
     w.show();
-    search(w, [&](QDialog &d) {
-        choose(d, QStringLiteral("兑换时间"));
+    searchThroughDialog(w, [&](QDialog &d) {
+        chooseCriterion(d, QStringLiteral("兑换时间"));
         EXPECT_EQ(child<QDateEdit>(d, "DTP1")->date(), QDate(2024, 1, 13));
         EXPECT_EQ(child<QDateEdit>(d, "DTP2")->date(), QDate(2024, 1, 20));
         child<QDateEdit>(d, "DTP1")->setDate(QDate(2024, 1, 15));
@@ -187,22 +173,22 @@ TEST_F(RedemptionRecordsWindow, TimeTakesWholeDaysAndNumbersNeedAComparison)
     Msg::Recorder rec;
     ModalScript script;
     script.next([&](QDialog &d) {
-        choose(d, QStringLiteral("总兑换积分"));
+        chooseCriterion(d, QStringLiteral("总兑换积分"));
         child<QLineEdit>(d, "Edtvalue")->setText(QStringLiteral("1000"));
         zv::test::click(d, "SearchBtn");
         EXPECT_EQ(rec.texts(), QStringList{"请选择判断条件！"});
         child<QComboBox>(d, "Cmbtiaojian")->setCurrentText(QStringLiteral(">="));
         zv::test::click(d, "SearchBtn");
     });
-    press(w, "TBtnSearch");
+    pressTool(w, "TBtnSearch");
     EXPECT_EQ(shown(w, "zjf"), (QStringList{"15000000", "10000000"}));
-    search(w, [&](QDialog &d) {
-        choose(d, QStringLiteral("兑换数量"));
+    searchThroughDialog(w, [&](QDialog &d) {
+        chooseCriterion(d, QStringLiteral("兑换数量"));
         child<QComboBox>(d, "Cmbtiaojian")->setCurrentText(QStringLiteral("<"));
         child<QLineEdit>(d, "Edtvalue")->setText(QStringLiteral("2"));
     });
     EXPECT_EQ(shown(w, "sl"), (QStringList{"1", "1"}));
-    press(w, "TBtnRefresh");
+    pressTool(w, "TBtnRefresh");
     EXPECT_EQ(w.grid()->rowCount(), 4);
 }
 
@@ -212,8 +198,8 @@ TEST_F(RedemptionRecordsWindow, EmptyListRefusesExportAndPrintAndNothingDeletes)
     Tfrmjf_to_lp_search w;
     w.show();
     Msg::Recorder rec;
-    press(w, "TBtnExport");
-    press(w, "TBtnPrint");
+    pressTool(w, "TBtnExport");
+    pressTool(w, "TBtnPrint");
     EXPECT_EQ(rec.texts(), (QStringList{"表格内没有要导出的数据！", "表格内没有要打印的数据！"}));
     EXPECT_EQ(w.findChild<QToolButton *>(QStringLiteral("TBtnDelete")), nullptr);
 }
