@@ -2,6 +2,7 @@
 #include "dbfixture.h"
 #include "members/memberlist.h"
 #include "util/clock.h"
+#include "util/permissions.h"
 #include "util/sql.h"
 
 #include <QSqlQuery>
@@ -92,6 +93,18 @@ protected:
 class MemberListAtNoon : public MemberListData
 {
 protected:
+    // Logs in the clerk 收银员 holding every right (1) or none (0).
+    void setAllRights(int value)
+    {
+        const QString clerk = QStringLiteral("收银员");
+        if (!this->value(QStringLiteral("select count(*) from operator where czy=?"), {clerk}).toInt())
+            runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {clerk});
+        QStringList sets;
+        for (const QString &column : permissionColumns())
+            sets << column + QStringLiteral("=") + QString::number(value);
+        runQuery(db(), QStringLiteral("update operator set %1 where czy=?").arg(sets.join(QLatin1Char(','))), {clerk});
+        loginAs(clerk);
+    }
     void SetUp() override
     {
         MemberListData::SetUp();

@@ -49,18 +49,6 @@ protected:
         member({"D9", "折'扣%_", "ZK", "男", "可用", "折扣卡", "金卡", "", "", ""}, {125000, 0, 0, 0, 0, 0});
     }
 
-    // A clerk with every right, so that no operator password opens anything.
-    void clerkWithAllRights()
-    {
-        const QString clerk = QStringLiteral("收银员");
-        runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {clerk});
-        QStringList sets;
-        for (const QString &column : permissionColumns())
-            sets << column + QStringLiteral("=1");
-        runQuery(db(), QStringLiteral("update operator set %1 where czy=?").arg(sets.join(QLatin1Char(','))), {clerk});
-        loginAs(clerk);
-    }
-
     static void activate(QWidget &w)
     {
         w.show();
@@ -189,7 +177,7 @@ TEST_F(CardWindows, StatusWindowLooksUpChecksAndSaves)
 
 TEST_F(CardWindows, StatusFromTheListChangesTheListsRow)
 {
-    clerkWithAllRights();
+    setAllRights(1);
     Tfrmhygl list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -224,7 +212,7 @@ protected:
     void SetUp() override
     {
         CardWindows::SetUp();
-        clerkWithAllRights();
+        setAllRights(1);
         runQuery(db(), QStringLiteral("update hyxx set hypass='p''w%_' where hykh='A001'"));
         m_main = std::make_unique<TfrmMain>();
         m_main->BtnhyglClick();
@@ -480,7 +468,7 @@ TEST_F(CardWindows, CardChangeThatFailsKeepsTheWindowAndWritesNothing)
 
 TEST_F(CardWindows, CardChangeFromTheListShowsTheMemberUnderItsNewNumber)
 {
-    clerkWithAllRights();
+    setAllRights(1);
     Tfrmhygl list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
@@ -571,7 +559,7 @@ TEST_F(CardWindows, PickersFillTheWindowsAndRefuseForTheirPurpose)
 
 TEST_F(CardWindows, TransferPayerRefusalsAndPassword)
 {
-    clerkWithAllRights();
+    setAllRights(1);
     runQuery(db(), QStringLiteral("update hyxx set hypass='p''w' where hykh='A001'"));
     Tfrminputpass w;
     activate(w);
@@ -716,7 +704,7 @@ TEST_F(CardWindows, TransferThatFailsStaysOpenAndWritesNothing)
 
 TEST_F(CardWindows, TransferFromTheListBooksAndShowsTheNewBalance)
 {
-    clerkWithAllRights();
+    setAllRights(1);
     Tfrmhygl list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));

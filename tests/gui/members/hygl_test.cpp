@@ -43,19 +43,6 @@ namespace
 class MemberListWindow : public zv::test::MemberListAtNoon
 {
 protected:
-    // Logs in a clerk who holds every right (1) or none (0).
-    void setAllRights(int value)
-    {
-        const QString clerk = QStringLiteral("收银员");
-        if (!this->value(QStringLiteral("select count(*) from operator where czy=?"), {clerk}).toInt())
-            runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {clerk});
-        QStringList sets;
-        for (const QString &column : permissionColumns())
-            sets << column + QStringLiteral("=") + QString::number(value);
-        runQuery(db(), QStringLiteral("update operator set %1 where czy=?").arg(sets.join(QLatin1Char(','))), {clerk});
-        loginAs(clerk);
-    }
-
     static QStringList shownCards(const DBGridEh &grid)
     {
         QStringList cards;

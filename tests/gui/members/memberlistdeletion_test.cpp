@@ -34,13 +34,7 @@ protected:
     void SetUp() override
     {
         MemberListAtNoon::SetUp();
-        const QString clerk = QStringLiteral("收银员");
-        runQuery(db(), QStringLiteral("insert into operator (czy, pass) values (?, '')"), {clerk});
-        QStringList sets;
-        for (const QString &column : permissionColumns())
-            sets << column + QStringLiteral("=1");
-        runQuery(db(), QStringLiteral("update operator set %1 where czy=?").arg(sets.join(QLatin1Char(','))), {clerk});
-        loginAs(clerk);
+        setAllRights(1);
 
         // A004 has a bill with a line, a recharge, a reminder and a photo.
         runQuery(db(), QStringLiteral("insert into xfxx (xfid, hykh, xfje) values ('XF1', 'A004', 10000)"));
