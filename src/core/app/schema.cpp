@@ -64,7 +64,9 @@ const std::vector<const Part *> &parts()
 // with a new file; it fails when a step is missing or differs from the part.
 const std::vector<UpgradeStep> &upgradeSteps()
 {
-    static const std::vector<UpgradeStep> steps = {};
+    static const std::vector<UpgradeStep> steps = {
+        {1, goods::upgradeToVersion2, {}},
+    };
     return steps;
 }
 

@@ -14,7 +14,7 @@ namespace zv::schema
 
 // Version kept in the file. Raise it with each change of the tables and add
 // the step that brings an older file up to it (see upgradeSteps() in schema.cpp).
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 // The subsystems' parts in creation order: app, members, goods, counter, points, reports.
 const std::vector<const Part *> &parts();

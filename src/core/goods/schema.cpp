@@ -1,7 +1,27 @@
 #include "goods/schema.h"
 
+#include "util/sql.h"
+
 namespace zv::goods
 {
+
+namespace
+{
+
+// The supplier query's sums per goods item walk this index in the order of
+// their groups and never touch the ledger rows themselves: the first groups
+// show at once instead of after sorting years of lines.
+QString supplySummaryIndex()
+{
+    return QStringLiteral("CREATE INDEX ix_spzhd_goods ON spzhd (spid, spmc, sptm, spgg, dw, bj, sl, zje)");
+}
+
+} // namespace
+
+void upgradeToVersion2(const QSqlDatabase &db)
+{
+    execSql(db, supplySummaryIndex());
+}
 
 const schema::Part &schemaPart()
 {
@@ -234,6 +254,7 @@ const schema::Part &schemaPart()
             QStringLiteral("CREATE INDEX ix_spzhd_spid ON spzhd (spid)"),
             QStringLiteral("CREATE INDEX ix_spzhd_ghs ON spzhd (ghs)"),
             QStringLiteral("CREATE INDEX ix_spzhd_kdrq ON spzhd (kdrq)"),
+            supplySummaryIndex(),
             QStringLiteral("CREATE INDEX ix_ghsyfkinfo_rkid ON ghsyfkinfo (rkid)"),
             QStringLiteral("CREATE INDEX ix_ghsyfkinfo_ghs ON ghsyfkinfo (ghs)"),
             QStringLiteral("CREATE INDEX ix_ghsytkinfo_djid ON ghsytkinfo (djid)"),

@@ -85,7 +85,9 @@ criteria::SqlText SupplySummaryStatement(const QString &supplier, const criteria
                            "(select sum(kcsl) from kcxx where bh=spzhd.spid) as kcsl, "
                            "(select sum(xfsl) from sprkinfo where spid=spzhd.spid) as xfsl, spzhd.dw "
                            "from spzhd where ") +
-                filter.sql + QStringLiteral(" group by spzhd.spid, spzhd.spmc, spzhd.sptm, spzhd.spgg, spzhd.dw"),
+                filter.sql +
+                QStringLiteral(" group by spzhd.spid, spzhd.spmc, spzhd.sptm, spzhd.spgg, spzhd.dw"
+                               " order by spzhd.spid, spzhd.spmc, spzhd.sptm, spzhd.spgg, spzhd.dw"),
             filter.binds};
 }
 

@@ -181,6 +181,37 @@ TEST(SchemaUpgrade, EveryShippedVersionUpgradesToTheFilesOfToday)
     EXPECT_GE(tried, 1);
 }
 
+// Version 2 indexes the purchase ledger for the sums per goods item; a shop's
+// ledger lines of version 1 stay as they were and are summed through it.
+TEST(SchemaUpgrade, VersionTwoIndexesTheLedgerOfAVersionOneShop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    load(frozenPath(1, false), mainFile);
+    load(frozenPath(1, true), QDir(dir.path()).filePath(QLatin1String(TDM::ScratchFileName)));
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(mainFile).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "insert into spzhd (bj, djh, kdrq, ghs, spid, spmc, sl, zje) values "
+                               "('rk', 'RK1', '2024-01-05', '甲', '001', '可乐', 10, 1000000), "
+                               "('tk', 'TH1', '2024-01-10', '甲', '001', '可乐', -3, -300000)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+
+    TDM upgraded(dir.path());
+    const QSqlDatabase db = upgraded.ADOC1();
+    EXPECT_EQ(schema::fileVersion(db), 2);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select name from pragma_index_info('ix_spzhd_goods') order by seqno")),
+              (QStringList{"spid", "spmc", "sptm", "spgg", "dw", "bj", "sl", "zje"}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, sum(sl), sum(zje) from spzhd indexed by ix_spzhd_goods "
+                                        "where bj='rk' or bj='tk' group by spid")),
+              QStringList{"001|7|700000"});
+}
+
 // Writes the frozen files of the current version from a new pair of files:
 //   zv_core_tests --gtest_also_run_disabled_tests --gtest_filter=SchemaUpgrade.DISABLED_FreezeThisVersion
 // Run it once, before the version is raised, and commit the two files.

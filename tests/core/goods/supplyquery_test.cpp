@@ -133,6 +133,33 @@ TEST_F(SupplyQuery, SummaryIsNetOfReturnsWithCurrentStockAndSales)
     EXPECT_EQ(rows(SupplySummaryStatement(QString(), kept), fields), QStringList{"001|可乐|11|1100000|7|2"});
 }
 
+TEST_F(SupplyQuery, SummaryComesInGoodsOrderFromTheLedgerIndexAlone)
+{
+    // Numbers of either case and a goods item under two names: one row per
+    // number and name, numbers regardless of case.
+    ledger("rk", "RK4", "2024-02-04", "乙", "b01", "面包", 2, 20000);
+    ledger("rk", "RK4", "2024-02-04", "乙", "A01", "牛奶", 1, 30000);
+    ledger("rk", "RK5", "2024-02-05", "乙", "a01", "牛奶", 3, 90000);
+    ledger("rk", "RK5", "2024-02-05", "乙", "002", "雪碧新装", 1, 100000);
+    const QStringList fields = {QStringLiteral("spid"), QStringLiteral("spmc"), QStringLiteral("sl"),
+                                QStringLiteral("zje")};
+    EXPECT_EQ(rows(SupplySummaryStatement(QString(), {}), fields),
+              (QStringList{"001|可乐|11|1100000", "002|雪碧|5|500000", "002|雪碧新装|1|100000", "003|100%果汁|1|10000",
+                           "A01|牛奶|4|120000", "b01|面包|2|20000"}));
+
+    // Years of purchase lines: the sums walk one index in the order of the
+    // groups, so the first rows come before the last line is read.
+    QStringList plan;
+    const criteria::SqlText all = SupplySummaryStatement(QString(), {});
+    QSqlQuery q = prepareQuery(db(), QStringLiteral("explain query plan ") + all.sql);
+    execQuery(q);
+    while (q.next())
+        plan << q.value(3).toString();
+    EXPECT_TRUE(plan.contains(QStringLiteral("SCAN spzhd USING COVERING INDEX ix_spzhd_goods")))
+        << plan.join('\n').toStdString();
+    EXPECT_FALSE(plan.join(QLatin1Char('\n')).contains(QStringLiteral("TEMP B-TREE"))) << plan.join('\n').toStdString();
+}
+
 TEST_F(SupplyQuery, AccountsHaveSixSumsAndZeroWithoutAnAccountRow)
 {
     const QStringList fields = {QStringLiteral("ghsmc"), QStringLiteral("jhzje"), QStringLiteral("yfzje"),
