@@ -117,6 +117,14 @@ void openJournal(DBGridEh *grid, const QString &supplier, const criteria::SqlTex
     grid->setFooterText(grid->columnOfField(QStringLiteral("zje")), amount);
 }
 
+// The sums per goods item come group by group in goods order: the first
+// groups show while the rest of years of purchase lines is still summed.
+void openSummary(DBGridEh *grid, const QString &supplier, const criteria::SqlText &kept)
+{
+    const criteria::SqlText st = SupplySummaryStatement(supplier, kept);
+    grid->openInSteps(DM->ADOC1(), st.sql, st.binds);
+}
+
 // Runs a handler's work, showing what goes wrong.
 template <class F> void shown(F &&f)
 {
@@ -196,8 +204,7 @@ void Tfrmghsgh_bill_info::loadView()
         if (m_view == SupplyView::Journal) {
             openJournal(m_ui->DBGridEh1, supplier, m_kept);
         } else {
-            const criteria::SqlText st = SupplySummaryStatement(supplier, m_kept);
-            m_ui->DBGridEh2->open(DM->ADOC1(), st.sql, st.binds);
+            openSummary(m_ui->DBGridEh2, supplier, m_kept);
         }
     });
 }
@@ -251,8 +258,7 @@ void Tfrmghsgh_bill_info::applySearch(const criteria::SqlText &condition)
         if (m_view == SupplyView::Journal) {
             openJournal(m_ui->DBGridEh1, QString(), condition);
         } else {
-            const criteria::SqlText st = SupplySummaryStatement(QString(), condition);
-            m_ui->DBGridEh2->open(DM->ADOC1(), st.sql, st.binds);
+            openSummary(m_ui->DBGridEh2, QString(), condition);
         }
     });
     setKept(condition);

@@ -13,11 +13,14 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 namespace zv
@@ -41,6 +44,12 @@ constexpr int FirstSortedKeys = 256;
 // memory: its rows come by key sooner than the database could go through the
 // list's condition again.
 constexpr int MemorySortLimit = 20000;
+// Keys taken into the list at one turn of the event loop: a whole new order
+// arrives at once, and taking in a million keys would hold the window up.
+constexpr std::size_t IntakeBlock = 65536;
+// A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
+constexpr int FirstStepRows = 256;
+constexpr int StepRows = 2048;
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -174,27 +183,31 @@ GridDataSet::Job::~Job() = default;
 GridDataSet::Job::Job(const Job &) {}
 GridDataSet::Job::Job(Job &&other) noexcept
 {
-    other.query.reset();
+    other.reset();
 }
 GridDataSet::Job &GridDataSet::Job::operator=(const Job &)
 {
-    query.reset();
+    reset();
     return *this;
 }
 GridDataSet::Job &GridDataSet::Job::operator=(Job &&other) noexcept
 {
-    query.reset();
-    other.query.reset();
+    reset();
+    other.reset();
     return *this;
 }
 GridDataSet::Job &GridDataSet::Job::operator=(std::unique_ptr<BackgroundQuery> q)
 {
+    reset();
     query = std::move(q);
     return *this;
 }
 void GridDataSet::Job::reset()
 {
     query.reset();
+    later.reset(); // a piece still to come is called off
+    pending.clear();
+    pendingAt = 0;
 }
 
 GridDataSet::GridDataSet() = default;
@@ -231,6 +244,69 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
     next.m_open = true;
     next.m_rowsRead = next.m_rows.size();
     *this = std::move(next);
+}
+
+void GridDataSet::openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    auto q = std::make_unique<QSqlQuery>(prepareQuery(db, sql));
+    q->setForwardOnly(true);
+    for (const QVariant &v : binds)
+        q->addBindValue(v);
+    execQuery(*q);
+
+    GridDataSet next;
+    const QSqlRecord rec = q->record();
+    next.m_db = db;
+    next.m_sql = sql;
+    next.m_binds = binds;
+    next.m_template = rec;
+    for (int i = 0; i < rec.count(); ++i)
+        next.m_fields << rec.fieldName(i);
+    next.m_open = true;
+    next.m_inSteps = true;
+    next.m_steps.query = std::move(q);
+    next.readMore(FirstStepRows);
+    *this = std::move(next);
+}
+
+bool GridDataSet::readMore(int rows)
+{
+    if (!m_steps.query)
+        return false;
+    QSqlQuery &q = *m_steps.query;
+    const int n = static_cast<int>(m_fields.size());
+    QVector<QVariantList> more;
+    bool ended = false;
+    try {
+        while (static_cast<int>(more.size()) < rows) {
+            if (!q.next()) {
+                if (q.lastError().isValid())
+                    throw DbError(q.lastError().text());
+                ended = true;
+                break;
+            }
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row.append(q.value(i));
+            more.append(std::move(row));
+        }
+    } catch (const std::exception &e) {
+        // Reached from the event loop, where nothing can be shown: the list keeps the rows read.
+        qCWarning(lcUtil) << "grid: the list could not be read to its end:" << e.what();
+        ended = true;
+    }
+    if (ended)
+        m_steps.query.reset(); // no statement stays open once its rows are in
+    if (!more.isEmpty()) {
+        const int first = rowCount();
+        m_rowsRead += more.size();
+        change(Listener::Change::Insert, first, first + static_cast<int>(more.size()) - 1,
+               [&] { m_rows.append(std::move(more)); });
+    }
+    if (ended)
+        endedIfIdle();
+    return !ended;
 }
 
 void GridDataSet::openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
@@ -405,14 +481,14 @@ int GridDataSet::rowCount() const
 
 bool GridDataSet::isReading() const
 {
-    return m_keysJob || m_pageJob || m_totalsJob;
+    return m_keysJob || m_pageJob || m_totalsJob || m_steps.query;
 }
 
 void GridDataSet::fetchAll() const
 {
+    settle();
     if (!m_keyed)
         return;
-    settle();
     for (int first = 0; first < rowCount(); first += BulkBlock)
         load(first, std::min(rowCount(), first + BulkBlock));
 }
@@ -425,6 +501,12 @@ void GridDataSet::settle() const
 
 void GridDataSet::settleNow()
 {
+    if (m_steps.query && !m_settling) {
+        const QScopedValueRollback settling(m_settling, true);
+        while (readMore(BulkBlock)) {
+        }
+        return;
+    }
     if (m_settling || !m_keyed || !m_open || (!isReading() && m_complete && (!m_totalsWanted || m_totals.known)))
         return;
     const QScopedValueRollback settling(m_settling, true);
@@ -436,7 +518,7 @@ void GridDataSet::settleNow()
     }
     if (m_keysJob) {
         m_keysJob->wait();
-        keysArrived();
+        keysArrived(std::numeric_limits<std::size_t>::max());
     }
     if (!m_complete) {
         try {
@@ -464,7 +546,7 @@ void GridDataSet::startReading()
     m_streamAt = 0;
     if (m_listener.p && BackgroundQuery::possible(m_db)) {
         m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
-                                                      [this] { keysArrived(); });
+                                                      [this] { keysArrived(IntakeBlock); });
         return;
     }
     try {
@@ -536,16 +618,45 @@ void GridDataSet::endOfKeys()
     }
 }
 
-void GridDataSet::keysArrived()
+void GridDataSet::keysArrived(std::size_t limit)
 {
     if (!m_keysJob)
         return;
     BackgroundQuery::Taken t = m_keysJob->take();
-    if (!t.keys.empty()) {
-        // The whole order has begun to arrive: its first keys need no statement of their own.
-        m_pageJob.reset();
-        m_pageKeys.clear();
-        acceptKeys(t.keys);
+    const bool failed = t.finished && !t.error.isEmpty();
+    if (!failed) {
+        Job &job = m_keysJob;
+        if (job.pending.empty())
+            job.pending.swap(t.keys);
+        else
+            job.pending.insert(job.pending.end(), t.keys.begin(), t.keys.end());
+        const std::size_t n = std::min(limit, job.pending.size() - job.pendingAt);
+        if (n > 0) {
+            const auto from = job.pending.begin() + static_cast<std::ptrdiff_t>(job.pendingAt);
+            std::vector<qint64> piece(from, from + static_cast<std::ptrdiff_t>(n));
+            // Moved on first: the listener may wait for the rest while it follows this piece.
+            job.pendingAt += n;
+            if (job.pendingAt == job.pending.size()) {
+                job.pending.clear();
+                job.pendingAt = 0;
+            }
+            // The whole order has begun to arrive: its first keys need no statement of their own.
+            m_pageJob.reset();
+            m_pageKeys.clear();
+            acceptKeys(piece);
+            if (!m_keysJob)
+                return; // taken to its end meanwhile
+        }
+        if (m_keysJob.pendingAt < m_keysJob.pending.size()) {
+            if (!m_keysJob.later) {
+                m_keysJob.later = std::make_unique<QObject>();
+                QTimer::singleShot(0, m_keysJob.later.get(), [this] {
+                    m_keysJob.later.release()->deleteLater();
+                    keysArrived(IntakeBlock);
+                });
+            }
+            return;
+        }
     }
     if (!t.finished)
         return;
@@ -593,7 +704,7 @@ void GridDataSet::readWholeOrder()
     if (m_keysJob || m_complete)
         return;
     m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
-                                                  [this] { keysArrived(); });
+                                                  [this] { keysArrived(IntakeBlock); });
 }
 
 void GridDataSet::endedIfIdle()
@@ -614,7 +725,9 @@ void GridDataSet::reopen()
 {
     if (m_sql.isEmpty())
         return;
-    if (!m_keyed)
+    if (m_inSteps)
+        openInSteps(m_db, m_sql, m_binds);
+    else if (!m_keyed)
         open(m_db, m_sql, m_binds);
     else if (m_givenStatement)
         openKeyed(m_db, m_sql, m_keyName, m_binds);
@@ -625,6 +738,7 @@ void GridDataSet::reopen()
 void GridDataSet::close()
 {
     stopReading();
+    m_steps.query.reset();
     m_rows.clear();
     m_keys.clear();
     m_cache.clear();
@@ -1105,6 +1219,22 @@ void DBGridEh::open(const QSqlDatabase &db, const QString &sql, const QVariantLi
     showData(std::move(fresh));
 }
 
+void DBGridEh::openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    GridDataSet fresh;
+    fresh.openInSteps(db, sql, binds);
+    showData(std::move(fresh));
+}
+
+void DBGridEh::readNextStep()
+{
+    m_stepPosted = false;
+    if (!m_data.isComplete() && !m_data.isKeyed() && m_data.readMore(StepRows) && !m_stepPosted) {
+        m_stepPosted = true;
+        QTimer::singleShot(0, this, &DBGridEh::readNextStep);
+    }
+}
+
 void DBGridEh::openKeyed(const QSqlDatabase &db, const QString &statement, const QString &keyColumn,
                          const QVariantList &binds)
 {
@@ -1147,6 +1277,9 @@ void DBGridEh::showData(GridDataSet &&fresh)
                                  return c.footer == FooterKind::Count;
                              }));
         m_data.startReading();
+    } else if (!m_data.isComplete() && !m_stepPosted) {
+        m_stepPosted = true;
+        QTimer::singleShot(0, this, &DBGridEh::readNextStep);
     }
     refreshFooter();
     Q_EMIT rowsChanged();
@@ -1322,7 +1455,15 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
         break;
     }
     case Change::Insert:
-        m_model->insert(first, last, apply);
+        m_model->insert(first, last, [&] {
+            apply();
+            if (!m_data.isKeyed()) {
+                // Rows of a list read whole arrive in the statement's order.
+                const qsizetype from = m_order.size();
+                m_order.resize(m_data.rowCount());
+                std::iota(m_order.begin() + from, m_order.end(), static_cast<int>(from));
+            }
+        });
         findCurrentKey(first, last);
         break;
     case Change::Update:
@@ -1395,6 +1536,8 @@ QString DBGridEh::footerShown(int column) const
     case FooterKind::Label:
         return c.footerText;
     case FooterKind::Count:
+        if (!m_data.isKeyed() && !m_data.isComplete())
+            return {}; // until the last row has been read
         if (!m_data.isKeyed() || m_data.isComplete())
             return QString::number(shownRows());
         return m_data.totals().known ? QString::number(m_data.totals().count) : QString();
@@ -1415,6 +1558,8 @@ QString DBGridEh::footerShown(int column) const
         const Currency total = Currency::fromDb(sum);
         return c.kind == ColumnKind::Money ? total.toYuan() : total.toShortest();
     }
+    if (!m_data.isComplete())
+        return {};
     const int field = m_fieldOf.value(column, -1);
     if (c.kind == ColumnKind::Integer) {
         qlonglong sum = 0;
@@ -1483,6 +1628,7 @@ void DBGridEh::sortRows(int column, Qt::SortOrder order)
         return;
     }
 
+    settleFor(-1);
     const int current = dataRow(currentRow());
     // Values are read once; nulls come before every value; ties keep the statement's order.
     QVector<QVariant> values(m_data.rowCount());

@@ -74,6 +74,13 @@ public:
 
     // Runs the statement with its bound values and reads every row; throws DbError.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // The same, reading its first rows now and the others a block at a time
+    // (readMore), so that a statement whose rows come one by one, such as
+    // sums walking an index, shows before its last row is known.
+    void openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // A list opened in steps: reads up to rows more rows, reporting them to
+    // the listener; false once every row is read.
+    bool readMore(int rows);
     // A list that may run to millions of rows. statement selects the list's
     // rows in their order (a plain select: no grouping, no limit); keyColumn
     // names its result column of integer keys. The first keys are read now;
@@ -97,8 +104,8 @@ public:
     bool isOpen() const { return m_open; }
     // Rows known so far: a keyed list still being read has those whose keys have arrived.
     int rowCount() const;
-    // Whether every key of the list is known (a list read whole always is).
-    bool isComplete() const { return !m_keyed || m_complete; }
+    // Whether every key of the list is known (a list read whole, when its last row has been read).
+    bool isComplete() const { return m_keyed ? m_complete : !m_steps.query; }
     // Whether keys, a sort or totals are still being read.
     bool isReading() const;
     const QStringList &fieldNames() const { return m_fields; }
@@ -161,7 +168,8 @@ private:
     const QVariantList &row(int r) const;
     void readFirstKeys();
     void change(Listener::Change change, int first, int last, const std::function<void()> &apply);
-    void keysArrived();
+    // Takes in at most limit keys of those the keys job has read, the rest on a later turn of the event loop.
+    void keysArrived(std::size_t limit);
     void pageArrived();
     void readWholeOrder();
     void totalsDone();
@@ -187,6 +195,22 @@ private:
 
     // A list read whole.
     QVector<QVariantList> m_rows;
+    // A list read whole in steps: the statement still being read, on the
+    // program's connection (never copied: a copy holds the rows read so far).
+    bool m_inSteps = false;
+    struct Steps {
+        std::unique_ptr<QSqlQuery> query;
+        Steps() = default;
+        Steps(const Steps &) {}
+        Steps(Steps &&) noexcept = default;
+        Steps &operator=(const Steps &)
+        {
+            query.reset();
+            return *this;
+        }
+        Steps &operator=(Steps &&) noexcept = default;
+    };
+    Steps m_steps;
 
     // A keyed list: its statements, keys in shown order and the rows read.
     QString m_orderSql;   // keys in the order shown (the list's own or a sort)
@@ -209,6 +233,12 @@ private:
     // leaves it behind (a move stops it), and so does the listener.
     struct Job {
         std::unique_ptr<BackgroundQuery> query;
+        // Keys taken from the query and not yet in the list: a whole sorted
+        // list can arrive at once, and is taken in a piece per turn of the
+        // event loop (later owns the call of the next piece).
+        std::vector<qint64> pending;
+        std::size_t pendingAt = 0;
+        std::unique_ptr<QObject> later;
         Job();
         ~Job();
         Job(const Job &);
@@ -283,6 +313,10 @@ public:
 
     // Rows: runs the statement and shows its rows; the title sort mark is cleared.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // The same for a list of thousands of rows that come one by one: the
+    // first rows show at once, the others arrive while the window goes on
+    // (Count and Sum footers once they all have); the accessors wait for them.
+    void openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
     // The same for very long lists (see GridDataSet::openKeyed): the first
     // rows show at once, the others are read as the list scrolls; Count and
     // Sum footers come from one aggregate statement over the same rows, title
@@ -369,6 +403,7 @@ private:
     void totalsArrived() override;
     void readingEnded() override;
     void findCurrentKey(int first, int last);
+    void readNextStep();
 
     QList<GridColumn> m_columns;
     QVector<int> m_fieldOf; // grid column -> data set field (-1 unbound)
@@ -383,6 +418,7 @@ private:
     bool m_layoutBusy = false;
     bool m_painting = false;
     bool m_changing = false;
+    bool m_stepPosted = false;
     // A keyed list being re-ordered: the current row's key, made current again when it arrives.
     std::optional<qint64> m_currentKey;
 };

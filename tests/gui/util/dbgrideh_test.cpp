@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -49,6 +51,52 @@ TEST_F(Grid, ShowsMoneyAsYuanAndFootsCountsAndSums)
     EXPECT_EQ(grid->footerText(1), QStringLiteral("0"));
     EXPECT_EQ(grid->footerText(2), QStringLiteral("0"));
     EXPECT_EQ(grid->footerText(3), QStringLiteral("￥0.00"));
+}
+
+TEST_F(Grid, AListReadInStepsShowsItsFirstRowsAndTheRestAsTheWindowGoesOn)
+{
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 3000; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                     {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
+        t.commit();
+    }
+    const QString sql = QStringLiteral("select bh, spmc, kcsl, sj, zjjhrq, bz from kcxx order by bh desc");
+    auto shown = [&] {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->record(r).value(0).toString() + QLatin1Char('|') + grid->cellText(r, 3);
+        return out;
+    };
+    grid->open(db(), sql);
+    const QStringList whole = shown();
+    const QStringList footers = {grid->footerText(1), grid->footerText(2), grid->footerText(3)};
+    ASSERT_EQ(whole.size(), 3004);
+
+    // The window goes on while the rows arrive; the footers wait for the last one.
+    QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
+    grid->openInSteps(db(), sql);
+    EXPECT_TRUE(grid->isReading());
+    EXPECT_LT(grid->dataSet().rowCount(), 3004);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("S3000"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(grid->isReading());
+    EXPECT_EQ(shown(), whole);
+    EXPECT_EQ((QStringList{grid->footerText(1), grid->footerText(2), grid->footerText(3)}), footers);
+
+    // Whoever asks for every row gets them at once; so does a title sort, over all of them.
+    grid->openInSteps(db(), sql);
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("3004"));
+    EXPECT_EQ(shown(), whole);
+    grid->openInSteps(db(), sql);
+    grid->titleClick(0);
+    grid->titleClick(0);
+    EXPECT_EQ(grid->rowCount(), 3004);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("0003"));
+    grid->reopen();
+    EXPECT_EQ(shown(), whole);
 }
 
 TEST_F(Grid, CodeSetFooterStaysUntilChanged)
@@ -405,6 +453,39 @@ TEST_F(KeyedGrid, SortKeepsTheCurrentRecordAndTheWindowGoesOn)
     EXPECT_EQ(grid->value(0, QStringLiteral("kcsl")).toInt(), -3);
     EXPECT_EQ(grid->value(25003, QStringLiteral("kcsl")).toInt(), 10);
     EXPECT_EQ(grid->rowCount(), 25004);
+}
+
+TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
+{
+    addGoods(70000);
+    openKeyed();
+    finishReading();
+    QList<qint64> expected;
+    QSqlQuery q = runQuery(db(), QStringLiteral("select ID from kcxx order by sj desc, ID desc"));
+    while (q.next())
+        expected << q.value(0).toLongLong();
+
+    QList<int> pieces;
+    int turns = 0;
+    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { pieces << last - first + 1; });
+    QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
+    grid->titleClick(3); // by price, every key of the new order read beside the window
+    ASSERT_TRUE(firstPage.wait(20000));
+    // The window is held up while the whole order is read, so that it all waits to be taken in at once.
+    QTest::qWait(0);
+    QThread::msleep(1500);
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(0);
+    finishReading();
+    turn.stop();
+    EXPECT_EQ(shownKeys(), expected);
+    ASSERT_FALSE(pieces.isEmpty());
+    // No piece is the whole list; the window turned between them.
+    EXPECT_LT(*std::max_element(pieces.begin(), pieces.end()), 70004 - 256);
+    EXPECT_GE(pieces.size(), 2);
+    EXPECT_GE(turns, pieces.size() - 1);
 }
 
 TEST_F(KeyedGrid, FooterCountAndSumsComeFromOneStatementOverTheRows)
