@@ -15,6 +15,7 @@ namespace
 
 using purchasesave::PendingLine;
 using purchasesave::ReceiptLines;
+using purchasesave::ReceiptTables;
 
 const QString GoodsGoneText = QStringLiteral("商品〖%1〗%2已不在商品资料中，不能入库！请删除该明细。");
 const QString UnknownKindText = QStringLiteral("付款方式只能是“现付”或“挂帐”！");
@@ -76,10 +77,8 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
     saved.total = c.total;
     saved.settlement = c.settlement;
     saved.lines = static_cast<int>(c.lines.size());
-    const QString key = PendingKey(saved.rkid, r.computerName);
-    const QString day = dateText(r.rkrq);
-    // Texts are stored as text, never as NULL: the lists compare and join them.
-    const QString bz = r.bz.trimmed().isNull() ? QStringLiteral("") : r.bz.trimmed();
+    const purchasesave::SavedDocument doc =
+        purchasesave::savedDocument(saved.rkid, r.computerName, r.rkrq, c.supplier, r.bz, czy);
 
     QSqlQuery goods = prepareQuery(db, QStringLiteral("select kcsl, cbj from kcxx where bh=?"));
     QSqlQuery raise =
@@ -87,11 +86,7 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
     QSqlQuery stock = prepareQuery(db, QStringLiteral("insert into sprkinfo (spid, spmc, spgg, sptm, dw, rksl) "
                                                       "values (?, ?, ?, ?, ?, ?) "
                                                       "on conflict (spid) do update set rksl=rksl+excluded.rksl"));
-    QSqlQuery ledger = prepareQuery(
-        db, QStringLiteral("insert into spzhd (bj, djh, kdrq, spid, spmc, spgg, sptm, dw, dj, sl, zk, zhdj, zje, "
-                           "czy, ghs, djlx) values ('rk', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '采购入库')"));
-    QSqlQuery line =
-        prepareQuery(db, QStringLiteral("update rkinfo set rkid=?, rkid_bak=?, rkrq=?, czy=?, ghs=? where id=?"));
+    purchasesave::LineWriter lines(db, ReceiptTables, doc);
 
     // Line by line in the order entered: a goods item on two lines is averaged
     // twice, the second time over the stock and cost the first one left.
@@ -105,7 +100,7 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
         goods.finish();
         const Currency newCost = MovingAverageCost(q, cost, l.sl, l.zje, l.zhdj);
 
-        for (const QVariant &v : {QVariant(l.sl), QVariant(day), l.zhdj.toDb(), newCost.toDb(), QVariant(l.spid)})
+        for (const QVariant &v : {QVariant(l.sl), QVariant(doc.day), l.zhdj.toDb(), newCost.toDb(), QVariant(l.spid)})
             raise.addBindValue(v);
         execQuery(raise);
 
@@ -114,45 +109,13 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
             stock.addBindValue(v);
         execQuery(stock);
 
-        for (const QVariant &v : {QVariant(saved.rkid), QVariant(day), QVariant(l.spid), QVariant(l.spmc),
-                                  QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), l.price.toDb(), QVariant(l.sl),
-                                  l.zk.toDb(), l.zhdj.toDb(), l.zje.toDb(), QVariant(czy), QVariant(c.supplier)})
-            ledger.addBindValue(v);
-        execQuery(ledger);
-
-        for (const QVariant &v :
-             {QVariant(saved.rkid), QVariant(key), QVariant(day), QVariant(czy), QVariant(c.supplier), QVariant(l.id)})
-            line.addBindValue(v);
-        execQuery(line);
+        lines.write(l, 1);
     }
 
-    QSqlQuery header = prepareQuery(db, QStringLiteral("insert into rkd (rkid, ghs, rkrq, fkfs, bz, czy, yfje, yf, "
-                                                       "wfje) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v :
-         {QVariant(saved.rkid), QVariant(c.supplier), QVariant(day), QVariant(c.settlement.kind), QVariant(bz),
-          QVariant(czy), c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb()})
-        header.addBindValue(v);
-    InsertDocumentRow(header, saved.rkid);
-
+    purchasesave::insertHeader(db, ReceiptTables, doc, c.total, c.settlement);
     const QString fkid = RecheckDocumentNumber(db, series::Payment, r.fkid);
-    if (c.settlement.writesRow) {
-        QSqlQuery pay = prepareQuery(db, QStringLiteral("insert into ghsyfkinfo (fkid, fkrq, ghs, fkje, czy, bz, rkid) "
-                                                        "values (?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &v : {QVariant(fkid), QVariant(day), QVariant(c.supplier), c.settlement.paid.toDb(),
-                                  QVariant(czy), QVariant(bz), QVariant(saved.rkid)})
-            pay.addBindValue(v);
-        InsertDocumentRow(pay, fkid);
-        saved.fkid = fkid;
-    }
-
-    // The first document of a supplier opens its account with the contact
-    // details of the supplier record; later ones add to it.
-    runQuery(db,
-             QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, yfje, yf, wfje) "
-                            "select ghsmc, lxr, dh, yhzh, ?, ?, ? from ghsxx where ghsmc=? "
-                            "on conflict (ghs) do update set yfje=yfje+excluded.yfje, yf=yf+excluded.yf, "
-                            "wfje=wfje+excluded.wfje"),
-             {c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb(), c.supplier});
+    saved.fkid = purchasesave::insertSettlementRow(db, ReceiptTables, doc, c.settlement, fkid);
+    purchasesave::addToSupplierAccount(db, ReceiptTables, c.supplier, c.total, c.settlement);
 
     AppendOperationLog(db, QStringLiteral("采购入库，数量：%1，入库单号：%2").arg(saved.lines).arg(saved.rkid), czy);
     tx.commit();

@@ -16,6 +16,7 @@ namespace
 
 using purchasesave::PendingLine;
 using purchasesave::ReturnLines;
+using purchasesave::ReturnTables;
 
 const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3大于当前库存数量%4，不能保存！请修改退货数量。");
 const QString UnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
@@ -98,18 +99,12 @@ SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, 
     saved.total = c.total;
     saved.settlement = c.settlement;
     saved.lines = static_cast<int>(c.lines.size());
-    const QString key = PendingKey(saved.thid, r.computerName);
-    const QString day = dateText(r.thrq);
-    // Texts are stored as text, never as NULL: the lists compare and join them.
-    const QString bz = r.bz.trimmed().isNull() ? QStringLiteral("") : r.bz.trimmed();
+    const purchasesave::SavedDocument doc =
+        purchasesave::savedDocument(saved.thid, r.computerName, r.thrq, c.supplier, r.bz, czy);
 
     QSqlQuery stock = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"));
     QSqlQuery goods = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"));
-    QSqlQuery ledger = prepareQuery(
-        db, QStringLiteral("insert into spzhd (bj, djh, kdrq, spid, spmc, spgg, sptm, dw, dj, sl, zk, zhdj, zje, "
-                           "czy, ghs, djlx) values ('tk', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '采购退货')"));
-    QSqlQuery line =
-        prepareQuery(db, QStringLiteral("update thinfo set thid=?, thid_bak=?, thrq=?, czy=?, ghs=? where ID=?"));
+    purchasesave::LineWriter lines(db, ReturnTables, doc);
 
     for (const PendingLine &l : c.lines) {
         stock.addBindValue(l.sl);
@@ -119,44 +114,15 @@ SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, 
         goods.addBindValue(l.spid);
         execQuery(goods);
         // The ledger counts returns negative, so that its sums give the net purchase.
-        for (const QVariant &v : {QVariant(saved.thid), QVariant(day), QVariant(l.spid), QVariant(l.spmc),
-                                  QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), l.price.toDb(), QVariant(-l.sl),
-                                  l.zk.toDb(), l.zhdj.toDb(), (-l.zje).toDb(), QVariant(czy), QVariant(c.supplier)})
-            ledger.addBindValue(v);
-        execQuery(ledger);
-        for (const QVariant &v :
-             {QVariant(saved.thid), QVariant(key), QVariant(day), QVariant(czy), QVariant(c.supplier), QVariant(l.id)})
-            line.addBindValue(v);
-        execQuery(line);
+        lines.write(l, -1);
     }
 
-    QSqlQuery header = prepareQuery(db, QStringLiteral("insert into thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, "
-                                                       "wtje) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariant &v :
-         {QVariant(saved.thid), QVariant(c.supplier), QVariant(day), QVariant(c.settlement.kind), QVariant(bz),
-          QVariant(czy), c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb()})
-        header.addBindValue(v);
-    InsertDocumentRow(header, saved.thid);
-
+    purchasesave::insertHeader(db, ReturnTables, doc, c.total, c.settlement);
     const QString tkid = RecheckDocumentNumber(db, series::Refund, r.tkid);
-    if (c.settlement.writesRow) {
-        QSqlQuery refund = prepareQuery(db, QStringLiteral("insert into ghsytkinfo (tkid, tkrq, ghs, tkje, czy, bz, "
-                                                           "djid) values (?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariant &v : {QVariant(tkid), QVariant(day), QVariant(c.supplier), c.settlement.paid.toDb(),
-                                  QVariant(czy), QVariant(bz), QVariant(saved.thid)})
-            refund.addBindValue(v);
-        InsertDocumentRow(refund, tkid);
-        saved.tkid = tkid;
-    }
-
+    saved.tkid = purchasesave::insertSettlementRow(db, ReturnTables, doc, c.settlement, tkid);
     // A return without supplier was refunded at once and is in no account.
     if (!c.supplier.isEmpty())
-        runQuery(db,
-                 QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, ytje, yt, wtje) "
-                                "select ghsmc, lxr, dh, yhzh, ?, ?, ? from ghsxx where ghsmc=? "
-                                "on conflict (ghs) do update set ytje=ytje+excluded.ytje, yt=yt+excluded.yt, "
-                                "wtje=wtje+excluded.wtje"),
-                 {c.total.toDb(), c.settlement.paid.toDb(), c.settlement.owed.toDb(), c.supplier});
+        purchasesave::addToSupplierAccount(db, ReturnTables, c.supplier, c.total, c.settlement);
 
     AppendOperationLog(db, QStringLiteral("采购退货，数量：%1，退货单号：%2").arg(saved.lines).arg(saved.thid), czy);
     tx.commit();

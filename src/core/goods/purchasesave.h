@@ -1,8 +1,11 @@
 #pragma once
+#include "goods/purchasing.h"
 #include "util/currency.h"
 
+#include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 // Pieces the receipt and return saves share; not for windows.
@@ -42,5 +45,69 @@ void deletePendingLine(const QSqlDatabase &db, const LineTable &t, qint64 id, co
 int discardPendingLines(const QSqlDatabase &db, const LineTable &t, const QString &key);
 int pendingLineCount(const QSqlDatabase &db, const LineTable &t, const QString &key);
 Currency pendingTotal(const QSqlDatabase &db, const LineTable &t, const QString &key);
+
+// The tables a kind of document is saved into besides its lines.
+struct DocumentTables {
+    LineTable lines;
+    const char *ledgerMark;                                  // bj of its ledger rows
+    const char *ledgerKind;                                  // djlx of its ledger rows
+    const char *header;                                      // the document table and its nine columns
+    const char *settlement;                                  // the table of money settled at once and its seven columns
+    const char *accountTotal, *accountSettled, *accountOwed; // its columns of the supplier account
+};
+inline constexpr DocumentTables ReceiptTables{ReceiptLines,
+                                              "rk",
+                                              "采购入库",
+                                              "rkd (rkid, ghs, rkrq, fkfs, bz, czy, yfje, yf, wfje)",
+                                              "ghsyfkinfo (fkid, fkrq, ghs, fkje, czy, bz, rkid)",
+                                              "yfje",
+                                              "yf",
+                                              "wfje"};
+inline constexpr DocumentTables ReturnTables{ReturnLines,
+                                             "tk",
+                                             "采购退货",
+                                             "thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, wtje)",
+                                             "ghsytkinfo (tkid, tkrq, ghs, tkje, czy, bz, djid)",
+                                             "ytje",
+                                             "yt",
+                                             "wtje"};
+
+// What every row of one saved document repeats.
+struct SavedDocument {
+    QString number;   // the number it is stored under
+    QString key;      // its lines' key under that number
+    QString day;      // its date as stored
+    QString supplier; // as the supplier list spells it; may be empty
+    QString bz;       // never NULL
+    QString czy;
+};
+SavedDocument savedDocument(const QString &number, const QString &computerName, const QDate &date,
+                            const QString &supplier, const QString &bz, const QString &czy);
+
+// Writes the ledger row of a line and makes the line a saved line of the
+// document. Prepared once per save and used for every line.
+class LineWriter
+{
+public:
+    LineWriter(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc);
+    // sign -1 books the line negative (a return lowers the net purchase).
+    void write(const PendingLine &l, int sign);
+
+private:
+    const SavedDocument &doc_;
+    QString mark_, kind_;
+    QSqlQuery ledger_, line_;
+};
+
+void insertHeader(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc, Currency total,
+                  const Settlement &s);
+// Writes the row of money settled at once under number when the settlement
+// has one; returns the number written, empty for none.
+QString insertSettlementRow(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc,
+                            const Settlement &s, const QString &number);
+// The first document of a supplier opens its account with the contact
+// details of the supplier record; later ones add to it.
+void addToSupplierAccount(const QSqlDatabase &db, const DocumentTables &t, const QString &supplier, Currency total,
+                          const Settlement &s);
 
 } // namespace zv::goods::purchasesave

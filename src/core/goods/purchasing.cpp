@@ -1,6 +1,7 @@
 #include "goods/purchasing.h"
 
 #include "goods/purchasesave.h"
+#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/sql.h"
 
@@ -63,6 +64,7 @@ QString lineSql(const char *pattern, const LineTable &t)
         .replace(QLatin1String("{table}"), QLatin1String(t.table))
         .replace(QLatin1String("{number}"), QLatin1String(t.number))
         .replace(QLatin1String("{key}"), QLatin1String(t.key))
+        .replace(QLatin1String("{date}"), QLatin1String(t.date))
         .replace(QLatin1String("{price}"), QLatin1String(t.price));
 }
 
@@ -141,6 +143,77 @@ int pendingLineCount(const QSqlDatabase &db, const LineTable &t, const QString &
 Currency pendingTotal(const QSqlDatabase &db, const LineTable &t, const QString &key)
 {
     return Currency::fromDb(scalar(db, lineSql("select coalesce(sum(zje),0) from {table} where {key}=?", t), {key}));
+}
+
+SavedDocument savedDocument(const QString &number, const QString &computerName, const QDate &date,
+                            const QString &supplier, const QString &bz, const QString &czy)
+{
+    // Texts are stored as text, never as NULL: the lists compare and join them.
+    const QString remark = bz.trimmed().isNull() ? QStringLiteral("") : bz.trimmed();
+    return {number, PendingKey(number, computerName), dateText(date), supplier, remark, czy};
+}
+
+LineWriter::LineWriter(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc)
+    : doc_(doc), mark_(QString::fromUtf8(t.ledgerMark)), kind_(QString::fromUtf8(t.ledgerKind)),
+      ledger_(prepareQuery(db, QStringLiteral("insert into spzhd (bj, djh, kdrq, spid, spmc, spgg, sptm, dw, dj, sl, "
+                                              "zk, zhdj, zje, czy, ghs, djlx) "
+                                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"))),
+      line_(prepareQuery(db,
+                         lineSql("update {table} set {number}=?, {key}=?, {date}=?, czy=?, ghs=? where id=?", t.lines)))
+{
+}
+
+void LineWriter::write(const PendingLine &l, int sign)
+{
+    const Currency zje = sign < 0 ? -l.zje : l.zje;
+    for (const QVariant &v :
+         {QVariant(mark_), QVariant(doc_.number), QVariant(doc_.day), QVariant(l.spid), QVariant(l.spmc),
+          QVariant(l.spgg), QVariant(l.sptm), QVariant(l.dw), l.price.toDb(), QVariant(l.sl * sign), l.zk.toDb(),
+          l.zhdj.toDb(), zje.toDb(), QVariant(doc_.czy), QVariant(doc_.supplier), QVariant(kind_)})
+        ledger_.addBindValue(v);
+    execQuery(ledger_);
+    for (const QVariant &v : {QVariant(doc_.number), QVariant(doc_.key), QVariant(doc_.day), QVariant(doc_.czy),
+                              QVariant(doc_.supplier), QVariant(l.id)})
+        line_.addBindValue(v);
+    execQuery(line_);
+}
+
+void insertHeader(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc, Currency total,
+                  const Settlement &s)
+{
+    QSqlQuery header = prepareQuery(
+        db, QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QLatin1String(t.header)));
+    for (const QVariant &v : {QVariant(doc.number), QVariant(doc.supplier), QVariant(doc.day), QVariant(s.kind),
+                              QVariant(doc.bz), QVariant(doc.czy), total.toDb(), s.paid.toDb(), s.owed.toDb()})
+        header.addBindValue(v);
+    InsertDocumentRow(header, doc.number);
+}
+
+QString insertSettlementRow(const QSqlDatabase &db, const DocumentTables &t, const SavedDocument &doc,
+                            const Settlement &s, const QString &number)
+{
+    if (!s.writesRow)
+        return {};
+    QSqlQuery row = prepareQuery(
+        db, QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?)").arg(QLatin1String(t.settlement)));
+    for (const QVariant &v : {QVariant(number), QVariant(doc.day), QVariant(doc.supplier), s.paid.toDb(),
+                              QVariant(doc.czy), QVariant(doc.bz), QVariant(doc.number)})
+        row.addBindValue(v);
+    InsertDocumentRow(row, number);
+    return number;
+}
+
+void addToSupplierAccount(const QSqlDatabase &db, const DocumentTables &t, const QString &supplier, Currency total,
+                          const Settlement &s)
+{
+    const QString sql = QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, {total}, {settled}, {owed}) "
+                                       "select ghsmc, lxr, dh, yhzh, ?, ?, ? from ghsxx where ghsmc=? "
+                                       "on conflict (ghs) do update set {total}={total}+excluded.{total}, "
+                                       "{settled}={settled}+excluded.{settled}, {owed}={owed}+excluded.{owed}")
+                            .replace(QLatin1String("{total}"), QLatin1String(t.accountTotal))
+                            .replace(QLatin1String("{settled}"), QLatin1String(t.accountSettled))
+                            .replace(QLatin1String("{owed}"), QLatin1String(t.accountOwed));
+    runQuery(db, sql, {total.toDb(), s.paid.toDb(), s.owed.toDb(), supplier});
 }
 
 } // namespace purchasesave
