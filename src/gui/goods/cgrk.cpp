@@ -216,7 +216,8 @@ void PurchaseDocumentForm::CmbgysExit()
 
 void PurchaseDocumentForm::reopenLines(qint64 currentId)
 {
-    m_w.grid->open(DM->ADOC1(), linesStatement(), {PendingKey(documentNo(), m_computerName)});
+    m_w.grid->open(DM->ADOC1(), QString::fromLatin1(m_kind.pending.statement),
+                   {PendingKey(documentNo(), m_computerName)});
     // A confirmed amount is what is settled; the kind shown follows the total.
     if (m_confirmed && lineCount() > 0) {
         const Currency total = lineTotal();
@@ -494,12 +495,42 @@ bool PurchaseDocumentForm::FormCloseQuery()
     }
 }
 
+int PurchaseDocumentForm::pendingCount(const QString &number) const
+{
+    return m_kind.pending.count(DM->ADOC1(), number, m_computerName);
+}
+
+Currency PurchaseDocumentForm::pendingTotal(const QString &number) const
+{
+    return m_kind.pending.total(DM->ADOC1(), number, m_computerName);
+}
+
+void PurchaseDocumentForm::deletePending(qint64 id)
+{
+    m_kind.pending.remove(DM->ADOC1(), id, documentNo(), m_computerName);
+}
+
+int PurchaseDocumentForm::discardPending()
+{
+    return m_kind.pending.discard(DM->ADOC1(), documentNo(), m_computerName);
+}
+
+int PurchaseDocumentForm::movePending(const QString &from, const QString &to)
+{
+    return m_kind.pending.move(DM->ADOC1(), from, to, m_computerName);
+}
+
 // ---- Tfrmcgrk ------------------------------------------------------------------
 
 namespace
 {
 
-const PurchaseDocumentForm::Kind ReceiptKind{series::Receipt, series::Payment, false};
+const PurchaseDocumentForm::Kind ReceiptKind{series::Receipt,
+                                             series::Payment,
+                                             false,
+                                             {MovePendingReceiptLines, DeletePendingReceiptLine,
+                                              DiscardPendingReceiptLines, PendingReceiptLineCount, PendingReceiptTotal,
+                                              "select * from rkinfo where rkid_bak=? order by id"}};
 
 } // namespace
 
@@ -623,36 +654,6 @@ void Tfrmcgrk::fillForm(ReportTemplate &form, Currency total, const Settlement &
     form.setText(QStringLiteral("Meo_yfje"), total.toFixed2());
     form.setText(QStringLiteral("Meo_yf"), s.paid.toFixed2());
     form.setText(QStringLiteral("Meo_wfje"), s.owed.toFixed2());
-}
-
-int Tfrmcgrk::pendingCount(const QString &number) const
-{
-    return PendingReceiptLineCount(DM->ADOC1(), number, computerName());
-}
-
-Currency Tfrmcgrk::pendingTotal(const QString &number) const
-{
-    return PendingReceiptTotal(DM->ADOC1(), number, computerName());
-}
-
-void Tfrmcgrk::deletePending(qint64 id)
-{
-    DeletePendingReceiptLine(DM->ADOC1(), id, documentNo(), computerName());
-}
-
-int Tfrmcgrk::discardPending()
-{
-    return DiscardPendingReceiptLines(DM->ADOC1(), documentNo(), computerName());
-}
-
-int Tfrmcgrk::movePending(const QString &from, const QString &to)
-{
-    return MovePendingReceiptLines(DM->ADOC1(), from, to, computerName());
-}
-
-QString Tfrmcgrk::linesStatement() const
-{
-    return QStringLiteral("select * from rkinfo where rkid_bak=? order by id");
 }
 
 } // namespace zv::goods

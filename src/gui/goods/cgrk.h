@@ -59,11 +59,21 @@ public:
         QString reportPath;
         QString reportTitle;
     };
+    // The core's work on the document's pending lines.
+    struct PendingLines {
+        int (*move)(const QSqlDatabase &db, const QString &from, const QString &to, const QString &computerName);
+        void (*remove)(const QSqlDatabase &db, qint64 id, const QString &number, const QString &computerName);
+        int (*discard)(const QSqlDatabase &db, const QString &number, const QString &computerName);
+        int (*count)(const QSqlDatabase &db, const QString &number, const QString &computerName);
+        Currency (*total)(const QSqlDatabase &db, const QString &number, const QString &computerName);
+        const char *statement; // the grid's lines, the key bound
+    };
     // What differs between the receipt and the return.
     struct Kind {
         DocumentSeries document; // document numbers
         DocumentSeries settle;   // numbers of payments or refunds
         bool clearsSupplier;     // removing the last line and saving empty the supplier box
+        PendingLines pending;
     };
 
     ~PurchaseDocumentForm() override;
@@ -128,12 +138,6 @@ protected:
 
     int lineCount() const;
     Currency lineTotal() const;
-    virtual int pendingCount(const QString &number) const = 0;
-    virtual Currency pendingTotal(const QString &number) const = 0;
-    virtual void deletePending(qint64 id) = 0;
-    virtual int discardPending() = 0;
-    virtual int movePending(const QString &from, const QString &to) = 0;
-    virtual QString linesStatement() const = 0;
 
     const Widgets &widgets() const { return m_w; }
     QMenu *popupMenu() const { return PopupMenu1; }
@@ -144,6 +148,11 @@ private:
     void prepareNext();
     // The settlement the document would be saved with now.
     std::optional<Settlement> settlement(Currency total) const;
+    int pendingCount(const QString &number) const;
+    Currency pendingTotal(const QString &number) const;
+    void deletePending(qint64 id);
+    int discardPending();
+    int movePending(const QString &from, const QString &to);
 
     Kind m_kind;
     Texts m_texts;
@@ -178,12 +187,6 @@ protected:
     void showRefusal(const PurchaseError &e) override;
     bool refusePrintSupplier() override;
     void fillForm(ReportTemplate &form, Currency total, const Settlement &s) override;
-    int pendingCount(const QString &number) const override;
-    Currency pendingTotal(const QString &number) const override;
-    void deletePending(qint64 id) override;
-    int discardPending() override;
-    int movePending(const QString &from, const QString &to) override;
-    QString linesStatement() const override;
 
 private:
     const std::unique_ptr<Ui::Tfrmcgrk> m_ui;

@@ -20,7 +20,12 @@ namespace zv::goods
 namespace
 {
 
-const PurchaseDocumentForm::Kind ReturnKind{series::Return, series::Refund, true};
+const PurchaseDocumentForm::Kind ReturnKind{series::Return,
+                                            series::Refund,
+                                            true,
+                                            {MovePendingReturnLines, DeletePendingReturnLine, DiscardPendingReturnLines,
+                                             PendingReturnLineCount, PendingReturnTotal,
+                                             "select * from thinfo where thid_bak=? order by ID"}};
 const QString CaptionRemind = QStringLiteral("提醒");
 
 PurchaseReturn returnOf(const PurchaseDocumentForm &w, const Ui::Tfrmcgth &ui, const QString &computerName)
@@ -135,36 +140,6 @@ void Tfrmcgth::fillForm(ReportTemplate &form, Currency total, const Settlement &
     form.setText(QStringLiteral("Meo_ytje"), total.toFixed2());
     form.setText(QStringLiteral("Meo_yt"), s.paid.toFixed2());
     form.setText(QStringLiteral("Meo_wtje"), s.owed.toFixed2());
-}
-
-int Tfrmcgth::pendingCount(const QString &number) const
-{
-    return PendingReturnLineCount(DM->ADOC1(), number, computerName());
-}
-
-Currency Tfrmcgth::pendingTotal(const QString &number) const
-{
-    return PendingReturnTotal(DM->ADOC1(), number, computerName());
-}
-
-void Tfrmcgth::deletePending(qint64 id)
-{
-    DeletePendingReturnLine(DM->ADOC1(), id, documentNo(), computerName());
-}
-
-int Tfrmcgth::discardPending()
-{
-    return DiscardPendingReturnLines(DM->ADOC1(), documentNo(), computerName());
-}
-
-int Tfrmcgth::movePending(const QString &from, const QString &to)
-{
-    return MovePendingReturnLines(DM->ADOC1(), from, to, computerName());
-}
-
-QString Tfrmcgth::linesStatement() const
-{
-    return QStringLiteral("select * from thinfo where thid_bak=? order by ID");
 }
 
 } // namespace zv::goods

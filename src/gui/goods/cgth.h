@@ -29,12 +29,6 @@ protected:
     void showRefusal(const PurchaseError &e) override;
     bool refusePrintSupplier() override;
     void fillForm(ReportTemplate &form, Currency total, const Settlement &s) override;
-    int pendingCount(const QString &number) const override;
-    Currency pendingTotal(const QString &number) const override;
-    void deletePending(qint64 id) override;
-    int discardPending() override;
-    int movePending(const QString &from, const QString &to) override;
-    QString linesStatement() const override;
 
 private:
     const std::unique_ptr<Ui::Tfrmcgth> m_ui;
