@@ -69,24 +69,7 @@ void DocumentManagerForm::TBtnPrintClick()
 
 void DocumentManagerForm::SettleClick()
 {
-    if (!OperatorHasRight(m_t.settleRight))
-        return;
-    if (!listHasRows()) {
-        Msg::information(m_t.nothingToSettle);
-        return;
-    }
-    const QString kindField = kind() == StoredDocument::Receipt ? QStringLiteral("fkfs") : QStringLiteral("tkfs");
-    if (DBGridEh1->currentValue(kindField).toString() != settletexts::OnAccount) {
-        Msg::information(m_t.alreadySettled);
-        return;
-    }
-    if (!runSettlement(currentNumber()))
-        return;
-    try {
-        refreshCurrentDocument();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    settleCurrent(m_t.settleRight, m_t.nothingToSettle, m_t.alreadySettled);
 }
 
 void DocumentManagerForm::HistoryClick()

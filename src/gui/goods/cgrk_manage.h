@@ -45,8 +45,6 @@ public:
     const ReportTemplate *lastForm() const { return m_lastForm ? &*m_lastForm : nullptr; }
 
 protected:
-    // The settling dialog for a document, shown modally; true when it saved.
-    virtual bool runSettlement(const QString &number) = 0;
     // The payment or refund history of a document, shown modally.
     virtual void runHistory(const QString &number) = 0;
 

@@ -1,10 +1,12 @@
 #include "goods/cgrk_manage_common.h"
 
+#include "goods/supplierpay.h"
 #include "util/capitals.h"
 #include "util/clock.h"
 #include "util/gridlistform.h"
 #include "util/logging.h"
 #include "util/msgbox.h"
+#include "util/rights.h"
 #include "util/settings.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -290,6 +292,30 @@ void StoredDocumentsForm::FormClose()
     QueryForm::FormClose();
     DBGridEh2->close();
     m_followed.clear();
+}
+
+void StoredDocumentsForm::settleCurrent(const QString &right, const QString &nothingToSettle,
+                                        const QString &alreadySettled)
+{
+    if (!OperatorHasRight(right))
+        return;
+    if (!listHasRows()) {
+        Msg::information(nothingToSettle);
+        return;
+    }
+    const QString kindField = isReceipt(m_kind) ? QStringLiteral("fkfs") : QStringLiteral("tkfs");
+    if (DBGridEh1->currentValue(kindField).toString() != settletexts::OnAccount) {
+        Msg::information(alreadySettled);
+        return;
+    }
+    if (!runSettlement(currentNumber()))
+        return;
+    // The document's row shows its new amounts, its payment or refund shows below at once.
+    try {
+        refreshCurrentDocument();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
 }
 
 void StoredDocumentsForm::DataSource1DataChange()

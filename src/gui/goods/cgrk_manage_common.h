@@ -59,6 +59,11 @@ public:
 protected:
     // Opens the lower list for the current document (closes it without one), even when it already shows it.
     void reloadLower();
+    // The settling dialog for a document, shown modally; true when it saved.
+    virtual bool runSettlement(const QString &number) = 0;
+    // Settles the current document when it is still on account and the
+    // operator has the right; its row shows the new amounts afterwards.
+    void settleCurrent(const QString &right, const QString &nothingToSettle, const QString &alreadySettled);
 
     DBGridEh *DBGridEh2 = nullptr;
     QSplitter *Splitter1 = nullptr;

@@ -6,7 +6,6 @@
 #include "goods/supplierpay.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
-#include "util/rights.h"
 
 #include <QAction>
 #include <QMenu>
@@ -55,25 +54,7 @@ void SettlementListForm::DBGridEh1DblClick()
 
 void SettlementListForm::SettleClick()
 {
-    if (!OperatorHasRight(m_t.settleRight))
-        return;
-    if (!listHasRows()) {
-        Msg::information(m_t.nothingToSettle);
-        return;
-    }
-    const QString kindField = kind() == StoredDocument::Receipt ? QStringLiteral("fkfs") : QStringLiteral("tkfs");
-    if (DBGridEh1->currentValue(kindField).toString() != settletexts::OnAccount) {
-        Msg::information(m_t.alreadySettled);
-        return;
-    }
-    if (!runSettlement(currentNumber()))
-        return;
-    // The document's row shows its new amounts, the payment shows below at once.
-    try {
-        refreshCurrentDocument();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    settleCurrent(m_t.settleRight, m_t.nothingToSettle, m_t.alreadySettled);
 }
 
 void SettlementListForm::LinesClick()

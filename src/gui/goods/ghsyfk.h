@@ -40,7 +40,6 @@ public:
     const ReportTemplate *lastForm() const { return m_lastForm ? &*m_lastForm : nullptr; }
 
 protected:
-    virtual bool runSettlement(const QString &number) = 0;
     virtual void runLines(const QString &number) = 0;
 
     QMenu *PopupMenu1 = nullptr;
