@@ -1,4 +1,5 @@
 #pragma once
+#include "goods/goodsrecord.h"
 #include "goods/purchaselines.h"
 #include "goods/scratchpick.h"
 
@@ -10,22 +11,9 @@
 namespace zv::goods
 {
 
-// The goods boxes of the dialog, as typed; the save trims them.
-struct NewGoodsForm {
-    QString bh;   // number
-    QString spmc; // name
-    QString pyjm; // pinyin initials
-    QString sptm; // barcode
-    QString lb;   // category name; empty: no category
-    QString spgg; // specification
-    QString dw;   // unit
-    QString jj;   // preset purchase price
-    QString sj;   // preset sale price
-    QString zdsj; // lowest sale price
-    QString kcsx; // upper stock limit
-    QString kcxx; // lower stock limit
-    QString bz;   // remark
-};
+// The goods boxes of the dialog, as typed; the same boxes as the goods
+// editor's, trimmed by the save.
+using NewGoodsForm = GoodsForm;
 
 // The box a refusal sends the focus to.
 enum class NewGoodsField { Number, Name, Category, PresetPrice, SalePrice, LowestPrice, UpperLimit, LowerLimit };

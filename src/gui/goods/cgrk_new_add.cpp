@@ -1,5 +1,6 @@
 #include "goods/cgrk_new_add.h"
 
+#include "goods/goodsboxes.h"
 #include "util/inputrules.h"
 #include "util/msgbox.h"
 #include "util/numbers.h"
@@ -9,23 +10,8 @@
 
 #include "ui_cgrk_new_add.h"
 
-#include <QSignalBlocker>
-
 namespace zv::goods
 {
-namespace
-{
-
-void fill(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->clearEditText();
-}
-
-} // namespace
 
 Tfrmcgrk_new_add::Tfrmcgrk_new_add(const QString &receiptNo, QWidget *parent)
     : TForm(parent), m_ui(std::make_unique<Ui::Tfrmcgrk_new_add>()), m_receiptNo(receiptNo)
@@ -62,9 +48,9 @@ Tfrmcgrk_new_add::~Tfrmcgrk_new_add() = default;
 void Tfrmcgrk_new_add::FormShow()
 {
     const QSqlDatabase db = DM->ADOC1();
-    fill(m_ui->Edtspgg, PickerSpecificationNames(db));
-    fill(m_ui->Edtdw, PickerUnitNames(db));
-    fill(m_ui->Edtlb, PickerCategoryNames(db));
+    fillChoices(m_ui->Edtspgg, PickerSpecificationNames(db));
+    fillChoices(m_ui->Edtdw, PickerUnitNames(db));
+    fillChoices(m_ui->Edtlb, PickerCategoryNames(db));
     for (QLineEdit *box : {m_ui->Edtjj, m_ui->Edtsj, m_ui->Edtzdsj, m_ui->Edtkcsx, m_ui->Edtkcxx, m_ui->Edtjhjg,
                            m_ui->Edtzhehoudj, m_ui->Edtsumzje})
         box->setText(QStringLiteral("0"));
@@ -119,20 +105,7 @@ void Tfrmcgrk_new_add::BtnSaveClick()
     const std::optional<LineValues> line = m_boxes.read();
     if (!line)
         return;
-    NewGoodsForm f;
-    f.bh = m_ui->Edtspbh->text();
-    f.spmc = m_ui->Edtspmc->text();
-    f.pyjm = m_ui->Edtpyjm->text();
-    f.sptm = m_ui->Edtbarcode->text();
-    f.lb = m_ui->Edtlb->currentText();
-    f.spgg = m_ui->Edtspgg->currentText();
-    f.dw = m_ui->Edtdw->currentText();
-    f.jj = m_ui->Edtjj->text();
-    f.sj = m_ui->Edtsj->text();
-    f.zdsj = m_ui->Edtzdsj->text();
-    f.kcsx = m_ui->Edtkcsx->text();
-    f.kcxx = m_ui->Edtkcxx->text();
-    f.bz = m_ui->Edtbz->text();
+    const NewGoodsForm f = typedGoods(*m_ui);
     try {
         m_saved = SaveNewGoodsWithLine(DM->ADOC1(), f, *line, m_receiptNo, LoadComputerName());
     } catch (const NewGoodsRefused &e) {

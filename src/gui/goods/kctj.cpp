@@ -1,5 +1,6 @@
 #include "goods/kctj.h"
 
+#include "goods/goodsboxes.h"
 #include "goods/kctj_cbj.h"
 #include "goods/stock.h"
 #include "util/gridlistform.h"
@@ -17,17 +18,6 @@
 
 namespace zv::goods
 {
-namespace
-{
-void fill(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-}
-} // namespace
 
 Tfrmkctj::Tfrmkctj(QWidget *parent) : QueryForm(parent), m_ui(std::make_unique<Ui::Tfrmkctj>())
 {
@@ -79,8 +69,8 @@ Tfrmkctj::~Tfrmkctj() = default;
 void Tfrmkctj::loadLists()
 {
     const QSqlDatabase db = DM->ADOC1();
-    fill(m_ui->Cmbgg, SpecificationNameList(db));
-    fill(m_ui->Cmbsplb, CategoryNamesBelowRoot(db));
+    fillChoices(m_ui->Cmbgg, SpecificationNameList(db));
+    fillChoices(m_ui->Cmbsplb, CategoryNamesBelowRoot(db));
 }
 
 void Tfrmkctj::loadAll()

@@ -1,5 +1,6 @@
 #include "goods/scratchpickerform.h"
 
+#include "goods/goodsboxes.h"
 #include "goods/purchaselineboxes.h"
 #include "util/dbgrideh.h"
 #include "util/msgbox.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QMenu>
-#include <QSignalBlocker>
 
 namespace zv::goods
 {
@@ -23,15 +23,6 @@ struct WaitCursor {
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
-
-void fill(QComboBox *box, const QStringList &items)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->clearEditText();
-}
 
 // Runs a handler; a failure is shown and the window stays as it is.
 template <typename F> void guarded(F &&f)
@@ -124,8 +115,8 @@ DBGridEh *ScratchPickerForm::pickedGrid() const
 void ScratchPickerForm::FormShow()
 {
     const QSqlDatabase db = DM->ADOC1();
-    fill(m_ui->Cmbsplb, PickerCategoryNames(db));
-    fill(m_ui->Edtspgg, PickerSpecificationNames(db));
+    fillChoices(m_ui->Cmbsplb, PickerCategoryNames(db));
+    fillChoices(m_ui->Edtspgg, PickerSpecificationNames(db));
     SubMenu_ShowAllClick();
     // Lines left by a picker that did not close normally show as picked.
     reloadPicked();

@@ -1,5 +1,6 @@
 #include "goods/spzl_add.h"
 
+#include "goods/goodsboxes.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
 #include "util/logging.h"
@@ -103,25 +104,6 @@ void Tfrmspzl_add::fill(const GoodsForm &f)
     m_ui->Edtbz->setText(f.bz);
 }
 
-GoodsForm Tfrmspzl_add::typed() const
-{
-    GoodsForm f;
-    f.bh = m_ui->Edtspbh->text();
-    f.spmc = m_ui->Edtspmc->text();
-    f.pyjm = m_ui->Edtpyjm->text();
-    f.sptm = m_ui->Edtbarcode->text();
-    f.lb = m_ui->Edtlb->currentText();
-    f.spgg = m_ui->Edtspgg->currentText();
-    f.dw = m_ui->Edtdw->currentText();
-    f.jj = m_ui->Edtjj->text();
-    f.sj = m_ui->Edtsj->text();
-    f.zdsj = m_ui->Edtzdsj->text();
-    f.kcsx = m_ui->Edtkcsx->text();
-    f.kcxx = m_ui->Edtkcxx->text();
-    f.bz = m_ui->Edtbz->text();
-    return f;
-}
-
 QLineEdit *Tfrmspzl_add::boxOf(GoodsField field) const
 {
     switch (field) {
@@ -190,7 +172,8 @@ void Tfrmspzl_add::BtnSaveClick()
             return;
     SavedGoods saved;
     try {
-        withBusyCursor([&] { saved = SaveGoods(DM->ADOC1(), m_mode, m_number, typed(), share::CurrentOperator); });
+        withBusyCursor(
+            [&] { saved = SaveGoods(DM->ADOC1(), m_mode, m_number, typedGoods(*m_ui), share::CurrentOperator); });
     } catch (const GoodsError &e) {
         ShowGoodsRefusal(e);
         if (QLineEdit *box = boxOf(e.field()))

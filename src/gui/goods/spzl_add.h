@@ -43,7 +43,6 @@ Q_SIGNALS:
     void goodsModified(qint64 id);
 
 private:
-    GoodsForm typed() const;
     void fill(const GoodsForm &f);
     QLineEdit *boxOf(GoodsField field) const;
 
