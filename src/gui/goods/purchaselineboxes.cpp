@@ -141,4 +141,22 @@ std::optional<LineValues> PurchaseLineBoxes::read() const
     }
 }
 
+std::optional<LineValues> PurchaseLineBoxes::write(const std::function<void(const LineValues &)> &save) const
+{
+    const std::optional<LineValues> v = read();
+    if (!v)
+        return std::nullopt;
+    try {
+        save(*v);
+    } catch (const LineRefused &e) {
+        ShowLineMessage(e.message());
+        box(e.box())->setFocus();
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return std::nullopt;
+    }
+    return v;
+}
+
 } // namespace zv::goods

@@ -35,6 +35,10 @@ public:
     // The values to write; a box holding no acceptable value shows its
     // message, takes the focus and gives nothing.
     std::optional<LineValues> read() const;
+    // The values read, handed to save; a refusal of the line rules shows its
+    // message and takes the focus to its box, any other failure is shown.
+    // The values saved; none when nothing was.
+    std::optional<LineValues> write(const std::function<void(const LineValues &)> &save) const;
 
 private:
     QLineEdit *m_boxes[5] = {};

@@ -2,7 +2,6 @@
 
 #include "goods/rksp_select_rkinfo.h"
 #include "util/inputrules.h"
-#include "util/msgbox.h"
 #include "util/share.h"
 
 #include "ui_rksp_select_add.h"
@@ -47,26 +46,22 @@ void Tfrmrksp_select_add::BtnokClick()
 {
     if (!PurchaseLineBoxes::checkFocusedBox(this))
         return;
-    const std::optional<LineValues> v = m_boxes.read();
-    if (!v)
-        return;
-    try {
+    const std::optional<LineValues> v = m_boxes.write([this](const LineValues &values) {
         const QSqlDatabase db = DM->ADOC1();
         switch (m_mode) {
         case ReceiptLineMode::ReceiptLineEditPicked:
-            ChangePickedLine(db, m_line.id, *v);
+            ChangePickedLine(db, m_line.id, values);
             break;
         case ReceiptLineMode::ReceiptLineAddPicked:
-            m_line.id = AddPickedLine(db, m_line.goods, *v);
+            m_line.id = AddPickedLine(db, m_line.goods, values);
             break;
         case ReceiptLineMode::ReceiptLineEditSaved:
-            ChangePendingReceiptLine(db, m_line.id, *v);
+            ChangePendingReceiptLine(db, m_line.id, values);
             break;
         }
-    } catch (const std::exception &e) {
-        Msg::showException(e);
+    });
+    if (!v)
         return;
-    }
     m_line.values = *v;
     m_written = true;
     accept();

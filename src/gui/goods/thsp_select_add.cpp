@@ -2,7 +2,6 @@
 
 #include "goods/rksp_select_rkinfo.h"
 #include "util/inputrules.h"
-#include "util/msgbox.h"
 #include "util/share.h"
 
 #include "ui_thsp_select_add.h"
@@ -41,19 +40,11 @@ void Tfrmthsp_select_add::BtnokClick()
 {
     if (!PurchaseLineBoxes::checkFocusedBox(this))
         return;
-    const std::optional<LineValues> v = m_boxes.read();
+    const std::optional<LineValues> v = m_boxes.write([this](const LineValues &values) {
+        m_line.id = AddPickedReturnLine(DM->ADOC1(), m_line.goods, values, m_returnable);
+    });
     if (!v)
         return;
-    try {
-        m_line.id = AddPickedReturnLine(DM->ADOC1(), m_line.goods, *v, m_returnable);
-    } catch (const LineRefused &e) {
-        ShowLineMessage(e.message());
-        m_boxes.box(e.box())->setFocus();
-        return;
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-        return;
-    }
     m_line.values = *v;
     m_written = true;
     accept();

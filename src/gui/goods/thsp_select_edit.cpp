@@ -54,19 +54,11 @@ void Tfrmthsp_select_edit::BtnokClick()
         m_ui->Edtthsl->setFocus();
         return;
     }
-    const std::optional<LineValues> v = m_boxes.read();
+    const std::optional<LineValues> v = m_boxes.write([&](const LineValues &values) {
+        SaveReturnLineEdit(DM->ADOC1(), m_mode, m_line.id, m_line.goods.spid, key, m_limit, values);
+    });
     if (!v)
         return;
-    try {
-        SaveReturnLineEdit(DM->ADOC1(), m_mode, m_line.id, m_line.goods.spid, key, m_limit, *v);
-    } catch (const LineRefused &e) {
-        ShowLineMessage(e.message());
-        m_boxes.box(e.box())->setFocus();
-        return;
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-        return;
-    }
     m_line.values = *v;
     m_written = true;
     accept();
