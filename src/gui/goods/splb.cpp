@@ -1,6 +1,7 @@
 #include "goods/splb.h"
 
 #include "goods/categories.h"
+#include "goods/categorysearch.h"
 #include "goods/splb_add.h"
 #include "util/logging.h"
 #include "util/modal.h"
@@ -43,22 +44,7 @@ void Tfrmsplb::BuildCategoryTree()
 
 void Tfrmsplb::EdtsearchChange()
 {
-    QString name;
-    try {
-        name = FindCategoryName(DM->ADOC1(), m_ui->Edtsearch->text());
-    } catch (const std::exception &e) {
-        // Typing goes on; the next key tries again.
-        qCWarning(lcGoods).noquote() << "category search failed:" << Msg::exceptionText(e);
-        return;
-    }
-    if (name.isEmpty())
-        return;
-    for (QTreeWidgetItemIterator it(m_ui->TreeView1); *it; ++it) {
-        if ((*it)->text(0) == name) {
-            m_ui->TreeView1->setCurrentItem(*it);
-            return;
-        }
-    }
+    GoToTypedCategory(m_ui->TreeView1, m_ui->Edtsearch->text());
 }
 
 bool Tfrmsplb::anyCategory(const QString &nothingText)

@@ -1,6 +1,7 @@
 #include "goods/spzl.h"
 
 #include "goods/categories.h"
+#include "goods/categorysearch.h"
 #include "goods/goodsquery.h"
 #include "goods/goodsrecord.h"
 #include "goods/printbarcode.h"
@@ -145,22 +146,7 @@ void Tfrmspzl::TreeView1Change()
 
 void Tfrmspzl::EdtsearchChange()
 {
-    QString name;
-    try {
-        name = FindCategoryName(DM->ADOC1(), m_ui->Edtsearch->text().trimmed());
-    } catch (const std::exception &e) {
-        // Typing goes on; the next key tries again.
-        qCWarning(lcGoods).noquote() << "category search failed:" << Msg::exceptionText(e);
-        return;
-    }
-    if (name.isEmpty())
-        return;
-    for (QTreeWidgetItemIterator it(m_ui->TreeView1); *it; ++it) {
-        if ((*it)->text(0) == name) {
-            m_ui->TreeView1->setCurrentItem(*it);
-            return;
-        }
-    }
+    GoToTypedCategory(m_ui->TreeView1, m_ui->Edtsearch->text());
 }
 
 std::unique_ptr<QDialog> Tfrmspzl::createEditDialog(EditMode mode)
