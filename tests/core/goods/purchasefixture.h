@@ -70,6 +70,20 @@ protected:
         return q.lastInsertId().toLongLong();
     }
 
+    // An account row from before the document: both sides with amounts
+    // (5|2|3 payable, 7|1|6 refunds) and contact details of its own.
+    void addOldAccount(const QString &ghs)
+    {
+        runQuery(db(),
+                 QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje) "
+                                "values (?, '旧', '旧', '旧', 5, 2, 3, 7, 1, 6)"),
+                 {ghs});
+    }
+    QStringList accountRows() const
+    {
+        return rowsOf(db(), QStringLiteral("select ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje from ghsyfyt"));
+    }
+
     Currency moneyOf(const QString &sql, std::initializer_list<QVariant> values = {}) const
     {
         return Currency::fromDb(value(sql, values));

@@ -212,9 +212,7 @@ TEST_F(Receipt, PaymentKindsWithAndWithoutAnAccount)
             clearPurchases();
             addGoods(QStringLiteral("A"));
             if (account)
-                runQuery(db(),
-                         QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje) "
-                                        "values ('甲供货商', '旧', '旧', '旧', 5, 2, 3, 7, 1, 6)"));
+                addOldAccount(QStringLiteral("甲供货商"));
             const std::optional<Currency> p = k.confirmed ? std::optional(money(*k.confirmed)) : std::nullopt;
             const PurchaseReceipt r = receipt(k.kind, p);
             receiptLine(r.rkid, QStringLiteral("A"), money("12.5"), 8, money("100"));
@@ -239,9 +237,7 @@ TEST_F(Receipt, PaymentKindsWithAndWithoutAnAccount)
                           .arg(yf.raw() + 2)
                           .arg(wfje.raw() + 3)
                     : QStringLiteral("甲供货商|李四|010-1|bank-1|1000000|%1|%2|0|0|0").arg(yf.raw()).arg(wfje.raw());
-            EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje from "
-                                                  "ghsyfyt")),
-                      QStringList{expectedAccount});
+            EXPECT_EQ(accountRows(), QStringList{expectedAccount});
         }
     }
 }

@@ -82,9 +82,7 @@ TEST_F(Return, RefundKindsWithAndWithoutAnAccount)
             clearPurchases();
             addStockedGoods(QStringLiteral("A"), 10, money("4.5"));
             if (account)
-                runQuery(db(),
-                         QStringLiteral("insert into ghsyfyt (ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje) "
-                                        "values ('乙供货商', '旧', '旧', '旧', 5, 2, 3, 7, 1, 6)"));
+                addOldAccount(QStringLiteral("乙供货商"));
             const std::optional<Currency> p = k.confirmed ? std::optional(money(*k.confirmed)) : std::nullopt;
             const PurchaseReturn r = ret(k.kind, p);
             returnLine(r.thid, QStringLiteral("A"), money("5"), 4, money("20"));
@@ -108,9 +106,7 @@ TEST_F(Return, RefundKindsWithAndWithoutAnAccount)
                               .arg(yt.raw() + 1)
                               .arg(wtje.raw() + 6)
                         : QStringLiteral("乙供货商|王五|021-2|bank-2|0|0|0|200000|%1|%2").arg(yt.raw()).arg(wtje.raw());
-            EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, lxr, dh, yhzh, yfje, yf, wfje, ytje, yt, wtje from "
-                                                  "ghsyfyt")),
-                      QStringList{expectedAccount});
+            EXPECT_EQ(accountRows(), QStringList{expectedAccount});
         }
     }
 }

@@ -122,9 +122,68 @@ inline void raiseAccount(const QSqlDatabase &db, const QString &ghs, bool receip
     }
 }
 
-inline void bookReceipt(const QSqlDatabase &db, const DocumentSpec &d)
+// The tables one kind of document is booked into, and how.
+struct Booking {
+    bool receipt;
+    const char *mark, *djlx;  // its ledger rows
+    const char *lines;        // its saved lines: table and columns up to the price
+    const char *header;       // its document row: table and columns
+    const char *settlement;   // what was paid (refunded) at once: table and columns
+    const char *settlePrefix; // of a number made up for that
+};
+inline const Booking ReceiptBooking{true,
+                                    "rk",
+                                    "采购入库",
+                                    "rkinfo (rkid, rkid_bak, rkrq, czy, ghs, spid, spmc, sptm, spgg, dw, jhj",
+                                    "rkd (rkid, ghs, rkrq, fkfs, bz, czy, yfje, yf, wfje)",
+                                    "ghsyfkinfo (fkid, fkrq, ghs, fkje, czy, bz, rkid)",
+                                    "FK"};
+inline const Booking ReturnBooking{false,
+                                   "tk",
+                                   "采购退货",
+                                   "thinfo (thid, thid_bak, thrq, czy, ghs, spid, spmc, sptm, spgg, dw, dj",
+                                   "thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, wtje)",
+                                   "ghsytkinfo (tkid, tkrq, ghs, tkje, czy, bz, djid)",
+                                   "TK"};
+
+// The ledger row and the saved line of a line whose stock is booked already.
+inline void bookLine(const QSqlDatabase &db, const Booking &b, const DocumentSpec &d, const LineSpec &l)
 {
     const QString key = d.number + QStringLiteral("POS1");
+    const QString name = goodsName(db, l.spid);
+    // The ledger counts returns negative.
+    const qint64 sign = b.receipt ? 1 : -1;
+    runQuery(db,
+             QStringLiteral("insert into spzhd (bj, djh, djlx, kdrq, ghs, spid, spmc, sptm, spgg, dw, dj, zk, "
+                            "zhdj, sl, zje, czy) values (?, ?, ?, ?, ?, ?, ?, ?, '500ml', '瓶', ?, "
+                            "10000, ?, ?, ?, ?)"),
+             {QString::fromUtf8(b.mark), d.number, QString::fromUtf8(b.djlx), d.date, d.ghs, l.spid, name,
+              QStringLiteral("69") + l.spid, l.zhdj.toDb(), l.zhdj.toDb(), l.sl * sign,
+              (b.receipt ? l.zje : -l.zje).toDb(), d.czy});
+    runQuery(db,
+             QStringLiteral("insert into %1, zk, zhdj, sl, zje) values (?, ?, ?, ?, ?, ?, ?, ?, '500ml', '瓶', ?, "
+                            "10000, ?, ?, ?)")
+                 .arg(QString::fromUtf8(b.lines)),
+             {d.number, key, d.date, d.czy, d.ghs, l.spid, name, QStringLiteral("69") + l.spid, l.zhdj.toDb(),
+              l.zhdj.toDb(), l.sl, l.zje.toDb()});
+}
+
+// The document row, what was paid (refunded) at once and the supplier's account.
+inline void bookHeader(const QSqlDatabase &db, const Booking &b, const DocumentSpec &d)
+{
+    const Currency t = documentTotal(d);
+    const Currency p = paidAtOnce(d);
+    runQuery(db, QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(QString::fromUtf8(b.header)),
+             {d.number, d.ghs, d.date, d.kind, d.bz, d.czy, t.toDb(), p.toDb(), (t - p).toDb()});
+    if (p > Currency())
+        runQuery(db, QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?)").arg(QString::fromUtf8(b.settlement)),
+                 {d.payNumber.isEmpty() ? QString::fromUtf8(b.settlePrefix) + d.number.mid(2) : d.payNumber, d.date,
+                  d.ghs, p.toDb(), d.czy, d.bz, d.number});
+    raiseAccount(db, d.ghs, b.receipt, t, p, t - p);
+}
+
+inline void bookReceipt(const QSqlDatabase &db, const DocumentSpec &d)
+{
     for (const LineSpec &l : d.lines) {
         QSqlQuery g = runQuery(db, QStringLiteral("select kcsl, cbj from kcxx where bh=?"), {l.spid});
         qint64 q = 0;
@@ -148,67 +207,28 @@ inline void bookReceipt(const QSqlDatabase &db, const DocumentSpec &d)
                      {l.spid, name, QStringLiteral("69") + l.spid, l.sl});
         else
             runQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+? where spid=?"), {l.sl, l.spid});
-        runQuery(db,
-                 QStringLiteral("insert into spzhd (bj, djh, djlx, kdrq, ghs, spid, spmc, sptm, spgg, dw, dj, zk, "
-                                "zhdj, sl, zje, czy) values ('rk', ?, '采购入库', ?, ?, ?, ?, ?, '500ml', '瓶', ?, "
-                                "10000, ?, ?, ?, ?)"),
-                 {d.number, d.date, d.ghs, l.spid, name, QStringLiteral("69") + l.spid, l.zhdj.toDb(), l.zhdj.toDb(),
-                  l.sl, l.zje.toDb(), d.czy});
-        runQuery(db,
-                 QStringLiteral("insert into rkinfo (rkid, rkid_bak, rkrq, czy, ghs, spid, spmc, sptm, spgg, dw, "
-                                "jhj, zk, zhdj, sl, zje) values (?, ?, ?, ?, ?, ?, ?, ?, '500ml', '瓶', ?, 10000, "
-                                "?, ?, ?)"),
-                 {d.number, key, d.date, d.czy, d.ghs, l.spid, name, QStringLiteral("69") + l.spid, l.zhdj.toDb(),
-                  l.zhdj.toDb(), l.sl, l.zje.toDb()});
+        bookLine(db, ReceiptBooking, d, l);
     }
-    const Currency t = documentTotal(d);
-    const Currency p = paidAtOnce(d);
-    runQuery(db,
-             QStringLiteral("insert into rkd (rkid, ghs, rkrq, fkfs, bz, czy, yfje, yf, wfje) values (?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?)"),
-             {d.number, d.ghs, d.date, d.kind, d.bz, d.czy, t.toDb(), p.toDb(), (t - p).toDb()});
-    if (p > Currency())
-        runQuery(db,
-                 QStringLiteral("insert into ghsyfkinfo (fkid, fkrq, ghs, fkje, czy, bz, rkid) values (?, ?, ?, ?, "
-                                "?, ?, ?)"),
-                 {d.payNumber.isEmpty() ? QStringLiteral("FK") + d.number.mid(2) : d.payNumber, d.date, d.ghs, p.toDb(),
-                  d.czy, d.bz, d.number});
-    raiseAccount(db, d.ghs, true, t, p, t - p);
+    bookHeader(db, ReceiptBooking, d);
 }
 
 inline void bookReturn(const QSqlDatabase &db, const DocumentSpec &d)
 {
-    const QString key = d.number + QStringLiteral("POS1");
     for (const LineSpec &l : d.lines) {
         runQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"), {l.sl, l.spid});
         runQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"), {l.sl, l.spid});
-        const QString name = goodsName(db, l.spid);
-        runQuery(db,
-                 QStringLiteral("insert into spzhd (bj, djh, djlx, kdrq, ghs, spid, spmc, sptm, spgg, dw, dj, zk, "
-                                "zhdj, sl, zje, czy) values ('tk', ?, '采购退货', ?, ?, ?, ?, ?, '500ml', '瓶', ?, "
-                                "10000, ?, ?, ?, ?)"),
-                 {d.number, d.date, d.ghs, l.spid, name, QStringLiteral("69") + l.spid, l.zhdj.toDb(), l.zhdj.toDb(),
-                  -l.sl, (-l.zje).toDb(), d.czy});
-        runQuery(db,
-                 QStringLiteral("insert into thinfo (thid, thid_bak, thrq, czy, ghs, spid, spmc, sptm, spgg, dw, "
-                                "dj, zk, zhdj, sl, zje) values (?, ?, ?, ?, ?, ?, ?, ?, '500ml', '瓶', ?, 10000, "
-                                "?, ?, ?)"),
-                 {d.number, key, d.date, d.czy, d.ghs, l.spid, name, QStringLiteral("69") + l.spid, l.zhdj.toDb(),
-                  l.zhdj.toDb(), l.sl, l.zje.toDb()});
+        bookLine(db, ReturnBooking, d, l);
     }
-    const Currency t = documentTotal(d);
-    const Currency p = paidAtOnce(d);
-    runQuery(db,
-             QStringLiteral("insert into thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, wtje) values (?, ?, ?, ?, "
-                            "?, ?, ?, ?, ?)"),
-             {d.number, d.ghs, d.date, d.kind, d.bz, d.czy, t.toDb(), p.toDb(), (t - p).toDb()});
-    if (p > Currency())
-        runQuery(db,
-                 QStringLiteral("insert into ghsytkinfo (tkid, tkrq, ghs, tkje, czy, bz, djid) values (?, ?, ?, ?, "
-                                "?, ?, ?)"),
-                 {d.payNumber.isEmpty() ? QStringLiteral("TK") + d.number.mid(2) : d.payNumber, d.date, d.ghs, p.toDb(),
-                  d.czy, d.bz, d.number});
-    raiseAccount(db, d.ghs, false, t, p, t - p);
+    bookHeader(db, ReturnBooking, d);
+}
+
+// A receipt (number RK...) or a return (TH...).
+inline void bookDocument(const QSqlDatabase &db, const DocumentSpec &d)
+{
+    if (d.number.startsWith(QStringLiteral("RK")))
+        bookReceipt(db, d);
+    else
+        bookReturn(db, d);
 }
 
 // A sale as the counter books it: both stock counts down, sold quantity up.
