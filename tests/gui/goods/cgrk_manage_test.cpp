@@ -3,6 +3,7 @@
 
 #include "../../core/goods/storeddocs.h"
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/capitals.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
@@ -29,6 +30,9 @@ using namespace zv::test::stored;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::column;
+using zv::test::goodswindows::press;
+using zv::test::goodswindows::toolbar;
 
 namespace
 {
@@ -65,27 +69,7 @@ protected:
         d.paid = paid;
         d.bz = QStringLiteral("备注") + number.right(1);
         d.lines = std::move(lines);
-        if (number.startsWith(QStringLiteral("RK")))
-            bookReceipt(db(), d);
-        else
-            bookReturn(db(), d);
-    }
-    static QStringList column(const DBGridEh *g, const char *field)
-    {
-        QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
-    static QStringList toolbar(QWidget &w)
-    {
-        QStringList order;
-        auto *bar = child<QToolBar>(w, "ToolBar1");
-        for (QAction *a : bar->actions())
-            if (a->isVisible() && bar->widgetForAction(a))
-                order << bar->widgetForAction(a)->objectName();
-        return order;
+        bookDocument(db(), d);
     }
     static QAction *menuItem(QWidget &w, const char *name)
     {

@@ -1,6 +1,7 @@
 #include "goods/cgrk_new_add.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/msgbox.h"
 #include "util/numbers.h"
 #include "util/sql.h"
@@ -14,6 +15,8 @@ using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
+using zv::test::goodswindows::activate;
+using zv::test::goodswindows::leave;
 
 namespace
 {
@@ -36,21 +39,6 @@ protected:
         runQuery(db(), QStringLiteral("insert into ggdw (ggmc) values ('1L')"));
         runQuery(db(), QStringLiteral("insert into jldw (dwmc) values ('瓶'), ('箱')"));
         runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc) values ('0041', '旧货')"));
-    }
-    static void activate(QDialog &d)
-    {
-        d.show();
-        d.activateWindow();
-        for (int i = 0; i < 100 && !d.isActiveWindow(); ++i)
-            QTest::qWait(5);
-        ASSERT_TRUE(d.isActiveWindow());
-    }
-    static void leave(QDialog &d, const char *box, const QString &text)
-    {
-        auto *e = child<QLineEdit>(d, box);
-        e->setFocus();
-        e->setText(text);
-        QTest::keyClick(e, Qt::Key_Tab);
     }
     static QStringList line(QDialog &d)
     {

@@ -1,6 +1,7 @@
 #include "goods/ghsgh_bill_info.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
@@ -21,6 +22,8 @@ using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
+using zv::test::goodswindows::column;
+using zv::test::goodswindows::press;
 
 namespace
 {
@@ -46,14 +49,6 @@ protected:
                                       "('甲', 1500000, 1000000, 500000, 300000, 100000, 200000)"));
     }
     static DBGridEh *grid(QWidget &w, const char *name) { return child<DBGridEh>(w, name); }
-    static QStringList column(DBGridEh *g, const QString &field)
-    {
-        QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->value(r, field).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
 };
 
 } // namespace

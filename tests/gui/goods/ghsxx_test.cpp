@@ -2,6 +2,7 @@
 #include "goods/ghsxx.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -20,6 +21,7 @@ using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::press;
 
 namespace
 {
@@ -43,7 +45,6 @@ protected:
             out << w.grid()->value(r, QStringLiteral("ghsmc")).toString();
         return out;
     }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
     static void fill(QDialog &d, const QStringList &texts)
     {
         for (int i = 0; i < texts.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include "../../core/goods/storeddocs.h"
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
@@ -29,6 +30,9 @@ using namespace zv::test::stored;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::column;
+using zv::test::goodswindows::press;
+using zv::test::goodswindows::toolbar;
 
 namespace
 {
@@ -58,27 +62,7 @@ protected:
         d.paid = paid;
         d.bz = QStringLiteral("单据备注");
         d.lines = {{QStringLiteral("001"), 1, total, total}};
-        if (number.startsWith(QStringLiteral("RK")))
-            bookReceipt(db(), d);
-        else
-            bookReturn(db(), d);
-    }
-    static QStringList column(const DBGridEh *g, const char *field)
-    {
-        QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
-    static QStringList toolbar(QWidget &w)
-    {
-        QStringList order;
-        auto *bar = child<QToolBar>(w, "ToolBar1");
-        for (QAction *a : bar->actions())
-            if (a->isVisible() && bar->widgetForAction(a))
-                order << bar->widgetForAction(a)->objectName();
-        return order;
+        bookDocument(db(), d);
     }
     // Activates a dialog shown by the script so that the focus moves as the user moves it.
     static void activate(QDialog &d)

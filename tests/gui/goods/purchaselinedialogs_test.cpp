@@ -4,6 +4,7 @@
 #include "goods/thsp_select_edit.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -20,6 +21,8 @@ using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
+using zv::test::goodswindows::activate;
+using zv::test::goodswindows::leave;
 
 namespace
 {
@@ -53,22 +56,6 @@ protected:
                                       "'2024-05-20', 115000)"));
     }
     // Shows a window and waits until it is the active one, so that focus is real.
-    static void activate(QDialog &d)
-    {
-        d.show();
-        d.activateWindow();
-        for (int i = 0; i < 100 && !d.isActiveWindow(); ++i)
-            QTest::qWait(5);
-        ASSERT_TRUE(d.isActiveWindow());
-    }
-    // Types a text into a box and leaves it with Tab, as the user does.
-    static void leave(QDialog &d, const char *box, const QString &text)
-    {
-        auto *e = child<QLineEdit>(d, box);
-        e->setFocus();
-        e->setText(text);
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
     static QStringList texts(QDialog &d, std::initializer_list<const char *> names)
     {
         QStringList out;

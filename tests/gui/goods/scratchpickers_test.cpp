@@ -4,6 +4,7 @@
 #include "goods/thsp_select_edit.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -24,6 +25,8 @@ using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
+using zv::test::goodswindows::activate;
+using zv::test::goodswindows::column;
 
 namespace
 {
@@ -55,22 +58,7 @@ protected:
                                       "('B1', '薯片', 'SP', '6903', 3, '大包', '袋', 55000, 0, 0, 0)"));
     }
     // Shows a window and waits until it is the active one, so that focus is real.
-    static void activate(QDialog &d)
-    {
-        d.show();
-        d.activateWindow();
-        for (int i = 0; i < 100 && !d.isActiveWindow(); ++i)
-            QTest::qWait(5);
-        ASSERT_TRUE(d.isActiveWindow());
-    }
     QString key(const QString &number) const { return PendingKey(number, LoadComputerName()); }
-    static QStringList column(const DBGridEh *grid, const char *field)
-    {
-        QStringList out;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            out << grid->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
     // The line dialog the picker opens next: the quantity typed and left, then OK.
     static void confirmLine(ModalScript &script, const QString &quantity, QString *caption = nullptr)
     {

@@ -3,6 +3,7 @@
 
 #include "../../core/goods/storeddocs.h"
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
@@ -25,6 +26,8 @@ using namespace zv::test::stored;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::column;
+using zv::test::goodswindows::press;
 
 namespace
 {
@@ -56,14 +59,6 @@ protected:
                                 "?, '瓶', ?)"),
                  {bh, name, QStringLiteral("69") + bh, kcsl});
     }
-    static QStringList column(const DBGridEh *g, const char *field)
-    {
-        QStringList out;
-        for (int r = 0; r < g->rowCount(); ++r)
-            out << g->value(r, QString::fromLatin1(field)).toString();
-        return out;
-    }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
     void clerk(const QStringList &rights)
     {
         runQuery(db(), QStringLiteral("insert into operator (czy, pass) values ('Clerk', '')"));

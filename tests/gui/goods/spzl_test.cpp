@@ -1,6 +1,7 @@
 #include "goods/spzl.h"
 
 #include "dbfixture.h"
+#include "goodswindowtest.h"
 #include "util/commandregistry.h"
 #include "util/dbgrideh.h"
 #include "util/modal.h"
@@ -24,6 +25,7 @@ using namespace zv::goods;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::press;
 
 namespace
 {
@@ -60,7 +62,6 @@ protected:
             out << w.grid()->value(r, QStringLiteral("bh")).toString();
         return out;
     }
-    static void press(QWidget &w, const char *name) { child<QToolButton>(w, name)->click(); }
     static QTreeWidgetItem *node(const Tfrmspzl &w, const QString &text)
     {
         for (QTreeWidgetItemIterator it(w.tree()); *it; ++it)
