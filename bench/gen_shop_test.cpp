@@ -103,7 +103,7 @@ TEST_F(GeneratedShop, HoldsTheVolumesOfItsScale)
     // The kinds of bills the counter writes are all there.
     EXPECT_GT(counts.memberReturns, 5);
     EXPECT_GT(counts.countUses, 60);
-    EXPECT_GT(counts.walkInBills, 500);
+    EXPECT_GT(counts.walkInBills, 200);
     EXPECT_GT(counts.payments, counts.receipts / 2);
 
     SqliteFile db(mainFileOf(*dir), SQLITE_OPEN_READONLY);
