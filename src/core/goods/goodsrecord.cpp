@@ -171,7 +171,7 @@ SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &
              {g.bh, g.spmc, g.lbid, g.sptm, g.pyjm, g.spgg, g.dw, g.kcsx, g.kcxx, g.jj.toDb(), g.sj.toDb(),
               g.zdsj.toDb(), g.bz, saved.id});
     AppendOperationLog(db, QStringLiteral("修改商品基本资料《%1》，〖%2〗").arg(g.bh, g.spmc), czy);
-    // Also when the number stays: a changed name, barcode, specification,
+    // Also when the number stays: a changed name, barcode, size,
     // unit or category must reach every copy of them.
     const bool renumbered = g.bh != selectedKey;
     carry(db, "rkinfo", renumbered, g.bh, {{"spmc", g.spmc}, {"sptm", g.sptm}, {"spgg", g.spgg}, {"dw", g.dw}},

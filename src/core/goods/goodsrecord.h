@@ -22,7 +22,7 @@ struct GoodsForm {
     QString pyjm; // pinyin initials
     QString sptm; // barcode
     QString lb;   // category name; empty: no category
-    QString spgg; // specification
+    QString spgg; // size
     QString dw;   // unit
     QString jj;   // preset purchase price
     QString sj;   // preset sale price
@@ -77,7 +77,7 @@ struct SavedGoods {
 // refuses a number held by another goods item (also one differing only in
 // case) under the caption "商品编号重复". A change writes, in the same
 // transaction as the row and its log row, the number, name, barcode,
-// specification, unit and category into the purchase lines, the stock record,
+// size, unit and category into the purchase lines, the stock record,
 // the purchase ledger, the return lines and the bill lines, on every save.
 // Throws GoodsError or DbError; a failure leaves every table as it was.
 SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &selectedKey, const GoodsForm &form,

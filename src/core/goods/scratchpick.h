@@ -20,7 +20,7 @@ struct LineGoods {
     QString spid; // goods number
     QString spmc; // name
     QString sptm; // barcode
-    QString spgg; // specification
+    QString spgg; // size
     QString dw;   // unit
     bool operator==(const LineGoods &) const = default;
 };
@@ -119,7 +119,7 @@ struct PickerCriteria {
     QString spmc;     // name
     QString spid;     // number
     QString category; // category name
-    QString spgg;     // specification
+    QString spgg;     // size
     QString barcode;
     QString pyjm; // pinyin initials
 };
@@ -139,7 +139,7 @@ criteria::SqlText PickedLinesStatement();
 // The first category (in tree order, the root left out) whose initials or
 // name contain the typed text; the text itself when none does or it is blank.
 QString CompleteCategoryName(const QSqlDatabase &db, const QString &typed);
-// The offered names of the category and specification lists (root left out).
+// The offered names of the category and size lists (root left out).
 QStringList PickerCategoryNames(const QSqlDatabase &db);
 QStringList PickerSpecificationNames(const QSqlDatabase &db);
 QStringList PickerUnitNames(const QSqlDatabase &db);

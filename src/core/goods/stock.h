@@ -39,7 +39,7 @@ void ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, q
 // ---- Stock statistics -------------------------------------------------------
 
 struct StockFilter {
-    QString spid, spmc, spgg;  // parts of the number, name, specification
+    QString spid, spmc, spgg;  // parts of the number, name, size
     QString category;          // a category name; one that no category has restricts nothing
     bool positiveOnly = false; // "显示库存大于0的"
 };
@@ -48,7 +48,7 @@ struct StockFilter {
 // and category) with its stock rksl, its cost cbj and the stock's cost kccb =
 // rksl × cbj.
 criteria::SqlText StockStatisticsStatement();
-// The same filtered: number, name and specification always as patterns (an
+// The same filtered: number, name and size always as patterns (an
 // empty one matches every goods item whose column holds any text), the
 // category and "stock above 0" when given.
 criteria::SqlText StockStatisticsStatement(const QSqlDatabase &db, const StockFilter &filter);

@@ -14,7 +14,7 @@ namespace zv::goods
 struct SupplySearch {
     QString spid;       // goods number
     QString spmc;       // goods name
-    QString spgg;       // specification
+    QString spgg;       // size
     QString sptm;       // barcode
     QString ghs;        // supplier
     bool dated = false; // the document date range applies
@@ -37,7 +37,7 @@ criteria::SqlText SupplyJournalStatement(const QString &supplier, const criteria
 criteria::SqlText SupplyJournalKeys(const QString &supplier, const criteria::SqlText &kept);
 QString SupplyJournalRowsByKey();
 criteria::SqlText SupplyJournalTotals(const QString &supplier, const criteria::SqlText &kept);
-// One row per goods item (number, name, barcode, specification, unit) with
+// One row per goods item (number, name, barcode, size, unit) with
 // the net quantity and amount (return rows count negative), the item's current
 // stock kcsl and its sold quantity xfsl; same order of preference.
 criteria::SqlText SupplySummaryStatement(const QString &supplier, const criteria::SqlText &kept);

@@ -4,8 +4,8 @@
 namespace zv::goods
 {
 
-// "商品规格名称设置": the specification names that goods records offer; goods
-// keep the specification as text, so renaming or deleting a name leaves them
+// "商品规格名称设置": the size names that goods records offer; goods
+// keep the size as text, so renaming or deleting a name leaves them
 // as they are.
 class Tfrmggmc : public MaintenanceListForm
 {

@@ -13,7 +13,7 @@ namespace Ui
 class Tfrmghsgh_bill_info_search;
 }
 
-// "查询" of the supply query: goods number, name, specification, barcode,
+// "查询" of the supply query: goods number, name, size, barcode,
 // supplier and document dates, matched loosely or exactly. The condition is
 // handed to apply, which shows its rows (and may throw: the dialog then shows
 // the error and stays open).

@@ -12,7 +12,7 @@ class Tfrmkctj;
 }
 
 // "商品库存统计": the stock of every received goods item with its cost price
-// and the value of its stock, filtered by number, name, specification,
+// and the value of its stock, filtered by number, name, size,
 // category and stock above 0; the cost price of one goods item can be corrected.
 class Tfrmkctj : public QueryForm
 {

@@ -14,7 +14,7 @@ class Tfrmspzl_alert_search;
 class Tfrmspzl_alert;
 
 // "库存警戒商品查询": narrows the stock alert by number, name, initials,
-// barcode, specification, unit and category; the list stays within the alert.
+// barcode, size, unit and category; the list stays within the alert.
 class Tfrmspzl_alert_search : public TForm
 {
     Q_OBJECT

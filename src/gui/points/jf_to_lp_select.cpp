@@ -69,7 +69,7 @@ Tfrmjf_to_lp_select::Tfrmjf_to_lp_select(const QString &batch, const QString &hy
         {QStringLiteral("sl"), QStringLiteral("兑换数量"), 80, ColumnKind::Integer, FooterKind::Sum},
         {QStringLiteral("zje"), QStringLiteral("兑换总积分"), 100, ColumnKind::Points, FooterKind::Sum},
     });
-    // A gift has no category or specification.
+    // A gift has no category or size.
     for (const char *name : {"Label3", "Cmbsplb", "Label4", "Edtspgg"})
         if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->hide();

@@ -11,7 +11,7 @@ class GoodsCommands : public zv::test::DbTest
 };
 } // namespace
 
-// The menu commands of categories, specifications, units, suppliers and the
+// The menu commands of categories, sizes, units, suppliers and the
 // supplier query open their windows.
 TEST_F(GoodsCommands, OpenTheirWindows)
 {

@@ -20,7 +20,7 @@ using zv::test::rowsOf;
 namespace
 {
 
-// What differs between the unit list and the specification list.
+// What differs between the unit list and the size list.
 struct NameList {
     const char *what;
     std::function<std::unique_ptr<MaintenanceListForm>()> create;
