@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,6 +61,37 @@ QString shopFolder(int argc, char **argv)
         std::exit(2);
     }
     return folder;
+}
+
+StallProbe::~StallProbe()
+{
+    stopMs();
+}
+
+void StallProbe::start()
+{
+    stopMs();
+    m_longest = 0;
+    m_running = true;
+    m_thread = std::thread([this] {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        std::int64_t longest = 0;
+        while (m_running.load(std::memory_order_relaxed)) {
+            const Clock::time_point now = Clock::now();
+            longest = std::max<std::int64_t>(longest, std::chrono::nanoseconds(now - last).count());
+            last = now;
+        }
+        m_longest = longest;
+    });
+}
+
+double StallProbe::stopMs()
+{
+    m_running = false;
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_longest / 1e6;
 }
 
 int benchRuns(int fallback)

@@ -1,9 +1,12 @@
 #pragma once
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What the benchmark programs share. Each program measures some operations
@@ -34,6 +37,27 @@ double residentMiB();
 double peakResidentMiB();
 // Starts a new peak at the present resident size (Linux: clear_refs 5).
 void resetPeakResident();
+
+// A thread that does nothing but read the clock, from start() to stopMs().
+// The longest it went without running is how long the machine itself held a
+// thread up (the host of a virtual machine, another process): a pause of the
+// window no program avoids, read beside the window's own pauses.
+class StallProbe
+{
+public:
+    StallProbe() = default;
+    StallProbe(const StallProbe &) = delete;
+    StallProbe &operator=(const StallProbe &) = delete;
+    ~StallProbe();
+    void start();
+    // The longest time in milliseconds the thread went without running.
+    double stopMs();
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_running{false};
+    std::int64_t m_longest = 0; // nanoseconds, written by the thread until it is joined
+};
 
 void printRow(const std::string &operation, double programMs, std::optional<double> rawMs, const std::string &goal,
               double peakMiB);

@@ -630,6 +630,10 @@ void GridDataSet::keysArrived(std::size_t limit)
             job.pending.swap(t.keys);
         else
             job.pending.insert(job.pending.end(), t.keys.begin(), t.keys.end());
+        // A piece is already due at the next turn: keys reported meanwhile wait
+        // for it, so that no turn takes in more than one piece.
+        if (job.later && limit != std::numeric_limits<std::size_t>::max())
+            return;
         const std::size_t n = std::min(limit, job.pending.size() - job.pendingAt);
         if (n > 0) {
             const auto from = job.pending.begin() + static_cast<std::ptrdiff_t>(job.pendingAt);

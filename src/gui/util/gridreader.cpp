@@ -348,7 +348,11 @@ BackgroundQuery::Taken BackgroundQuery::take()
 {
     Taken t;
     std::lock_guard lock(m_state->m);
-    t.keys.swap(m_state->keys);
+    // Copied, not handed over: the reading thread keeps and frees what it
+    // allocated, so freeing the keys here never waits on that thread's
+    // allocator, which its sort keeps busy.
+    t.keys.assign(m_state->keys.begin(), m_state->keys.end());
+    m_state->keys.clear();
     t.finished = m_state->finished;
     if (t.finished) {
         t.row = m_state->row;

@@ -466,9 +466,12 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
         expected << q.value(0).toLongLong();
 
     QList<int> pieces;
+    QList<int> turnOfPiece;
     int turns = 0;
-    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex &, int first, int last) { pieces << last - first + 1; });
+    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        pieces << last - first + 1;
+        turnOfPiece << turns;
+    });
     QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
     grid->titleClick(3); // by price, every key of the new order read beside the window
     ASSERT_TRUE(firstPage.wait(20000));
@@ -486,6 +489,9 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     EXPECT_LT(*std::max_element(pieces.begin(), pieces.end()), 70004 - 256);
     EXPECT_GE(pieces.size(), 2);
     EXPECT_GE(turns, pieces.size() - 1);
+    // Never two pieces at one turn.
+    for (qsizetype i = 1; i < turnOfPiece.size(); ++i)
+        EXPECT_LT(turnOfPiece[i - 1], turnOfPiece[i]) << "pieces " << i - 1 << " and " << i;
 }
 
 TEST_F(KeyedGrid, FooterCountAndSumsComeFromOneStatementOverTheRows)
