@@ -4,6 +4,7 @@
 #include "util/logfile.h"
 #include "util/msgbox.h"
 #include "util/share.h"
+#include "util/shopfont.h"
 #include "util/texts.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication::setApplicationName(zv::texts::AppTitle);
+    zv::useShopFont();
     // Qt's own dialogs (file, print preview, edit menus) speak Chinese like the rest of the program.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -4,6 +4,7 @@
 
 #include "util/clock.h"
 #include "util/share.h"
+#include "util/shopfont.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
@@ -20,6 +21,7 @@ BenchApp::BenchApp(int &argc, char **argv, int fallbackRuns) : folder(shopFolder
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QApplication>(argc, argv);
+    useShopFont();
     runs = benchRuns(fallbackRuns);
 }
 

@@ -11,6 +11,7 @@
 #include "util/receiptprint.h"
 #include "util/settings.h"
 #include "util/share.h"
+#include "util/shopfont.h"
 #include "util/sql.h"
 #include "util/texts.h"
 
@@ -205,10 +206,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
 {
     m_ui->setupUi(this);
     setWindowTitle(texts::AppTitle);
-    QFont f = font();
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
-    f.setPointSize(9);
-    setFont(f);
+    setFont(shopFont());
     setWindowState(windowState() | Qt::WindowMaximized);
 
     buildMenus();
