@@ -100,7 +100,7 @@ private:
 };
 
 // The longest time the event loop went without turning, from start() on, and
-// how long the window's thread got to run in it.
+// how long the window's thread ran or waited on a lock in it.
 class LoopWatch
 {
 public:
@@ -127,7 +127,7 @@ public:
         m_run.stop();
     }
     double longestMs() const { return m_longest / 1e6; }
-    // How long the thread ran in the longest pause, and in the pause it ran longest.
+    // How long the thread ran (or waited on a lock) in the longest pause, and in the pause it ran longest.
     double ranInLongestMs() const { return static_cast<double>(m_longestRan); }
     double mostRanMs() const { return static_cast<double>(m_mostRan); }
 
@@ -217,8 +217,8 @@ std::vector<std::int64_t> firstKeys(SqliteFile &raw, const std::string &sql, int
 // The event loop's pauses over several runs, with the machine's own.
 struct Pauses {
     std::vector<double> gaps; // the longest pause of each run
-    double ranInLongest = 0;  // how long the window's thread ran in the longest pause of all
-    double mostRan = 0;       // the longest the window's thread ran in one pause
+    double ranInLongest = 0;  // how long the window's thread ran or waited on a lock in the longest pause
+    double mostRan = 0;       // the longest it ran or waited on a lock in one pause
     double machine = 0;       // the longest a thread doing nothing went without running
     LoopWatch watch;
     StallProbe probe;
@@ -240,9 +240,11 @@ struct Pauses {
     std::string note(const std::string &what) const
     {
         return what + ": longest time without the event loop turning " +
-               fixed(*std::max_element(gaps.begin(), gaps.end())) + " ms, the window's thread running for " +
-               fixed(ranInLongest, 0) + " ms of it; " + fixed(median(gaps)) +
-               " ms in the median run; the longest the window's thread ran without the loop turning " +
+               fixed(*std::max_element(gaps.begin(), gaps.end())) +
+               " ms, the window's thread running or waiting on a lock for " + fixed(ranInLongest, 0) + " ms of it; " +
+               fixed(median(gaps)) +
+               " ms in the median run; the longest the window's thread ran or waited on a lock without the loop "
+               "turning " +
                fixed(mostRan, 0) + " ms (goal < 100 ms); a thread doing nothing went up to " + fixed(machine) +
                " ms without running in the same runs";
     }
