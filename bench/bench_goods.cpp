@@ -11,6 +11,7 @@
 // texts) against the same statements replayed; the catalogue as the menu
 // opens it; a sheet of 300 labels, data, barcodes and ten painted pages.
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "goods/ghsgh_bill_info.h"
@@ -45,22 +46,6 @@ namespace
 {
 
 constexpr int ScreenRows = 50;
-
-// Times step `runs` times after an untimed prepare each; returns the median and the peak memory of the steps.
-double timed(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
-{
-    std::vector<double> times;
-    resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        step();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    *peak = peakResidentMiB();
-    return median(times);
-}
 
 // ---------------------------------------------------------------- supplier rename
 
@@ -200,7 +185,7 @@ void supplierQuery(SqliteFile &raw, int runs)
 
     std::unique_ptr<Tfrmghsgh_bill_info> w;
     double peak = 0;
-    const double open = timed(
+    const double open = medianOfSteps(
         runs, [&] { w.reset(); },
         [&] {
             w = std::make_unique<Tfrmghsgh_bill_info>();
@@ -211,7 +196,7 @@ void supplierQuery(SqliteFile &raw, int runs)
     printRow("supplier query: open from the menu (" + std::to_string(ledger) + " ledger lines), first screen", open,
              rawJournalFirstScreen(raw, runs), "< 200 ms", peak);
 
-    const double summary = timed(
+    const double summary = medianOfSteps(
         runs, [&] { w->Rdo1Click(); },
         [&] {
             w->Rdo2Click();
@@ -222,7 +207,7 @@ void supplierQuery(SqliteFile &raw, int runs)
              peak);
 
     auto *accounts = w->findChild<DBGridEh *>(QStringLiteral("DBGridEh3"));
-    const double page = timed(
+    const double page = medianOfSteps(
         runs, [&] { accounts->close(); },
         [&] {
             w->TBtnRefresh2Click();
@@ -313,7 +298,7 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
     for (const Case &c : cases) {
         qint64 rows = 0;
         double peak = 0;
-        const double program = timed(
+        const double program = medianOfSteps(
             runs, [&] { rows = 0; },
             [&] {
                 for (size_t i = 0; i < c.lookUps; ++i) {
@@ -344,7 +329,7 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
                  program, rawMs, "<= 1.5x raw", peak);
 
         // One look-up shown in the list, its footer and first screen painted.
-        const double listed = timed(
+        const double listed = medianOfSteps(
             runs, [] {},
             [&] {
                 w.applyList(GoodsQueryStatement(db, query(samples[0], c.by)));
@@ -457,7 +442,7 @@ void catalogueFirstPage(SqliteFile &raw, int runs)
     const qint64 goods = raw.scalar("SELECT count(*) FROM kcxx");
     std::unique_ptr<Tfrmspzl> w;
     double peak = 0;
-    const double open = timed(
+    const double open = medianOfSteps(
         runs, [&] { w.reset(); },
         [&] {
             w = std::make_unique<Tfrmspzl>();
@@ -494,7 +479,7 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
     QTemporaryDir dir;
     int pages = 0, refused = 0;
     double peak = 0;
-    const double program = timed(
+    const double program = medianOfSteps(
         runs, [] {},
         [&] {
             const LabelSheet sheet =
