@@ -363,6 +363,7 @@ void GridDataSet::readFirstKeys()
         m_keys.append(q.value(0).toLongLong());
     q.finish();
     m_complete = m_keys.size() <= FirstKeys;
+    m_sortKeeps = 0;
     if (!m_complete)
         m_keys.resize(FirstKeys);
     // Lists come newest or oldest first: ties of a sort keep that order.
@@ -402,7 +403,7 @@ QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
     const int firstKey = static_cast<int>(m_rowsBinds.size());
     int bound = firstKey;
     for (int r = first; r < last && bound - firstKey < size; ++r)
-        if (!m_cache.contains(m_keys[r]))
+        if (m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]))
             q.bindValue(bound++, m_keys[r]);
     // An empty block still runs, for the fields; whatever it finds is not wanted.
     const QVariant pad = bound > firstKey ? q.boundValue(firstKey) : QVariant(qlonglong(0));
@@ -416,7 +417,7 @@ void GridDataSet::fill(QSqlQuery &q, int first, int last) const
 {
     QSet<qint64> wanted;
     for (int r = first; r < last; ++r)
-        if (!m_cache.contains(m_keys[r]))
+        if (m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]))
             wanted.insert(m_keys[r]);
     const int n = static_cast<int>(m_fields.size());
     while (q.next()) {
@@ -445,7 +446,7 @@ void GridDataSet::load(int first, int last) const
 {
     bool wanted = false;
     for (int r = first; r < last && !wanted; ++r)
-        wanted = !m_cache.contains(m_keys[r]);
+        wanted = m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]);
     if (!wanted)
         return;
     if (m_cache.size() + (last - first) > CacheLimit)
@@ -465,6 +466,11 @@ const QVariantList &GridDataSet::row(int r) const
 {
     if (!m_keyed)
         return m_rows[r];
+    if (m_keys[r] == NotYetRead) {
+        if (m_blankRow.size() != m_fields.size())
+            m_blankRow = QVariantList(m_fields.size());
+        return m_blankRow;
+    }
     auto at = m_cache.constFind(m_keys[r]);
     if (at == m_cache.cend()) {
         const int first = r - r % KeyBlock;
@@ -527,6 +533,7 @@ void GridDataSet::settleNow()
             qCWarning(lcUtil) << "grid: the keys of the list could not be read:" << e.what();
             m_complete = true;
             m_streamReplaces = false;
+            dropRowsNotRead();
         }
     }
     if (m_totalsJob) {
@@ -589,6 +596,10 @@ void GridDataSet::acceptKeys(const std::vector<qint64> &keys)
         m_streamReplaces = false;
         QVector<qint64> fresh(keys.begin(), keys.end());
         m_streamAt = static_cast<int>(fresh.size());
+        // The whole list keeps its length while the rest of the new order is
+        // read: the scroll bar stays put, and rows come as their keys arrive.
+        if (fresh.size() < m_sortKeeps)
+            fresh.resize(m_sortKeeps, NotYetRead);
         change(Listener::Change::Reset, 0, static_cast<int>(fresh.size()) - 1, [&] { m_keys = std::move(fresh); });
         return;
     }
@@ -609,6 +620,7 @@ void GridDataSet::acceptKeys(const std::vector<qint64> &keys)
 
 void GridDataSet::endOfKeys()
 {
+    m_sortKeeps = 0;
     if (m_streamReplaces) {
         // The new order found no rows at all.
         m_streamReplaces = false;
@@ -616,6 +628,17 @@ void GridDataSet::endOfKeys()
     } else if (m_streamAt < rowCount()) {
         change(Listener::Change::Remove, m_streamAt, rowCount() - 1, [&] { m_keys.resize(m_streamAt); });
     }
+}
+
+void GridDataSet::dropRowsNotRead()
+{
+    m_sortKeeps = 0;
+    int from = rowCount();
+    while (from > 0 && m_keys[from - 1] == NotYetRead)
+        --from;
+    if (from < rowCount())
+        change(Listener::Change::Remove, from, rowCount() - 1, [&] { m_keys.resize(from); });
+    m_streamAt = std::min(m_streamAt, from);
 }
 
 void GridDataSet::keysArrived(std::size_t limit)
@@ -677,6 +700,7 @@ void GridDataSet::keysArrived(std::size_t limit)
             qCWarning(lcUtil) << "grid: the keys of the list could not be read:" << e.what();
             m_streamReplaces = false;
             m_complete = true;
+            dropRowsNotRead();
         }
     }
     endedIfIdle();
@@ -751,6 +775,7 @@ void GridDataSet::close()
     m_totals = {};
     m_totalsWanted = false;
     m_complete = true;
+    m_sortKeeps = 0;
     m_open = false;
 }
 
@@ -957,6 +982,9 @@ void GridDataSet::sortBy(const QString &field, ColumnKind kind, Qt::SortOrder or
     m_keysJob.reset();
     m_pageJob.reset();
     m_pageKeys.clear();
+    // A click while an earlier new order is read: the length known then still holds.
+    if (m_complete)
+        m_sortKeeps = rowCount();
     m_complete = false;
     m_streamReplaces = true;
     m_streamAt = 0;
@@ -973,6 +1001,7 @@ void GridDataSet::sortBy(const QString &field, ColumnKind kind, Qt::SortOrder or
         qCWarning(lcUtil) << "grid: the list could not be sorted:" << e.what();
         m_streamReplaces = false;
         m_complete = true;
+        m_sortKeeps = 0;
     }
 }
 
@@ -1312,7 +1341,7 @@ void DBGridEh::settleFor(int row) const
     // Painting and following arriving rows show what is known; they never wait.
     if (m_painting || m_changing)
         return;
-    if (row < 0 || row >= shownRows() || m_data.awaitsOrder())
+    if (row < 0 || row >= shownRows() || m_data.awaitsOrder() || m_data.awaitsKey(dataRow(row)))
         m_data.settle();
 }
 

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,8 +118,13 @@ public:
     QVariantList binds() const { return m_binds; }
     // A new order has been asked for and none of it has arrived yet.
     bool awaitsOrder() const { return m_streamReplaces; }
-    // Keyed lists: the key of a row.
-    qint64 keyAt(int row) const { return m_keyed && row >= 0 && row < m_keys.size() ? m_keys[row] : 0; }
+    // A list sorted again keeps its length: this row's key of the new order has not arrived yet.
+    bool awaitsKey(int row) const { return m_keyed && row >= 0 && row < m_keys.size() && m_keys[row] == NotYetRead; }
+    // Keyed lists: the key of a row; 0 for a row whose key has not arrived yet.
+    qint64 keyAt(int row) const
+    {
+        return m_keyed && row >= 0 && row < m_keys.size() && m_keys[row] != NotYetRead ? m_keys[row] : 0;
+    }
     // Rows read from the database since the list was opened (a keyed list reads them as they are shown).
     qint64 rowsRead() const { return m_rowsRead; }
 
@@ -175,6 +181,8 @@ private:
     void totalsDone();
     void acceptKeys(const std::vector<qint64> &keys);
     void endOfKeys();
+    // A new order that could not be read: the rows still waiting for their keys go.
+    void dropRowsNotRead();
     void totalsFromRow(const QVariantList &row);
     void computeTotalsNow();
     void stopReading();
@@ -223,6 +231,12 @@ private:
     bool m_givenStatement = false;
     int m_keyField = -1;
     QVector<qint64> m_keys;
+    // The place of a row whose key has not arrived yet: a whole list being
+    // sorted again keeps its length, its rows further down showing blank
+    // until their keys of the new order arrive.
+    static constexpr qint64 NotYetRead = std::numeric_limits<qint64>::min();
+    int m_sortKeeps = 0; // rows the whole list had when a new order was asked for
+    mutable QVariantList m_blankRow;
     bool m_complete = true;
     bool m_keysDescending = false; // the list's own order
     mutable QHash<qint64, QVariantList> m_cache;

@@ -3,9 +3,11 @@
 #include "util/currency.h"
 #include "util/errors.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -453,28 +455,57 @@ TEST_F(KeyedGrid, SortKeepsTheCurrentRecordAndTheWindowGoesOn)
     EXPECT_EQ(grid->value(0, QStringLiteral("kcsl")).toInt(), -3);
     EXPECT_EQ(grid->value(25003, QStringLiteral("kcsl")).toInt(), 10);
     EXPECT_EQ(grid->rowCount(), 25004);
+
+    // A row asked for before its key of the new order has come is the row of the new order, not a blank.
+    QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
+    grid->titleClick(2);
+    ASSERT_TRUE(firstPage.wait(20000));
+    EXPECT_EQ(grid->value(25003, QStringLiteral("kcsl")).toInt(), -3);
+    EXPECT_EQ(grid->record(25003).value(QStringLiteral("kcsl")).toInt(), -3);
+    EXPECT_FALSE(grid->cellText(25003, 0).isEmpty());
 }
 
 TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
 {
     addGoods(70000);
+    grid->resize(600, 300);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
     openKeyed();
     finishReading();
+    QApplication::processEvents();
+    const int scrollRange = grid->verticalScrollBar()->maximum();
+    ASSERT_GT(scrollRange, 60000);
     QList<qint64> expected;
     QSqlQuery q = runQuery(db(), QStringLiteral("select ID from kcxx order by sj desc, ID desc"));
     while (q.next())
         expected << q.value(0).toLongLong();
 
+    // Pieces of the new order land on the rows already there: the list keeps its length throughout.
     QList<int> pieces;
     QList<int> turnOfPiece;
+    QList<int> lengths;
     int turns = 0;
-    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+    auto piece = [&](int first, int last) {
         pieces << last - first + 1;
         turnOfPiece << turns;
-    });
+        lengths << grid->dataSet().rowCount();
+    };
+    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { piece(first, last); });
+    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &to) { piece(from.row(), to.row()); });
     QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
     grid->titleClick(3); // by price, every key of the new order read beside the window
     ASSERT_TRUE(firstPage.wait(20000));
+    // The first rows of the new order show; those further down wait for their keys, blank.
+    ASSERT_EQ(grid->dataSet().rowCount(), 70004);
+    EXPECT_EQ(grid->dataSet().keyAt(0), expected[0]);
+    EXPECT_EQ(grid->dataSet().keyAt(69000), 0);
+    EXPECT_TRUE(grid->dataSet().awaitsKey(69000));
+    EXPECT_FALSE(grid->dataSet().value(69000, 0).isValid());
+    EXPECT_FALSE(grid->dataSet().record(69000).value(QStringLiteral("ID")).isValid());
+    EXPECT_EQ(grid->verticalScrollBar()->maximum(), scrollRange);
     // The window is held up while the whole order is read, so that it all waits to be taken in at once.
     QTest::qWait(0);
     QThread::msleep(1500);
@@ -484,6 +515,8 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     finishReading();
     turn.stop();
     EXPECT_EQ(shownKeys(), expected);
+    EXPECT_EQ(grid->cellText(69000, 0), grid->dataSet().value(69000, grid->dataSet().fieldIndex("bh")).toString());
+    EXPECT_FALSE(grid->cellText(69000, 0).isEmpty());
     ASSERT_FALSE(pieces.isEmpty());
     // No piece is the whole list; the window turned between them.
     EXPECT_LT(*std::max_element(pieces.begin(), pieces.end()), 70004 - 256);
@@ -492,6 +525,37 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     // Never two pieces at one turn.
     for (qsizetype i = 1; i < turnOfPiece.size(); ++i)
         EXPECT_LT(turnOfPiece[i - 1], turnOfPiece[i]) << "pieces " << i - 1 << " and " << i;
+    EXPECT_EQ(lengths, QList<int>(lengths.size(), 70004));
+}
+
+TEST_F(KeyedGrid, ANewOrderWhoseRestCannotBeReadLeavesNoRowWaiting)
+{
+    addGoods(25000);
+    openKeyed();
+    finishReading();
+    UtilWarnings warnings;
+    UtilWarnings::caught().clear();
+    // The table goes away once the first rows of the new order have come, before the rest is read.
+    bool away = false;
+    QObject::connect(grid.get(), &DBGridEh::rowsChanged, [&] {
+        if (!away && grid->rowCount() > 0) {
+            away = true;
+            execSql(db(), QStringLiteral("alter table kcxx rename to kcxx_away"));
+        }
+    });
+    grid->titleClick(3);
+    finishReading();
+    execSql(db(), QStringLiteral("alter table kcxx_away rename to kcxx"));
+    ASSERT_TRUE(away);
+    EXPECT_TRUE(warnings.contains(QStringLiteral("could not be read")))
+        << UtilWarnings::caught().join('\n').toStdString();
+    // The first rows of the new order stay; no blank row is left waiting for a key that will not come.
+    ASSERT_EQ(grid->rowCount(), 256);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        ASSERT_NE(grid->dataSet().keyAt(r), 0) << r;
+    grid->reopen();
+    finishReading();
+    EXPECT_EQ(grid->rowCount(), 25004);
 }
 
 TEST_F(KeyedGrid, FooterCountAndSumsComeFromOneStatementOverTheRows)
