@@ -258,13 +258,17 @@ struct SortFigures {
 };
 
 // Title clicks on a column of an open keyed list: each run reopens the list
-// in its own order (untimed), then clicks the title once.
+// in its own order (untimed), then clicks the title once. The times come from
+// runs of their own: the pause watch keeps the window's thread turning and a
+// probe thread spinning, which would take the cores the sort runs on, and the
+// raw side runs without them.
 SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<void()> &reopen, const std::string &what)
 {
     std::vector<double> first, whole;
     Pauses pauses;
     resetPeakResident();
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < 2 * runs; ++i) {
+        const bool watched = i >= runs;
         reopen();
         untilRead(grid);
         QApplication::processEvents();
@@ -272,7 +276,8 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
         const QMetaObject::Connection arrived =
             QObject::connect(&grid, &DBGridEh::rowsChanged, &firstPage, &QEventLoop::quit);
         QElapsedTimer t;
-        pauses.start();
+        if (watched)
+            pauses.start();
         t.start();
         grid.titleClick(column);
         if (grid.isReading())
@@ -281,10 +286,13 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
         const double shown = t.nsecsElapsed() / 1e6;
         untilRead(grid);
         const double done = t.nsecsElapsed() / 1e6;
-        pauses.stop();
         QObject::disconnect(arrived);
-        first.push_back(shown);
-        whole.push_back(done);
+        if (watched) {
+            pauses.stop();
+        } else {
+            first.push_back(shown);
+            whole.push_back(done);
+        }
     }
     return {median(first), median(whole), pauses.note(what), peakResidentMiB()};
 }
