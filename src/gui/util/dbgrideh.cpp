@@ -387,16 +387,21 @@ void GridDataSet::readFirstKeys()
     fill(rows, 0, shown);
 }
 
+QString GridDataSet::rowsByKeysSql(int keys) const
+{
+    QStringList marks;
+    for (int i = 0; i < keys; ++i)
+        marks << QStringLiteral("?");
+    return m_rowsPrefix + marks.join(QLatin1Char(',')) + m_rowsSuffix;
+}
+
 QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
 {
     const bool bulk = last - first > KeyBlock;
     const int size = bulk ? BulkBlock : KeyBlock;
     QSqlQuery &q = bulk ? m_bulkByKeys : m_byKeys;
     if (q.lastQuery().isEmpty()) {
-        QStringList marks;
-        for (int i = 0; i < size; ++i)
-            marks << QStringLiteral("?");
-        q = prepareQuery(m_db, m_rowsPrefix + marks.join(QLatin1Char(',')) + m_rowsSuffix);
+        q = prepareQuery(m_db, rowsByKeysSql(size));
         q.setForwardOnly(true);
     }
     bindAll(q, m_rowsBinds);
@@ -714,6 +719,7 @@ void GridDataSet::pageArrived()
     m_pageKeys.insert(m_pageKeys.end(), t.keys.begin(), t.keys.end());
     if (!t.finished)
         return;
+    m_rowsReadAhead += t.readAhead;
     m_pageJob.reset();
     std::vector<qint64> page;
     page.swap(m_pageKeys);
@@ -989,10 +995,14 @@ void GridDataSet::sortBy(const QString &field, ColumnKind kind, Qt::SortOrder or
     m_streamReplaces = true;
     m_streamAt = 0;
     if (m_listener.p && BackgroundQuery::possible(m_db)) {
-        // The first page alone first: the whole order, read after it, would only slow it down.
+        // The first page alone first: the whole order, read after it, would
+        // only slow it down. Its rows are read there too, so that the window,
+        // reading them to show them, finds their pages in memory and does not
+        // wait for the disk.
         m_pageJob = std::make_unique<BackgroundQuery>(
             m_db, m_orderSql + QStringLiteral(" limit ") + QString::number(FirstSortedKeys), m_binds,
-            BackgroundQuery::Result::Keys, [this] { pageArrived(); });
+            BackgroundQuery::Result::Keys, [this] { pageArrived(); },
+            BackgroundQuery::ReadAhead{rowsByKeysSql(KeyBlock), m_rowsBinds, KeyBlock});
         return;
     }
     try {

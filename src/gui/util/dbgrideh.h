@@ -127,6 +127,8 @@ public:
     }
     // Rows read from the database since the list was opened (a keyed list reads them as they are shown).
     qint64 rowsRead() const { return m_rowsRead; }
+    // Rows of the first page of a new order read beside the window before it showed them.
+    qint64 rowsReadAhead() const { return m_rowsReadAhead; }
 
     void removeRow(int row);
     void replaceRow(int row, const QVariantList &values);
@@ -169,6 +171,7 @@ public:
 private:
     // Rows not read yet are absent from the cache; a read row always holds every field.
     void load(int first, int last) const;
+    QString rowsByKeysSql(int keys) const;
     QSqlQuery &selectByKeys(int first, int last) const;
     void fill(QSqlQuery &q, int first, int last) const;
     const QVariantList &row(int r) const;
@@ -241,6 +244,7 @@ private:
     bool m_keysDescending = false; // the list's own order
     mutable QHash<qint64, QVariantList> m_cache;
     mutable qint64 m_rowsRead = 0;
+    qint64 m_rowsReadAhead = 0;
 
     // Reading beside the program's connection belongs to the data set that
     // started it and reports to it alone: copying or moving the data set

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -25,6 +26,9 @@ struct BackgroundQuery::State {
     QByteArray sql;
     QVariantList binds;
     Result result = Result::Keys;
+    QByteArray aheadSql;
+    QVariantList aheadBinds;
+    int aheadKeys = 0;
 
     // Shared with the thread.
     std::mutex m;
@@ -33,6 +37,7 @@ struct BackgroundQuery::State {
     QVariantList row;
     bool finished = false;
     QString error;
+    int readAhead = 0;
     bool posted = false;
     bool stopped = false;
     sqlite3 *db = nullptr;
@@ -173,6 +178,33 @@ void finish(const std::shared_ptr<BackgroundQuery::State> &s, const QString &err
     post(s);
 }
 
+// Reads the rows of the first keys to their last column, so that their
+// pages (overflow pages too) are in memory; returns the rows read.
+int readRowsAhead(sqlite3 *db, const BackgroundQuery::State &s, const std::vector<qint64> &keys)
+{
+    if (s.aheadSql.isEmpty() || keys.empty() || s.aheadKeys <= 0)
+        return 0;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, s.aheadSql.constData(), static_cast<int>(s.aheadSql.size()), &st, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(st);
+        return 0;
+    }
+    int index = 1;
+    for (const QVariant &v : s.aheadBinds)
+        bindValue(st, index++, v);
+    for (int i = 0; i < s.aheadKeys; ++i)
+        sqlite3_bind_int64(st, index++, keys[std::min<size_t>(static_cast<size_t>(i), keys.size() - 1)]);
+    int rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            (void)sqlite3_column_bytes(st, c);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
 void run(const std::shared_ptr<BackgroundQuery::State> &s)
 {
     sqlite3 *db = nullptr;
@@ -215,6 +247,7 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
                 return failed("bind");
 
         std::vector<qint64> batch;
+        std::vector<qint64> first; // the keys to read ahead
         size_t reportAt = FirstReport;
         int rc = SQLITE_ROW;
         if (s->result == BackgroundQuery::Result::OneRow) {
@@ -231,6 +264,8 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
             batch.reserve(FirstReport);
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 batch.push_back(sqlite3_column_int64(st, 0));
+                if (first.size() < static_cast<size_t>(s->aheadKeys))
+                    first.push_back(batch.back());
                 if (batch.size() >= reportAt) {
                     {
                         std::lock_guard lock(s->m);
@@ -246,6 +281,9 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
         }
         if (rc != SQLITE_DONE)
             return failed("step");
+        const int ahead = readRowsAhead(db, *s, first);
+        std::lock_guard lock(s->m);
+        s->readAhead = ahead;
         return true;
     };
     work();
@@ -296,6 +334,12 @@ bool BackgroundQuery::possible(const QSqlDatabase &db)
 
 BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
                                  std::function<void()> notify)
+    : BackgroundQuery(db, sql, binds, result, std::move(notify), ReadAhead())
+{
+}
+
+BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
+                                 std::function<void()> notify, const ReadAhead &ahead)
     : m_state(std::make_shared<State>())
 {
     State &s = *m_state;
@@ -312,6 +356,11 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, con
     s.binds = binds;
     s.result = result;
     s.notify = std::move(notify);
+    if (result == Result::Keys) {
+        s.aheadSql = ahead.sql.toUtf8();
+        s.aheadBinds = ahead.binds;
+        s.aheadKeys = ahead.keys;
+    }
 
     Registry &r = registry();
     {
@@ -357,6 +406,7 @@ BackgroundQuery::Taken BackgroundQuery::take()
     if (t.finished) {
         t.row = m_state->row;
         t.error = m_state->error;
+        t.readAhead = m_state->readAhead;
     }
     return t;
 }

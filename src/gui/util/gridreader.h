@@ -26,10 +26,21 @@ public:
     // uncommitted on db, and an event loop to report to.
     static bool possible(const QSqlDatabase &db);
 
+    // Rows read once the keys are in, only for the disk pages they lie on to be
+    // in memory when the window reads them: sql ends in `keys` marks for the
+    // first keys read, after binds.
+    struct ReadAhead {
+        QString sql;
+        QVariantList binds;
+        int keys = 0;
+    };
+
     // Starts at once. notify runs in the calling thread, from its event loop,
     // whenever take() has something new; never after stop() or destruction.
     BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
                     std::function<void()> notify);
+    BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
+                    std::function<void()> notify, const ReadAhead &ahead);
     // Stops the statement; the thread ends by itself.
     ~BackgroundQuery();
     BackgroundQuery(const BackgroundQuery &) = delete;
@@ -40,6 +51,7 @@ public:
         QVariantList row;         // OneRow, once finished
         bool finished = false;    // the statement has ended (failed or not)
         QString error;            // why it failed; empty when it did not
+        int readAhead = 0;        // rows read ahead, once finished
     };
     Taken take();
     // Blocks until the statement has ended.

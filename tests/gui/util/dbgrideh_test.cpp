@@ -501,6 +501,8 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     // The first rows of the new order show; those further down wait for their keys, blank.
     ASSERT_EQ(grid->dataSet().rowCount(), 70004);
     EXPECT_EQ(grid->dataSet().keyAt(0), expected[0]);
+    // Their rows were read beside the window first, so that showing them finds them in memory.
+    EXPECT_EQ(grid->dataSet().rowsReadAhead(), 256);
     EXPECT_EQ(grid->dataSet().keyAt(69000), 0);
     EXPECT_TRUE(grid->dataSet().awaitsKey(69000));
     EXPECT_FALSE(grid->dataSet().value(69000, 0).isValid());
