@@ -103,7 +103,8 @@ public:
     void close();
 
     bool isOpen() const { return m_open; }
-    // Rows known so far: a keyed list still being read has those whose keys have arrived.
+    // Rows known so far: a keyed list still being read has those whose keys
+    // have arrived; a whole list sorted again keeps its length (awaitsKey).
     int rowCount() const;
     // Whether every key of the list is known (a list read whole, when its last row has been read).
     bool isComplete() const { return m_keyed ? m_complete : !m_steps.query; }
