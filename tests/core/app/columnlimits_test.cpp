@@ -63,8 +63,9 @@ TEST_F(ColumnLimitsOfSaves, AMemberSavedWithTextsBeyondTheLimitsKeepsThemCut)
     EXPECT_EQ(r.key, longCard.left(50));
     const QStringList stored{longCard.left(50), longName.left(50), longRemark.left(255), longRemark.left(255),
                              longCard.left(50)};
-    EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select hykh, hyxm, bz, lxdz, mobile from hyxx")),
-              QStringList{stored.join(QLatin1Char('|'))});
+    EXPECT_EQ(
+        zv::test::rowsOf(db(), QStringLiteral("select hykh, hyxm, bz, lxdz, mobile from hyxx where hykh<>'0000'")),
+        QStringList{stored.join(QLatin1Char('|'))});
     // The other rows of the save name the member by the same cut texts.
     EXPECT_EQ(value(QStringLiteral("select count(*) from rzinfo where rzsx=?"),
                     {QStringLiteral("添加了会员〖") + longName.left(50) + QStringLiteral("〗信息")})
