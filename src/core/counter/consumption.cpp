@@ -247,13 +247,6 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     for (const PendingLine &l : lines)
         due += l.hjje;
 
-    // The payment was split on the balance the cashier confirmed; a card that
-    // holds less now (spent meanwhile elsewhere) cannot pay that part.
-    const bool cardMayPay = storedValue && sale.payment != Payment::CheckoutCash;
-    if (cardMayPay && member->knye_cs < sale.balanceShown)
-        throw UserError(QStringLiteral("会员卡内余额已变为%1元，与确认时的%2元不符，本次消费未保存，请重新收费！")
-                            .arg(member->knye_cs.toShortest(), sale.balanceShown.toShortest()));
-
     PaymentSplit split;
     Currency tendered;
     if (checkout(sale.payment)) {
@@ -265,6 +258,12 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     } else {
         split = SplitPayment(Payment::Direct, storedValue, *entered, due, sale.balanceShown);
     }
+
+    // The payment was split on the balance the cashier confirmed; a card that
+    // holds less now (spent meanwhile elsewhere) cannot pay that part.
+    if (split.card > Currency() && member->knye_cs < sale.balanceShown)
+        throw UserError(QStringLiteral("会员卡内余额已变为%1元，与确认时的%2元不符，本次消费未保存，请重新收费！")
+                            .arg(member->knye_cs.toShortest(), sale.balanceShown.toShortest()));
 
     const QString number = RecheckDocumentNumber(db, series::Bill, sale.xfid);
     const QString moment = Clock::nowText();

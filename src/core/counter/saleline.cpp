@@ -318,7 +318,9 @@ std::optional<PendingLine> LoadPendingLine(const QSqlDatabase &db, const QString
     return lineFrom(q);
 }
 
-EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Currency lowest, bool downZdsj)
+namespace
+{
+EditorExit leaveField(EditorField field, const EditorValues &values, Currency lowest, bool downZdsj)
 {
     EditorExit out;
     out.values = values;
@@ -409,6 +411,21 @@ EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Curre
         break;
     }
     return out;
+}
+
+} // namespace
+
+EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Currency lowest, bool downZdsj)
+{
+    try {
+        return leaveField(field, values, lowest, downZdsj);
+    } catch (const AmountOutOfRange &e) {
+        // A row of digits typed by mistake: refused like any other bad value.
+        EditorExit out;
+        out.values = values;
+        out.refusal = error(e.text());
+        return out;
+    }
 }
 
 EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,

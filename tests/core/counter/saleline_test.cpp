@@ -296,6 +296,18 @@ TEST(LineEditor, ExitRules)
     }
 }
 
+TEST(LineEditor, TotalsTooLargeToHoldAreRefused)
+{
+    const EditorValues in{QStringLiteral("99999999999"), QStringLiteral("999999999"), QStringLiteral("1"),
+                          QStringLiteral("1"),           QStringLiteral("1"),         QString()};
+    for (EditorField f : {EditorField::Price, EditorField::Quantity, EditorField::Discount}) {
+        const EditorExit e = LeaveEditorField(f, in, Currency(), false);
+        ASSERT_TRUE(e.refusal);
+        EXPECT_EQ(e.refusal->icon, RefusalIcon::Error);
+        EXPECT_EQ(e.values.total, in.total);
+    }
+}
+
 TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
 {
     // G2: kcxx.kcsl 7; this line 2 units, another bill 3 units.
