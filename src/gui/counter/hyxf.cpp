@@ -557,9 +557,10 @@ void Tfrmhyxf::BtnSaveClick()
             Edtshishou->setFocus();
             return;
         }
+        // Every question must be answered Yes; Enter answers Yes, so a sale runs from the keyboard alone.
         for (const SaleQuestion &q : check.questions) {
-            if (Msg::question(q.text, q.caption, q.defaultYes ? Msg::Button::Yes : Msg::Button::No) !=
-                Msg::Button::Yes) {
+            if (Msg::question(q.text, q.caption, Msg::Button::Yes) != Msg::Button::Yes) {
+                // A No to the amount questions goes back to the amount received.
                 if (q.defaultYes)
                     Edtshishou->setFocus();
                 return;

@@ -1,5 +1,11 @@
 #include "counter/salereceipt.h"
 
+// The printed forms live in a resource of the window library.
+static void initCounterReports()
+{
+    Q_INIT_RESOURCE(counter_reports);
+}
+
 namespace zv::counter
 {
 
@@ -21,6 +27,7 @@ QString fixed3(Currency c)
 
 ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString &gs_name)
 {
+    initCounterReports();
     ReportTemplate form(receipt.payment == Payment::Direct
                             ? QStringLiteral(":/reports/counter/hyxf.html")
                             : QStringLiteral(":/reports/counter/hyxf_money_select.html"));

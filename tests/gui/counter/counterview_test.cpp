@@ -55,9 +55,9 @@ protected:
     // Types text into the lookup box and presses Enter.
     void lookUp(const QString &text)
     {
-        m_lookup->clear();
+        // Typed as a cashier's scanner or input method delivers it: the whole text, then Enter.
+        m_lookup->setText(text);
         m_lookup->setFocus();
-        QTest::keyClicks(m_lookup, text);
         QTest::keyClick(m_lookup, Qt::Key_Return);
     }
     QString label(const char *name) const { return m_view->labelText(QString::fromLatin1(name)); }
@@ -277,7 +277,7 @@ TEST_F(CounterViewTest, TheBrowserSearchesAsTypedAndTakesWithTheLookupsChecks)
             return out;
         };
         // Sex, mobile, a literal %, hostile text.
-        QTest::keyClicks(search, QStringLiteral("女"));
+        search->setText(QStringLiteral("女"));
         EXPECT_EQ(cards(), QStringList{QStringLiteral("4001")});
         search->clear();
         QTest::keyClicks(search, QStringLiteral("0000111"));
@@ -366,7 +366,8 @@ TEST_F(CounterViewTest, PhotoButtonShowsTheMembersPhotoEnlarged)
     script.next([&](QDialog &d) { d.reject(); });
     button->click();
     EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmviewmemberphoto")});
-    // A member without a photo hides the button.
+    // A member without a photo hides the button (a refused one too).
+    Msg::Recorder rec;
     lookUp(QStringLiteral("1003"));
     EXPECT_TRUE(button->isHidden());
     QFile::remove(file);
@@ -393,8 +394,9 @@ TEST_F(CounterViewTest, TheRedemptionLowersThePanelsPointsByWhatItSaved)
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("87.5"));
     EXPECT_EQ(m_view->currentMember().hyjf, Currency::fromDouble(87.5));
     // Refusals before the window.
-    lookUp(QStringLiteral("1002"));
     Msg::Recorder rec;
+    lookUp(QStringLiteral("1002"));
+    rec.clear();
     QTest::keyClick(m_main.get(), Qt::Key_F4);
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("该会员已到期，不能进行积分兑换！")});
 }

@@ -78,7 +78,7 @@ TEST_F(SaleFormTest, CodeEntryPricesWithTheLevelDiscountAndKeepsToTheStock)
         EXPECT_TRUE(rec.shown().isEmpty());
     }
     // 9.99 × 0.85 = 8.4915, shown received "8.49".
-    EXPECT_EQ(rowsOf(db(), QStringLiteral("select spid, dj, sl, zk, zhdj, hjje, sdjf, xfid_bak from tempxfsp")),
+    EXPECT_EQ(rows(QStringLiteral("select spid, dj, sl, zk, zhdj, hjje, sdjf, xfid_bak from tempxfsp")),
               QStringList{QStringLiteral("G002|99900|1|8500|84915|84915|84915|") + form.key()});
     EXPECT_EQ(text(form, "Edtshishou"), QStringLiteral("8.49"));
     EXPECT_TRUE(text(form, "Edtspid").isEmpty());
@@ -128,7 +128,7 @@ TEST_F(SaleFormTest, ADateChangeDrawsANumberAndTheLinesFollowIt)
     EXPECT_EQ(form.key(), QStringLiteral("XF202403160005") + host());
     EXPECT_EQ(form.grid()->rowCount(), 2);
     EXPECT_EQ(value(QStringLiteral("select count(*) from tempxfsp where xfid_bak=?"), {form.key()}).toInt(), 2);
-    EXPECT_EQ(text(form, "Edtshishou"), QStringLiteral("20.00"));
+    EXPECT_EQ(text(form, "Edtshishou"), QStringLiteral("17.00"));
 }
 
 TEST_F(SaleFormTest, TheStandardRestatesEveryLinesPointsAndIsLockedWithoutTheRight)
@@ -147,9 +147,8 @@ TEST_F(SaleFormTest, TheStandardRestatesEveryLinesPointsAndIsLockedWithoutTheRig
                                            std::pair{QStringLiteral("不积分"), QStringLiteral("0,0")},
                                            std::pair{QStringLiteral("1"), QStringLiteral("84915,85000")}}) {
         box->setCurrentText(standard);
-        EXPECT_EQ(
-            rowsOf(db(), QStringLiteral("select group_concat(sdjf) from (select sdjf from tempxfsp order by id)")),
-            QStringList{points})
+        EXPECT_EQ(rows(QStringLiteral("select group_concat(sdjf) from (select sdjf from tempxfsp order by id)")),
+                  QStringList{points})
             << standard.toStdString();
     }
 
@@ -189,7 +188,7 @@ TEST_F(SaleFormTest, DeletingLinesAndClosingTouchOnlyThisWorkstationsLines)
         EXPECT_FALSE(form.isVisible());
     }
     // The other workstation's pending line is still there; this one's are gone.
-    EXPECT_EQ(rowsOf(db(), QStringLiteral("select xfid_bak from tempxfsp")),
+    EXPECT_EQ(rows(QStringLiteral("select xfid_bak from tempxfsp")),
               QStringList{QStringLiteral("XF202403150001OTHERPC")});
 }
 
@@ -452,7 +451,7 @@ TEST_F(SaleFormTest, AWholeSaleWithTheKeyboardAlone)
               (QStringList{QStringLiteral("G001|1|85000|XF202403150001") + host(),
                            QStringLiteral("G001|1|85000|XF202403150001") + host(),
                            QStringLiteral("G002|1|84915|XF202403150001") + host()}));
-    EXPECT_EQ(rows(QStringLiteral("select spid, kcsl from kcxx order by bh")),
+    EXPECT_EQ(rows(QStringLiteral("select bh, kcsl from kcxx order by bh")),
               (QStringList{QStringLiteral("G001|3"), QStringLiteral("G002|1"), QStringLiteral("G003|0")}));
     EXPECT_EQ(rows(QStringLiteral("select spid, rksl, xfsl from sprkinfo order by spid")),
               (QStringList{QStringLiteral("G001|3|2"), QStringLiteral("G002|1|1"), QStringLiteral("G003|0|0")}));

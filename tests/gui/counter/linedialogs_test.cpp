@@ -44,8 +44,7 @@ protected:
     }
     QStringList pending() const
     {
-        return rowsOf(db(),
-                      QStringLiteral("select spid, sl, zk, zhdj, hjje, sdjf, xfid_bak from tempxfsp order by id"));
+        return rows(QStringLiteral("select spid, sl, zk, zhdj, hjje, sdjf, xfid_bak from tempxfsp order by id"));
     }
     SaleMember m_member;
 };
@@ -269,7 +268,7 @@ TEST_F(LineDialogsTest, TheEditorsOkChecksTheStockAndRewritesTheLine)
         editor.BtnOkClick();
         EXPECT_EQ(rec.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
     }
-    EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl, hjje, sdjf, mxbz from tempxfsp order by id")),
+    EXPECT_EQ(rows(QStringLiteral("select sl, hjje, sdjf, mxbz from tempxfsp order by id")),
               (QStringList{QStringLiteral("5|410000|410000|50%_'off"), QStringLiteral("1|80000|80000|")}));
     EXPECT_EQ(child<QLineEdit>(form, "Edtshishou")->text(), QStringLiteral("49.00"));
 }
