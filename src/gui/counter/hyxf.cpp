@@ -207,7 +207,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     DBGridEh1->setColumns({
         {QStringLiteral("spid"), QStringLiteral("商品编号"), 100, ColumnKind::Text, FooterKind::Label,
          QStringLiteral("明细合计：")},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 160},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 210},
         {QStringLiteral("dj"), QStringLiteral("单价"), 80, ColumnKind::Money},
         {QStringLiteral("sl"), QStringLiteral("数量"), 60, ColumnKind::Integer, FooterKind::Sum},
         {QStringLiteral("zk"), QStringLiteral("折扣"), 60, ColumnKind::Points},
