@@ -510,6 +510,16 @@ bool TfrmMain::FormKeyDown(QKeyEvent *event)
     if (held != Qt::NoModifier)
         return false;
     switch (event->key()) {
+    case Qt::Key_F2:
+        return openTarget(QStringLiteral("TfrmMain.BtnaddxfClick"), {this});
+    case Qt::Key_F4:
+        return openTarget(QStringLiteral("TfrmMain.BtndhspClick"), {this});
+    case Qt::Key_F6:
+        return !memberViewShowing() && openTarget(QStringLiteral("TfrmMain.BtnclearClick"), {this});
+    case Qt::Key_F9:
+        return openTarget(QStringLiteral("TfrmMain.BtnliulanClick"), {this});
+    case Qt::Key_Home:
+        return openTarget(QStringLiteral("TfrmMain.WalkInMember"), {this});
     case Qt::Key_F5:
         return openTarget(QStringLiteral("TfrmMain.BtnaddmemberClick"), {this});
     case Qt::Key_F8:

@@ -3,9 +3,32 @@
 #include "counter/counterview.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
+#include "util/msgbox.h"
 
 namespace zv::counter
 {
+
+namespace
+{
+
+// The counter view of the main window a command runs in; null when there is none.
+CounterView *counterView(const CommandCall &call)
+{
+    return call.main ? qobject_cast<CounterView *>(call.main->viewContent(MainView::Counter)) : nullptr;
+}
+
+// The counter's commands work on the member its panel shows, with the counter view showing.
+Opener onCounterView(void (CounterView::*command)())
+{
+    return [command](const CommandCall &call) {
+        if (CounterView *view = counterView(call)) {
+            call.main->BtnhyxfClick();
+            (view->*command)();
+        }
+    };
+}
+
+} // namespace
 
 // The entries of the main window's menus whose windows this subsystem owns.
 // Their places in the menus and on the toolbar are the frame's (app/main.cpp).
@@ -17,7 +40,7 @@ void registerCommands()
     // 基础数据(&B) / 消费记录(&X): the counter view's own commands
     registerCommand(menuCommand("Menu_base_xiaofei_add", QStringLiteral("新增消费(&A)"), QStringLiteral("base_addxf"),
                                 QStringLiteral("TfrmMain.BtnaddxfClick"), CommandStep::ShowCounterView),
-                    nullptr);
+                    onCounterView(&CounterView::BtnaddxfClick));
 
     // The counter's own handlers check their rights.
     registerCommand(menuCommand("Menu_base_xiaofei_edit", QStringLiteral("编辑消费(&E)"), QString(),
@@ -28,7 +51,21 @@ void registerCommands()
                     nullptr);
     registerCommand(menuCommand("Menu_base_xiaofei_hyth", QStringLiteral("会员退货(&T)"), QString(),
                                 QStringLiteral("TfrmMain.pop_hythClick")),
-                    nullptr);
+                    onCounterView(&CounterView::pop_hythClick));
+
+    // The main window's keys that belong to the counter: F2, F4, F9 and Home
+    // show the counter view first; F6 acts only while it shows (the frame decides).
+    registerOpener(QStringLiteral("TfrmMain.BtndhspClick"), onCounterView(&CounterView::BtndhspClick));
+    registerOpener(QStringLiteral("TfrmMain.BtnliulanClick"), onCounterView(&CounterView::BtnliulanClick));
+    registerOpener(QStringLiteral("TfrmMain.BtnclearClick"), onCounterView(&CounterView::BtnclearClick));
+    registerOpener(QStringLiteral("TfrmMain.WalkInMember"), onCounterView(&CounterView::walkInMember));
+
+    // The count-card form and the return form come with their own windows;
+    // until then their openers say that the window is not there yet.
+    registerOpener(QStringLiteral("Tfrmhyxf_jck"),
+                   [](const CommandCall &) { Msg::information(QStringLiteral("计次卡消费窗口尚未提供！")); });
+    registerOpener(QStringLiteral("Tfrmhyth"),
+                   [](const CommandCall &) { Msg::information(QStringLiteral("会员退货窗口尚未提供！")); });
 
     registerMainView(MainView::Counter,
                      [](MainWindowApi &main, QWidget *parent) { return new CounterView(main, parent); });

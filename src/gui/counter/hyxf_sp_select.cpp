@@ -1,0 +1,262 @@
+#include "counter/hyxf_sp_select.h"
+
+#include "counter/hyxf.h"
+#include "counter/hyxf_spinfo.h"
+#include "counter/refusalbox.h"
+#include "counter/saleline.h"
+#include "util/dbgrideh.h"
+#include "util/gridlistform.h"
+#include "util/inputrules.h"
+#include "util/logging.h"
+#include "util/msgbox.h"
+#include "util/settings.h"
+#include "util/share.h"
+#include "util/sql.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zv::counter
+{
+
+namespace
+{
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(parent), m_host(host)
+{
+    setObjectName(QStringLiteral("frmhyxf_sp_select"));
+    setWindowTitle(QStringLiteral("选择消费商品"));
+    resize(960, 560);
+    auto *layout = new QVBoxLayout(this);
+    auto *groups = new QHBoxLayout;
+    auto *left = new QGroupBox(QStringLiteral("消费项目"), this);
+    left->setObjectName(QStringLiteral("GroupBox1"));
+    auto *ll = new QVBoxLayout(left);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("商品编号/条码/名称/拼音简码"), left));
+    Edtsearch = new QLineEdit(left);
+    Edtsearch->setObjectName(QStringLiteral("Edtsearch"));
+    search->addWidget(Edtsearch, 1);
+    ll->addLayout(search);
+    CheckBox2 = new QCheckBox(QStringLiteral("显示库存大于0商品"), left);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    ll->addWidget(CheckBox2);
+    DBGridEh1 = new DBGridEh(left);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setColumns({
+        {QStringLiteral("spid"), QStringLiteral("商品编号"), 100, ColumnKind::Text, FooterKind::Label,
+         QStringLiteral("会员合计：")},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 150, ColumnKind::Text, FooterKind::Count},
+        {QStringLiteral("sj"), QStringLiteral("单价"), 70, ColumnKind::Money},
+        {QStringLiteral("rksl"), QStringLiteral("库存数量"), 64, ColumnKind::Integer},
+        {QStringLiteral("zdsj"), QStringLiteral("最低售价"), 70, ColumnKind::Money},
+    });
+    ll->addWidget(DBGridEh1, 1);
+    auto *qty = new QHBoxLayout;
+    qty->addWidget(new QLabel(QStringLiteral("消费数量："), left));
+    Edtxfsl = new QLineEdit(left);
+    Edtxfsl->setObjectName(QStringLiteral("Edtxfsl"));
+    Edtxfsl->setMaximumWidth(100);
+    IntegerKeyFilter(Edtxfsl);
+    qty->addWidget(Edtxfsl);
+    QPushButton *Btnadd = button(left, "Btnadd", QStringLiteral("增加商品(F3)"));
+    qty->addWidget(Btnadd);
+    qty->addStretch(1);
+    ll->addLayout(qty);
+    groups->addWidget(left, 3);
+
+    auto *right = new QGroupBox(QStringLiteral("已选商品"), this);
+    right->setObjectName(QStringLiteral("GroupBox2"));
+    auto *rl = new QVBoxLayout(right);
+    DBGridEh2 = new DBGridEh(right);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setColumns({
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 130, ColumnKind::Text, FooterKind::Count},
+        {QStringLiteral("dj"), QStringLiteral("单价"), 64, ColumnKind::Money},
+        {QStringLiteral("sl"), QStringLiteral("数量"), 50, ColumnKind::Integer, FooterKind::Sum},
+        {QStringLiteral("zk"), QStringLiteral("折扣率"), 56, ColumnKind::Points},
+        {QStringLiteral("hjje"), QStringLiteral("合计金额"), 80, ColumnKind::Money, FooterKind::Sum},
+    });
+    rl->addWidget(DBGridEh2, 1);
+    groups->addWidget(right, 2);
+    layout->addLayout(groups, 1);
+
+    auto *buttons = new QHBoxLayout;
+    QPushButton *Btndelete = button(this, "Btndelete", QStringLiteral("删除(Del)"));
+    QPushButton *BtnSave = button(this, "BtnSave", QStringLiteral("保存(F5)"));
+    QPushButton *BtnExit = button(this, "BtnExit", QStringLiteral("返回(F4)"));
+    buttons->addStretch(1);
+    buttons->addWidget(Btndelete);
+    buttons->addWidget(BtnSave);
+    buttons->addWidget(BtnExit);
+    layout->addLayout(buttons);
+
+    connect(Edtsearch, &QLineEdit::textChanged, this, &Tfrmhyxf_sp_select::EdtsearchChange);
+    connect(CheckBox2, &QCheckBox::clicked, this, &Tfrmhyxf_sp_select::CheckBox2Click);
+    connect(Btnadd, &QPushButton::clicked, this, &Tfrmhyxf_sp_select::BtnaddClick);
+    connect(Btndelete, &QPushButton::clicked, this, &Tfrmhyxf_sp_select::BtndeleteClick);
+    connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf_sp_select::BtnSaveClick);
+    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmhyxf_sp_select::BtnaddClick);
+    connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &Tfrmhyxf_sp_select::BtndeleteClick);
+    qApp->installEventFilter(this);
+    Edtxfsl->setText(QStringLiteral("1"));
+}
+
+Tfrmhyxf_sp_select::~Tfrmhyxf_sp_select() = default;
+
+void Tfrmhyxf_sp_select::FormShow()
+{
+    m_saved = false;
+    m_added.clear();
+    Edtxfsl->setText(QStringLiteral("1"));
+    try {
+        withBusyCursor([this] { OpenSaleGoodsList(DBGridEh1, QString()); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+    Edtsearch->setFocus();
+}
+
+void Tfrmhyxf_sp_select::EdtsearchChange()
+{
+    try {
+        OpenSaleGoodsList(DBGridEh1, Edtsearch->text());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmhyxf_sp_select::CheckBox2Click()
+{
+    try {
+        // The box and the search each replace the list: neither keeps the other's filter.
+        OpenSaleGoodsList(DBGridEh1, QString(), CheckBox2->isChecked());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmhyxf_sp_select::BtnaddClick()
+{
+    const QString qtyText = Edtxfsl->text().trimmed();
+    if (qtyText.isEmpty()) {
+        Msg::information(QStringLiteral("消费数量不能为空！"), CaptionRemind);
+        Edtxfsl->setFocus();
+        return;
+    }
+    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
+        Msg::information(QStringLiteral("没有消费商品信息，无法选择！"), CaptionRemind);
+        return;
+    }
+    try {
+        AddLineResult added;
+        withBusyCursor([&] {
+            added = AddPickedLine(DM->ADOC1(), m_host.key(), DBGridEh1->currentValue(QStringLiteral("spid")).toString(),
+                                  qtyText.toLongLong(), m_host.member().zk, m_host.standardText());
+        });
+        if (added.refusal) {
+            ShowRefusal(*added.refusal);
+            if (added.refusal->caption == CaptionRemind)
+                Edtxfsl->setFocus();
+            return;
+        }
+        m_added.insert(added.id);
+        m_host.linesChanged();
+        reloadChosen();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmhyxf_sp_select::reloadChosen()
+{
+    // The bill's own lines: other bills and workstations are no business of this browser.
+    DBGridEh2->open(DM->ADOC1(), QStringLiteral("select * from tempxfsp where xfid_bak=? order by id"), {m_host.key()});
+}
+
+void Tfrmhyxf_sp_select::BtndeleteClick()
+{
+    if (!DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0 || DBGridEh2->currentRow() < 0) {
+        Msg::information(QStringLiteral("表格内没有要删除的已选商品！"));
+        return;
+    }
+    try {
+        const qint64 id = DBGridEh2->currentValue(QStringLiteral("id")).toLongLong();
+        DeletePendingLine(DM->ADOC1(), m_host.key(), id);
+        m_added.remove(id);
+        reloadChosen();
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+}
+
+void Tfrmhyxf_sp_select::BtnSaveClick()
+{
+    m_saved = true;
+    accept();
+}
+
+void Tfrmhyxf_sp_select::done(int result)
+{
+    if (!m_saved && !m_added.isEmpty()) {
+        // Only what this browser added goes back; the lines entered before it stay.
+        try {
+            Transaction t(DM->ADOC1());
+            for (const qint64 id : std::as_const(m_added))
+                DeletePendingLine(DM->ADOC1(), m_host.key(), id);
+            t.commit();
+        } catch (const std::exception &e) {
+            Msg::showException(e);
+        }
+    }
+    m_added.clear();
+    DBGridEh2->close();
+    TForm::done(result);
+}
+
+bool Tfrmhyxf_sp_select::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return false;
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || w->window() != this)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_F3:
+        BtnaddClick();
+        return true;
+    case Qt::Key_F4:
+        reject();
+        return true;
+    case Qt::Key_F5:
+        BtnSaveClick();
+        return true;
+    case Qt::Key_Delete:
+        BtndeleteClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace zv::counter
