@@ -85,6 +85,7 @@ RankingForm::RankingForm(const RankingSetup &setup, QWidget *parent) : GridListF
     BtnSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BtnSearch->setToolTip(setup.hint);
     BtnSearch->setAutoDefault(false);
+    BtnSearch->setFixedSize(28, 24);
     row->addWidget(Label1);
     row->addWidget(EdtIndex);
     row->addWidget(Label2);

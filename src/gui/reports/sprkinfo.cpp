@@ -55,7 +55,7 @@ Tfrmsprkinfo::Tfrmsprkinfo(QWidget *parent) : QueryForm(parent)
         col("djh", "单据号", 120, ColumnKind::Text, FooterKind::Label, QStringLiteral("单据合计：")),
         col("djlx", "单据类型", 80, ColumnKind::Text, FooterKind::Count),
         col("kdrq", "开单日期", 90, ColumnKind::Date),
-        col("ghs", "供货商名称", 120),
+        col("ghs", "供货商名称", 180),
         col("spid", "商品编号", 80),
         col("spmc", "商品名称", 130),
         col("sptm", "条形码", 110),
