@@ -1,5 +1,6 @@
 #include "reports/commands.h"
 
+#include "reports/querycommands.h"
 #include "util/commandregistry.h"
 
 namespace zv::reports
@@ -65,6 +66,7 @@ void registerCommands()
     registerCommand(menuCommand("Menu_tj_zhtj", QStringLiteral("综合统计(&Z)"), QStringLiteral("tjcx_zhtj"),
                                 QStringLiteral("Tfrmzhtj")),
                     nullptr);
+    registerQueryOpeners();
 }
 
 } // namespace zv::reports

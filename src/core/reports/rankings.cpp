@@ -1,0 +1,176 @@
+#include "reports/rankings.h"
+
+#include "util/clock.h"
+#include "util/sql.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace zv::reports
+{
+namespace
+{
+
+// One ranking: its grouped select, the ranked sum and where its rows come from.
+struct Shape {
+    QString columns; // the result columns, sums included
+    QString from;    // tables and joins
+    QString saved;   // condition every counted row meets; empty: none
+    QString groupBy;
+    QString rankedSum;
+    QString periodColumn;
+    QString cardColumn; // member rankings: the card number of the ranked table
+};
+
+// Member rows join their member by card number with a left join: a card
+// changed since keeps its rows under the stored number, with empty member columns.
+Shape shapeOf(RankingKind kind)
+{
+    switch (kind) {
+    case RankingKind::GoodsSold:
+        return {QStringLiteral("xfsp.spid, xfsp.spmc, coalesce(splb.lb_name, '') as lb_name, sum(xfsp.sl) as sl, "
+                               "sum(xfsp.hjje) as zje"),
+                QStringLiteral("xfsp left join splb on xfsp.lbid=splb.id"),
+                QString(),
+                QStringLiteral("xfsp.spid, xfsp.spmc, splb.lb_name"),
+                QStringLiteral("sum(xfsp.sl)"),
+                QStringLiteral("xfsp.xfrq"),
+                QString()};
+    case RankingKind::MemberSpending:
+        return {QStringLiteral("xfxx.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb, sum(xfxx.xfje) as xfzje, "
+                               "sum(xfxx.xj) as xjzje, sum(xfxx.czk) as czkzje"),
+                QStringLiteral("xfxx left join hyxx on xfxx.hykh=hyxx.hykh"),
+                QString(),
+                QStringLiteral("xfxx.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb"),
+                QStringLiteral("sum(xfxx.xfje)"),
+                QStringLiteral("xfxx.xfrq"),
+                QStringLiteral("xfxx.hykh")};
+    case RankingKind::GoodsRedeemed:
+        // Lines of a redemption never completed have no jfid: they count nowhere.
+        return {QStringLiteral("jifen.spid, jifen.spmc, sum(jifen.sl) as sl, sum(jifen.zjf) as dhzjf"),
+                QStringLiteral("jifen"),
+                QStringLiteral("coalesce(jifen.jfid, '')<>''"),
+                QStringLiteral("jifen.spid, jifen.spmc"),
+                QStringLiteral("sum(jifen.sl)"),
+                QStringLiteral("jifen.jfid"),
+                QString()};
+    case RankingKind::MemberRedemption:
+        return {QStringLiteral("jifen.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb, sum(jifen.sl) as sl, "
+                               "sum(jifen.zjf) as dhzjf"),
+                QStringLiteral("jifen left join hyxx on jifen.hykh=hyxx.hykh"),
+                QStringLiteral("coalesce(jifen.jfid, '')<>''"),
+                QStringLiteral("jifen.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb"),
+                QStringLiteral("sum(jifen.zjf)"),
+                QStringLiteral("jifen.jfid"),
+                QStringLiteral("jifen.hykh")};
+    case RankingKind::MemberRecharge:
+        return {QStringLiteral("chongzhi.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb, sum(chongzhi.czje) as czzje, "
+                               "sum(chongzhi.yhje) as yhzje"),
+                QStringLiteral("chongzhi left join hyxx on chongzhi.hykh=hyxx.hykh"),
+                QString(),
+                QStringLiteral("chongzhi.hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb"),
+                QStringLiteral("sum(chongzhi.czje)"),
+                QStringLiteral("chongzhi.czid"),
+                QStringLiteral("chongzhi.hykh")};
+    }
+    return {};
+}
+
+// rank() gives groups of equal sums one place, so "place <= N" keeps every
+// group tied with the Nth, as a top-N selection should. The sums sort
+// descending with groups of no sum last; the order among equals is the groups'.
+criteria::SqlText ranked(const Shape &s, const QStringList &conditions, const QVariantList &binds, int places)
+{
+    QString sql = QStringLiteral("select * from (select ") + s.columns + QStringLiteral(", rank() over (order by ") +
+                  s.rankedSum + QStringLiteral(" desc nulls last) as place from ") + s.from;
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    sql += QStringLiteral(" group by ") + s.groupBy + QStringLiteral(") where place<=? order by place, ") +
+           s.groupBy.section(QLatin1Char(','), 0, 0).section(QLatin1Char('.'), 1).trimmed();
+    QVariantList all = binds;
+    all << places;
+    return {sql, all};
+}
+
+} // namespace
+
+bool isGoodsRanking(RankingKind kind)
+{
+    return kind == RankingKind::GoodsSold || kind == RankingKind::GoodsRedeemed;
+}
+
+criteria::SqlText RankingStatement(RankingKind kind, int places)
+{
+    const Shape s = shapeOf(kind);
+    QStringList conditions;
+    if (!s.saved.isEmpty())
+        conditions << s.saved;
+    return ranked(s, conditions, {}, std::max(places, 1));
+}
+
+criteria::SqlText RankingFilterStatement(RankingKind kind, const RankingFilter &f)
+{
+    const Shape s = shapeOf(kind);
+    QStringList conditions;
+    QVariantList binds;
+    if (!s.saved.isEmpty())
+        conditions << s.saved;
+    conditions << s.periodColumn + QStringLiteral(" between ? and ?");
+    binds << dateText(f.from) + QStringLiteral(" 00:00:00") << dateText(f.to) + QStringLiteral(" 23:59:59");
+    const QString table = s.groupBy.section(QLatin1Char('.'), 0, 0);
+    if (isGoodsRanking(kind)) {
+        const QString spid = f.spid.trimmed();
+        const QString spmc = f.spmc.trimmed();
+        if (spid.isEmpty() && spmc.isEmpty())
+            conditions << table + QStringLiteral(".spmc is not null");
+        if (!spid.isEmpty()) {
+            conditions << table + QStringLiteral(".spid=?");
+            binds << spid;
+        }
+        if (!spmc.isEmpty()) {
+            conditions << table + QStringLiteral(".spmc like ? escape '\\'");
+            binds << QStringLiteral("%") + likeEscape(spmc) + QStringLiteral("%");
+        }
+    } else {
+        const QString hykh = f.hykh.trimmed();
+        const QString hyxm = f.hyxm.trimmed();
+        const QString hyklx = f.hyklx.trimmed();
+        const QString hykjb = f.hykjb.trimmed();
+        if (hykh.isEmpty() && hyxm.isEmpty() && hyklx.isEmpty() && hykjb.isEmpty())
+            conditions << s.cardColumn + QStringLiteral(" is not null");
+        const std::pair<QString, QString> exact[] = {{s.cardColumn, hykh},
+                                                     {QStringLiteral("hyxx.hyxm"), hyxm},
+                                                     {QStringLiteral("hyxx.hyklx"), hyklx},
+                                                     {QStringLiteral("hyxx.hykjb"), hykjb}};
+        for (const auto &[column, value] : exact) {
+            if (value.isEmpty())
+                continue;
+            conditions << column + QStringLiteral("=?");
+            binds << value;
+        }
+    }
+    return ranked(s, conditions, binds, FilterPlaces);
+}
+
+RankCount ParseRankCount(const QString &typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty())
+        return {RankCountCheck::Empty, 0};
+    for (const QChar c : t)
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return {RankCountCheck::Invalid, 0};
+    // Leading zeros are a number all the same ("00" is 0, "007" is 7).
+    qsizetype first = 0;
+    while (first < t.size() - 1 && t[first] == QLatin1Char('0'))
+        ++first;
+    const QString digits = t.mid(first);
+    if (digits.size() > 9)
+        return {RankCountCheck::Invalid, 0};
+    const int n = digits.toInt();
+    if (n == 0)
+        return {RankCountCheck::Zero, 0};
+    return {RankCountCheck::Ok, n};
+}
+
+} // namespace zv::reports

@@ -1,0 +1,27 @@
+#pragma once
+#include "reports/consumptionqueries.h"
+#include "util/criteriasearch.h"
+
+#include <functional>
+
+namespace zv::reports
+{
+
+// The search dialog of a consumption query: its criteria by field of the
+// owner's list (or listed first), and the statement from the query's own rules.
+class ConsumptionSearchDialog : public CriteriaSearchDialog
+{
+    Q_OBJECT
+public:
+    using Builder = std::function<criteria::SqlText(const criteria::SearchInput &)>;
+    ConsumptionSearchDialog(QueryForm &owner, const QString &groupCaption, const QList<FieldCriterion> &criteria,
+                            Builder builder, QWidget *parent = nullptr);
+
+protected:
+    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+
+private:
+    Builder m_builder;
+};
+
+} // namespace zv::reports
