@@ -3,7 +3,7 @@
 // committed operation is there whole and the interrupted one wholly or not at
 // all, and that the ledgers agree with their histories.
 //
-//   zv_crash_test [--kills N] [--copies N] [--seed S] [--keep]
+//   zv_crash_test [--kills N] [--copies N] [--seed S] [--keep] [--self-check]
 //
 // --kills: kills of the random run (ZV_CRASH_KILLS overrides; 0 skips it);
 // --copies: kills inside the commit of each kind of line copy (receipt,
@@ -27,6 +27,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMap>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -443,6 +445,7 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
           QStringLiteral("member.add"), QStringLiteral("member.add")});
     Totals totals;
     qint64 parts = 0;
+    QMap<QString, int> insideOperation; // kills that interrupted an announced operation, by its name
     for (qint64 k = 0; k < kills; ++k) {
         const qint64 firstId = readJournal(journalPath(folder)).lastId + 1;
         Child c = spawn({QStringLiteral("child"), folder, QString::number(rng.generate()), QString::number(firstId)});
@@ -462,7 +465,10 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
         for (const JournalEntry &e : j.entries)
             if (e.id >= firstId && e.state == JournalEntry::Committed)
                 ++totals.committed;
-        totals.add(checkFiles(folder, j, firstId, inFlightSince(j, firstId)), where);
+        const qint64 interrupted = inFlightSince(j, firstId);
+        if (interrupted != 0)
+            ++insideOperation[j.entries.back().name];
+        totals.add(checkFiles(folder, j, firstId, interrupted), where);
         openAndBook(folder, rng, totals, where);
         ++totals.committed;
         removeBackups(folder, &parts);
@@ -470,6 +476,15 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
             break;
     }
     report("random operations", totals, timer.elapsed() / 1000.0);
+    QStringList inside;
+    int insideTotal = 0;
+    for (auto it = insideOperation.cbegin(); it != insideOperation.cend(); ++it) {
+        inside << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        insideTotal += it.value();
+    }
+    say(QStringLiteral("  %1 kills interrupted an operation between its announcement and its journal entry: %2")
+            .arg(insideTotal)
+            .arg(inside.join(QStringLiteral(", "))));
     if (parts > 0)
         say(QStringLiteral("  note: %1 unfinished backup files (*.part) remain in the backup folder").arg(parts));
     return totals.violations.isEmpty();
@@ -544,6 +559,95 @@ bool copyKills(const QString &kind, qint64 kills, quint32 seedValue, bool keep)
     return totals.violations.isEmpty();
 }
 
+// The checks must see what they are meant to see: a shop built by the
+// operations without kills passes them all, and each fault written into it
+// by hand is reported by the invariant that looks after it.
+bool selfCheck(quint32 seedValue, qint64 operationCount)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QRandomGenerator rng(seedValue);
+    seed(folder, rng,
+         {QStringLiteral("goods.save"), QStringLiteral("goods.save"), QStringLiteral("member.add"),
+          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
+          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add")});
+    QHash<QString, int> done, refused;
+    {
+        TDM dm(folder);
+        JournalWriter journal(journalPath(folder));
+        OpContext ctx{dm.ADOC1(),           folder,   &rng, readJournal(journalPath(folder)).lastId + 1,
+                      texts::Administrator, Computer, {}};
+        for (qint64 n = 0; n < operationCount; ++n)
+            runOne(ctx, journal);
+        Clock::reset();
+    }
+    const Journal j = readJournal(journalPath(folder));
+    for (const JournalEntry &e : j.entries)
+        ++(e.state == JournalEntry::Committed ? done : refused)[e.name];
+    Totals totals;
+    totals.add(checkFiles(folder, j, 0, 0), QStringLiteral("without kills"));
+    for (const Operation &op : operations())
+        if (done.value(QString::fromLatin1(op.name)) == 0)
+            totals.violations << QStringLiteral("%1 never committed in %2 operations").arg(op.name).arg(operationCount);
+
+    struct Fault {
+        const char *invariant;
+        const char *sql;
+    };
+    const Fault faults[] = {
+        {"member ledgers", "update hyxx set hyjf=hyjf+10000 where id=(select max(id) from hyxx where hyjf>0)"},
+        {"member ledgers",
+         "update hyxx set knye_cs=knye_cs+1 where id=(select max(id) from hyxx where hyklx<>'折扣卡')"},
+        {"member ledgers", "update hyxx set czcs=czcs+1 where id=(select max(id) from hyxx where hyklx<>'折扣卡')"},
+        {"member ledgers", "update jifen set zjf=zjf+10000 where ID=(select max(ID) from jifen where jfid<>'')"},
+        {"stock", "update kcxx set kcsl=kcsl+1 where ID=(select max(ID) from kcxx)"},
+        {"stock", "update sprkinfo set rksl=rksl-1 where id=(select max(id) from sprkinfo)"},
+        {"documents", "delete from spzhd where id=(select max(id) from spzhd)"},
+        {"documents", "update rkd set yf=yf+100 where id=(select max(id) from rkd)"},
+        {"documents", "update thd set wtje=wtje+100 where id=(select max(id) from thd)"},
+        {"documents", "update ghsyfyt set wfje=wfje+1 where id=(select max(id) from ghsyfyt)"},
+        {"documents", "update rkinfo set zje=zje+1 where id=(select max(id) from rkinfo where rkrq<>'')"},
+        {"documents", "delete from ghsyfkinfo where id=(select max(id) from ghsyfkinfo)"},
+        {"picked lines",
+         "insert into templssp (spid, sptm) select spid, sptm from rkinfo where sptm like 'T%' limit 1"},
+        {"picked lines", "insert into jifen (hykh, sptm) select hykh, sptm from jifen where sptm like 'T%' limit 1"},
+        {"journal", "delete from rzinfo where id=(select max(id) from rzinfo)"},
+        {"journal", "insert into rzinfo (rzsj) values ('2030-12-31 23:59:59')"},
+        {"journal", "insert into szjl (szid) select rzsj from rzinfo where id=(select max(id) from rzinfo)"},
+    };
+    for (const Fault &fault : faults) {
+        Findings f;
+        try {
+            CheckConnection c(folder);
+            execSql(c.db(), QStringLiteral("begin"));
+            const int changed = runQuery(c.db(), QString::fromUtf8(fault.sql)).numRowsAffected();
+            const CheckInput in{c.db(), &j.entries, 0};
+            for (const Invariant &inv : invariants())
+                if (qstrcmp(inv.name, fault.invariant) == 0)
+                    inv.check(in, f);
+            execSql(c.db(), QStringLiteral("rollback"));
+            if (changed <= 0)
+                totals.violations << QStringLiteral("the shop has nothing for: ") + QString::fromUtf8(fault.sql);
+        } catch (const std::exception &e) {
+            totals.violations << QString::fromUtf8(e.what());
+        }
+        totals.checks += f.checks;
+        if (f.violations.isEmpty())
+            totals.violations
+                << QStringLiteral("%1 did not see: %2").arg(fault.invariant, QString::fromUtf8(fault.sql));
+    }
+    totals.add(checkFiles(folder, j, 0, 0), QStringLiteral("after the faults were taken back"));
+    QStringList counts;
+    for (const Operation &op : operations())
+        counts << QStringLiteral("%1 %2/%3")
+                      .arg(op.name)
+                      .arg(done.value(QString::fromLatin1(op.name)))
+                      .arg(refused.value(QString::fromLatin1(op.name)));
+    say(QStringLiteral("committed/refused without kills: ") + counts.join(QStringLiteral(", ")));
+    report("checks against known faults", totals, 0);
+    return totals.violations.isEmpty();
+}
+
 qint64 option(const QStringList &args, const QString &name, const char *env, qint64 fallback)
 {
     if (!qEnvironmentVariableIsEmpty(env))
@@ -581,6 +685,8 @@ int main(int argc, char **argv)
     const bool keep = args.contains(QStringLiteral("--keep"));
     say(QStringLiteral("seed %1").arg(seedValue));
     bool ok = true;
+    if (args.contains(QStringLiteral("--self-check")))
+        ok = selfCheck(seedValue, option(args, QStringLiteral("--operations"), "ZV_CRASH_OPERATIONS", 600)) && ok;
     if (kills > 0)
         ok = randomRun(kills, seedValue, keep) && ok;
     for (const QString &kind : {QStringLiteral("receipt"), QStringLiteral("return"), QStringLiteral("gift")})

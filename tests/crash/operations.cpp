@@ -245,24 +245,23 @@ Outcome copyGifts(OpContext &c)
 
 Outcome redeem(OpContext &c)
 {
-    QSqlQuery q = runQuery(c.db, QStringLiteral("select jfid_bak, hykh from jifen where coalesce(jfid, '')='' "
-                                                "order by ID limit 1"));
-    if (!q.next())
+    QSqlQuery q = runQuery(c.db, QStringLiteral("select distinct jfid_bak, hykh from jifen where coalesce(jfid, '')='' "
+                                                "order by 1"));
+    QList<std::pair<QString, QString>> batches;
+    while (q.next())
+        batches.append({q.value(0).toString(), q.value(1).toString()});
+    if (batches.isEmpty())
         return Outcome::Skipped;
-    const QString batch = q.value(0).toString();
-    const QString card = q.value(1).toString();
+    const auto [batch, card] = batches.at(c.below(batches.size()));
     c.announce(stamps({{"rzinfo", 1}, {"hyjfinfo", 1}}));
-    if (points::SaveRedemption(c.db, batch, card, c.czy).saved())
-        return Outcome::Committed;
-    return Outcome::Refused;
+    return points::SaveRedemption(c.db, batch, card, c.czy).saved() ? Outcome::Committed : Outcome::Refused;
 }
 
 // A batch the member cannot pay for is given up, as the window's deletion does.
 Outcome discardBatch(OpContext &c)
 {
-    const QString batch =
-        scalar(c.db, QStringLiteral("select jfid_bak from jifen where coalesce(jfid, '')='' order by ID limit 1"))
-            .toString();
+    const QString batch = c.pickOne(
+        column(c.db, QStringLiteral("select distinct jfid_bak from jifen where coalesce(jfid, '')='' order by 1")));
     if (batch.isEmpty() || !c.chance(30))
         return Outcome::Skipped;
     c.announce({});
