@@ -611,6 +611,8 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
         {"picked lines",
          "insert into templssp (spid, sptm) select spid, sptm from rkinfo where sptm like 'T%' limit 1"},
         {"picked lines", "insert into jifen (hykh, sptm) select hykh, sptm from jifen where sptm like 'T%' limit 1"},
+        {"picked lines", "update rkinfo set rkrq='' where id=(select max(id) from rkinfo where rkrq<>'')"},
+        {"picked lines", "insert into jifen (jfid, jfid_bak) select '', jfid_bak from jifen where jfid<>'' limit 1"},
         {"journal", "delete from rzinfo where id=(select max(id) from rzinfo)"},
         {"journal", "insert into rzinfo (rzsj) values ('2030-12-31 23:59:59')"},
         {"journal", "insert into szjl (szid) select rzsj from rzinfo where id=(select max(id) from rzinfo)"},

@@ -163,6 +163,18 @@ void pickedLinesOnce(const CheckInput &in, Findings &f)
         for (const QVariantList &r :
              rows(in.db, QStringLiteral("select sptm from %1 where sptm like 'T%'").arg(QLatin1String(table))))
             places[r.at(0).toString()] << QString::fromLatin1(what);
+    // A document or batch is saved with all its lines: none of them may still wait.
+    const char *const halfSaved[] = {
+        "select distinct rkid from rkinfo where coalesce(rkrq, '')='' and rkid in (select rkid from rkd)",
+        "select distinct thid from thinfo where coalesce(thrq, '')='' and thid in (select thid from thd)",
+        "select distinct jfid_bak from jifen where coalesce(jfid, '')='' and jfid_bak in "
+        "(select jfid_bak from jifen where coalesce(jfid, '')<>'')",
+    };
+    for (const char *sql : halfSaved) {
+        const Rows found = rows(in.db, QString::fromLatin1(sql));
+        f.expect(found.isEmpty(),
+                 QStringLiteral("%1 is saved and has lines still pending").arg(found.value(0).value(0).toString()));
+    }
     for (auto it = places.cbegin(); it != places.cend(); ++it)
         f.expect(it.value().size() == 1,
                  QStringLiteral("line %1 is %2").arg(it.key(), it.value().join(QStringLiteral(" and "))));
