@@ -181,7 +181,6 @@ struct RawStartup {
 RawStartup rawStartup(const QString &folder, int runs)
 {
     const std::string main = shopMainFile(folder).toStdString();
-    const std::string scratch = QDir(folder).filePath(QStringLiteral("temp.db")).toStdString();
     std::unique_ptr<SqliteFile> db;
     auto readAll = [](Statement &s) {
         while (s.step()) {
@@ -193,7 +192,6 @@ RawStartup rawStartup(const QString &folder, int runs)
         db = std::make_unique<SqliteFile>(main);
         db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA synchronous=FULL");
-        db->exec("ATTACH DATABASE '" + scratch + "' AS scratch");
         Statement s = db->prepare("SELECT czy FROM operator ORDER BY id");
         readAll(s);
     });

@@ -5,7 +5,7 @@
 //   gen_shop --check FILE.db
 //   gen_shop --digest
 //
-// OUT.db is created with the program's schema; temp.db is written beside it.
+// OUT.db is created with the program's schema.
 // The program opens its folder when the file is named zvmember.db.
 #include "genshop.h"
 #include "shopchecks.h"

@@ -144,7 +144,7 @@ TEST_F(GeneratedShop, OpensInTheProgramsDataModuleWithItsSchema)
         EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA user_version")).toInt(), schema::Version);
         EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
         EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from xfxx")).toLongLong(), counts.bills);
-        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from scratch.tempxfsp")).toLongLong(), 0);
+        EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from tempxfsp")).toLongLong(), 0);
         EXPECT_EQ(scalar(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 }

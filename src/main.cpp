@@ -1,4 +1,5 @@
 #include "app/main.h"
+#include "app/backup.h"
 #include "app/singleinstance.h"
 #include "app/subsystems.h"
 #include "util/logfile.h"
@@ -43,6 +44,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     zv::DM = dm.get();
+    try {
+        // A backup or restore cut short by a kill or a power cut left its
+        // unfinished copy behind.
+        zv::RemoveUnfinishedCopies(*dm);
+    } catch (const std::exception &) {
+        // Leftovers are removed again before the next backup.
+    }
     zv::registerSubsystems();
 
     int rc = 0;

@@ -561,10 +561,10 @@ void createOwnerOnlyFile(const QString &path)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void createWithSchema(const QString &path, bool scratch)
+void createWithSchema(const QString &path)
 {
     createOwnerOnlyFile(path);
-    const QString name = QStringLiteral("gen_shop_%1").arg(scratch ? 1 : 0);
+    const QString name = QStringLiteral("gen_shop_main");
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -573,10 +573,7 @@ void createWithSchema(const QString &path, bool scratch)
         // As the program's data module sets a new file up.
         execSql(db, QStringLiteral("PRAGMA journal_mode=WAL"));
         execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
-        if (scratch)
-            schema::createScratchDatabase(db);
-        else
-            schema::createMainDatabase(db);
+        schema::createMainDatabase(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -591,8 +588,7 @@ void Generator::createFiles()
     const QString scratch = QDir(info.absolutePath()).filePath(QStringLiteral("temp.db"));
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(scratch + suffix);
-    createWithSchema(m_mainFile, false);
-    createWithSchema(scratch, true);
+    createWithSchema(m_mainFile);
 }
 
 void Generator::prepareDays()
@@ -2228,7 +2224,7 @@ std::string ShopDigest()
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const QStringList *list : {&schema::mainTableStatements(), &schema::mainIndexStatements(),
-                                    &schema::mainSeedStatements(), &schema::scratchStatements()})
+                                    &schema::mainSeedStatements(), &schema::pendingStatements()})
         for (const QString &statement : *list)
             hash.addData(statement.toUtf8());
     hash.addData(QByteArray::number(schema::Version));

@@ -60,8 +60,8 @@ constexpr int GeneratorRevision = 2;
 // of GeneratorRevision: a kept shop made under another digest is out of date.
 std::string ShopDigest();
 
-// Writes the shop into mainFile, which must not exist, and the scratch file
-// temp.db beside it (replaced when present). The file is created by the
+// Writes the shop into mainFile, which must not exist (an old scratch file
+// temp.db beside it is removed). The file is created by the
 // program's schema code and left as the program keeps it (WAL, every index).
 // Throws std::runtime_error on failure.
 ShopCounts GenerateShop(const QString &mainFile, const ShopOptions &options);

@@ -333,6 +333,65 @@ QString AutomaticBackupFolder(const BaseSet &set, const QString &dataFolder)
     return DefaultBackupFolder(dataFolder);
 }
 
+namespace
+{
+
+// Copies this process is writing now; a cleanup waits for none of them and
+// leaves every file alone while one is in progress.
+std::atomic<int> copiesInProgress{0};
+
+class CopyInProgress
+{
+public:
+    CopyInProgress() { ++copiesInProgress; }
+    ~CopyInProgress() { --copiesInProgress; }
+    CopyInProgress(const CopyInProgress &) = delete;
+    CopyInProgress &operator=(const CopyInProgress &) = delete;
+};
+
+const QStringList &unfinishedPatterns()
+{
+    static const QStringList patterns = [] {
+        QStringList out;
+        for (const QString &base : {QStringLiteral("*.bak.??????.part"), QStringLiteral("zvmember_restore_??????.tmp")})
+            for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+                out << base + QLatin1String(suffix);
+        return out;
+    }();
+    return patterns;
+}
+
+} // namespace
+
+int RemoveUnfinishedCopies(const QString &folder)
+{
+    if (folder.isEmpty() || copiesInProgress.load() > 0)
+        return 0;
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString &name : dir.entryList(unfinishedPatterns(), QDir::Files | QDir::Hidden | QDir::System))
+        if (QFile::remove(dir.filePath(name)))
+            ++removed;
+    return removed;
+}
+
+int RemoveUnfinishedCopies(const TDM &dm)
+{
+    const BaseSet set = ReadBaseSet(dm.ADOC1());
+    QStringList folders{dm.folder(), DefaultBackupFolder(dm.folder()), ProposedBackupFolder(set, dm.folder()),
+                        AutomaticBackupFolder(set, dm.folder())};
+    QSet<QString> seen;
+    int removed = 0;
+    for (const QString &folder : folders) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || seen.contains(canonical))
+            continue;
+        seen.insert(canonical);
+        removed += RemoveUnfinishedCopies(canonical);
+    }
+    return removed;
+}
+
 bool TransactionOpen(const QSqlDatabase &db)
 {
     return sqlite3_get_autocommit(detail::handleOf(db)) == 0;
@@ -398,6 +457,7 @@ void moveIntoPlace(const QString &staged, const QString &target)
 
 void CopyLiveDatabase(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep)
 {
+    const CopyInProgress writing;
     const QString staged = stageLiveCopy(db, target, progress, pagesPerStep);
     try {
         moveIntoPlace(staged, target);
@@ -417,6 +477,9 @@ QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &requ
 
     const QString file = BackupFileName(request.folder, moment);
     const QString when = momentText(moment);
+    // What an earlier backup into this folder left unfinished goes first.
+    RemoveUnfinishedCopies(QFileInfo(file).absolutePath());
+    const CopyInProgress writing;
     // The copy carries its own backup time: a database restored from it then
     // knows when its backup was made.
     const QString staged = stageLiveCopy(db, file, progress, pagesPerStep, [&](const QSqlDatabase &copy) {
@@ -447,6 +510,7 @@ AutomaticBackupResult RunAutomaticBackup(const QSqlDatabase &db, const QString &
         return {AutomaticBackupResult::Postponed, {}};
     const QString folder = AutomaticBackupFolder(set, dataFolder);
     QDir().mkpath(folder);
+    RemoveUnfinishedCopies(folder);
     const QString file = BackupFileName(folder, Clock::now());
     CopyLiveDatabase(db, file, progress);
     return {AutomaticBackupResult::Written, file};
@@ -471,6 +535,8 @@ RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const QString &czy
         throw UserError(QStringLiteral("不能用正在使用的数据库文件恢复数据。"));
     if (!dm.isConnected())
         dm.connect();
+    RemoveUnfinishedCopies(dm.folder());
+    const CopyInProgress writing;
 
     // Everything is prepared on a staging copy, so the chosen file is only read
     // and the main file is touched once, by one complete copy.

@@ -96,4 +96,14 @@ struct RestoreResult {
 RestoreResult RestoreDatabase(TDM &dm, const QString &chosen, const QString &czy, const CopyProgress &progress = {},
                               int pagesPerStep = BackupPagesPerStep);
 
+// Removes what a backup or restore cut short (killed, power lost) left behind
+// in folder: the unfinished copy "<name>.bak.XXXXXX.part" and the restore's
+// staging file "zvmember_restore_XXXXXX.tmp", with their side files. Complete
+// backups and kept files are never touched, nor a copy this process is
+// writing at the moment. Returns the number of files removed.
+int RemoveUnfinishedCopies(const QString &folder);
+// The same for every folder the program writes copies into: the data folder,
+// the default backup folder and the chosen one (BackPath). At start-up.
+int RemoveUnfinishedCopies(const TDM &dm);
+
 } // namespace zv

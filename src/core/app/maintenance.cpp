@@ -56,12 +56,10 @@ void CompactDatabases(TDM &dm, const KeepCompacting &keepGoing)
     {
         CompactionWatch watch(detail::handleOf(db), keepGoing);
         execSql(db, QStringLiteral("VACUUM main"));
-        execSql(db, QStringLiteral("VACUUM scratch"));
     }
     // In WAL mode the rewritten pages sit in the -wal file until a checkpoint;
     // only then does the main file shrink.
     execSql(db, QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
-    execSql(db, QStringLiteral("PRAGMA scratch.wal_checkpoint(TRUNCATE)"));
 }
 
 // ---- data initialisation ----

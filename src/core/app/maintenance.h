@@ -18,11 +18,11 @@ class TDM;
 // the compaction, which then leaves that file as it was.
 using KeepCompacting = std::function<bool()>;
 
-// Compacts both files in place (VACUUM of the main file, then of the attached
-// scratch file) and folds their -wal files back. The connection is closed and
-// opened again first, which ends every statement other windows still hold
-// open, as a compaction needs. VACUUM rewrites a file in one transaction, so a
-// failure at any point leaves that file whole; the connection is open again
+// Compacts the database file in place (VACUUM) and folds its -wal file back.
+// The connection is closed and opened again first, which ends every statement
+// other windows still hold open, as a compaction needs. VACUUM rewrites the
+// file in one transaction, so a failure at any point leaves it whole; the
+// connection is open again
 // afterwards whatever happened. Throws DbError on failure.
 void CompactDatabases(TDM &dm, const KeepCompacting &keepGoing = {});
 

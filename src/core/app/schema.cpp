@@ -10,6 +10,7 @@
 #include "util/sql.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace zv::schema
 {
@@ -47,13 +48,13 @@ const std::vector<const Part *> &parts()
 // 1. Freeze the version that is about to be left, if tests/data has no
 //    schema_v<Version>.sql yet: run
 //      zv_core_tests --gtest_also_run_disabled_tests --gtest_filter=SchemaUpgrade.DISABLED_FreezeThisVersion
-//    and commit the two files it writes (main and scratch file).
+//    and commit the file it writes.
 // 2. Change the subsystem's schema part (src/core/<subsystem>/schema.cpp) so
 //    that a new file gets the new table, column, index or seed row. A column
 //    added to an existing table goes last in its CREATE TABLE statement, where
 //    ALTER TABLE ... ADD COLUMN puts it in an old file.
 // 3. Raise Version in schema.h by one.
-// 4. Add one entry below, {Version - 1, main, scratch}: functions that bring a
+// 4. Add one entry below, {Version - 1, step}: a function that brings a
 //    file of the old version to the new one with the same statements (a
 //    subsystem keeps them beside its part, e.g. members::upgradeToVersion2).
 //    They run inside the upgrade's one transaction; they never rebuild seed
@@ -65,7 +66,8 @@ const std::vector<const Part *> &parts()
 const std::vector<UpgradeStep> &upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
-        {1, goods::upgradeToVersion2, {}},
+        {1, goods::upgradeToVersion2},
+        {2, upgradeToVersion3},
     };
     return steps;
 }
@@ -82,9 +84,9 @@ const QStringList &mainIndexStatements()
     return list;
 }
 
-const QStringList &scratchStatements()
+const QStringList &pendingStatements()
 {
-    static const QStringList list = joined(&Part::scratchStatements);
+    static const QStringList list = joined(&Part::pendingStatements);
     return list;
 }
 
@@ -100,10 +102,42 @@ const QStringList &mainTableNames()
     return list;
 }
 
-const QStringList &scratchTableNames()
+const QStringList &pendingTableNames()
 {
-    static const QStringList list = joined(&Part::scratchTableNames);
+    static const QStringList list = joined(&Part::pendingTableNames);
     return list;
+}
+
+void upgradeToVersion3(const QSqlDatabase &db)
+{
+    for (const QString &s : pendingStatements())
+        execSql(db, s);
+    const QString scratch = QString::fromLatin1(RetiredScratchSchema);
+    const bool attached =
+        scalar(db, QStringLiteral("select count(*) from pragma_database_list where name=?"), {scratch}).toInt() > 0;
+    if (!attached)
+        return;
+    // The lines still pending in the old scratch file keep their row keys, so
+    // that the AUTOINCREMENT counters go on from them.
+    for (const QString &table : pendingTableNames()) {
+        QStringList common;
+        QSqlQuery columns =
+            runQuery(db, QStringLiteral("select name from pragma_table_info(?, 'main') order by cid"), {table});
+        while (columns.next()) {
+            const QString column = columns.value(0).toString();
+            if (scalar(db, QStringLiteral("select count(*) from pragma_table_info(?, ?) where name=?"),
+                       {table, scratch, column})
+                    .toInt() > 0)
+                common << column;
+        }
+        if (common.isEmpty())
+            continue; // the old file lacks the table: nothing to carry over
+        // Names from the schema and constants only, never typed text.
+        const QString list = common.join(QStringLiteral(", "));
+        execSql(
+            db,
+            QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1 order by rowid").arg(table, list, scratch));
+    }
 }
 
 int fileVersion(const QSqlDatabase &db)
@@ -118,6 +152,8 @@ void createMainDatabase(const QSqlDatabase &db)
         execSql(db, s);
     for (const QString &s : mainIndexStatements())
         execSql(db, s);
+    for (const QString &s : pendingStatements())
+        execSql(db, s);
     for (const Part *p : parts()) {
         for (const QString &s : p->mainSeeds)
             execSql(db, s);
@@ -128,16 +164,7 @@ void createMainDatabase(const QSqlDatabase &db)
     tx.commit();
 }
 
-void createScratchDatabase(const QSqlDatabase &db)
-{
-    Transaction tx(db);
-    for (const QString &s : scratchStatements())
-        execSql(db, s);
-    setVersion(db, Version);
-    tx.commit();
-}
-
-void checkVersion(const QSqlDatabase &db, const QString &fileName, File file)
+void checkVersion(const QSqlDatabase &db, const QString &fileName)
 {
     const int version = fileVersion(db);
     if (version > Version)
@@ -161,9 +188,8 @@ void checkVersion(const QSqlDatabase &db, const QString &fileName, File file)
             throw DbError(QStringLiteral("数据库文件“%1”无法从版本 %2 升级：缺少升级步骤。")
                               .arg(QFileInfo(fileName).fileName())
                               .arg(v));
-        const auto &apply = file == File::Main ? step->main : step->scratch;
-        if (apply)
-            apply(db);
+        if (step->main)
+            step->main(db);
     }
     setVersion(db, Version);
     tx.commit();

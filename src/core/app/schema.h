@@ -6,15 +6,15 @@
 #include <functional>
 #include <vector>
 
-// The schema of both database files: every subsystem's part, created in one
-// order, and the version kept in each file (PRAGMA user_version) with the
+// The schema of the database file: every subsystem's part, created in one
+// order, and the version kept in the file (PRAGMA user_version) with the
 // steps that bring an older file up to it.
 namespace zv::schema
 {
 
 // Version kept in the file. Raise it with each change of the tables and add
 // the step that brings an older file up to it (see upgradeSteps() in schema.cpp).
-constexpr int Version = 2;
+constexpr int Version = 3;
 
 // The subsystems' parts in creation order: app, members, goods, counter, points, reports.
 const std::vector<const Part *> &parts();
@@ -24,32 +24,34 @@ const std::vector<const Part *> &parts();
 const QStringList &mainTableStatements();
 // CREATE [UNIQUE] INDEX statements of the main file.
 const QStringList &mainIndexStatements();
-// CREATE TABLE and CREATE INDEX statements of the scratch file temp.db (unqualified names).
-const QStringList &scratchStatements();
+// CREATE TABLE and CREATE INDEX statements of the pending-line tables, created
+// in the main file after every part's tables and indexes.
+const QStringList &pendingStatements();
 // INSERT statements of the seed rows of a new main file. The administrator's
 // `pass` is left empty here: createMainDatabase stores the enciphered initial password.
 const QStringList &mainSeedStatements();
 const QStringList &mainTableNames();
-const QStringList &scratchTableNames();
-
-enum class File { Main, Scratch };
+const QStringList &pendingTableNames();
 
 // One step of the upgrade: brings a file of version `from` to version from + 1.
-// Either function may be empty when that file does not change.
 struct UpgradeStep {
     int from;
     std::function<void(const QSqlDatabase &)> main;
-    std::function<void(const QSqlDatabase &)> scratch;
 };
+
+// Up to version 2 the pending lines lived in a scratch file of their own
+// (temp.db), attached to the connection. The step to version 3 creates their
+// tables in the main file and, when the old scratch file is attached to the
+// upgrading connection under this schema name, carries its rows over.
+constexpr const char *RetiredScratchSchema = "scratch";
+void upgradeToVersion3(const QSqlDatabase &db);
 const std::vector<UpgradeStep> &upgradeSteps();
 
 // Creates every table, index and seed row of a new main file in one transaction.
 void createMainDatabase(const QSqlDatabase &db);
-// Creates the scratch tables of a new scratch file in one transaction.
-void createScratchDatabase(const QSqlDatabase &db);
 // Reads the file's version: throws UserError for a file newer than this
 // program (nothing is changed), upgrades an older one in one transaction.
-void checkVersion(const QSqlDatabase &db, const QString &fileName, File file = File::Main);
+void checkVersion(const QSqlDatabase &db, const QString &fileName);
 int fileVersion(const QSqlDatabase &db);
 
 } // namespace zv::schema

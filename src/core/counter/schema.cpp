@@ -59,8 +59,8 @@ const schema::Part &schemaPart()
             QStringLiteral("CREATE INDEX ix_xfsp_xfrq ON xfsp (xfrq)"),
             QStringLiteral("CREATE INDEX ix_xfsp_lbid ON xfsp (lbid)"),
         };
-        p.scratchTableNames = {QStringLiteral("tempxfsp")};
-        p.scratchStatements = {
+        p.pendingTableNames = {QStringLiteral("tempxfsp")};
+        p.pendingStatements = {
             // Pending lines of a sale or member return, keyed by bill number +
             // computer name in xfid_bak.
             QStringLiteral(R"(CREATE TABLE tempxfsp (

@@ -4,7 +4,7 @@
 namespace zv::counter
 {
 
-// The tables, indexes and first rows of this subsystem: bills and their lines, the scratch lines of a bill being
+// The tables, indexes and first rows of this subsystem: bills and their lines, the pending lines of a bill being
 // entered.
 const schema::Part &schemaPart();
 

@@ -2,6 +2,7 @@
 
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -24,14 +25,15 @@ GoodsError goneError()
     return refusal(QStringLiteral("该商品资料已经不存在！请刷新后再试。"), RefusalIcon::Information, GoodsField::None);
 }
 
-// A price box: empty means 0, as the box itself completes it when left.
+// A price box: empty means 0, as the box itself completes it when left. The
+// box takes no "-", so a price below 0 is refused as the box refuses text.
 Currency price(const QString &typed, GoodsField field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return Currency();
     const std::optional<Currency> c = Currency::parse(t);
-    if (!c)
+    if (!c || *c < Currency())
         throw refusal(texts::NotMoney, RefusalIcon::Error, field);
     return *c;
 }
@@ -66,10 +68,10 @@ struct CheckedGoods {
 CheckedGoods check(const QSqlDatabase &db, const GoodsForm &f)
 {
     CheckedGoods g;
-    g.bh = f.bh.trimmed();
+    g.bh = CutToColumn(f.bh.trimmed(), QStringLiteral("bh"));
     if (g.bh.isEmpty())
         throw refusal(QStringLiteral("商品编号不能为空！"), RefusalIcon::Information, GoodsField::Number);
-    g.spmc = f.spmc.trimmed();
+    g.spmc = CutToColumn(f.spmc.trimmed(), QStringLiteral("spmc"));
     if (g.spmc.isEmpty())
         throw refusal(QStringLiteral("商品名称不能为空！"), RefusalIcon::Information, GoodsField::Name);
     const QString lb = f.lb.trimmed();
@@ -84,11 +86,11 @@ CheckedGoods check(const QSqlDatabase &db, const GoodsForm &f)
     g.zdsj = price(f.zdsj, GoodsField::LowestPrice);
     g.kcsx = limit(f.kcsx, QStringLiteral("库存上限"), GoodsField::UpperLimit);
     g.kcxx = limit(f.kcxx, QStringLiteral("库存下限"), GoodsField::LowerLimit);
-    g.pyjm = f.pyjm.trimmed();
-    g.sptm = f.sptm.trimmed();
-    g.spgg = f.spgg.trimmed();
-    g.dw = f.dw.trimmed();
-    g.bz = f.bz.trimmed();
+    g.pyjm = CutToColumn(f.pyjm.trimmed(), QStringLiteral("pyjm"));
+    g.sptm = CutToColumn(f.sptm.trimmed(), QStringLiteral("sptm"));
+    g.spgg = CutToColumn(f.spgg.trimmed(), QStringLiteral("spgg"));
+    g.dw = CutToColumn(f.dw.trimmed(), QStringLiteral("dw"));
+    g.bz = CutToColumn(f.bz.trimmed(), QStringLiteral("bz"));
     return g;
 }
 

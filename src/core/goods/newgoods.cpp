@@ -2,6 +2,7 @@
 
 #include "util/numbers.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -64,10 +65,10 @@ bool numberTaken(const QSqlDatabase &db, const QString &bh)
 SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &form, const LineValues &line,
                                    const QString &receiptNo, const QString &computerName)
 {
-    const QString bh = form.bh.trimmed();
+    const QString bh = CutToColumn(form.bh.trimmed(), QStringLiteral("bh"));
     if (bh.isEmpty())
         throw refusal(NewGoodsField::Number, QStringLiteral("商品编号不能为空！"), LineIcon::Information);
-    const QString spmc = form.spmc.trimmed();
+    const QString spmc = CutToColumn(form.spmc.trimmed(), QStringLiteral("spmc"));
     if (spmc.isEmpty())
         throw refusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), LineIcon::Information);
     const auto taken = [&] {
@@ -92,19 +93,20 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
     if (line.quantity <= 0)
         throw LineRefused(LineBox::Quantity, {texts::NotValid, texts::CaptionHint, LineIcon::Error});
 
-    const QString sptm = form.sptm.trimmed();
-    const QString spgg = form.spgg.trimmed();
-    const QString dw = form.dw.trimmed();
+    const QString sptm = CutToColumn(form.sptm.trimmed(), QStringLiteral("sptm"));
+    const QString spgg = CutToColumn(form.spgg.trimmed(), QStringLiteral("spgg"));
+    const QString dw = CutToColumn(form.dw.trimmed(), QStringLiteral("dw"));
     Transaction t(db);
     // Checked again inside the transaction: the number may have been taken meanwhile.
     if (numberTaken(db, bh))
         throw taken();
     SavedNewGoods saved;
-    QSqlQuery goods = runQuery(db,
-                               QStringLiteral("insert into kcxx (bh, spmc, lbid, sptm, pyjm, spgg, dw, kcsx, kcxx, jj, "
-                                              "sj, zdsj, bz, kcsl) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                               {bh, spmc, lbid, sptm, form.pyjm.trimmed(), spgg, dw, kcsx, kcxx, jj.toDb(), sj.toDb(),
-                                zdsj.toDb(), form.bz.trimmed()});
+    QSqlQuery goods =
+        runQuery(db,
+                 QStringLiteral("insert into kcxx (bh, spmc, lbid, sptm, pyjm, spgg, dw, kcsx, kcxx, jj, "
+                                "sj, zdsj, bz, kcsl) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                 {bh, spmc, lbid, sptm, CutToColumn(form.pyjm.trimmed(), QStringLiteral("pyjm")), spgg, dw, kcsx, kcxx,
+                  jj.toDb(), sj.toDb(), zdsj.toDb(), CutToColumn(form.bz.trimmed(), QStringLiteral("bz"))});
     saved.goodsId = goods.lastInsertId().toLongLong();
     QSqlQuery pending =
         runQuery(db,

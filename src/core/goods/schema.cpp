@@ -265,8 +265,8 @@ const schema::Part &schemaPart()
         p.mainSeeds = {
             QStringLiteral("INSERT INTO splb (id, pid, lb_name, pyjm) VALUES (1, -1, '所有类别', 'SYLB')"),
         };
-        p.scratchTableNames = {QStringLiteral("templssp")};
-        p.scratchStatements = {
+        p.pendingTableNames = {QStringLiteral("templssp")};
+        p.pendingStatements = {
             // Lines picked in the goods and gift pickers; no workstation mark, the
             // table is always emptied whole. The gift picker leaves spgg, dw, zk
             // and zhdj empty.

@@ -100,6 +100,9 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
         return result;
     }
 
+    // The receiving balance must still be held by the 64-bit value: the sum in
+    // the statement below would otherwise turn into an inexact REAL.
+    [[maybe_unused]] const Currency received = receiver->knye_cs + amount;
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-? where id=?"), {amount.toDb(), payer->id});
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs+? where id=?"), {amount.toDb(), receiver->id});
     const QString insert =

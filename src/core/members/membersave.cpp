@@ -6,6 +6,7 @@
 #include "util/errors.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <utility>
@@ -82,10 +83,12 @@ bool usesPanelExtras(const QString &kind)
 }
 
 // A number the box would have refused on leaving (the box may still have the
-// focus when the save starts).
-std::optional<MemberRefusal> checkNumber(const QString &typed, MemberField field)
+// focus when the save starts, or the text came from elsewhere than a box). The
+// boxes take no "-": an opening amount, points or fee below 0 is refused alike.
+std::optional<MemberRefusal> checkNumber(const QString &typed, MemberField field, bool negativeAllowed)
 {
-    if (!Currency::parse(typed.trimmed()))
+    const std::optional<Currency> value = Currency::parse(typed.trimmed());
+    if (!value || (!negativeAllowed && *value < Currency()))
         return refusal(texts::NotValid, Hint, Icon::Error, field);
     return std::nullopt;
 }
@@ -95,17 +98,24 @@ Currency numberOf(const QString &typed)
     return Currency::parse(typed.trimmed()).value_or(Currency());
 }
 
-// Text columns hold '' for nothing, never NULL: lists and searches compare them as text.
-QVariant textValue(const QString &typed)
+// Text columns hold '' for nothing, never NULL: lists and searches compare
+// them as text. A text is kept within its column's limit as its box keeps it.
+QVariant textValue(const QString &typed, const char *column)
 {
-    const QString t = typed.trimmed();
+    const QString t = CutToColumn(typed.trimmed(), QString::fromLatin1(column));
     return t.isNull() ? QVariant(QStringLiteral("")) : QVariant(t);
+}
+
+// The card number as stored: trimmed and within the column's limit.
+QString cardNumberOf(const QString &typed)
+{
+    return CutToColumn(typed.trimmed(), QStringLiteral("hykh"));
 }
 
 struct Columns {
     std::vector<std::pair<QString, QVariant>> list;
     void add(const char *column, const QVariant &value) { list.emplace_back(QString::fromLatin1(column), value); }
-    void addText(const char *column, const QString &typed) { add(column, textValue(typed)); }
+    void addText(const char *column, const QString &typed) { add(column, textValue(typed, column)); }
 };
 
 // The member columns the editor writes in both modes; the key, the kind, the
@@ -175,7 +185,7 @@ int updateMember(const QSqlDatabase &db, const Columns &c, const QString &hykh)
 std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditMode mode, const MemberForm &form,
                                              const QString &dataFolder)
 {
-    const QString card = form.hykh.trimmed();
+    const QString card = cardNumberOf(form.hykh);
     const QString kind = form.hyklx.trimmed();
     const QString status = form.hyzt.trimmed();
     if (card.isEmpty())
@@ -227,13 +237,15 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
          CardNumberHasHistory(db, dataFolder, card)))
         return refusal(QStringLiteral("会员卡号重复，请检查！"), Hint, Icon::Error, MemberField::CardNumber);
 
-    if (auto r = checkNumber(form.hyjf, MemberField::Points))
+    // An edited member keeps whatever points the counter left, below 0 too.
+    const bool adding = mode == MemberEditMode::Add;
+    if (auto r = checkNumber(form.hyjf, MemberField::Points, !adding))
         return r;
-    if (mode == MemberEditMode::Add) {
+    if (adding) {
         if (usesPanelExtras(kind))
-            if (auto r = checkNumber(form.knye_cs, MemberField::Amount))
+            if (auto r = checkNumber(form.knye_cs, MemberField::Amount, false))
                 return r;
-        if (auto r = checkNumber(form.fee, MemberField::Fee))
+        if (auto r = checkNumber(form.fee, MemberField::Fee, false))
             return r;
     }
     return std::nullopt;
@@ -250,8 +262,8 @@ MemberSaveResult SaveMember(const QSqlDatabase &db, MemberEditMode mode, const Q
 
     const bool adding = mode == MemberEditMode::Add;
     const QString kind = form.hyklx.trimmed();
-    const QString name = form.hyxm.trimmed();
-    const QString card = adding ? form.hykh.trimmed() : editedCard;
+    const QString name = CutToColumn(form.hyxm.trimmed(), QStringLiteral("hyxm"));
+    const QString card = adding ? cardNumberOf(form.hykh) : editedCard;
 
     // Everything that can fail with the file is done before the first row.
     const std::unique_ptr<PhotoChange> photoChange = PhotoChange::prepare(dataFolder, card, photo, !adding);

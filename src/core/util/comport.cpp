@@ -68,14 +68,44 @@ void clearPortOverrides()
     overrides().clear();
 }
 
+namespace
+{
+// The usual causes in words a cashier reads; anything else by its number, the
+// system's own text goes into the detail.
+QString portReason(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("设备不存在");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有使用该设备的权限");
+    case EBUSY:
+        return QStringLiteral("设备正被其他程序使用");
+    case EIO:
+        return QStringLiteral("设备读写出错");
+    case ENOSPC:
+        return QStringLiteral("设备已满");
+    default:
+        return QStringLiteral("系统错误 %1").arg(e);
+    }
+}
+} // namespace
+
 void WritePortFile(const QString &portName, const QByteArray &bytes)
 {
     const QString path = portDevicePath(portName);
     if (path.isEmpty())
         throw PortError(QStringLiteral("没有名为“%1”的端口。").arg(portName));
     auto fail = [&](const char *what) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        throw PortError(QStringLiteral("%1%2端口（%3）：%4").arg(QString::fromUtf8(what), portName, path, reason));
+        const int e = errno;
+        const QString system = QString::fromLocal8Bit(std::strerror(e));
+        throw PortError(
+            QStringLiteral("%1%2端口（设备 %3）：%4。请检查打印机是否已连接、已开机，以及系统设置中的端口是否正确。")
+                .arg(QString::fromUtf8(what), portName, path, portReason(e)),
+            system);
     };
     // No O_CREAT: a missing device is an error, not a new file in /dev.
     // O_NOCTTY: a serial printer must never become the program's terminal.

@@ -25,7 +25,8 @@ QString portDevicePath(const QString &portName);
 void setPortOverride(const QString &portName, const QString &path);
 void clearPortOverrides();
 
-// A port that could not be opened or written; the text names the port and the reason.
+// A port that could not be opened or written; the text names the port, its
+// device and the reason in Chinese, the detail keeps the system's own words.
 class PortError : public UserError
 {
 public:

@@ -1,10 +1,16 @@
 #include "util/currency.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace zv
 {
+
+AmountOutOfRange::AmountOutOfRange()
+    : UserError(QStringLiteral("金额或数量超出了程序能够处理的范围（最大 922337203685477.5807），本次操作没有保存。"))
+{
+}
 
 qint64 divideHalfEven(__int128 n, __int128 d)
 {
@@ -24,6 +30,8 @@ qint64 divideHalfEven(__int128 n, __int128 d)
     const __int128 twice = r * 2;
     if (twice > d || (twice == d && (q % 2 != 0)))
         q += 1;
+    if (q > Currency::MaxRaw || q < -Currency::MaxRaw)
+        throw AmountOutOfRange();
     return static_cast<qint64>(q);
 }
 
@@ -63,7 +71,15 @@ std::optional<Currency> Currency::parse(const QString &input)
         pow10 *= 10;
     // value = whole + frac / pow10, in ten-thousandths
     const __int128 numerator = whole * pow10 * Scale + frac * Scale;
-    qint64 raw = divideHalfEven(numerator, pow10);
+    // Rounded like divideHalfEven, the bound checked here: a text beyond the
+    // 64-bit value is no amount, not an arithmetic fault.
+    __int128 q = numerator / pow10;
+    const __int128 twice = (numerator % pow10) * 2;
+    if (twice > pow10 || (twice == pow10 && q % 2 != 0))
+        q += 1;
+    if (q > MaxRaw)
+        return std::nullopt;
+    const qint64 raw = static_cast<qint64>(q);
     return fromRaw(negative ? -raw : raw);
 }
 
@@ -71,6 +87,9 @@ Currency Currency::fromDouble(double value)
 {
     const double scaled = value * Scale;
     double r = std::nearbyint(scaled); // default rounding mode: to nearest, ties to even
+    // 2^63 is exactly representable; every double below it converts.
+    if (!std::isfinite(r) || r >= 9223372036854775808.0 || r <= -9223372036854775808.0)
+        throw AmountOutOfRange();
     // Values like 0.125 are exact in binary; values like 1.005 are not and round by their true value.
     return fromRaw(static_cast<qint64>(r));
 }
@@ -89,7 +108,7 @@ Currency Currency::rounded(int decimals) const
     qint64 unit = 1;
     for (int k = decimals; k < 4; ++k)
         unit *= 10;
-    return fromRaw(divideHalfEven(m_raw, unit) * unit);
+    return fromRaw(mulChecked(divideHalfEven(m_raw, unit), unit));
 }
 
 QString Currency::toFixed2() const

@@ -20,7 +20,7 @@
 namespace zv::schema
 {
 
-// What one subsystem puts into a new pair of database files: the tables it
+// What one subsystem puts into a new database file: the tables it
 // owns, their indexes and their first rows. The schema code runs the parts in
 // a fixed order (app/schema.cpp), all in one transaction.
 struct Part {
@@ -36,10 +36,12 @@ struct Part {
     // Seed rows whose values are computed (bound, never pasted in); run after mainSeeds.
     std::function<void(const QSqlDatabase &)> seedValues;
 
-    // Scratch file temp.db: table names, and CREATE TABLE / CREATE INDEX
-    // statements with unqualified names.
-    QStringList scratchTableNames;
-    QStringList scratchStatements;
+    // Pending lines (picked or rung up, not yet booked): table names, and
+    // CREATE TABLE / CREATE INDEX statements with unqualified names. They live
+    // in the main file beside the documents, so that booking the lines and
+    // clearing them is one commit; they are created after every part's tables.
+    QStringList pendingTableNames;
+    QStringList pendingStatements;
 };
 
 } // namespace zv::schema

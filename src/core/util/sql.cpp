@@ -2,6 +2,7 @@
 
 #include "util/logging.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,18 +19,86 @@ QString driverErrorText(const QSqlError &e)
     return text.trimmed().isEmpty() ? QStringLiteral("数据库操作失败") : text;
 }
 
+namespace
+{
+
+sqlite3 *sqliteHandle(const QSqlDriver *driver)
+{
+    if (!driver)
+        return nullptr;
+    const QVariant v = driver->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+QString mainFileOf(const QSqlDriver *driver)
+{
+    sqlite3 *h = sqliteHandle(driver);
+    const char *name = h ? sqlite3_db_filename(h, "main") : nullptr;
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+DbError errorOf(const QSqlDriver *driver, const QSqlError &e)
+{
+    bool known = false;
+    const int code = e.nativeErrorCode().toInt(&known);
+    return databaseError(mainFileOf(driver), known ? code : SQLITE_ERROR, driverErrorText(e));
+}
+
+} // namespace
+
+DbError databaseError(const QString &file, int sqliteCode, const QString &driverText)
+{
+    const QString name = file.isEmpty() ? QStringLiteral("数据库文件")
+                                        : QStringLiteral("数据库文件“%1”").arg(QDir::toNativeSeparators(file));
+    QString text;
+    switch (sqliteCode & 0xff) {
+    case SQLITE_FULL:
+        text = QStringLiteral("磁盘空间已满，%1无法写入。本次操作没有保存，请清理磁盘空间后再试。").arg(name);
+        break;
+    case SQLITE_IOERR:
+        text =
+            QStringLiteral("读写%1时出错（磁盘空间已满、文件超过允许的大小或磁盘故障）。本次操作没有保存。").arg(name);
+        break;
+    case SQLITE_READONLY:
+        text =
+            QStringLiteral("%1是只读的，无法写入。本次操作没有保存，请检查该文件及其所在文件夹的写入权限。").arg(name);
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = QStringLiteral("%1正被其他程序或窗口使用，等待后仍未空闲。本次操作没有保存，请稍后再试。").arg(name);
+        break;
+    case SQLITE_CANTOPEN:
+        text = QStringLiteral("无法打开%1，请检查该文件及其所在文件夹是否存在、能否读写。").arg(name);
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        text = QStringLiteral("%1已损坏，或不是本程序的数据库。").arg(name);
+        break;
+    default:
+        return DbError(driverText);
+    }
+    return DbError(text, driverText);
+}
+
+DbError databaseError(const QSqlDatabase &db, const QSqlError &error)
+{
+    return errorOf(db.driver(), error);
+}
+
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw DbError(driverErrorText(q.lastError()));
+        throw errorOf(q.driver(), q.lastError());
     return q;
 }
 
 void execQuery(QSqlQuery &q)
 {
     if (!q.exec())
-        throw DbError(driverErrorText(q.lastError()));
+        throw errorOf(q.driver(), q.lastError());
 }
 
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
@@ -53,7 +122,7 @@ void execSql(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DbError(driverErrorText(q.lastError()));
+        throw errorOf(q.driver(), q.lastError());
 }
 
 QString likeEscape(const QString &typed)
@@ -134,10 +203,7 @@ bool insideTransaction(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return false;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return true;
-    sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData());
+    sqlite3 *h = sqliteHandle(db.driver());
     return h == nullptr || sqlite3_get_autocommit(h) == 0;
 }
 } // namespace
@@ -147,9 +213,11 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_connection(m_
     m_depth = openCount(m_connection);
     if (m_depth == 0) {
         // One begun on the connection by other means belongs to someone else:
-        // BEGIN fails here rather than rolling back that work.
-        if (!m_db.transaction())
-            throw DbError(driverErrorText(m_db.lastError()));
+        // BEGIN fails here rather than rolling back that work. IMMEDIATE takes
+        // the write lock at once, waiting up to the busy timeout while another
+        // connection holds it; a transaction that read first and wrote later
+        // would be refused at its first write without waiting.
+        execSql(m_db, QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         if (!insideTransaction(m_db))
             throw DbError(QStringLiteral("数据库事务已经意外结束，本次操作没有保存。"));
@@ -183,10 +251,17 @@ void Transaction::rollbackOpen() noexcept
         inner->m_state = State::RolledBack;
     m_state = State::RolledBack;
     if (m_depth == 0) {
-        if (!m_db.rollback())
-            qCWarning(lcUtil).noquote() << "rollback failed:" << driverErrorText(m_db.lastError());
+        // A failed commit (disk full, I/O error) may have rolled the
+        // transaction back already: there is nothing left to undo then.
+        if (!insideTransaction(m_db))
+            return;
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            qCWarning(lcUtil).noquote() << "rollback failed:" << driverErrorText(q.lastError());
         return;
     }
+    if (!insideTransaction(m_db))
+        return;
     // ROLLBACK TO keeps the savepoint open; RELEASE then ends it, leaving the
     // enclosing transaction as it was when this one began.
     const QString name = savepointName();
@@ -205,19 +280,14 @@ void Transaction::commit()
     if (innermost(m_connection) != this)
         throw DbError(QStringLiteral("内层数据库操作尚未结束，不能保存外层操作。"));
 
-    if (m_depth == 0) {
-        if (!m_db.commit()) {
-            const QString text = driverErrorText(m_db.lastError());
-            rollbackOpen();
-            throw DbError(text);
-        }
-    } else {
-        QSqlQuery q(m_db);
-        if (!q.exec(QStringLiteral("RELEASE SAVEPOINT ") + savepointName())) {
-            const QString text = driverErrorText(q.lastError());
-            rollbackOpen();
-            throw DbError(text);
-        }
+    QSqlQuery q(m_db);
+    const QString statement =
+        m_depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT ") + savepointName();
+    if (!q.exec(statement)) {
+        const DbError failure = errorOf(q.driver(), q.lastError());
+        q.finish();
+        rollbackOpen();
+        throw failure;
     }
     takeFrom(m_connection, this);
     m_state = State::Committed;

@@ -12,7 +12,7 @@ namespace zv
 
 // Prepares a statement; every value is bound afterwards, never pasted into the text.
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql);
-// Executes a prepared statement; throws DbError with the driver's text on failure.
+// Executes a prepared statement; throws databaseError() on failure.
 void execQuery(QSqlQuery &q);
 // Prepare, bind positionally and execute in one call.
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
@@ -23,6 +23,13 @@ void execSql(const QSqlDatabase &db, const QString &sql);
 
 // The driver's text of an error, or a plain notice when the driver gave none.
 QString driverErrorText(const QSqlError &error);
+// The error to throw for a failed statement on db: for a full disk, a
+// read-only file, a file busy beyond the wait, a file that cannot be opened or
+// is damaged, a sentence in Chinese naming the file, with the driver's text as
+// its detail; for any other failure the driver's text.
+DbError databaseError(const QSqlDatabase &db, const QSqlError &error);
+// The same for an error of the SQLite file `file` with SQLite's result code.
+DbError databaseError(const QString &file, int sqliteCode, const QString &driverText);
 
 // Escapes % _ and \ of typed text for a LIKE pattern that uses ESCAPE '\'.
 QString likeEscape(const QString &typed);

@@ -16,4 +16,10 @@ int TextColumnLength(const QString &column)
     return longColumns.contains(column.toLower()) ? LongTextLength : ShortTextLength;
 }
 
+QString CutToColumn(const QString &typed, const QString &column)
+{
+    // QLineEdit::setMaxLength counts UTF-16 units, as QString::left does.
+    return typed.left(TextColumnLength(column));
+}
+
 } // namespace zv

@@ -14,5 +14,9 @@ constexpr int LongTextLength = 255;
 
 // The limit of a text column by its name (e.g. "hyxm", "bz", "gs_dz").
 int TextColumnLength(const QString &column);
+// typed cut to the limit of its column, as the column's box cuts what is
+// typed or pasted into it: the operations store texts through this, so a text
+// that reached them by another way than the box is kept the same way.
+QString CutToColumn(const QString &typed, const QString &column);
 
 } // namespace zv

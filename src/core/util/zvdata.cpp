@@ -2,6 +2,7 @@
 
 #include "app/schema.h"
 #include "util/errors.h"
+#include "util/logging.h"
 #include "util/sql.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,34 @@ void applyPragmas(const QSqlDatabase &db)
     execSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
 }
 
-// Creates or checks one file on a connection of its own, before the main connection attaches it.
-void prepareFile(const QString &path, bool scratch)
+// Attaches the scratch file of an older version for the upgrade to carry its
+// lines over. A file that SQLite cannot read as a database holds no lines of
+// ours: it is left out, and removed with the rest.
+bool attachRetiredScratch(const QSqlDatabase &db, const QString &file)
+{
+    if (QFileInfo(file).size() <= 0)
+        return false;
+    const QString schemaName = QLatin1String(schema::RetiredScratchSchema);
+    bool attached = false;
+    try {
+        runQuery(db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(schemaName), {file});
+        attached = true;
+        scalar(db, QStringLiteral("select count(*) from %1.sqlite_master").arg(schemaName));
+        return true;
+    } catch (const DbError &e) {
+        qCWarning(lcUtil).noquote() << "old scratch file" << file
+                                    << "is not readable, nothing carried over:" << e.text();
+        if (attached)
+            execSql(db, QStringLiteral("DETACH DATABASE %1").arg(schemaName));
+        return false;
+    }
+}
+
+// Creates or checks the main file on a connection of its own, before the main
+// connection opens it. A file of a version that kept its pending lines in the
+// scratch file is upgraded with that file attached, so that its lines move
+// into the main file in the upgrade's one transaction.
+void prepareMainFile(const QString &path, const QString &retiredScratch)
 {
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     if (!QFileInfo::exists(path))
@@ -48,22 +75,25 @@ void prepareFile(const QString &path, bool scratch)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open()) {
-            const QString text = db.lastError().text();
+            const DbError failure =
+                databaseError(path, db.lastError().nativeErrorCode().toInt(), db.lastError().text());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
-            throw DbError(text);
+            throw failure;
         }
         try {
             if (isNew) {
                 applyPragmas(db);
-                if (scratch)
-                    schema::createScratchDatabase(db);
-                else
-                    schema::createMainDatabase(db);
+                schema::createMainDatabase(db);
             } else {
                 // The version is read before anything writes to the file, so a
                 // newer file is refused untouched.
-                schema::checkVersion(db, path, scratch ? schema::File::Scratch : schema::File::Main);
+                const int version = schema::fileVersion(db);
+                // Version 3 moved the pending lines into this file.
+                const bool carryOver = version >= 1 && version < 3 && attachRetiredScratch(db, retiredScratch);
+                schema::checkVersion(db, path);
+                if (carryOver)
+                    execSql(db, QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(schema::RetiredScratchSchema)));
                 applyPragmas(db);
             }
         } catch (...) {
@@ -75,6 +105,18 @@ void prepareFile(const QString &path, bool scratch)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// The main file is of this version now: whatever an older version left in its
+// scratch file has been carried over, or belongs to a file that is gone.
+void removeRetiredScratch(const QString &path)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString file = path + suffix;
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            qCWarning(lcUtil).noquote() << "cannot remove the old scratch file" << file;
+    }
 }
 
 } // namespace
@@ -115,18 +157,17 @@ void TDM::connect()
 {
     if (isConnected())
         return;
-    prepareFile(mainPath(), false);
-    prepareFile(scratchPath(), true);
+    prepareMainFile(mainPath(), scratchPath());
+    removeRetiredScratch(scratchPath());
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(mainPath());
     if (!db.open())
-        throw DbError(db.lastError().text());
+        throw databaseError(mainPath(), db.lastError().nativeErrorCode().toInt(), db.lastError().text());
     try {
         applyPragmas(db);
         execSql(db, QStringLiteral("PRAGMA busy_timeout=5000"));
-        runQuery(db, QStringLiteral("ATTACH DATABASE ? AS scratch"), {scratchPath()});
     } catch (...) {
         db.close();
         throw;

@@ -5,15 +5,16 @@
 namespace zv
 {
 
-// The data module: owns the one connection to the main file zvmember.db, with
-// the scratch file temp.db attached to it so that scratch lines move into
-// document tables inside the same transaction. Windows and operations take
-// the handle from here and own their queries; nothing else is shared.
+// The data module: owns the one connection to the main file zvmember.db, which
+// also holds the pending lines, so that they move into document tables in one
+// commit. Windows and operations take the handle from here and own their
+// queries; nothing else is shared.
 class TDM
 {
 public:
-    // Opens (creating when missing) both files in folder. Throws DbError or
-    // UserError (a file of a newer program) with the text to show.
+    // Opens (creating when missing) the main file in folder, upgrading an
+    // older one. Throws DbError or UserError (a file of a newer program) with
+    // the text to show.
     explicit TDM(const QString &folder);
     ~TDM();
     TDM(const TDM &) = delete;
@@ -21,15 +22,17 @@ public:
 
     // The main connection; every transaction of every subsystem runs here.
     QSqlDatabase ADOC1() const;
-    // The scratch tables are reached through the same handle (schema "scratch").
+    // The pending-line tables are in the same file, on the same handle.
     QSqlDatabase ADOC2() const { return ADOC1(); }
 
     bool isConnected() const;
-    void connect();    // (re)opens both files; throws on failure
+    void connect();    // (re)opens the file; throws on failure
     void disconnect(); // closes the connection; the handle stays registered
 
     QString folder() const { return m_folder; }
     QString mainPath() const;
+    // The scratch file of versions before 3: its pending lines are carried
+    // into the main file by the upgrade, and the file is then removed.
     QString scratchPath() const;
 
     // The program's data folder: the executable's folder when writable, else

@@ -178,9 +178,9 @@ Button questionYesNoCancel(const QString &text, const QString &caption, Button d
 QString exceptionText(const std::exception &e)
 {
     if (auto *db = dynamic_cast<const DbError *>(&e))
-        return db->text();
+        return db->detail().isEmpty() ? db->text() : db->text() + QStringLiteral("\n\n详细信息：") + db->detail();
     if (auto *u = dynamic_cast<const UserError *>(&e))
-        return u->text();
+        return u->detail().isEmpty() ? u->text() : u->text() + QStringLiteral("\n\n详细信息：") + u->detail();
     return QString::fromLocal8Bit(e.what());
 }
 

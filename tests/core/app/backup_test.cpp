@@ -340,7 +340,7 @@ protected:
         EXPECT_TRUE(dm().isConnected());
         EXPECT_EQ(snapshot(db()), liveState);
         EXPECT_EQ(filesIn(folder()), liveFiles);
-        // The connection is usable, the scratch file still attached.
+        // The connection is usable.
         runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm) values ('9999', 'x')"));
         EXPECT_EQ(value(QStringLiteral("select count(*) from templssp")).toInt(), 1);
     }
@@ -375,7 +375,7 @@ TEST_F(Restore, RoundTripBringsBackTheBackupAndKeepsTheReplacedFile)
     EXPECT_EQ(q.value(0).toString(), texts::Administrator);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("2024-02-02 09:03:04"));
 
-    // The backup file is only read; the scratch file is not touched.
+    // The backup file is only read.
     EXPECT_EQ(fileHash(backup), backupHash);
     EXPECT_EQ(value(QStringLiteral("select count(*) from templssp")).toInt(), 1);
 

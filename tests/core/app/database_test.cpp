@@ -37,9 +37,8 @@ TEST_F(Database, NewFilesHoldEveryTable)
     const QStringList main = tablesOf(db(), QStringLiteral("main"));
     for (const QString &t : schema::mainTableNames())
         EXPECT_TRUE(main.contains(t, Qt::CaseInsensitive)) << t.toStdString();
-    const QStringList scratch = tablesOf(db(), QStringLiteral("scratch"));
-    for (const QString &t : schema::scratchTableNames())
-        EXPECT_TRUE(scratch.contains(t, Qt::CaseInsensitive)) << t.toStdString();
+    for (const QString &t : schema::pendingTableNames())
+        EXPECT_TRUE(main.contains(t, Qt::CaseInsensitive)) << t.toStdString();
     for (const char *t :
          {"operator", "baseset",    "rzinfo",     "zdsz",  "hyxx",   "hyjfinfo", "hyjb",   "hyfz",     "sjtx",
           "kcxx",     "jldw",       "ghsxx",      "rkd",   "rkinfo", "thd",      "thinfo", "sprkinfo", "spzhd",
@@ -47,7 +46,8 @@ TEST_F(Database, NewFilesHoldEveryTable)
           "jfcs",     "chongzhi",   "dhsp",       "jifen", "szlx",   "szjl"})
         EXPECT_TRUE(main.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
     for (const char *t : {"templssp", "tempxfsp"})
-        EXPECT_TRUE(scratch.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
+        EXPECT_TRUE(main.contains(QString::fromLatin1(t), Qt::CaseInsensitive)) << t;
+    EXPECT_FALSE(QFileInfo::exists(dm().scratchPath()));
     EXPECT_EQ(schema::fileVersion(db()), schema::Version);
 }
 

@@ -21,7 +21,7 @@ namespace
 QStringList allTables()
 {
     QStringList t = schema::mainTableNames();
-    t << schema::scratchTableNames();
+    t << schema::pendingTableNames();
     return t;
 }
 
@@ -389,7 +389,6 @@ protected:
         runQuery(db(), QStringLiteral("delete from rzinfo where id % 10 <> 0"));
         runQuery(db(), QStringLiteral("delete from templssp where ID % 10 <> 0"));
         execSql(db(), QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
-        execSql(db(), QStringLiteral("PRAGMA scratch.wal_checkpoint(TRUNCATE)"));
     }
 
     void expectWholeAndUsable(const QMap<QString, QStringList> &before)
@@ -397,21 +396,18 @@ protected:
         ASSERT_TRUE(dm().isConnected());
         EXPECT_EQ(snapshot(db()), before);
         EXPECT_EQ(value(QStringLiteral("PRAGMA main.integrity_check")).toString(), QStringLiteral("ok"));
-        EXPECT_EQ(value(QStringLiteral("PRAGMA scratch.integrity_check")).toString(), QStringLiteral("ok"));
         runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm) values ('C1', '压缩后')"));
         runQuery(db(), QStringLiteral("delete from hyxx where hykh='C1'"));
     }
 };
 
-TEST_F(Compaction, ShrinksBothFilesAndKeepsEveryRow)
+TEST_F(Compaction, ShrinksTheFileAndKeepsEveryRow)
 {
     const qint64 mainBefore = QFileInfo(dm().mainPath()).size();
-    const qint64 scratchBefore = QFileInfo(dm().scratchPath()).size();
     const QMap<QString, QStringList> before = snapshot(db());
     CompactDatabases(dm());
     expectWholeAndUsable(before);
     EXPECT_LT(QFileInfo(dm().mainPath()).size(), mainBefore / 2);
-    EXPECT_LT(QFileInfo(dm().scratchPath()).size(), scratchBefore / 2);
     EXPECT_EQ(value(QStringLiteral("PRAGMA main.journal_mode")).toString(), QStringLiteral("wal"));
 }
 
@@ -427,7 +423,7 @@ TEST_F(Compaction, FailureAtAnyPointLeavesTheFilesWholeAndTheConnectionUsable)
     ASSERT_GT(checks, 8);
 
     const QMap<QString, QStringList> before = snapshot(db());
-    // Early in the main file, in its middle, and late, in the scratch file's turn.
+    // Early, in the middle and late in the compaction.
     for (int stopAt : {1, checks / 2, checks - 1}) {
         SCOPED_TRACE(stopAt);
         int calls = 0;

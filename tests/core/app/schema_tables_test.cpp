@@ -126,12 +126,12 @@ TEST_F(SchemaTables, EveryMainStatementRunsOnAFreshDatabase)
     EXPECT_GT(value(QStringLiteral("select count(*) from baseset")).toInt(), 0);
 }
 
-TEST_F(SchemaTables, ScratchStatementsRunOnAFreshDatabase)
+TEST_F(SchemaTables, PendingStatementsRunOnAFreshDatabase)
 {
-    runAll(schema::scratchStatements());
+    runAll(schema::pendingStatements());
     QStringList created = tables();
     created.sort();
-    QStringList expected = schema::scratchTableNames();
+    QStringList expected = schema::pendingTableNames();
     expected.sort();
     EXPECT_EQ(created, expected);
 }
@@ -157,13 +157,13 @@ TEST_F(SchemaTables, TableNamesListTheCreationOrder)
         order << createdTableName(sql);
     EXPECT_EQ(order, schema::mainTableNames());
 
-    QStringList scratchOrder;
-    for (const QString &sql : schema::scratchStatements()) {
+    QStringList pendingOrder;
+    for (const QString &sql : schema::pendingStatements()) {
         const QString name = createdTableName(sql);
         if (!name.isEmpty())
-            scratchOrder << name;
+            pendingOrder << name;
     }
-    EXPECT_EQ(scratchOrder, schema::scratchTableNames());
+    EXPECT_EQ(pendingOrder, schema::pendingTableNames());
 }
 
 TEST_F(SchemaTables, FreshDatabaseHoldsExactlyTheNamedTables)
@@ -176,15 +176,15 @@ TEST_F(SchemaTables, FreshDatabaseHoldsExactlyTheNamedTables)
     EXPECT_EQ(created, expected);
 }
 
-TEST_F(SchemaTables, MainAndScratchNamesDoNotOverlap)
+TEST_F(SchemaTables, MainAndPendingNamesDoNotOverlap)
 {
-    for (const QString &name : schema::scratchTableNames())
+    for (const QString &name : schema::pendingTableNames())
         EXPECT_FALSE(schema::mainTableNames().contains(name, Qt::CaseInsensitive)) << name.toStdString();
 }
 
-TEST_F(SchemaTables, ScratchStatementsNameNoSchema)
+TEST_F(SchemaTables, PendingStatementsNameNoSchema)
 {
-    for (const QString &sql : schema::scratchStatements())
+    for (const QString &sql : schema::pendingStatements())
         EXPECT_FALSE(sql.contains(QLatin1Char('.'))) << sql.toStdString();
 }
 
@@ -192,7 +192,7 @@ TEST_F(SchemaTables, ScratchStatementsNameNoSchema)
 TEST_F(SchemaTables, TablesHoldTheColumnsTheProgramUses)
 {
     buildMain();
-    runAll(schema::scratchStatements());
+    runAll(schema::pendingStatements());
     const std::vector<std::pair<const char *, const char *>> expected = {
         {"operator", "czy pass"},
         {"baseset", "softname gs_name gs_fr gs_dh gs_dz dk btl kzf printtype isprintxiaopiao ismoneybox printtitle "
@@ -245,8 +245,8 @@ TEST_F(SchemaTables, TablesHoldTheColumnsTheProgramUses)
 TEST_F(SchemaTables, EveryTableHasARowIdentity)
 {
     buildMain();
-    runAll(schema::scratchStatements());
-    for (const QString &table : schema::mainTableNames() + schema::scratchTableNames()) {
+    runAll(schema::pendingStatements());
+    for (const QString &table : schema::mainTableNames() + schema::pendingTableNames()) {
         QSqlQuery q(db());
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table)));
         bool hasKey = false;
@@ -261,7 +261,7 @@ TEST_F(SchemaTables, IndexStatementsNameDistinctIndexes)
 {
     QSet<QString> names;
     static const QRegularExpression re(QStringLiteral("^CREATE (UNIQUE )?INDEX (\\w+) ON (\\w+)"));
-    for (const QString &sql : schema::mainIndexStatements() + schema::scratchStatements()) {
+    for (const QString &sql : schema::mainIndexStatements() + schema::pendingStatements()) {
         if (!sql.contains(QLatin1String("INDEX")))
             continue;
         const QRegularExpressionMatch m = re.match(sql);

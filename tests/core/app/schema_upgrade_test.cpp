@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -12,10 +13,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// Every version of the database files the program has shipped is kept here as
-// SQL text (tests/data/schema_v<N>.sql and schema_v<N>_scratch.sql): its full
-// schema and its seed rows. Each is upgraded by the program's own start-up and
-// must then look exactly like a file the program creates today.
+// Every version of the database file the program has shipped is kept here as
+// SQL text (tests/data/schema_v<N>.sql, and schema_v<N>_scratch.sql for the
+// scratch file that versions before 3 kept beside it): its full schema and its
+// seed rows. Each is upgraded by the program's own start-up and must then look
+// exactly like a file the program creates today.
 
 using namespace zv;
 using zv::test::rowsOf;
@@ -165,18 +167,19 @@ TEST(SchemaUpgrade, EveryShippedVersionUpgradesToTheFilesOfToday)
         QTemporaryDir oldDir;
         ASSERT_TRUE(oldDir.isValid());
         load(frozenPath(version, false), QDir(oldDir.path()).filePath(QLatin1String(TDM::MainFileName)));
-        load(frozenPath(version, true), QDir(oldDir.path()).filePath(QLatin1String(TDM::ScratchFileName)));
+        const QString scratchFile = QDir(oldDir.path()).filePath(QLatin1String(TDM::ScratchFileName));
+        if (QFile::exists(frozenPath(version, true)))
+            load(frozenPath(version, true), scratchFile);
         ++tried;
 
         TDM upgraded(oldDir.path());
         EXPECT_EQ(schema::fileVersion(upgraded.ADOC1()), schema::Version);
-        EXPECT_EQ(scalar(upgraded.ADOC1(), QStringLiteral("PRAGMA scratch.user_version")).toInt(), schema::Version);
-        for (const char *file : {"main", "scratch"}) {
-            SCOPED_TRACE(file);
-            const QString name = QString::fromLatin1(file);
-            EXPECT_EQ(schemaOf(upgraded.ADOC1(), name), schemaOf(fresh.ADOC1(), name));
-            EXPECT_EQ(contentOf(upgraded.ADOC1(), name), contentOf(fresh.ADOC1(), name));
-        }
+        EXPECT_EQ(schemaOf(upgraded.ADOC1(), QStringLiteral("main")), schemaOf(fresh.ADOC1(), QStringLiteral("main")));
+        EXPECT_EQ(contentOf(upgraded.ADOC1(), QStringLiteral("main")),
+                  contentOf(fresh.ADOC1(), QStringLiteral("main")));
+        EXPECT_EQ(rowsOf(upgraded.ADOC1(), QStringLiteral("select name from pragma_database_list order by seq")),
+                  rowsOf(fresh.ADOC1(), QStringLiteral("select name from pragma_database_list order by seq")));
+        EXPECT_FALSE(QFile::exists(scratchFile));
     }
     EXPECT_GE(tried, 1);
 }
@@ -204,7 +207,7 @@ TEST(SchemaUpgrade, VersionTwoIndexesTheLedgerOfAVersionOneShop)
 
     TDM upgraded(dir.path());
     const QSqlDatabase db = upgraded.ADOC1();
-    EXPECT_EQ(schema::fileVersion(db), 2);
+    EXPECT_EQ(schema::fileVersion(db), schema::Version);
     EXPECT_EQ(rowsOf(db, QStringLiteral("select name from pragma_index_info('ix_spzhd_goods') order by seqno")),
               (QStringList{"spid", "spmc", "sptm", "spgg", "dw", "bj", "sl", "zje"}));
     EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, sum(sl), sum(zje) from spzhd indexed by ix_spzhd_goods "
@@ -212,25 +215,120 @@ TEST(SchemaUpgrade, VersionTwoIndexesTheLedgerOfAVersionOneShop)
               QStringList{"001|7|700000"});
 }
 
-// Writes the frozen files of the current version from a new pair of files:
+namespace
+{
+
+// Runs statements on a file with SQLite itself. With keepWal the file is left
+// as a program killed before closing it leaves it: its last commits only in
+// the -wal file.
+void writeRaw(const QString &file, const char *sql, bool keepWal = false)
+{
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+    if (keepWal)
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK) << message;
+}
+
+const char *const PendingLinesOfVersionTwo =
+    "PRAGMA journal_mode=WAL;"
+    "insert into templssp (ID, spid, spmc, sptm, spgg, dw, jhj, sl, zk, zhdj, zje) values "
+    "(4, 'G1', '可乐', '690001', '500ml', '瓶', 25000, 2, 10000, 25000, 50000), "
+    "(9, 'G2', '雪碧', '', '', '瓶', 30000, 1, NULL, NULL, 30000);"
+    "insert into tempxfsp (id, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, mxbz, xfid_bak) values "
+    "(3, 'G1', '可乐', 30000, 1, 9000, 27000, 27000, 27000, '备注', 'XF0001PC1');";
+
+} // namespace
+
+// A shop that upgrades while lines are picked or rung up finds them again,
+// once, in the main file, and the old scratch file is gone.
+TEST(SchemaUpgrade, VersionThreeCarriesThePendingLinesOfTheScratchFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    const QString scratchFile = QDir(dir.path()).filePath(QLatin1String(TDM::ScratchFileName));
+    load(frozenPath(2, false), mainFile);
+    load(frozenPath(2, true), scratchFile);
+    writeRaw(scratchFile, PendingLinesOfVersionTwo, true);
+    ASSERT_GT(QFileInfo(scratchFile + QStringLiteral("-wal")).size(), 0);
+
+    const QStringList picked{"4|G1|可乐|690001|500ml|瓶|25000|2|10000|25000|50000", "9|G2|雪碧|||瓶|30000|1|||30000"};
+    const QStringList rungUp{"3|G1|可乐|30000|1|9000|27000|27000|27000|备注|XF0001PC1"};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TDM upgraded(dir.path());
+        const QSqlDatabase db = upgraded.ADOC1();
+        EXPECT_EQ(schema::fileVersion(db), schema::Version);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select ID, spid, spmc, sptm, spgg, dw, jhj, sl, zk, zhdj, zje "
+                                            "from main.templssp order by ID")),
+                  picked);
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select id, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, mxbz, xfid_bak "
+                                            "from main.tempxfsp order by id")),
+                  rungUp);
+        for (const char *suffix : {"", "-wal", "-shm"})
+            EXPECT_FALSE(QFile::exists(scratchFile + QLatin1String(suffix))) << suffix;
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select name from pragma_database_list where name<>'temp' order by seq")),
+                  QStringList{"main"});
+    }
+
+    // The counters go on after the carried rows.
+    TDM reopened(dir.path());
+    runQuery(reopened.ADOC1(), QStringLiteral("insert into templssp (spid, sl) values ('G3', 1)"));
+    EXPECT_EQ(scalar(reopened.ADOC1(), QStringLiteral("select ID from templssp where spid='G3'")).toInt(), 10);
+}
+
+// A scratch file found beside a file of this version was left by a start that
+// had carried its lines over and stopped before removing it; one that is not
+// a database at all has nothing to carry. Either is removed and carries nothing.
+TEST(SchemaUpgrade, AScratchFileThatCarriesNothingIsRemoved)
+{
+    struct Case {
+        const char *what;
+        int mainVersion;
+        bool database;
+    };
+    for (const Case &c :
+         {Case{"beside a file of this version", schema::Version, true}, Case{"not a database", 2, false}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString scratchFile = QDir(dir.path()).filePath(QLatin1String(TDM::ScratchFileName));
+        if (c.mainVersion == schema::Version) {
+            TDM fresh(dir.path());
+        } else {
+            load(frozenPath(c.mainVersion, false), QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName)));
+        }
+        if (c.database) {
+            load(frozenPath(2, true), scratchFile);
+            writeRaw(scratchFile, PendingLinesOfVersionTwo, true);
+        } else {
+            QFile f(scratchFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+
+        TDM dm(dir.path());
+        EXPECT_EQ(schema::fileVersion(dm.ADOC1()), schema::Version);
+        EXPECT_EQ(scalar(dm.ADOC1(), QStringLiteral("select count(*) from templssp")).toInt(), 0);
+        EXPECT_EQ(scalar(dm.ADOC1(), QStringLiteral("select count(*) from tempxfsp")).toInt(), 0);
+        EXPECT_FALSE(QFile::exists(scratchFile));
+        EXPECT_FALSE(QFile::exists(scratchFile + QStringLiteral("-wal")));
+    }
+}
+
+// Writes the frozen file of the current version from a new file:
 //   zv_core_tests --gtest_also_run_disabled_tests --gtest_filter=SchemaUpgrade.DISABLED_FreezeThisVersion
-// Run it once, before the version is raised, and commit the two files.
+// Run it once, before the version is raised, and commit the file.
 TEST(SchemaUpgrade, DISABLED_FreezeThisVersion)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     TDM fresh(dir.path());
-    QSqlDatabase db = fresh.ADOC1();
-    writeFile(frozenPath(schema::Version, false), dump(db));
-
-    // The scratch file on a connection of its own, so that its names are unqualified.
-    const QString name = QStringLiteral("freeze_scratch");
-    {
-        QSqlDatabase scratch = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        scratch.setDatabaseName(fresh.scratchPath());
-        ASSERT_TRUE(scratch.open());
-        writeFile(frozenPath(schema::Version, true), dump(scratch));
-        scratch.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    writeFile(frozenPath(schema::Version, false), dump(fresh.ADOC1()));
 }

@@ -128,7 +128,7 @@ TEST_F(Scratch, AFailedCopyCopiesNothingAndARetryCopiesOnce)
         {"second line", QStringLiteral("create temp trigger inject before insert on main.rkinfo "
                                        "when (select count(*) from main.rkinfo) >= 1 begin "
                                        "select raise(abort, 'injected'); end")},
-        {"emptying the scratch table", QStringLiteral("create temp trigger inject before delete on scratch.templssp "
+        {"emptying the scratch table", QStringLiteral("create temp trigger inject before delete on main.templssp "
                                                       "begin select raise(abort, 'injected'); end")},
     };
     for (const Injection &i : injections) {

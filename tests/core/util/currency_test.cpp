@@ -1,6 +1,9 @@
 #include "util/currency.h"
 
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zv;
 
@@ -102,4 +105,84 @@ TEST(Currency, RoundedToFewerDecimals)
     EXPECT_EQ(Currency::parse(QStringLiteral("0.125"))->rounded(2).toShortest(), QStringLiteral("0.12"));
     EXPECT_EQ(Currency::parse(QStringLiteral("0.135"))->rounded(2).toShortest(), QStringLiteral("0.14"));
     EXPECT_EQ(Currency::parse(QStringLiteral("-0.125"))->rounded(2).toShortest(), QStringLiteral("-0.12"));
+}
+
+TEST(Currency, ParseRefusesWhatTheValueCannotHold)
+{
+    struct Case {
+        const char *text;
+        std::optional<qint64> raw; // nothing: refused
+    };
+    const Case cases[] = {
+        {"922337203685477.5807", Currency::MaxRaw},
+        {"-922337203685477.5807", -Currency::MaxRaw},
+        {"922337203685477.58065", Currency::MaxRaw - 1}, // half to even
+        {"922337203685477.58075", std::nullopt},         // rounds past the largest
+        {"922337203685477.5808", std::nullopt},
+        {"-922337203685477.5808", std::nullopt},
+        {"999999999999999", std::nullopt},
+        {"9999999999999999999", std::nullopt},
+        {"1e20", std::nullopt},
+        {"NaN", std::nullopt},
+        {"inf", std::nullopt},
+        {"0.12345678901234567890", 1235},
+        {"0", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Currency> v = Currency::parse(QString::fromLatin1(c.text));
+        ASSERT_EQ(v.has_value(), c.raw.has_value());
+        if (v)
+            EXPECT_EQ(v->raw(), *c.raw);
+    }
+}
+
+TEST(Currency, ArithmeticBeyondTheValueThrowsInsteadOfWrapping)
+{
+    const Currency max = Currency::fromRaw(Currency::MaxRaw);
+    const Currency one = Currency::fromInt(1);
+    const Currency two = Currency::fromInt(2);
+    struct Case {
+        const char *what;
+        std::function<Currency()> compute;
+    };
+    const Case overflowing[] = {
+        {"sum", [&] { return max + Currency::fromRaw(1); }},
+        {"difference", [&] { return -max - Currency::fromRaw(1); }},
+        {"added in place",
+         [&] {
+             Currency c = max;
+             c += one;
+             return c;
+         }},
+        {"taken in place",
+         [&] {
+             Currency c = -max;
+             c -= one;
+             return c;
+         }},
+        {"product", [&] { return max * two; }},
+        {"product by a count", [&] { return max * qint64(2); }},
+        {"quotient", [&] { return max / Currency::fromRaw(1); }},
+        {"whole number", [] { return Currency::fromInt(Currency::MaxRaw / 1000); }},
+        {"rounded up past the largest", [&] { return max.rounded(0); }},
+        {"NaN", [] { return Currency::fromDouble(std::nan("")); }},
+        {"infinity", [] { return Currency::fromDouble(HUGE_VAL); }},
+        {"double past the largest", [] { return Currency::fromDouble(1e15); }},
+    };
+    for (const Case &c : overflowing) {
+        SCOPED_TRACE(c.what);
+        try {
+            const Currency wrapped = c.compute();
+            ADD_FAILURE() << "gave " << wrapped.raw();
+        } catch (const AmountOutOfRange &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("金额或数量超出了程序能够处理的范围（最大 922337203685477.5807），"
+                                               "本次操作没有保存。"));
+        }
+    }
+    // The edges themselves are values.
+    EXPECT_EQ((max - one + one).raw(), Currency::MaxRaw);
+    EXPECT_EQ((-max).raw(), -Currency::MaxRaw);
+    EXPECT_EQ((max * one).raw(), Currency::MaxRaw);
+    EXPECT_EQ(Currency::fromDouble(922337203685.0).raw(), 9223372036850000);
 }

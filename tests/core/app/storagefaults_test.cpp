@@ -1,0 +1,500 @@
+// What the disk and other programs can do to a save: the file may stop
+// growing at any write of the commit, the disk may fill up, the file may be
+// read-only, another program may hold the write lock. Every save either
+// commits whole or leaves every table as it was and tells the cashier why in
+// Chinese, naming the file.
+#include "../goods/purchasefixture.h"
+#include "app/schema.h"
+#include "goods/purchasereceipt.h"
+#include "goods/scratchpick.h"
+#include "points/recharge.h"
+#include "util/clock.h"
+#include "util/errors.h"
+#include "util/sql.h"
+#include "util/zvdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <sched.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zv;
+using namespace zv::goods;
+using zv::test::money;
+using zv::test::Pc;
+using zv::test::rowsOf;
+
+namespace
+{
+
+// ---- child processes --------------------------------------------------------
+
+// Warnings the child's operation logged, so that a failed commit is seen to
+// leave no "rollback failed" behind.
+QStringList &childWarnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        childWarnings() << text;
+}
+
+// Runs body in a child process and returns what it reported. The child
+// ignores SIGXFSZ, so a write past RLIMIT_FSIZE fails with EFBIG as a full
+// disk does, and ends with _exit: no destructor closes its connection, as
+// when the program is stopped right after the failure.
+QString inChild(const std::function<QString()> &body)
+{
+    QTemporaryDir reportDir;
+    const QByteArray reportFile = QFile::encodeName(QDir(reportDir.path()).filePath(QStringLiteral("report")));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        alarm(60);
+        childWarnings().clear();
+        qInstallMessageHandler(recordWarning);
+        QString report;
+        try {
+            report = body();
+        } catch (const std::exception &e) {
+            report = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
+        }
+        for (const QString &w : childWarnings())
+            report += QStringLiteral("\nwarning: ") + w;
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        const QByteArray bytes = report.toUtf8();
+        const int fd = ::open(reportFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
+            ::close(fd);
+        }
+        _exit(0);
+    }
+    if (pid < 0)
+        return QStringLiteral("fork failed");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status))
+        return QStringLiteral("child ended by signal %1").arg(WTERMSIG(status));
+    QFile f(QString::fromLocal8Bit(reportFile));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("no report");
+}
+
+// What a save reports: "saved", or "failed: " and the text the cashier reads.
+QString outcome(const std::function<void()> &save)
+{
+    try {
+        save();
+        return QStringLiteral("saved");
+    } catch (const DbError &e) {
+        return QStringLiteral("failed: ") + e.text();
+    } catch (const UserError &e) {
+        return QStringLiteral("refused: ") + e.text();
+    }
+}
+
+bool limitFileSize(qint64 bytes)
+{
+    const rlimit limit{rlim_t(bytes), RLIM_INFINITY};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// ---- the shop ---------------------------------------------------------------
+
+const QString Receipt = QStringLiteral("RK202403010001");
+
+class StorageFaults : public zv::test::PurchaseTest
+{
+protected:
+    void SetUp() override
+    {
+        PurchaseTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+        runQuery(db(), QStringLiteral("insert into czjcset (yhmc, yhzl, yhzl_type, yhsm, yhl, ljxf, yhje_cs) "
+                                      "values ('存一百送十', '存款优惠', 0, '存一百送十', 11000, 0, 0)"));
+        runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm, pyjm, hyxb, hyzt, hyklx, hykjb, czjcyhms, "
+                                      "knye_cs, hyjf, ljczje, czcs, dqrq) values ('1001', '张三', 'ZS', '男', '可用', "
+                                      "'储值卡', '无卡客户', '存一百送十', 505000, 70000, 2000000, 2, '')"));
+        addSupplier(QStringLiteral("甲供货商"));
+        for (int i = 0; i < 6; ++i) {
+            const QString bh = QStringLiteral("G%1").arg(i);
+            addStockedGoods(bh, 10 + i, money("2.5"));
+            receiptLine(Receipt, bh, money("3"), 2 + i, money("3") * (2 + i));
+            AddPickedLine(db(), {bh, QStringLiteral("商品") + bh, QString(), QString(), QStringLiteral("个")},
+                          LineValues::preset(money("4")));
+        }
+    }
+
+    // Every table of the file, row by row.
+    QStringList everyTable() const
+    {
+        QStringList all;
+        for (const QString &t : schema::mainTableNames() + schema::pendingTableNames())
+            all << QStringLiteral("--") + t << rowsOf(db(), QStringLiteral("select * from %1 order by rowid").arg(t));
+        all << QStringLiteral("--sequence") << rowsOf(db(), QStringLiteral("select * from sqlite_sequence"));
+        return all;
+    }
+
+    // The saves under test, each on the connection it is given.
+    struct Operation {
+        const char *name;
+        std::function<void(const QSqlDatabase &)> save;
+    };
+    std::vector<Operation> operations() const
+    {
+        const QString czy = operatorName();
+        return {
+            {"recharge",
+             [czy](const QSqlDatabase &db) {
+                 const points::RechargeResult r =
+                     points::SaveRecharge(db,
+                                          {QStringLiteral("1001"), QStringLiteral("100"), QStringLiteral("1"),
+                                           QStringLiteral("备注"), false},
+                                          czy);
+                 if (!r.saved())
+                     throw UserError(r.refusal->text);
+             }},
+            {"purchase receipt",
+             [czy](const QSqlDatabase &db) {
+                 PurchaseReceipt r;
+                 r.rkid = Receipt;
+                 r.fkid = QStringLiteral("FK202403010001");
+                 r.rkrq = QDate(2024, 3, 1);
+                 r.ghs = QStringLiteral("甲供货商");
+                 r.fkfs = purchasetexts::AtOnce;
+                 r.bz = QStringLiteral("备注");
+                 r.computerName = Pc;
+                 SavePurchaseReceipt(db, r, czy);
+             }},
+            {"copy of picked lines",
+             [](const QSqlDatabase &db) { CopyPickedLines(db, PickedLineTarget::Return, QStringLiteral("TH1"), Pc); }},
+        };
+    }
+
+    // The file closed and folded, as the next program start finds it.
+    QByteArray closedFile()
+    {
+        m_dm.reset();
+        QFile f(QDir(folder()).filePath(QLatin1String(TDM::MainFileName)));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void putFile(const QByteArray &bytes)
+    {
+        m_dm.reset();
+        const QString main = QDir(folder()).filePath(QLatin1String(TDM::MainFileName));
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(main + QLatin1String(suffix));
+        QFile f(main);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QString walPath() const
+    {
+        return QDir(folder()).filePath(QLatin1String(TDM::MainFileName)) + QStringLiteral("-wal");
+    }
+};
+
+// The offsets at which a limit cuts each write of a commit that grows the
+// -wal file from 0 to walSize: inside its header, inside each frame's header
+// and inside each page.
+std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
+{
+    std::vector<qint64> out{0, 16};
+    const qint64 frame = 24 + pageSize;
+    for (qint64 at = 32; at < walSize; at += frame) {
+        out.push_back(at + 12);
+        out.push_back(at + 24 + pageSize / 2);
+    }
+    return out;
+}
+
+} // namespace
+
+// A file that stops growing at any write of the commit: the save fails with
+// the Chinese message, no warning is logged, and the file opens afterwards
+// with every table as before; with room for the whole commit it is saved.
+TEST_F(StorageFaults, AFileSizeLimitAtEachWriteOfTheCommitLeavesEveryTableAsItWas)
+{
+    const int pageSize = value(QStringLiteral("PRAGMA page_size")).toInt();
+    for (const Operation &op : operations()) {
+        SCOPED_TRACE(op.name);
+        reopen();
+        const QStringList before = everyTable();
+        const QByteArray pristine = closedFile();
+
+        // The whole commit, measured in a child: the size of the -wal file it wrote.
+        const QString folderPath = folder();
+        const QString measured = inChild([&] {
+            TDM dm(folderPath);
+            op.save(dm.ADOC1());
+            return QString::number(QFileInfo(walPath()).size());
+        });
+        bool isNumber = false;
+        const qint64 walSize = measured.toLongLong(&isNumber);
+        ASSERT_TRUE(isNumber) << measured.toStdString();
+        ASSERT_GT(walSize, 32);
+        putFile(pristine);
+        reopen();
+        op.save(db());
+        const QStringList after = everyTable();
+        ASSERT_NE(after, before);
+
+        int cuts = 0;
+        for (const qint64 limit : cutPoints(walSize, pageSize)) {
+            SCOPED_TRACE(limit);
+            putFile(pristine);
+            const QString report = inChild([&] {
+                TDM dm(folderPath);
+                if (!limitFileSize(limit))
+                    return QStringLiteral("setrlimit failed");
+                return outcome([&] { op.save(dm.ADOC1()); });
+            });
+            EXPECT_TRUE(report.startsWith(QStringLiteral("failed: 读写数据库文件“")) ||
+                        report.startsWith(QStringLiteral("failed: 磁盘空间已满")))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains(QLatin1String(TDM::MainFileName))) << report.toStdString();
+            EXPECT_FALSE(report.contains(QStringLiteral("warning"))) << report.toStdString();
+            reopen();
+            EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(everyTable(), before);
+            ++cuts;
+        }
+        EXPECT_GE(cuts, 3);
+
+        // Room for the whole commit: saved whole.
+        putFile(pristine);
+        const QString report = inChild([&] {
+            TDM dm(folderPath);
+            limitFileSize(walSize);
+            return outcome([&] { op.save(dm.ADOC1()); });
+        });
+        EXPECT_EQ(report, QStringLiteral("saved"));
+        reopen();
+        EXPECT_EQ(everyTable(), after);
+        putFile(pristine);
+    }
+}
+
+// A real full disk: a small file system of its own (a tmpfs in a mount
+// namespace of the child). The save is refused with the message, the tables
+// stay as they were, and once room is made the same save goes through.
+TEST_F(StorageFaults, AFullDiskRefusesTheSaveAndTheSameSaveGoesThroughOnceThereIsRoom)
+{
+    const QByteArray pristine = closedFile();
+    const std::vector<Operation> ops = operations();
+    const QString mountPoint = QDir(folder()).filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    const QString report = inChild([&]() -> QString {
+        // Mounting needs the rights of the file system's owner: root, or a
+        // user namespace of one's own where unprivileged ones are allowed.
+        if (geteuid() != 0 && unshare(CLONE_NEWUSER) != 0)
+            return QStringLiteral("skip: no user namespace");
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=4m") != 0)
+            return QStringLiteral("skip: no mount");
+        const QString main = QDir(mountPoint).filePath(QLatin1String(TDM::MainFileName));
+        {
+            QFile f(main);
+            if (!f.open(QIODevice::WriteOnly) || f.write(pristine) != pristine.size())
+                return QStringLiteral("file system too small for the shop");
+        }
+        QStringList lines;
+        TDM dm(mountPoint);
+        for (const Operation &op : ops) {
+            // The -wal file folded back, then every free block taken.
+            execSql(dm.ADOC1(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            auto snapshot = [&] {
+                QStringList all;
+                for (const QString &t : schema::mainTableNames() + schema::pendingTableNames())
+                    all << rowsOf(dm.ADOC1(), QStringLiteral("select * from %1 order by rowid").arg(t));
+                return all;
+            };
+            const QStringList before = snapshot();
+            const QString filler = QDir(mountPoint).filePath(QStringLiteral("filler"));
+            {
+                QFile f(filler);
+                if (!f.open(QIODevice::WriteOnly))
+                    return QStringLiteral("no filler");
+                const QByteArray block(4096, 'x');
+                while (f.write(block) == block.size() && f.flush()) {
+                }
+            }
+            lines << QString::fromLatin1(op.name) + QStringLiteral(": ") + outcome([&] { op.save(dm.ADOC1()); });
+            if (snapshot() != before)
+                lines << QStringLiteral("tables changed by the refused save");
+            if (scalar(dm.ADOC1(), QStringLiteral("PRAGMA integrity_check")).toString() != QStringLiteral("ok"))
+                lines << QStringLiteral("integrity check failed");
+            QFile::remove(filler);
+            lines << QString::fromLatin1(op.name) + QStringLiteral(" with room: ") +
+                         outcome([&] { op.save(dm.ADOC1()); });
+        }
+        return lines.join(QLatin1Char('\n'));
+    });
+    if (report.startsWith(QStringLiteral("skip:")))
+        GTEST_SKIP() << report.toStdString() << " (the file size limit above stands in for it)";
+    const QString full =
+        QStringLiteral(": failed: 磁盘空间已满，数据库文件“%1”无法写入。本次操作没有保存，请清理磁盘空间后再试。")
+            .arg(QDir(mountPoint).filePath(QLatin1String(TDM::MainFileName)));
+    QStringList expected;
+    for (const Operation &op : ops)
+        expected << QString::fromLatin1(op.name) + full
+                 << QString::fromLatin1(op.name) + QStringLiteral(" with room: saved");
+    EXPECT_EQ(report, expected.join(QLatin1Char('\n')));
+    putFile(pristine);
+    reopen();
+}
+
+// A database file that cannot be written: read-only before the program
+// starts, or made read-only while it runs (the open file stays writable until
+// the connection is opened again, as after a compaction). Root may write any
+// file, so the child gives up root first.
+TEST_F(StorageFaults, AReadOnlyFileRefusesEverySaveWithTheMessageAndKeepsItsRows)
+{
+    const QStringList before = everyTable();
+    const QByteArray pristine = closedFile();
+    const std::vector<Operation> ops = operations();
+    const QString folderPath = folder();
+    const QString main = QDir(folderPath).filePath(QLatin1String(TDM::MainFileName));
+    const QString readOnly =
+        QStringLiteral(
+            "failed: 数据库文件“%1”是只读的，无法写入。本次操作没有保存，请检查该文件及其所在文件夹的写入权限。")
+            .arg(main);
+
+    auto asOtherUser = [&](const std::function<QString()> &body) {
+        return inChild([&]() -> QString {
+            if (geteuid() == 0) {
+                const uid_t nobody = 65534;
+                for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
+                    if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
+                        return QStringLiteral("chown failed");
+                if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
+                    setuid(nobody) != 0)
+                    return QStringLiteral("cannot give up root");
+            }
+            return body();
+        });
+    };
+
+    // Read-only before the start.
+    putFile(pristine);
+    m_dm.reset();
+    {
+        const QString report = asOtherUser([&] {
+            chmod(QFile::encodeName(main).constData(), 0400);
+            QStringList lines;
+            try {
+                TDM dm(folderPath);
+                for (const Operation &op : ops)
+                    lines << outcome([&] { op.save(dm.ADOC1()); });
+            } catch (const DbError &e) {
+                lines << QStringLiteral("not opened: ") + e.text();
+            }
+            return lines.join(QLatin1Char('\n'));
+        });
+        EXPECT_EQ(report, QStringList(int(ops.size()), readOnly).join(QLatin1Char('\n')));
+        chmod(QFile::encodeName(main).constData(), 0600);
+        reopen();
+        EXPECT_EQ(everyTable(), before);
+    }
+
+    // Made read-only while the program runs.
+    putFile(pristine);
+    m_dm.reset();
+    {
+        const QString report = asOtherUser([&] {
+            QStringList lines;
+            TDM dm(folderPath);
+            chmod(QFile::encodeName(main).constData(), 0400);
+            dm.disconnect();
+            dm.connect();
+            for (const Operation &op : ops)
+                lines << outcome([&] { op.save(dm.ADOC1()); });
+            return lines.join(QLatin1Char('\n'));
+        });
+        EXPECT_EQ(report, QStringList(int(ops.size()), readOnly).join(QLatin1Char('\n')));
+        chmod(QFile::encodeName(main).constData(), 0600);
+        reopen();
+        EXPECT_EQ(everyTable(), before);
+    }
+}
+
+// Another program holds the write lock: for a second the save waits and then
+// commits; for longer than the wait the cashier is told and nothing is written.
+TEST_F(StorageFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
+{
+    const QByteArray pristine = closedFile();
+    const QString main = QDir(folder()).filePath(QLatin1String(TDM::MainFileName));
+
+    // Holds the write lock from another connection for a while.
+    auto holdLock = [&](std::chrono::milliseconds hold) {
+        auto taken = std::make_shared<std::promise<void>>();
+        std::future<void> ready = taken->get_future();
+        std::thread holder([main, hold, taken] {
+            sqlite3 *raw = nullptr;
+            sqlite3_open(QFile::encodeName(main).constData(), &raw);
+            sqlite3_exec(raw, "BEGIN IMMEDIATE; insert into rzinfo (rzsx) values ('other program')", nullptr, nullptr,
+                         nullptr);
+            taken->set_value();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        });
+        ready.wait();
+        return holder;
+    };
+
+    for (const Operation &op : operations()) {
+        SCOPED_TRACE(op.name);
+        putFile(pristine);
+        reopen();
+        const QStringList before = everyTable();
+
+        // Held for a second: the save waits for it and commits.
+        {
+            std::thread holder = holdLock(std::chrono::milliseconds(1000));
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+            holder.join();
+            EXPECT_NE(everyTable(), before);
+        }
+
+        // Held beyond the wait (shortened here from the program's five seconds).
+        putFile(pristine);
+        reopen();
+        execSql(db(), QStringLiteral("PRAGMA busy_timeout=300"));
+        {
+            std::thread holder = holdLock(std::chrono::milliseconds(1500));
+            EXPECT_EQ(outcome([&] { op.save(db()); }),
+                      QStringLiteral("failed: 数据库文件“%1”正被其他程序或窗口使用，等待后仍未空闲。本次操作没有保存，"
+                                     "请稍后再试。")
+                          .arg(main));
+            holder.join();
+        }
+        EXPECT_EQ(everyTable(), before);
+    }
+}
