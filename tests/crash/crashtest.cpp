@@ -132,9 +132,12 @@ int childMain(const QStringList &args)
     }
 }
 
+QElapsedTimer commitTimer;
+
 // Tells the parent the moment a line copy starts to commit.
 int commitStarts(void *)
 {
+    commitTimer.start();
     tell("C\n");
     return 0;
 }
@@ -197,7 +200,8 @@ int copiesChildMain(const QStringList &args)
                                        kind == QLatin1String("receipt") ? goods::PickedLineTarget::Receipt
                                                                         : goods::PickedLineTarget::Return,
                                        QStringLiteral("DOC%1").arg(id), Computer);
-            tell("D\n");
+            // How long the commit took, so that the parent's kills spread over it.
+            tell(qPrintable(QStringLiteral("D %1\n").arg(commitTimer.nsecsElapsed() / 1000)));
             sqlite3_commit_hook(handle, nullptr, nullptr);
             journal.committed(id);
         }
@@ -522,8 +526,6 @@ bool copyKills(const QString &kind, qint64 kills, quint32 seedValue, bool keep)
             ::close(c.out);
             continue;
         }
-        QElapsedTimer sinceCommit;
-        sinceCommit.start();
         const qint64 delay = qint64(rng.bounded(quint32(window + 1)));
         ::usleep(useconds_t(delay));
         const QString ended = killChild(c);
@@ -532,15 +534,16 @@ bool copyKills(const QString &kind, qint64 kills, quint32 seedValue, bool keep)
         ++totals.kills;
         if (!ended.isEmpty())
             totals.violations << where + QStringLiteral(": ") + ended;
-        // "D" after the first "C": the copy returned before the kill, and took about this long.
+        // "D" after the first "C": the copy returned before the kill, after so many microseconds.
         const qsizetype begun = seen.indexOf("C\n");
-        if (seen.indexOf("D\n", begun) < 0)
+        const qsizetype returned = seen.indexOf("D ", begun);
+        if (returned < 0)
             ++inside;
         else {
-            durations << sinceCommit.nsecsElapsed() / 1000;
+            durations << seen.mid(returned + 2, seen.indexOf('\n', returned) - returned - 2).toLongLong();
             if (durations.size() >= 5) {
                 std::sort(durations.begin(), durations.end());
-                window = std::clamp<qint64>(durations.at(durations.size() / 2) * 2, 200, 20000);
+                window = std::clamp<qint64>(durations.at(durations.size() / 2), 100, 20000);
                 durations.clear();
             }
         }
@@ -554,8 +557,13 @@ bool copyKills(const QString &kind, qint64 kills, quint32 seedValue, bool keep)
         if (totals.violations.size() > 200)
             break;
     }
+    // Kills that all come too late would prove nothing.
+    if (inside * 10 < totals.kills)
+        totals.violations << QStringLiteral("too few kills landed inside the commit");
     report(qPrintable(kind + QStringLiteral(" copies")), totals, timer.elapsed() / 1000.0);
-    say(QStringLiteral("  %1 of %2 kills landed before the copy's commit returned").arg(inside).arg(totals.kills));
+    say(QStringLiteral("  %1 of %2 kills landed after the copy began to commit and before its commit returned")
+            .arg(inside)
+            .arg(totals.kills));
     return totals.violations.isEmpty();
 }
 
