@@ -13,6 +13,7 @@
 #include "journal.h"
 #include "registry.h"
 
+#include "app/backup.h"
 #include "goods/scratchpick.h"
 #include "members/memberrecord.h"
 #include "points/redemption.h"
@@ -289,6 +290,7 @@ struct Totals {
     qint64 kills = 0;
     qint64 committed = 0;
     qint64 checks = 0;
+    qint64 partsRemoved = 0; // unfinished backup copies the start removed
     QStringList violations;
     void add(const Findings &f, const QString &where)
     {
@@ -358,6 +360,12 @@ void openAndBook(const QString &folder, QRandomGenerator &rng, Totals &totals, c
     Findings f;
     try {
         TDM dm(folder);
+        // As the program starts: what a backup cut short left behind goes first.
+        totals.partsRemoved += RemoveUnfinishedCopies(dm);
+        const QStringList left = QDir(folder + QStringLiteral("/backup"))
+                                     .entryList({QStringLiteral("*.part"), QStringLiteral("*.tmp")}, QDir::Files);
+        f.expect(left.isEmpty(),
+                 QStringLiteral("unfinished copies stay after the start: ") + left.join(QLatin1Char(' ')));
         JournalWriter journal(journalPath(folder));
         OpContext ctx{dm.ADOC1(), folder, &rng, id, texts::Administrator, Computer, {}};
         bool booked = false;
@@ -411,12 +419,12 @@ void seed(const QString &folder, QRandomGenerator &rng, const QStringList &ops)
     Clock::reset();
 }
 
-void removeBackups(const QString &folder, qint64 *parts)
+// Finished backups are not needed again and would fill the disk over a long run.
+void removeBackups(const QString &folder)
 {
     QDir dir(folder + QStringLiteral("/backup"));
     for (const QString &f : dir.entryList({QStringLiteral("*.bak")}, QDir::Files))
         dir.remove(f);
-    *parts = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part*")}, QDir::Files).size();
 }
 
 void report(const char *what, const Totals &t, double seconds)
@@ -448,7 +456,6 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
           QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
           QStringLiteral("member.add"), QStringLiteral("member.add")});
     Totals totals;
-    qint64 parts = 0;
     QMap<QString, int> insideOperation; // kills that interrupted an announced operation, by its name
     for (qint64 k = 0; k < kills; ++k) {
         const qint64 firstId = readJournal(journalPath(folder)).lastId + 1;
@@ -475,7 +482,7 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
         totals.add(checkFiles(folder, j, firstId, interrupted), where);
         openAndBook(folder, rng, totals, where);
         ++totals.committed;
-        removeBackups(folder, &parts);
+        removeBackups(folder);
         if (!totals.violations.isEmpty() && totals.violations.size() > 200)
             break;
     }
@@ -489,8 +496,7 @@ bool randomRun(qint64 kills, quint32 seedValue, bool keep)
     say(QStringLiteral("  %1 kills interrupted an operation between its announcement and its journal entry: %2")
             .arg(insideTotal)
             .arg(inside.join(QStringLiteral(", "))));
-    if (parts > 0)
-        say(QStringLiteral("  note: %1 unfinished backup files (*.part) remain in the backup folder").arg(parts));
+    say(QStringLiteral("  the program's start removed %1 unfinished backup copies").arg(totals.partsRemoved));
     return totals.violations.isEmpty();
 }
 
