@@ -38,6 +38,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,8 @@ bool runOne(OpContext &ctx, JournalWriter &journal)
         } catch (const UserError &) {
             o = Outcome::Refused;
         }
-        if (o == Outcome::Skipped && !announced)
+        // Refused before it announced anything (a number or record gone meanwhile): try another.
+        if (!announced)
             continue;
         if (o == Outcome::Committed)
             journal.committed(ctx.id);
@@ -260,8 +262,13 @@ Child spawn(const QStringList &args)
     for (QByteArray &b : bytes)
         argv.push_back(b.data());
     argv.push_back(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A child left running by a parent that ended would go on writing for ever.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(126);
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
@@ -681,8 +688,8 @@ int main(int argc, char **argv)
     // Qt wants a private runtime folder; the children share the parent's.
     QByteArray runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        char pattern[] = "/tmp/zv_crash_runtime_XXXXXX";
-        if (::mkdtemp(pattern)) {
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/zv_crash_runtime_XXXXXX";
+        if (::mkdtemp(pattern.data())) {
             runtime = pattern;
             qputenv("XDG_RUNTIME_DIR", runtime);
         }
