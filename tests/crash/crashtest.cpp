@@ -5,10 +5,11 @@
 //
 //   zv_crash_test [--kills N] [--copies N] [--seed S] [--keep] [--self-check]
 //
-// --kills: kills of the random run (ZV_CRASH_KILLS overrides; 0 skips it);
+// --kills: kills of the random run (else ZV_CRASH_KILLS, else 300; 0 skips it);
 // --copies: kills inside the commit of each kind of line copy (receipt,
-// return, gift; ZV_CRASH_COPIES overrides; 0 skips them). The exit status is
-// 0 only when no check found a violation.
+// return, gift; else ZV_CRASH_COPIES, else none); --self-check: the checks
+// are first run against faults written by hand. The exit status is 0 only
+// when no check found a violation.
 
 #include "journal.h"
 #include "registry.h"
@@ -671,12 +672,13 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
     return totals.violations.isEmpty();
 }
 
+// An argument, else the environment variable, else the fallback.
 qint64 option(const QStringList &args, const QString &name, const char *env, qint64 fallback)
 {
-    if (!qEnvironmentVariableIsEmpty(env))
-        return qEnvironmentVariableIntValue(env);
     const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toLongLong() : fallback;
+    if (at >= 0 && at + 1 < args.size())
+        return args.at(at + 1).toLongLong();
+    return qEnvironmentVariableIsEmpty(env) ? fallback : qEnvironmentVariableIntValue(env);
 }
 
 } // namespace
