@@ -130,8 +130,11 @@ void upgradeToVersion3(const QSqlDatabase &db)
                     .toInt() > 0)
                 common << column;
         }
-        if (common.isEmpty())
-            continue; // the old file lacks the table: nothing to carry over
+        // An INSERT ... SELECT of no rows would still start the table's
+        // AUTOINCREMENT counter; a table with nothing pending is left as new.
+        if (common.isEmpty() ||
+            scalar(db, QStringLiteral("select count(*) from %1.%2").arg(scratch, table)).toLongLong() == 0)
+            continue;
         // Names from the schema and constants only, never typed text.
         const QString list = common.join(QStringLiteral(", "));
         execSql(

@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 namespace zv::goods
 {
@@ -149,7 +150,8 @@ SavedDocument savedDocument(const QString &number, const QString &computerName, 
                             const QString &supplier, const QString &bz, const QString &czy)
 {
     // Texts are stored as text, never as NULL: the lists compare and join them.
-    const QString remark = bz.trimmed().isNull() ? QStringLiteral("") : bz.trimmed();
+    const QString cut = CutToColumn(bz.trimmed(), QStringLiteral("bz"));
+    const QString remark = cut.isNull() ? QStringLiteral("") : cut;
     return {number, PendingKey(number, computerName), dateText(date), supplier, remark, czy};
 }
 

@@ -5,6 +5,7 @@
 #include "util/numbers.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -111,8 +112,9 @@ SupplierSettlementResult settle(const QSqlDatabase &db, const Side &s, const Sup
         prepareQuery(db, QStringLiteral("insert into %1 (%2, %3, ghs, %4, czy, bz, %5) "
                                         "values (?, ?, ?, ?, ?, ?, ?)")
                              .arg(s.rows, QLatin1String(s.series.column), s.rowDate, s.rowAmount, s.rowKey));
-    for (const QVariant &v : {QVariant(r.number), QVariant(Clock::todayText()), QVariant(doc->supplier),
-                              in.amount.toDb(), QVariant(czy), QVariant(in.remark.trimmed()), QVariant(doc->number)})
+    for (const QVariant &v :
+         {QVariant(r.number), QVariant(Clock::todayText()), QVariant(doc->supplier), in.amount.toDb(), QVariant(czy),
+          QVariant(CutToColumn(in.remark.trimmed(), QStringLiteral("bz"))), QVariant(doc->number)})
         row.addBindValue(v);
     InsertDocumentRow(row, r.number);
 

@@ -1,6 +1,7 @@
 #include "goods/suppliers.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 #include <QSqlQuery>
 
@@ -40,8 +41,12 @@ const QStringList &namedByTables()
 
 SupplierFields TrimmedSupplier(const SupplierFields &f)
 {
-    return {f.ghsmc.trimmed(), f.pyjm.trimmed(), f.lxr.trimmed(), f.dh.trimmed(),
-            f.cz.trimmed(),    f.yhzh.trimmed(), f.lxdz.trimmed()};
+    // Each text within its column's limit, as its box keeps it.
+    const auto kept = [](const QString &typed, const char *column) {
+        return CutToColumn(typed.trimmed(), QString::fromLatin1(column));
+    };
+    return {kept(f.ghsmc, "ghsmc"), kept(f.pyjm, "pyjm"), kept(f.lxr, "lxr"),  kept(f.dh, "dh"),
+            kept(f.cz, "cz"),       kept(f.yhzh, "yhzh"), kept(f.lxdz, "lxdz")};
 }
 
 qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields)

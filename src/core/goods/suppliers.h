@@ -38,7 +38,7 @@ private:
     SupplierRefusal m_refusal;
 };
 
-// The fields with every text trimmed.
+// The fields with every text trimmed and kept within its column's limit.
 SupplierFields TrimmedSupplier(const SupplierFields &fields);
 
 // Appends a supplier; returns its key (ghsxx.id). Throws SupplierError or DbError.

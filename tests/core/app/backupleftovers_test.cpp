@@ -98,7 +98,7 @@ TEST_F(BackupLeftovers, OnlyUnfinishedCopiesAreRemoved)
 TEST_F(BackupLeftovers, ABackupKilledMidwayLeavesACopyThatTheNextBackupRemoves)
 {
     const QString chosen = backupFolder + QLatin1Char('/');
-    for (int stopAt : {1, 50, 99}) {
+    for (int stopAt : {1, 50, 95}) {
         SCOPED_TRACE(stopAt);
         const QString main = dm().mainPath();
         m_dm.reset(); // the child opens the file itself

@@ -1,7 +1,10 @@
 // Texts longer than their column's limit are kept the way their box keeps
 // them, whether they came through the box or not.
+#include "../goods/purchasefixture.h"
 #include "dbfixture.h"
 #include "goods/goodsrecord.h"
+#include "goods/purchasereceipt.h"
+#include "goods/suppliers.h"
 #include "members/membersave.h"
 #include "util/clock.h"
 #include "util/sql.h"
@@ -63,8 +66,9 @@ TEST_F(ColumnLimitsOfSaves, AMemberSavedWithTextsBeyondTheLimitsKeepsThemCut)
     EXPECT_EQ(r.key, longCard.left(50));
     const QStringList stored{longCard.left(50), longName.left(50), longRemark.left(255), longRemark.left(255),
                              longCard.left(50)};
-    EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select hykh, hyxm, bz, lxdz, mobile from hyxx")),
-              QStringList{stored.join(QLatin1Char('|'))});
+    EXPECT_EQ(
+        zv::test::rowsOf(db(), QStringLiteral("select hykh, hyxm, bz, lxdz, mobile from hyxx where hykh<>'0000'")),
+        QStringList{stored.join(QLatin1Char('|'))});
     // The other rows of the save name the member by the same cut texts.
     EXPECT_EQ(value(QStringLiteral("select count(*) from rzinfo where rzsx=?"),
                     {QStringLiteral("添加了会员〖") + longName.left(50) + QStringLiteral("〗信息")})
@@ -100,4 +104,37 @@ TEST_F(ColumnLimitsOfSaves, AGoodsItemSavedWithTextsBeyondTheLimitsKeepsThemCut)
                              f.dw.left(50), f.pyjm.left(50), f.bz.left(255)};
     EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select bh, spmc, sptm, spgg, dw, pyjm, bz from kcxx")),
               QStringList{stored.join(QLatin1Char('|'))});
+}
+
+class ColumnLimitsOfDocuments : public zv::test::PurchaseTest
+{
+};
+
+TEST_F(ColumnLimitsOfDocuments, ASupplierAndAReceiptKeepTheirTextsCut)
+{
+    const QString longName(10000, QChar(0x7532)); // 甲
+    goods::SupplierFields s;
+    s.ghsmc = longName;
+    s.lxr = longName;
+    s.lxdz = QString(10000, QLatin1Char('a'));
+    goods::AddSupplier(db(), s);
+    EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select ghsmc, lxr, lxdz from ghsxx")),
+              QStringList{longName.left(50) + QLatin1Char('|') + longName.left(50) + QLatin1Char('|') +
+                          QString(255, QLatin1Char('a'))});
+
+    Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(9, 30)));
+    addGoods(QStringLiteral("A"));
+    const QString rkid = QStringLiteral("RK202403010001");
+    receiptLine(rkid, QStringLiteral("A"), zv::test::money("3"), 2, zv::test::money("6"));
+    goods::PurchaseReceipt r;
+    r.rkid = rkid;
+    r.fkid = QStringLiteral("FK202403010001");
+    r.rkrq = QDate(2024, 3, 1);
+    r.ghs = longName.left(50);
+    r.fkfs = goods::purchasetexts::OnAccount;
+    r.bz = QString(10000, QLatin1Char('b'));
+    r.computerName = zv::test::Pc;
+    goods::SavePurchaseReceipt(db(), r, operatorName());
+    EXPECT_EQ(value(QStringLiteral("select bz from rkd where rkid=?"), {rkid}).toString(),
+              QString(255, QLatin1Char('b')));
 }

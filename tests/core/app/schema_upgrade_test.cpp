@@ -258,7 +258,8 @@ TEST(SchemaUpgrade, VersionThreeCarriesThePendingLinesOfTheScratchFile)
     writeRaw(scratchFile, PendingLinesOfVersionTwo, true);
     ASSERT_GT(QFileInfo(scratchFile + QStringLiteral("-wal")).size(), 0);
 
-    const QStringList picked{"4|G1|可乐|690001|500ml|瓶|25000|2|10000|25000|50000", "9|G2|雪碧|||瓶|30000|1|||30000"};
+    const QStringList picked{"4|G1|可乐|690001|500ml|瓶|25000|2|10000|25000|50000",
+                             "9|G2|雪碧|||瓶|30000|1|<null>|<null>|30000"};
     const QStringList rungUp{"3|G1|可乐|30000|1|9000|27000|27000|27000|备注|XF0001PC1"};
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);

@@ -64,6 +64,8 @@ void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &te
 QString inChild(const std::function<QString()> &body)
 {
     QTemporaryDir reportDir;
+    // The child may give up root before it reports.
+    chmod(QFile::encodeName(reportDir.path()).constData(), 0777);
     const QByteArray reportFile = QFile::encodeName(QDir(reportDir.path()).filePath(QStringLiteral("report")));
     std::fflush(stdout);
     std::fflush(stderr);

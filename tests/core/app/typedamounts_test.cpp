@@ -205,8 +205,9 @@ TEST_F(TypedAmounts, EachValueIsRefusedWithTheBoxMessageOrStoredExactly)
             const QStringList before = everyRow(db());
             const QString got = operations[i].run(QString::fromLatin1(c.typed));
             EXPECT_EQ(got, c.expected[i]);
-            if (got.startsWith(QStringLiteral("refused")))
+            if (got.startsWith(QStringLiteral("refused"))) {
                 EXPECT_EQ(everyRow(db()), before);
+            }
         }
     }
 }

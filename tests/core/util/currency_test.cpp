@@ -132,8 +132,9 @@ TEST(Currency, ParseRefusesWhatTheValueCannotHold)
         SCOPED_TRACE(c.text);
         const std::optional<Currency> v = Currency::parse(QString::fromLatin1(c.text));
         ASSERT_EQ(v.has_value(), c.raw.has_value());
-        if (v)
+        if (v) {
             EXPECT_EQ(v->raw(), *c.raw);
+        }
     }
 }
 

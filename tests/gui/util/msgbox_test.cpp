@@ -1,3 +1,4 @@
+#include "util/errors.h"
 #include "util/msgbox.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -131,4 +133,38 @@ TEST(MessageBoxes, LongTextsWrapWithinABoundedWidthShortOnesStayAsTheyAre)
     EXPECT_EQ(shortBox.shownText, QStringLiteral("保存成功！"));
     EXPECT_LT(shortBox.labelSize.height(), 2 * QFontMetrics(QApplication::font()).lineSpacing());
     EXPECT_LE(shortBox.size.width(), bound);
+}
+
+// A failure told in the shop's words shows the system's own words below it,
+// as a detail; one without a detail shows its text alone.
+TEST(MessageBoxes, AnErrorShowsItsDetailBelowTheSentence)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> fail;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"database",
+         [] { throw DbError(QStringLiteral("磁盘空间已满。"), QStringLiteral("database or disk is full")); },
+         QStringLiteral("磁盘空间已满。\n\n详细信息：database or disk is full")},
+        {"port",
+         [] { throw UserError(QStringLiteral("无法打开LPT1端口。"), QStringLiteral("No such file or directory")); },
+         QStringLiteral("无法打开LPT1端口。\n\n详细信息：No such file or directory")},
+        {"driver text only", [] { throw DbError(QStringLiteral("UNIQUE constraint failed: xfxx.xfid")); },
+         QStringLiteral("UNIQUE constraint failed: xfxx.xfid")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Msg::Recorder rec;
+        try {
+            c.fail();
+        } catch (const std::exception &e) {
+            Msg::showException(e);
+        }
+        ASSERT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown().first().text, c.shown);
+        EXPECT_EQ(rec.shown().first().caption, QStringLiteral("错误"));
+        EXPECT_EQ(rec.shown().first().icon, Msg::Icon::Error);
+    }
 }
