@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QFileInfo>
@@ -39,11 +40,18 @@ QString feeText(const CardChangeInput &input)
     return input.fee.trimmed();
 }
 
+// The new number as it is stored: trimmed and within the column's limit, as
+// its box keeps it.
+QString newCardOf(const CardChangeInput &input)
+{
+    return CutToColumn(input.newCard.trimmed(), QStringLiteral("hykh"));
+}
+
 std::optional<CardRefusal> check(const QSqlDatabase &db, const QString &dataFolder, const CardChangeInput &input,
                                  const MemberRecord *stored)
 {
     const QString oldCard = input.oldCard.trimmed();
-    const QString newCard = input.newCard.trimmed();
+    const QString newCard = newCardOf(input);
     if (oldCard.isEmpty())
         return refusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), Hint, Icon::Information, CardField::Card);
     const QString status = stored ? stored->hyzt : input.shownStatus;
@@ -98,20 +106,20 @@ std::optional<CardRefusal> CheckCardChange(const QSqlDatabase &db, const QString
 QString CardChangeQuestion(const QString &hyxm, const CardChangeInput &input)
 {
     return QStringLiteral("会员【") + hyxm + QStringLiteral("】原卡号《") + input.oldCard.trimmed() +
-           QStringLiteral("》，新卡号《") + input.newCard.trimmed() + QStringLiteral("》，收工本费〖") +
-           feeText(input) + QStringLiteral("〗元，是否确认？");
+           QStringLiteral("》，新卡号《") + newCardOf(input) + QStringLiteral("》，收工本费〖") + feeText(input) +
+           QStringLiteral("〗元，是否确认？");
 }
 
 QString CardChangeLogText(const QString &hyxm, const CardChangeInput &input)
 {
     return QStringLiteral("会员【") + hyxm + QStringLiteral("】换卡或补卡，原卡号《") + input.oldCard.trimmed() +
-           QStringLiteral("》，新卡号《") + input.newCard.trimmed() + QStringLiteral("》，收工本费：") +
-           feeText(input) + QStringLiteral("元");
+           QStringLiteral("》，新卡号《") + newCardOf(input) + QStringLiteral("》，收工本费：") + feeText(input) +
+           QStringLiteral("元");
 }
 
 QString CardChangeSavedText(const QString &hyxm, const CardChangeInput &input)
 {
-    return QStringLiteral("会员【") + hyxm + QStringLiteral("】更换的新会员卡号为〖") + input.newCard.trimmed() +
+    return QStringLiteral("会员【") + hyxm + QStringLiteral("】更换的新会员卡号为〖") + newCardOf(input) +
            QStringLiteral("〗，收取工本费〖") + feeText(input) + QStringLiteral("〗元！");
 }
 
@@ -130,7 +138,7 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     if ((result.refusal = check(db, dataFolder, input, &*member)))
         return result;
 
-    const QString newCard = input.newCard.trimmed();
+    const QString newCard = newCardOf(input);
     // A replacement card keeps the number its history and photo are filed under.
     const QString stored = sameCard(member->hykh, newCard) ? member->hykh : newCard;
     if (holdsValue(member->hyklx))

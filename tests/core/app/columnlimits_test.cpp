@@ -5,6 +5,7 @@
 #include "goods/goodsrecord.h"
 #include "goods/purchasereceipt.h"
 #include "goods/suppliers.h"
+#include "members/cardchange.h"
 #include "members/membersave.h"
 #include "util/clock.h"
 #include "util/sql.h"
@@ -137,4 +138,21 @@ TEST_F(ColumnLimitsOfDocuments, ASupplierAndAReceiptKeepTheirTextsCut)
     goods::SavePurchaseReceipt(db(), r, operatorName());
     EXPECT_EQ(value(QStringLiteral("select bz from rkd where rkid=?"), {rkid}).toString(),
               QString(255, QLatin1Char('b')));
+}
+
+TEST_F(ColumnLimitsOfSaves, ANewCardNumberBeyondTheLimitIsStoredAndToldCut)
+{
+    runQuery(db(), QStringLiteral("insert into hyxx (hykh, hyxm, hyzt, hyklx, hykjb) values "
+                                  "('A100', '张三', '可用', '折扣卡', '普通会员')"));
+    members::CardChangeInput in;
+    in.oldCard = QStringLiteral("A100");
+    in.shownStatus = QStringLiteral("可用");
+    in.newCard = QStringLiteral("B") + QString(9999, QLatin1Char('8'));
+    in.fee = QStringLiteral("0");
+    const members::CardChangeResult r = members::SaveCardChange(db(), folder(), in, QStringLiteral("收银员"));
+    ASSERT_FALSE(r.refusal.has_value()) << r.refusal->text.toStdString();
+    const QString stored = in.newCard.left(50);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hyxx where hykh=?"), {stored}).toInt(), 1);
+    EXPECT_TRUE(members::CardChangeSavedText(QStringLiteral("张三"), in)
+                    .contains(QStringLiteral("〖") + stored + QStringLiteral("〗")));
 }
