@@ -1,0 +1,371 @@
+#include "registry.h"
+
+#include "util/clock.h"
+#include "util/currency.h"
+#include "util/sql.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace zv::crash
+{
+
+namespace
+{
+
+using Rows = QList<QVariantList>;
+
+Rows rows(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {})
+{
+    QSqlQuery q = runQuery(db, sql, values);
+    Rows all;
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+        all << r;
+    }
+    return all;
+}
+
+QHash<QString, qint64> sums(const QSqlDatabase &db, const QString &sql)
+{
+    QHash<QString, qint64> m;
+    for (const QVariantList &r : rows(db, sql))
+        m[r.at(0).toString()] += r.at(1).toLongLong();
+    return m;
+}
+
+QString money(qint64 raw)
+{
+    return Currency::fromRaw(raw).toShortest();
+}
+
+// A member's history stays under each card number it had: "K7", "K7-12", "K7-40".
+QString rootOf(const QString &card)
+{
+    return card.section(QLatin1Char('-'), 0, 0);
+}
+
+QHash<QString, qint64> byRoot(const QHash<QString, qint64> &byCard)
+{
+    QHash<QString, qint64> m;
+    for (auto it = byCard.cbegin(); it != byCard.cend(); ++it)
+        m[rootOf(it.key())] += it.value();
+    return m;
+}
+
+void fileIntegrity(const CheckInput &in, Findings &f)
+{
+    for (const Rows &list : {rows(in.db, QStringLiteral("pragma main.integrity_check"))}) {
+        const QString r = list.value(0).value(0).toString();
+        f.expect(r == QLatin1String("ok"), QStringLiteral("main file integrity: ") + r);
+    }
+    if (!rows(in.db, QStringLiteral("select 1 from pragma_database_list where name='scratch'")).isEmpty()) {
+        const QString r = rows(in.db, QStringLiteral("pragma scratch.integrity_check")).value(0).value(0).toString();
+        f.expect(r == QLatin1String("ok"), QStringLiteral("scratch file integrity: ") + r);
+    }
+}
+
+// Every operation the journal saw committed left its rows, one interrupted
+// operation left all of them or none, a refused one left none, and no row
+// carries a moment that no operation announced.
+void journalAgainstRows(const CheckInput &in, Findings &f)
+{
+    QHash<QString, QHash<QString, qint64>> counts; // table -> moment -> rows
+    for (const StampTable &t : stampTables())
+        for (const QVariantList &r : rows(in.db, QStringLiteral("select %1, count(*) from %2 group by %1")
+                                                     .arg(QLatin1String(t.column), QLatin1String(t.table))))
+            counts[QString::fromLatin1(t.table)][r.at(0).toString()] = r.at(1).toLongLong();
+
+    // The shop's own setting-up runs at the moment before the first operation.
+    QSet<QString> announced{momentText(momentOf(0))};
+    for (const JournalEntry &e : *in.journal) {
+        const QString moment = momentText(momentOf(e.id));
+        announced.insert(moment);
+        const bool latest = e.id == in.lastInFlight;
+        int present = 0, absent = 0;
+        QStringList seen;
+        for (const StampTable &t : stampTables()) {
+            const QString table = QString::fromLatin1(t.table);
+            const qint64 n = counts.value(table).value(moment);
+            const int expected = e.intent.stamps.value(table);
+            seen << QStringLiteral("%1=%2/%3").arg(table).arg(n).arg(expected);
+            if (expected == 0) {
+                f.expect(n == 0, QStringLiteral("%1 #%2 wrote %3 rows it did not announce in %4")
+                                     .arg(e.name)
+                                     .arg(e.id)
+                                     .arg(n)
+                                     .arg(table));
+                continue;
+            }
+            // Rows a later operation may delete are judged only for the one interrupted now.
+            if (!t.durable && !latest)
+                continue;
+            if (n == expected)
+                ++present;
+            else if (n == 0)
+                ++absent;
+            else
+                f.expect(false, QStringLiteral("%1 #%2 left %3 of %4 rows in %5")
+                                    .arg(e.name)
+                                    .arg(e.id)
+                                    .arg(n)
+                                    .arg(expected)
+                                    .arg(table));
+        }
+        switch (e.state) {
+        case JournalEntry::Committed:
+            f.expect(absent == 0, QStringLiteral("committed %1 #%2 is missing (%3)")
+                                      .arg(e.name)
+                                      .arg(e.id)
+                                      .arg(seen.join(QLatin1Char(' '))));
+            break;
+        case JournalEntry::Refused:
+            f.expect(present == 0, QStringLiteral("refused %1 #%2 wrote rows (%3)")
+                                       .arg(e.name)
+                                       .arg(e.id)
+                                       .arg(seen.join(QLatin1Char(' '))));
+            break;
+        case JournalEntry::InFlight:
+            f.expect(present == 0 || absent == 0, QStringLiteral("interrupted %1 #%2 is half there (%3)")
+                                                      .arg(e.name)
+                                                      .arg(e.id)
+                                                      .arg(seen.join(QLatin1Char(' '))));
+            break;
+        }
+    }
+    for (const StampTable &t : stampTables()) {
+        const auto &m = counts.value(QString::fromLatin1(t.table));
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            if (it.key().startsWith(QLatin1String("2030-")))
+                f.expect(announced.contains(it.key()),
+                         QStringLiteral("%1 holds rows of %2, which no operation announced")
+                             .arg(QLatin1String(t.table), it.key()));
+    }
+}
+
+// Picked lines carry a mark in their barcode: each mark is in one place at
+// most, a committed copy left none of its marks behind in the picker, and
+// the copy a kill interrupted has each of its marks exactly once.
+void pickedLinesOnce(const CheckInput &in, Findings &f)
+{
+    QHash<QString, QStringList> places;
+    const std::pair<const char *, const char *> tables[] = {
+        {"templssp", "picked"},
+        {"rkinfo", "receipt line"},
+        {"thinfo", "return line"},
+        {"jifen", "redemption line"},
+    };
+    for (const auto &[table, what] : tables)
+        for (const QVariantList &r :
+             rows(in.db, QStringLiteral("select sptm from %1 where sptm like 'T%'").arg(QLatin1String(table))))
+            places[r.at(0).toString()] << QString::fromLatin1(what);
+    // A document or batch is saved with all its lines: none of them may still wait.
+    const char *const halfSaved[] = {
+        "select distinct rkid from rkinfo where coalesce(rkrq, '')='' and rkid in (select rkid from rkd)",
+        "select distinct thid from thinfo where coalesce(thrq, '')='' and thid in (select thid from thd)",
+        "select distinct jfid_bak from jifen where coalesce(jfid, '')='' and jfid_bak in "
+        "(select jfid_bak from jifen where coalesce(jfid, '')<>'')",
+    };
+    for (const char *sql : halfSaved) {
+        const Rows found = rows(in.db, QString::fromLatin1(sql));
+        f.expect(found.isEmpty(),
+                 QStringLiteral("%1 is saved and has lines still pending").arg(found.value(0).value(0).toString()));
+    }
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        f.expect(it.value().size() == 1,
+                 QStringLiteral("line %1 is %2").arg(it.key(), it.value().join(QStringLiteral(" and "))));
+    for (const JournalEntry &e : *in.journal) {
+        if (e.intent.tags.isEmpty())
+            continue;
+        for (const QString &tag : e.intent.tags) {
+            const QStringList where = places.value(tag);
+            if (e.state == JournalEntry::Committed)
+                f.expect(!where.contains(QLatin1String("picked")),
+                         QStringLiteral("%1 #%2 committed but line %3 is still picked").arg(e.name).arg(e.id).arg(tag));
+            else if (e.id == in.lastInFlight)
+                f.expect(where.size() == 1, QStringLiteral("interrupted %1 #%2: line %3 is in %4 places")
+                                                .arg(e.name)
+                                                .arg(e.id)
+                                                .arg(tag)
+                                                .arg(where.size()));
+        }
+    }
+}
+
+// Points equal their history; stored value and uses equal the opening amount
+// plus recharges and transfers; total recharged and recharge count equal the
+// recharge rows.
+void memberLedgers(const CheckInput &in, Findings &f)
+{
+    const auto points = byRoot(sums(in.db, QStringLiteral("select hykh, sum(jf) from hyjfinfo group by hykh")));
+    const auto value = byRoot(sums(in.db, QStringLiteral("select hykh, sum(sjczje) from chongzhi group by hykh")));
+    const auto paid =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(czje) from chongzhi where bz='r' group by hykh")));
+    const auto count =
+        byRoot(sums(in.db, QStringLiteral("select hykh, count(*) from chongzhi where bz='r' group by hykh")));
+    for (const QVariantList &r : rows(in.db, QStringLiteral("select hykh, hyjf, knye_cs, ljczje, czcs, bz, hyklx "
+                                                            "from hyxx where hykh like 'K%'"))) {
+        const QString card = r.at(0).toString();
+        const QString root = rootOf(card);
+        f.expect(r.at(1).toLongLong() == points.value(root),
+                 QStringLiteral("member %1 has %2 points, its history %3")
+                     .arg(card, money(r.at(1).toLongLong()), money(points.value(root))));
+        const qint64 opening = r.at(5).toString().mid(2).toLongLong();
+        f.expect(
+            r.at(2).toLongLong() == opening + value.value(root),
+            QStringLiteral("member %1 (%2) holds %3, opening %4 and recharges %5")
+                .arg(card, r.at(6).toString(), money(r.at(2).toLongLong()), money(opening), money(value.value(root))));
+        f.expect(r.at(3).toLongLong() == paid.value(root),
+                 QStringLiteral("member %1 recharged %2, its recharge rows %3")
+                     .arg(card, money(r.at(3).toLongLong()), money(paid.value(root))));
+        f.expect(r.at(4).toLongLong() == count.value(root), QStringLiteral("member %1 counts %2 recharges, rows %3")
+                                                                .arg(card)
+                                                                .arg(r.at(4).toLongLong())
+                                                                .arg(count.value(root)));
+    }
+    // A saved redemption's lines add up to the points its history row took.
+    const auto lines = sums(in.db, QStringLiteral("select jfid||'|'||hykh, sum(zjf) from jifen where "
+                                                  "coalesce(jfid, '')<>'' group by jfid, hykh"));
+    const auto taken = sums(in.db, QStringLiteral("select jfid||'|'||hykh, -sum(jf) from hyjfinfo where jf<0 "
+                                                  "group by jfid, hykh"));
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        f.expect(taken.value(it.key()) == it.value(),
+                 QStringLiteral("redemption %1: lines %2, points taken %3")
+                     .arg(it.key(), money(it.value()), money(taken.value(it.key()))));
+}
+
+// Both stock counts equal what was received less what was returned, by the
+// ledger and by the saved lines.
+void stock(const CheckInput &in, Findings &f)
+{
+    const auto ledger = sums(in.db, QStringLiteral("select spid, sum(sl) from spzhd group by spid"));
+    const auto received = sums(in.db, QStringLiteral("select spid, sum(sl) from rkinfo where coalesce(rkrq, '')<>'' "
+                                                     "group by spid"));
+    const auto returned = sums(in.db, QStringLiteral("select spid, sum(sl) from thinfo where coalesce(thrq, '')<>'' "
+                                                     "group by spid"));
+    const auto second = sums(in.db, QStringLiteral("select spid, rksl from sprkinfo"));
+    for (const QVariantList &r : rows(in.db, QStringLiteral("select bh, kcsl from kcxx"))) {
+        const QString bh = r.at(0).toString();
+        const qint64 kcsl = r.at(1).toLongLong();
+        const qint64 byLines = received.value(bh) - returned.value(bh);
+        f.expect(kcsl == ledger.value(bh) && kcsl == second.value(bh) && kcsl == byLines,
+                 QStringLiteral("goods %1: stock %2, second count %3, ledger %4, lines %5")
+                     .arg(bh)
+                     .arg(kcsl)
+                     .arg(second.value(bh))
+                     .arg(ledger.value(bh))
+                     .arg(byLines));
+    }
+}
+
+struct DocKind {
+    const char *header, *number, *total, *done, *open, *kind;
+    const char *lines, *lineNumber, *lineDate;
+    const char *settleTable, *settleAmount, *settleDocument, *settleNumber;
+    const char *accountTotal, *accountDone, *accountOpen;
+};
+constexpr DocKind Kinds[] = {
+    {"rkd", "rkid", "yfje", "yf", "wfje", "fkfs", "rkinfo", "rkid", "rkrq", "ghsyfkinfo", "fkje", "rkid", "fkid",
+     "yfje", "yf", "wfje"},
+    {"thd", "thid", "ytje", "yt", "wtje", "tkfs", "thinfo", "thid", "thrq", "ghsytkinfo", "tkje", "djid", "tkid",
+     "ytje", "yt", "wtje"},
+};
+
+// Documents against their lines, ledger rows and settlements; suppliers'
+// accounts against their documents; no number twice.
+void documents(const CheckInput &in, Findings &f)
+{
+    for (const DocKind &k : Kinds) {
+        const auto arg = [&](const char *sql) {
+            QString s = QString::fromLatin1(sql);
+            const std::pair<const char *, const char *> names[] = {
+                {"$H", k.header},        {"$N", k.number},        {"$T", k.total},         {"$D", k.done},
+                {"$O", k.open},          {"$K", k.kind},          {"$L", k.lines},         {"$LN", k.lineNumber},
+                {"$LD", k.lineDate},     {"$S", k.settleTable},   {"$SA", k.settleAmount}, {"$SD", k.settleDocument},
+                {"$SN", k.settleNumber}, {"$AT", k.accountTotal}, {"$AD", k.accountDone},  {"$AO", k.accountOpen},
+            };
+            // Longest names first, so that $LN is not read as $L.
+            for (int pass = 3; pass >= 2; --pass)
+                for (const auto &[from, to] : names)
+                    if (int(strlen(from)) == pass)
+                        s.replace(QLatin1String(from), QLatin1String(to));
+            return s;
+        };
+        const auto lineTotals =
+            sums(in.db, arg("select $LN, sum(zje) from $L where coalesce($LD, '')<>'' group by $LN"));
+        const auto lineCounts =
+            sums(in.db, arg("select $LN, count(*) from $L where coalesce($LD, '')<>'' group by $LN"));
+        const auto ledgerCounts = sums(in.db, arg("select djh, count(*) from spzhd where djh in (select $N from $H) "
+                                                  "group by djh"));
+        const auto settled = sums(in.db, arg("select $SD, sum($SA) from $S group by $SD"));
+        QSet<QString> numbers;
+        for (const QVariantList &r : rows(in.db, arg("select $N, $T, $D, $O, $K from $H"))) {
+            const QString n = r.at(0).toString();
+            f.expect(!numbers.contains(n), QStringLiteral("document %1 twice").arg(n));
+            numbers.insert(n);
+            const qint64 total = r.at(1).toLongLong(), done = r.at(2).toLongLong(), open = r.at(3).toLongLong();
+            f.expect(total == lineTotals.value(n) && lineCounts.value(n) > 0,
+                     QStringLiteral("document %1 totals %2, its %3 saved lines %4")
+                         .arg(n, money(total))
+                         .arg(lineCounts.value(n))
+                         .arg(money(lineTotals.value(n))));
+            f.expect(ledgerCounts.value(n) == lineCounts.value(n),
+                     QStringLiteral("document %1 has %2 lines and %3 ledger rows")
+                         .arg(n)
+                         .arg(lineCounts.value(n))
+                         .arg(ledgerCounts.value(n)));
+            f.expect(done == settled.value(n) && open == total - done,
+                     QStringLiteral("document %1: total %2, settled %3 (rows %4), open %5")
+                         .arg(n, money(total), money(done), money(settled.value(n)), money(open)));
+            f.expect((open == 0) == (r.at(4).toString() == QStringLiteral("现付")),
+                     QStringLiteral("document %1 is %2 with %3 open").arg(n, r.at(4).toString(), money(open)));
+        }
+        for (auto it = lineCounts.cbegin(); it != lineCounts.cend(); ++it)
+            f.expect(numbers.contains(it.key()),
+                     QStringLiteral("saved lines of %1, which does not exist").arg(it.key()));
+        for (auto it = settled.cbegin(); it != settled.cend(); ++it)
+            f.expect(numbers.contains(it.key()),
+                     QStringLiteral("settlement of %1, which does not exist").arg(it.key()));
+        for (const QVariantList &r : rows(in.db, arg("select $SN from $S group by $SN having count(*)>1")))
+            f.expect(false, QStringLiteral("settlement number %1 twice").arg(r.at(0).toString()));
+
+        const auto docTotal = sums(in.db, arg("select ghs, sum($T) from $H where ghs<>'' group by ghs"));
+        const auto docDone = sums(in.db, arg("select ghs, sum($D) from $H where ghs<>'' group by ghs"));
+        const auto docOpen = sums(in.db, arg("select ghs, sum($O) from $H where ghs<>'' group by ghs"));
+        QSet<QString> accounts;
+        for (const QVariantList &r : rows(in.db, arg("select ghs, $AT, $AD, $AO from ghsyfyt"))) {
+            const QString s = r.at(0).toString();
+            accounts.insert(s);
+            f.expect(r.at(1).toLongLong() == docTotal.value(s) && r.at(2).toLongLong() == docDone.value(s) &&
+                         r.at(3).toLongLong() == docOpen.value(s),
+                     QStringLiteral("supplier %1 (%2): account %3|%4|%5, documents %6|%7|%8")
+                         .arg(s, QLatin1String(k.header), money(r.at(1).toLongLong()), money(r.at(2).toLongLong()),
+                              money(r.at(3).toLongLong()), money(docTotal.value(s)), money(docDone.value(s)),
+                              money(docOpen.value(s))));
+        }
+        for (auto it = docTotal.cbegin(); it != docTotal.cend(); ++it)
+            f.expect(accounts.contains(it.key()),
+                     QStringLiteral("supplier %1 has documents and no account").arg(it.key()));
+    }
+}
+
+} // namespace
+
+const std::vector<Invariant> &invariants()
+{
+    static const std::vector<Invariant> list = {
+        {"integrity", fileIntegrity},
+        {"journal", journalAgainstRows},
+        {"picked lines", pickedLinesOnce},
+        {"member ledgers", memberLedgers},
+        {"stock", stock},
+        {"documents", documents},
+    };
+    return list;
+}
+
+} // namespace zv::crash
