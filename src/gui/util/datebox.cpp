@@ -186,9 +186,13 @@ bool DateBox::acceptTyped()
         return true;
     }
     m_refusing = true;
+    const QString typed = lineEdit()->text();
     Msg::error(NotADate, texts::CaptionHint);
     if (isVisible()) {
+        // Taking the focus back puts the last date in again: the typed text stays for correction.
         setFocus(Qt::TabFocusReason);
+        if (lineEdit()->text() != typed)
+            lineEdit()->setText(typed);
         lineEdit()->selectAll();
     }
     m_refusing = false;

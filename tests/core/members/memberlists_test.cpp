@@ -38,7 +38,7 @@ TEST_F(MemberListData, TreeNodeSelectsExactlyItsMembers)
         {Branch::Levels, 1, "金卡%", "A004"},
         {Branch::Levels, 1, "无卡客户", "0000"},
         {Branch::Levels, 1, "空级别", ""},
-        {Branch::Offers, 1, "存款优惠", "A001"},
+        {Branch::Offers, 1, "存款优惠", "A001 A005"}, // A005 holds "不优惠", a deposit offer
         {Branch::Offers, 1, "消费金额转现金", "A004"},
         {Branch::Offers, 1, "计次卡模式", "A002"},
         {Branch::Statuses, 1, "可用", "0000 A001 A004 A005"},

@@ -110,7 +110,10 @@ TEST_F(DateBoxTest, ATextThatIsNoDateIsRefusedAndKeptNeverDropped)
     for (const char *typed : {"2024-13-05", "2023-02-29", "202403"}) {
         Msg::Recorder rec;
         tabIn();
-        typeAndLeave(QString::fromLatin1(typed));
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        // What was typed stands in the box as typed.
+        ASSERT_EQ(shown().toStdString(), std::string(typed));
+        QTest::keyClick(box, Qt::Key_Tab);
         ASSERT_EQ(rec.texts(), QStringList{NotADate}) << typed;
         EXPECT_EQ(rec.shown().front().icon, Msg::Icon::Error);
         // The box keeps the focus and the text for correction; the date is untouched.
