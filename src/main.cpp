@@ -5,13 +5,10 @@
 #include "util/logfile.h"
 #include "util/msgbox.h"
 #include "util/share.h"
-#include "util/shopfont.h"
+#include "util/shopconventions.h"
 #include "util/texts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <memory>
 
 int main(int argc, char *argv[])
@@ -23,12 +20,7 @@ int main(int argc, char *argv[])
         return 0;
 
     QApplication::setApplicationName(zv::texts::AppTitle);
-    zv::useShopFont();
-    // Qt's own dialogs (file, print preview, edit menus) speak Chinese like the rest of the program.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    zv::useShopConventions();
 
     const QString dataFolder = zv::TDM::dataFolder();
     // From here on every message also lands in a file beside the database, so

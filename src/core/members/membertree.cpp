@@ -42,8 +42,19 @@ MemberListQuery FilterMembersByTreeNode(const MemberTreeNode &node)
         return equal("hyfz");
     case MemberTreeBranch::Levels:
         return equal("hykjb");
-    case MemberTreeBranch::Offers:
-        return equal("czjcyhms");
+    case MemberTreeBranch::Offers: {
+        // A leaf names a kind of offer; a member holds the name of one offer,
+        // so the leaf lists the members holding an offer of its kind.
+        qsizetype kind = -1;
+        for (const MemberTreeFixedBranch &b : MemberTreeFixedBranches())
+            if (b.branch == MemberTreeBranch::Offers)
+                kind = b.children.indexOf(node.text); // in the order of the offer kinds' numbers
+        if (kind < 0)
+            return equal("czjcyhms");
+        return MemberListQuery{
+            QStringLiteral("(czjcyhms=? or czjcyhms in (select yhmc from czjcset where yhzl_type=?))"),
+            {node.text, static_cast<int>(kind)}};
+    }
     case MemberTreeBranch::Statuses:
         return equal("hyzt");
     case MemberTreeBranch::Sexes:

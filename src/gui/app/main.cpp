@@ -26,11 +26,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <limits>
 
 namespace zv
@@ -213,6 +215,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
     buildToolBar();
     buildViews();
     buildStatusBar();
+    // Nobody has logged in yet: the commands show once someone has.
+    menuBar()->hide();
+    ToolBar1->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -334,15 +339,20 @@ void TfrmMain::buildStatusBar()
         label->setObjectName(QStringLiteral("StatusBar1_Panel%1").arg(i));
         label->setFrameStyle(QFrame::Panel | defs[i].shadow);
         label->setAlignment(defs[i].alignment | Qt::AlignVCenter);
-        // The last panel runs to the right edge, as its text is longer than its width.
-        if (i < 5)
+        // The last panel runs to the right edge, as its text is longer than
+        // its width; on a narrow screen the empty second panel gives way to it.
+        if (i == 1) {
+            label->setMinimumWidth(0);
+            label->setMaximumWidth(defs[i].width);
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        } else if (i < 5) {
             label->setFixedWidth(defs[i].width);
-        else
-            label->setMinimumWidth(defs[i].width);
-        bar->addWidget(label, i == 5 ? 1 : 0);
+        }
+        bar->addWidget(label, i == 1 || i == 5 ? 1 : 0);
         m_panels << label;
     }
     m_panels[5]->setText(QStringLiteral("按“End”键开钱箱；按“Home”键用无卡会员消费"));
+    m_panels[5]->setMinimumWidth(std::max(defs[5].width, m_panels[5]->sizeHint().width()));
 }
 
 QString TfrmMain::panelText(int index) const
@@ -430,6 +440,8 @@ void TfrmMain::FormShow()
         if (runModal(login) != QDialog::Accepted)
             return;
     }
+    menuBar()->show();
+    ToolBar1->show();
 
     BtnhyxfClick();
     // The counter view hands the focus to its lookup box.

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // The printed forms live in a resource of the window library.
 static void initManageReports()
 {
@@ -369,7 +371,22 @@ DocumentSearchDialog::DocumentSearchDialog(StoredDocumentsForm &owner, DocumentS
                                            const QString &groupCaption, const QString &choiceName, QWidget *parent)
     : CriteriaSearchDialog(owner, groupCaption, parent), m_kind(owner.kind()), m_list(list)
 {
-    for (const criteria::Criterion &c : DocumentSearchCriteria(m_kind, list))
+    QList<criteria::Criterion> criteria = DocumentSearchCriteria(m_kind, list);
+    if (list == DocumentSearchList::Manager) {
+        // Offered in the order the manager's lists show them: the documents' columns, then the lines'.
+        QStringList shown;
+        for (const QList<GridColumn> &columns : {documentColumns(m_kind, false), lineColumns(m_kind)})
+            for (const GridColumn &c : columns)
+                shown << c.title;
+        const auto place = [&](const criteria::Criterion &c) {
+            const qsizetype at = shown.indexOf(c.caption);
+            return at < 0 ? shown.size() : at;
+        };
+        std::stable_sort(
+            criteria.begin(), criteria.end(),
+            [&](const criteria::Criterion &a, const criteria::Criterion &b) { return place(a) < place(b); });
+    }
+    for (const criteria::Criterion &c : criteria)
         addFixedCriterion(c);
     setChoiceObjectName(choiceName);
 }

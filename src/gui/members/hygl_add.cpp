@@ -6,6 +6,7 @@
 #include "members/memberphoto.h"
 #include "members/memberrecord.h"
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/fieldlabels.h"
 #include "util/inputrules.h"
 #include "util/logging.h"
@@ -71,6 +72,8 @@ Tfrmhygl_add::Tfrmhygl_add(MemberEditMode mode, const QString &hykh, QWidget *pa
     ui.DTBirthday->setMinimumDate(NoBirthday);
     ui.DTBirthday->setSpecialValueText(QStringLiteral(" "));
     ui.DTBirthday->setDate(NoBirthday);
+    // An empty birthday's calendar opens among the years members are born in.
+    ui.DTBirthday->setEmptyPage(Clock::today().addYears(-30));
 
     LimitToColumn(ui.Edthykh, QStringLiteral("hykh"));
     LimitToColumn(ui.Edtpyjm, QStringLiteral("pyjm"));
@@ -222,8 +225,8 @@ void Tfrmhygl_add::showModifying()
     const QDate expiry = DateFromText(m.dqrq);
     p->expires->setChecked(expiry.isValid());
     p->expiry->setEnabled(expiry.isValid());
-    if (expiry.isValid())
-        p->expiry->setDate(expiry);
+    // A card without an expiry that is given one starts, as a new card does, a year from today.
+    p->expiry->setDate(expiry.isValid() ? expiry : Clock::today().addDays(365));
     if (p->amount) {
         p->password->setText(m.hypass);
         p->confirm->setText(m.hypass);
@@ -469,8 +472,11 @@ void Tfrmhygl_add::focusRefused(MemberField field)
 
 void Tfrmhygl_add::BtnSaveClick()
 {
-    // A number box the save starts from is checked as if it were left.
+    // A number or date box the save starts from is checked as if it were left.
     KindPanel &panel = *visiblePanel();
+    for (DateBox *box : {m_ui->DTBirthday, m_ui->DTRegdate, panel.expiry})
+        if (box->isEnabled() && !box->acceptTyped())
+            return;
     if (!CheckInput(panel.points))
         return;
     if (m_mode == MemberEditMode::Add) {

@@ -9,10 +9,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QWidget;
+
+namespace zv
+{
+class DateBox;
+}
 
 namespace zv::members
 {
@@ -64,7 +68,7 @@ private:
         QLabel *discount;
         QLineEdit *points;
         QCheckBox *expires;
-        QDateEdit *expiry;
+        DateBox *expiry;
         QCheckBox *autoUpgrade;
         QLineEdit *memo;
         // Stored-value and count cards only.

@@ -32,8 +32,11 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         const QColor colour = MemberRowColour(*m_grid, index.row());
         if (colour.isValid()) {
+            // Selected, the row keeps its warning colour on a pale selection
+            // instead of turning pale itself on the dark one.
             option->palette.setColor(QPalette::Text, colour);
-            option->palette.setColor(QPalette::HighlightedText, colour.lighter(170));
+            option->palette.setColor(QPalette::HighlightedText, colour);
+            option->palette.setColor(QPalette::Highlight, QColor(0xcc, 0xe4, 0xf7));
         }
     }
 

@@ -7,6 +7,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace zv::members
 {
 
@@ -39,6 +41,26 @@ QTreeWidgetItem *fixedNode(QTreeWidget *tree, QTreeWidgetItem *parent, MemberTre
 
 } // namespace
 
+namespace
+{
+
+void FitTreeWidth(QTreeWidget *tree)
+{
+    // The widest node, at its depth, with the frame and a scroll bar beside it.
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (const QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        widest = std::max(widest, (depth + 1) * tree->indentation() +
+                                      tree->fontMetrics().horizontalAdvance((*it)->text(0)) + 8);
+    }
+    const int extra = 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    tree->setMinimumWidth(std::min(widest + extra, 240));
+}
+
+} // namespace
+
 void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass)
 {
     if (hourglass)
@@ -61,6 +83,7 @@ void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass)
         throw;
     }
     tree->setUpdatesEnabled(true);
+    FitTreeWidth(tree);
     // Taking the focus must not choose a node: that would narrow the list.
     {
         const QSignalBlocker quiet(tree);

@@ -11,8 +11,12 @@
 #include "util/sql.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+
+#include <algorithm>
+#include <iterator>
 
 namespace zv::points
 {
@@ -73,6 +77,20 @@ Tfrmjf_to_lp_select::Tfrmjf_to_lp_select(const QString &batch, const QString &hy
     for (const char *name : {"Label3", "Cmbsplb", "Label4", "Edtspgg"})
         if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->hide();
+    // The gift's number comes first in the search row, then its name.
+    if (auto *row = findChild<QGridLayout *>(QStringLiteral("PanelLayout"))) {
+        QWidget *const moved[] = {
+            findChild<QWidget *>(QStringLiteral("Label2")), findChild<QWidget *>(QStringLiteral("Edtspid")),
+            findChild<QWidget *>(QStringLiteral("Label1")), findChild<QWidget *>(QStringLiteral("Edtspmc"))};
+        if (std::all_of(std::begin(moved), std::end(moved), [](QWidget *w) { return w != nullptr; })) {
+            for (QWidget *w : moved)
+                row->removeWidget(w);
+            for (int column = 0; column < 4; ++column)
+                row->addWidget(moved[column], 0, column);
+            QWidget::setTabOrder(moved[1], moved[3]);
+            QWidget::setTabOrder(moved[3], findChild<QWidget *>(QStringLiteral("Cmbsplb")));
+        }
+    }
     CheckBox1 = findChild<QCheckBox *>(QStringLiteral("CheckBox1"));
     for (const char *name : {"Edtspid", "Edtspmc", "Edtbarcode", "Edtpyjm"})
         m_boxes << findChild<QLineEdit *>(QString::fromLatin1(name));

@@ -1,6 +1,7 @@
 #include "util/criteriasearch.h"
 
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/errors.h"
 #include "util/msgbox.h"
 #include "util/queryform.h"
@@ -49,7 +50,7 @@ public:
 
 QDateEdit *dateEdit(QWidget *parent, const QString &name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new DateBox(parent);
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

@@ -8,6 +8,7 @@
 #include "util/textorder.h"
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -1144,8 +1145,10 @@ protected:
             p.drawLine(cell.right(), 0, cell.right(), height());
             p.setPen(palette().buttonText().color());
             // What is known now: painting never waits for a list still being read.
-            p.drawText(cell.adjusted(3, 1, -3, 0), GridModel::alignment(m_grid->m_columns[c].kind),
-                       m_grid->footerShown(c));
+            // A column narrowed by hand shows its footer's front and a mark, never its tail alone.
+            const QRect text = cell.adjusted(3, 1, -3, 0);
+            p.drawText(text, GridModel::alignment(m_grid->m_columns[c].kind),
+                       p.fontMetrics().elidedText(m_grid->footerShown(c), Qt::ElideRight, text.width()));
         }
     }
 
@@ -1226,11 +1229,68 @@ void DBGridEh::applyColumns()
     m_fieldOf.clear();
     for (const GridColumn &c : m_columns)
         m_fieldOf << (c.field.isEmpty() ? -1 : m_data.fieldIndex(c.field));
+    const QFontMetrics titles(horizontalHeader()->font());
     for (int i = 0; i < m_columns.size(); ++i) {
         setColumnWidth(i, m_columns[i].width);
         setColumnHidden(i, !m_columns[i].visible);
+        widenColumn(i, titles.horizontalAdvance(m_columns[i].title) + 4);
     }
     horizontalHeader()->setSortIndicatorShown(false);
+}
+
+namespace
+{
+// Rows measured for the widths at a time: those of the first screens, which are read to be shown anyway.
+constexpr int FitRowsWhole = 200;
+constexpr int FitRowsKeyed = 64;
+// The cell's margins on both sides, and a little air.
+constexpr int CellPadding = 12;
+} // namespace
+
+void DBGridEh::widenColumn(int column, int textWidth)
+{
+    const int width = textWidth + CellPadding;
+    if (width > columnWidth(column))
+        setColumnWidth(column, width);
+}
+
+void DBGridEh::fitColumnsToRows(int first, int last)
+{
+    // A keyed list has only its first rows at hand: others would be read from the database for this.
+    int end = std::min(last + 1, shownRows());
+    if (m_data.isKeyed())
+        end = std::min(end, FitRowsKeyed);
+    else if (end - first > FitRowsWhole)
+        end = first + FitRowsWhole;
+    if (first < 0 || first >= end)
+        return;
+    // Measuring shows what is known: it never waits for rows still being read.
+    const QScopedValueRollback painting(m_painting, true);
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = m_fieldOf.value(c, -1);
+        if (field < 0 || isColumnHidden(c))
+            continue;
+        int widest = 0;
+        for (int r = first; r < end; ++r) {
+            const int row = dataRow(r);
+            if (m_data.awaitsKey(row))
+                continue;
+            widest =
+                std::max(widest, metrics.horizontalAdvance(displayText(m_columns[c].kind, m_data.value(row, field))));
+        }
+        widenColumn(c, widest);
+    }
+}
+
+void DBGridEh::fitColumnsToFooter()
+{
+    if (!hasFooter())
+        return;
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (!isColumnHidden(c))
+            widenColumn(c, metrics.horizontalAdvance(footerShown(c)));
 }
 
 int DBGridEh::columnOfField(const QString &field) const
@@ -1313,6 +1373,7 @@ void DBGridEh::showData(GridDataSet &&fresh)
     });
     viewport()->unsetCursor();
     applyColumns();
+    fitColumnsToRows(0, shownRows() - 1);
     if (shownRows() > 0)
         setCurrentRow(0);
     if (m_data.isKeyed()) {
@@ -1465,6 +1526,7 @@ void DBGridEh::replaceCurrentRow(const QVariantList &values)
         return;
     m_data.replaceRow(dataRow(row), values);
     m_model->changed(row, row);
+    fitColumnsToRows(row, row);
     refreshFooter();
     Q_EMIT rowsChanged();
 }
@@ -1479,6 +1541,7 @@ void DBGridEh::appendRow(const QVariantList &values)
             m_order.append(m_data.rowCount() - 1);
     });
     setCurrentRow(row);
+    fitColumnsToRows(row, row);
     refreshFooter();
     Q_EMIT rowsChanged();
 }
@@ -1494,6 +1557,7 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
         if (!m_currentKey && shownRows() > 0)
             setCurrentRow(0);
         findCurrentKey(0, shownRows() - 1);
+        fitColumnsToRows(0, shownRows() - 1);
         Q_EMIT rowsChanged();
         break;
     }
@@ -1508,16 +1572,19 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
             }
         });
         findCurrentKey(first, last);
+        fitColumnsToRows(first, last);
         break;
     case Change::Update:
         apply();
         m_model->changed(first, last);
         findCurrentKey(first, last);
+        fitColumnsToRows(first, last);
         break;
     case Change::Remove:
         m_model->remove(first, last, apply);
         break;
     }
+    fitColumnsToFooter();
     m_footer->update();
 }
 
@@ -1535,6 +1602,7 @@ void DBGridEh::findCurrentKey(int first, int last)
 
 void DBGridEh::totalsArrived()
 {
+    fitColumnsToFooter();
     m_footer->update();
 }
 
@@ -1547,6 +1615,7 @@ void DBGridEh::readingEnded()
             setCurrentRow(0);
     }
     viewport()->unsetCursor();
+    fitColumnsToFooter();
     m_footer->update();
     Q_EMIT readingFinished();
 }
@@ -1623,12 +1692,14 @@ void DBGridEh::setFooterText(int column, const QString &text)
     while (m_footerCode.size() < m_columns.size())
         m_footerCode << QString();
     m_footerCode[column] = text;
+    fitColumnsToFooter();
     m_footer->update();
 }
 
 void DBGridEh::refreshFooter()
 {
     m_footer->setVisible(hasFooter());
+    fitColumnsToFooter();
     m_footer->update();
 }
 

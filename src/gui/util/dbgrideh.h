@@ -416,6 +416,10 @@ private:
     void resetOrder();
     void refreshFooter();
     void applyColumns();
+    // Columns widen (never narrow) to show their titles, values and footers whole.
+    void fitColumnsToRows(int first, int last);
+    void fitColumnsToFooter();
+    void widenColumn(int column, int textWidth);
     QString footerShown(int column) const;
     QStringList sumFields() const;
     void rowsChanging(Change change, int first, int last, const std::function<void()> &apply) override;

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,11 +90,37 @@ QToolButton *GridListForm::toolButton(const QString &objectName) const
     return ToolBar1->findChild<QToolButton *>(objectName);
 }
 
+namespace
+{
+// The pictures of the list windows' common buttons, the same in every list.
+QIcon toolButtonIcon(const QStyle &style, const QString &objectName)
+{
+    static const struct {
+        const char *name;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {"TBtnAdd", QStyle::SP_FileDialogNewFolder},   {"TBtnModify", QStyle::SP_FileDialogDetailedView},
+        {"TBtnDelete", QStyle::SP_TrashIcon},          {"TBtnSearch", QStyle::SP_FileDialogContentsView},
+        {"TBtnRefresh", QStyle::SP_BrowserReload},     {"TBtnPrint", QStyle::SP_FileDialogListView},
+        {"TBtnExport", QStyle::SP_DialogSaveButton},   {"TBtnChongzhi", QStyle::SP_ArrowUp},
+        {"TBtnOther", QStyle::SP_FileDialogToParent},  {"TBtnClose", QStyle::SP_DialogCloseButton},
+        {"TBtnExit", QStyle::SP_DialogCloseButton},    {"TBtnDeleteAll", QStyle::SP_TrashIcon},
+        {"TBtnToday", QStyle::SP_FileDialogInfoView},  {"TBtnBill", QStyle::SP_FileDialogDetailedView},
+        {"TBtnGhinfo", QStyle::SP_FileDialogInfoView}, {"TBtnexceltoaccess", QStyle::SP_DialogOpenButton},
+    };
+    for (const auto &i : icons)
+        if (objectName == QLatin1String(i.name))
+            return style.standardIcon(i.icon);
+    return {};
+}
+} // namespace
+
 QToolButton *GridListForm::addToolButton(const QString &objectName, const QString &caption, QToolButton *before)
 {
     auto *b = new QToolButton(ToolBar1);
     b->setObjectName(objectName);
     b->setText(caption);
+    b->setIcon(toolButtonIcon(*style(), objectName));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumHeight(35);
     QAction *at = nullptr;

@@ -3,6 +3,7 @@
 #include "util/dbgrideh.h"
 #include "util/logging.h"
 #include "util/modal.h"
+#include "util/report.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 
@@ -69,6 +71,43 @@ QTextTable *firstTable(QTextDocument &doc)
         if (auto *t = qobject_cast<QTextTable *>(f))
             return t;
     return nullptr;
+}
+
+// Cells that keep their text on one line take the width of their text,
+// more than their share of the page when the page is narrow; the columns
+// whose text may wrap then give up what the table runs over the page.
+void keepTableInWidth(QTextDocument &doc, qreal width)
+{
+    QTextTable *table = firstTable(doc);
+    if (!table || table->format().width().type() != QTextLength::PercentageLength)
+        return;
+    QList<bool> mayWrap(table->columns(), false);
+    for (int r = 0; r < table->rows(); ++r)
+        for (int c = 0; c < table->columns(); ++c)
+            if (!mayWrap[c] && !PrintsOnOneLine(table->cellAt(r, c).firstCursorPosition().block().text()) &&
+                !table->cellAt(r, c).firstCursorPosition().block().text().trimmed().isEmpty())
+                mayWrap[c] = true;
+    for (int pass = 0; pass < 8; ++pass) {
+        const qreal used = doc.documentLayout()->frameBoundingRect(table).width();
+        if (used <= width + 0.5)
+            return;
+        QTextTableFormat format = table->format();
+        QList<QTextLength> widths = format.columnWidthConstraints();
+        qreal flexible = 0;
+        for (int c = 0; c < widths.size(); ++c)
+            if (mayWrap.value(c))
+                flexible += widths[c].rawValue();
+        if (flexible <= 1)
+            return;
+        // The wrapping columns' shares shrink by the part of the page the table runs over.
+        const qreal over = (used - width) * 100 / width;
+        const qreal keep = std::max<qreal>(0.1, (flexible - over) / flexible);
+        for (int c = 0; c < widths.size(); ++c)
+            if (mayWrap.value(c))
+                widths[c] = QTextLength(QTextLength::PercentageLength, widths[c].rawValue() * keep);
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
 }
 
 qreal titlePointSize(const GridPrintOptions &options)
@@ -125,16 +164,23 @@ GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
         QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"%1\" style=\"border-collapse:collapse\">")
             .arg(CellPadding);
 
+    const QString oneLine = lines + QStringLiteral(" white-space:nowrap;");
+
     html += QStringLiteral("<thead><tr>");
-    for (int c : shown)
-        html += cell(QStringLiteral("th"), grid.gridColumns()[c].title,
-                     options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString(), style);
+    for (int c : shown) {
+        const QString &title = grid.gridColumns()[c].title;
+        html += cell(QStringLiteral("th"), title, options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString(),
+                     PrintsOnOneLine(title) ? oneLine : style);
+    }
     html += QStringLiteral("</tr></thead>");
 
     for (int r = 0; r < rows; ++r) {
         html += QStringLiteral("<tr>");
-        for (int c : shown)
-            html += cell(QStringLiteral("td"), grid.cellText(r, c), align(grid.gridColumns()[c].kind), style);
+        for (int c : shown) {
+            const QString text = grid.cellText(r, c);
+            html += cell(QStringLiteral("td"), text, align(grid.gridColumns()[c].kind),
+                         PrintsOnOneLine(text) ? oneLine : style);
+        }
         html += QStringLiteral("</tr>");
         if (rowsDone && (r + 1) % 200 == 0)
             rowsDone(r + 1);
@@ -146,7 +192,7 @@ GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
             html += cell(QStringLiteral("td"), grid.footerText(c),
                          align(grid.gridColumns()[c].kind) +
                              (options.colour ? QStringLiteral(" bgcolor=\"#f0f0f0\"") : QString()),
-                         lines + QStringLiteral(" font-weight:bold;"));
+                         oneLine + QStringLiteral(" font-weight:bold;"));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
@@ -228,6 +274,7 @@ GridPages::GridPages(std::unique_ptr<QTextDocument> doc, const GridPrintOptions 
         number.setFamily(m_numberFont);
     m_bodyHeight = std::max<qreal>(1, m_area.height() - 1.5 * QFontMetricsF(number, &device).height());
     m_doc->setPageSize(QSizeF(m_area.width(), m_bodyHeight));
+    keepTableInWidth(*m_doc, m_area.width());
 
     if (rule.isValid()) {
         const qreal y = m_doc->documentLayout()->blockBoundingRect(rule).center().y();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QValidator>
@@ -30,6 +31,17 @@ bool restoringFocus = false;
 bool isEnter(const QKeyEvent *ke)
 {
     return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
+}
+
+// Focus moved by Enter is moved by the keyboard: the window draws the focus
+// mark on the control reached, as it does after Tab.
+void focusByKeyboard(QWidget *target)
+{
+    target->setFocus(Qt::TabFocusReason);
+    if (QWidget *w = target->window(); !w->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        w->setAttribute(Qt::WA_KeyboardFocusChange);
+        target->update();
+    }
 }
 
 // Keys that edit or move without typing a character, and the clipboard and
@@ -161,7 +173,7 @@ private:
     {
         if (isEnter(ke)) {
             if (enter == EnterAction::MoveFocus && enterTarget) {
-                enterTarget->setFocus(Qt::OtherFocusReason);
+                focusByKeyboard(enterTarget);
                 return true;
             }
             if (enter == EnterAction::RunCommand && enterCommand) {
@@ -322,8 +334,11 @@ protected:
             return false;
         if (qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
             return false;
+        // Enter on a button presses it (the application-wide rule below does).
+        if (qobject_cast<QPushButton *>(focus))
+            return false;
         if (QWidget *next = nextInTabOrder(focus))
-            next->setFocus(Qt::TabFocusReason);
+            focusByKeyboard(next);
         return true;
     }
 
@@ -344,7 +359,39 @@ private:
     QWidget *m_window;
 };
 
+// Enter on a focused push button presses it, whether or not the button is a
+// dialog's default, like Space does.
+class ButtonEnter : public QObject
+{
+public:
+    explicit ButtonEnter(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("zvEnterPressesButtons")); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (!isEnter(ke) || ke->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || button != QApplication::focusWidget() || !button->isEnabled() || !button->isVisible())
+            return false;
+        // The button may close its window, and the window delete it.
+        if (!ke->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void EnterPressesFocusedButton()
+{
+    if (!qApp || qApp->findChild<ButtonEnter *>(QStringLiteral("zvEnterPressesButtons"), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new ButtonEnter(qApp));
+}
 
 bool KeyPasses(KeyFilter filter, QChar c)
 {

@@ -115,6 +115,10 @@ void EnterRunsCommand(QWidget *box, std::function<void()> command);
 // editor keeps Enter for its line breaks.
 void EnterToNextControl(QWidget *window);
 
+// Enter on a focused push button presses it, in every window of the
+// program; installed once at start-up.
+void EnterPressesFocusedButton();
+
 // After box refused its value on losing the focus to a mouse press: the
 // press goes no further (a save or OK button would run with the refused
 // text), once, unless it is in the box itself. For boxes with a check of their own.

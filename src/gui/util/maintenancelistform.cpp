@@ -193,6 +193,16 @@ void MaintenanceListForm::DBGridEh1TitleBtnClick(int column)
     DBGridEh1->titleClick(column);
 }
 
+namespace
+{
+// Names, addresses and account numbers are typed into these boxes: wide
+// enough for sixteen Chinese characters.
+int nameBoxWidth(const QLineEdit &box)
+{
+    return box.fontMetrics().horizontalAdvance(QString(16, QChar(0x6c49))) + 12;
+}
+} // namespace
+
 // ---------------------------------------------------------------- single name
 
 SingleNameDialog::SingleNameDialog(MaintenanceListForm &list, const SingleNameSpec &spec, EditMode mode,
@@ -204,6 +214,7 @@ SingleNameDialog::SingleNameDialog(MaintenanceListForm &list, const SingleNameSp
     row->addWidget(new QLabel(spec.label, this));
     Edit = new QLineEdit(this);
     Edit->setObjectName(spec.editName);
+    Edit->setMinimumWidth(nameBoxWidth(*Edit));
     row->addWidget(Edit);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
@@ -291,6 +302,7 @@ FixedFieldSearchDialog::FixedFieldSearchDialog(MaintenanceListForm &list, const 
     for (const SearchBox &b : m_boxes) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(b.editName);
+        edit->setMinimumWidth(nameBoxWidth(*edit));
         QComboBox *cmp = nullptr;
         if (b.criterion.kind == criteria::Kind::Number) {
             cmp = new QComboBox(this);

@@ -3,8 +3,10 @@
 #include "util/errors.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 
 namespace zv::Msg
@@ -58,7 +60,38 @@ QString wrappable(const QString &text)
     }
     return out;
 }
+// The width a message's lines may take, well within the box's own limit on a 1024 px screen.
+constexpr int MessageWidth = 420;
+
 } // namespace
+
+QString clauseLines(const QString &text, const QFontMetrics &metrics, int width)
+{
+    if (text.contains(QLatin1Char('\n')) || metrics.horizontalAdvance(text) <= width)
+        return text;
+    static const QString ends = QStringLiteral("，。！？；：、,;!?");
+    QStringList clauses;
+    QString clause;
+    for (const QChar c : text) {
+        clause += c;
+        if (ends.contains(c)) {
+            clauses << clause;
+            clause.clear();
+        }
+    }
+    if (!clause.isEmpty())
+        clauses << clause;
+    QString out;
+    QString line;
+    for (const QString &c : clauses) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + c) > width) {
+            out += line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += c;
+    }
+    return out + line;
+}
 
 Recorder::Recorder()
 {
@@ -95,7 +128,7 @@ Button show(const Shown &box)
     mb.setWindowTitle(box.caption);
     // Messages are plain text, names typed by users included.
     mb.setTextFormat(Qt::PlainText);
-    mb.setText(wrappable(box.text));
+    mb.setText(wrappable(clauseLines(box.text, mb.fontMetrics(), MessageWidth)));
     switch (box.icon) {
     case Icon::Information:
         mb.setIcon(QMessageBox::Information);

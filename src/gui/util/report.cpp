@@ -8,8 +8,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 
 namespace zv
 {
@@ -192,6 +195,45 @@ QString ReportTemplate::html() const
     return out;
 }
 
+namespace
+{
+
+// Longer texts without a space are remarks rather than codes.
+constexpr int LongestWord = 24;
+// Captions and labels up to this many characters stay on one line.
+constexpr int ShortCaption = 8;
+
+bool isOneWord(const QString &text)
+{
+    if (text.isEmpty() || text.size() > LongestWord)
+        return false;
+    for (const QChar c : text) {
+        if (c == QChar(0xffe5) || c == QChar(0x00a5)) // the yuan sign of money
+            continue;
+        if (c.isSpace() || c.unicode() > 0x7f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PrintsOnOneLine(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (isOneWord(t) || t.size() <= ShortCaption)
+        return true;
+    // A label and its value: "入库单号：RK202612130001", "会员积分：12502663.3333".
+    const qsizetype colon = t.indexOf(QChar(0xff1a));
+    if (colon > 0 && colon <= ShortCaption) {
+        const QString value = t.mid(colon + 1).trimmed();
+        return value.isEmpty() || isOneWord(value) || value.size() <= ShortCaption;
+    }
+    return false;
+}
+
 std::unique_ptr<QTextDocument> ReportTemplate::document() const
 {
     auto doc = std::make_unique<QTextDocument>();
@@ -199,6 +241,15 @@ std::unique_ptr<QTextDocument> ReportTemplate::document() const
     font.setPointSize(9);
     doc->setDefaultFont(font);
     doc->setHtml(html());
+    // A narrow column must not split a number or a caption over two lines:
+    // such a cell keeps its text whole and the others' text takes the rest.
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!QTextCursor(b).currentTable() || !PrintsOnOneLine(b.text()))
+            continue;
+        QTextBlockFormat format = b.blockFormat();
+        format.setNonBreakableLines(true);
+        QTextCursor(b).setBlockFormat(format);
+    }
     return doc;
 }
 

@@ -26,6 +26,12 @@ namespace zv
 //   once for each line, its [field] marks replaced by the line's values (a
 //   form without lines drops the row);
 // - ids are found regardless of case. Objects are not nested.
+// Whether a printed cell's text must stay on one line: numbers, money, dates,
+// codes and document, card, phone and ID numbers (split, they read as two
+// values), short captions and a short label with such a value
+// ("入库单号：RK202612130001"). Names and remarks may wrap.
+bool PrintsOnOneLine(const QString &text);
+
 class ReportTemplate
 {
 public:

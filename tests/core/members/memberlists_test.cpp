@@ -38,7 +38,7 @@ TEST_F(MemberListData, TreeNodeSelectsExactlyItsMembers)
         {Branch::Levels, 1, "金卡%", "A004"},
         {Branch::Levels, 1, "无卡客户", "0000"},
         {Branch::Levels, 1, "空级别", ""},
-        {Branch::Offers, 1, "存款优惠", "A001"},
+        {Branch::Offers, 1, "存款优惠", "A001 A005"}, // A005 holds "不优惠", a deposit offer
         {Branch::Offers, 1, "消费金额转现金", "A004"},
         {Branch::Offers, 1, "计次卡模式", "A002"},
         {Branch::Statuses, 1, "可用", "0000 A001 A004 A005"},
@@ -52,6 +52,33 @@ TEST_F(MemberListData, TreeNodeSelectsExactlyItsMembers)
         const MemberListQuery q = FilterMembersByTreeNode({c.branch, c.depth, QString::fromUtf8(c.text)});
         EXPECT_EQ(cardsOf(q), cards(c.expected)) << c.text;
     }
+}
+
+TEST_F(MemberListData, OfferKindLeavesListTheHoldersOfEachKindsOffers)
+{
+    // Members hold the names of offers; each leaf names a kind of offer.
+    runQuery(db(), QStringLiteral(
+                       "insert into czjcset (yhmc, yhzl, yhzl_type) values ('充100送10', '存款优惠', 0), "
+                       "('满1000返50', '消费金额转现金', 1), ('十次洗车', '计次卡', 2), ('O''Neil%', '计次卡', 2)"));
+    member({"B001", "甲", "J", "男", "可用", "储值卡", "金卡", "", "充100送10", ""}, {0, 0, 0, 0, 0, 0});
+    member({"B002", "乙", "Y", "男", "可用", "储值卡", "金卡", "", "满1000返50", ""}, {0, 0, 0, 0, 0, 0});
+    member({"B003", "丙", "B", "女", "可用", "计次卡", "金卡", "", "十次洗车", ""}, {0, 0, 0, 0, 0, 0});
+    member({"B004", "丁", "D", "女", "可用", "计次卡", "金卡", "", "O'Neil%", ""}, {0, 0, 0, 0, 0, 0});
+    const struct {
+        const char *leaf;
+        const char *expected;
+    } cases[] = {
+        {"存款优惠", "A001 A005 B001"}, // A005 holds the delivered "不优惠", a deposit offer
+        {"消费金额转现金", "A004 B002"},
+        {"计次卡模式", "A002 B003 B004"},
+    };
+    for (const auto &c : cases) {
+        const MemberListQuery q = FilterMembersByTreeNode({Branch::Offers, 1, QString::fromUtf8(c.leaf)});
+        EXPECT_EQ(cardsOf(q), cards(c.expected)) << c.leaf;
+    }
+    // An offer no longer in the table lists its holders under no kind.
+    runQuery(db(), QStringLiteral("delete from czjcset where yhmc='不优惠'"));
+    EXPECT_EQ(cardsOf(FilterMembersByTreeNode({Branch::Offers, 1, QStringLiteral("存款优惠")})), cards("A001 B001"));
 }
 
 TEST_F(MemberListData, TreeNodeTextIsBoundUntrimmed)

@@ -135,11 +135,16 @@ TEST_F(Shell, BeforeTheLoginTheCounterViewShowsWithoutThePhotoButton)
         EXPECT_FALSE(hidden(w, "Panel2"));
         EXPECT_TRUE(hidden(w, "Panel7"));
         EXPECT_TRUE(hidden(w, "Btnphoto"));
+        // No command is offered before someone has logged in.
+        EXPECT_TRUE(hidden(w, "MainMenu1"));
+        EXPECT_TRUE(hidden(w, "ToolBar1"));
         d.accept();
     });
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
     EXPECT_TRUE(hidden(w, "Btnphoto"));
+    EXPECT_FALSE(hidden(w, "MainMenu1"));
+    EXPECT_FALSE(hidden(w, "ToolBar1"));
 }
 
 TEST_F(Shell, EmptyNamesStillComposeTheCaption)
@@ -197,6 +202,8 @@ TEST_F(Shell, CancelledLoginEndsTheStartUpThere)
     EXPECT_TRUE(w.panelText(3).isEmpty());
     EXPECT_FALSE(timer(w, "Timer3")->isActive());
     EXPECT_EQ(timer(w, "Timer2")->interval(), 3600000);
+    EXPECT_TRUE(hidden(w, "MainMenu1"));
+    EXPECT_TRUE(hidden(w, "ToolBar1"));
     // The start-up task never runs, although it would be due at once.
     QTest::qWait(50);
     EXPECT_TRUE(rec.shown().isEmpty());

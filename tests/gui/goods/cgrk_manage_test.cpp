@@ -316,8 +316,9 @@ TEST_F(Managers, SearchDialog)
         click(d, "SearchBtn");
     });
     press(w, "TBtnSearch");
-    EXPECT_EQ(criteria, (QStringList{"商品编号", "条形码", "商品名称", "商品规格", "入库单号", "供货商", "入库日期",
-                                     "付款方式", "操作员", "备注"}));
+    // In the order the lists show their columns: the receipts', then the lines'.
+    EXPECT_EQ(criteria, (QStringList{"入库单号", "入库日期", "供货商", "付款方式", "操作员", "备注", "商品编号",
+                                     "商品名称", "商品规格", "条形码"}));
     EXPECT_EQ(kinds, (QStringList{"现付", "挂帐"}));
     EXPECT_EQ(column(list, "rkid"), QStringList{"RK202403010001"});
     EXPECT_EQ(column(child<DBGridEh>(w, "DBGridEh2"), "spid"), QStringList{"002"});

@@ -718,3 +718,14 @@ TEST_F(MemberEditor, AMemberGoneBeforeTheEditorOpensIsSaidSo)
 }
 
 } // namespace
+
+// A card without an expiry that is given one starts where a new card does, a year from today.
+TEST_F(MemberEditor, ModifyOffersAnExpiryAYearFromToday)
+{
+    runQuery(db(), QStringLiteral("update hyxx set dqrq='' where hykh='A100'"));
+    auto w = open(MemberEditMode::Modify, QStringLiteral("A100"));
+    EXPECT_FALSE(box<QCheckBox>(*w, "CheckBox1_zk")->isChecked());
+    box<QCheckBox>(*w, "CheckBox1_zk")->setChecked(true);
+    EXPECT_TRUE(box<QDateEdit>(*w, "DTdqrq_zk")->isEnabled());
+    EXPECT_EQ(box<QDateEdit>(*w, "DTdqrq_zk")->date(), QDate(2025, 5, 6));
+}

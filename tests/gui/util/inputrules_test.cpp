@@ -474,12 +474,15 @@ TEST_F(InputRules, EnterWalksTheTabOrderAndStopsAtARefusedValue)
     QTest::keyClick(third, Qt::Key_Return);
     EXPECT_TRUE(save->hasFocus());
     EXPECT_EQ(saves, 0);
-    QTest::keyClick(save, Qt::Key_Return); // a focused button is walked past, not pressed
-    EXPECT_EQ(saves, 0);
-    EXPECT_TRUE(box->hasFocus());
+    // The walk reached the button with the keyboard: it shows its focus mark.
+    EXPECT_TRUE(window->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClick(save, Qt::Key_Return); // Enter on a focused button presses it, once
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(save->hasFocus());
     EXPECT_TRUE(window->isVisible());
 
     // A refused value stops the walk, and the box it would have entered runs no check.
+    box->setFocus();
     Msg::Recorder rec;
     second->clear();
     box->setText(QStringLiteral("9.9.9"));

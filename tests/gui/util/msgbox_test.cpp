@@ -118,6 +118,7 @@ TEST(MessageBoxes, LongTextsWrapWithinABoundedWidthShortOnesStayAsTheyAre)
         // Every character is still shown, over several lines.
         QString shown = seen.shownText;
         shown.remove(QChar(0x200B));
+        shown.remove(QLatin1Char('\n')); // breaks after clauses
         EXPECT_EQ(shown, c.text);
         EXPECT_GE(seen.labelSize.height(), 3 * QFontMetrics(QApplication::font()).lineSpacing());
     }
@@ -167,4 +168,31 @@ TEST(MessageBoxes, AnErrorShowsItsDetailBelowTheSentence)
         EXPECT_EQ(rec.shown().first().caption, QStringLiteral("错误"));
         EXPECT_EQ(rec.shown().first().icon, Msg::Icon::Error);
     }
+}
+
+TEST(MessageBoxes, ALongQuestionBreaksAfterItsClausesNeverInsideAWord)
+{
+    const QString question = QStringLiteral("确实要删除会员卡号为【A0000000001】的会员资料吗？删除后该会员的消费、充值"
+                                            "和积分兑换记录也将一并删除，且不能恢复，是否确认？");
+    const QFontMetrics metrics(QApplication::font());
+    const int width = metrics.horizontalAdvance(question) / 2;
+    const QStringList lines = Msg::clauseLines(question, metrics, width).split(QLatin1Char('\n'));
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()), question);
+    for (const QString &line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_TRUE(QStringLiteral("，。！？；：、").contains(line.back())) << line.toStdString();
+    }
+    // A text that fits stays one line.
+    EXPECT_EQ(Msg::clauseLines(QStringLiteral("保存成功！"), metrics, width), QStringLiteral("保存成功！"));
+
+    // The real box shows it so.
+    Msg::Button answer = Msg::Button::Ok;
+    const SeenBox seen = showAndPress([&] { return Msg::question(question); }, QStringLiteral("是(&Y)"), &answer);
+    EXPECT_EQ(answer, Msg::Button::Yes);
+    QString shown = seen.shownText;
+    shown.remove(QChar(0x200B));
+    EXPECT_TRUE(shown.contains(QLatin1Char('\n')));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\n是否确认？")) || shown.endsWith(QStringLiteral("，是否确认？")));
+    EXPECT_FALSE(shown.contains(QStringLiteral("确\n认")));
 }

@@ -2,7 +2,7 @@
 #include "app/subsystems.h"
 #include "dbfixture.h"
 #include "util/share.h"
-#include "util/shopfont.h"
+#include "util/shopconventions.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    // Windows are tested in the font the program shows them in.
-    zv::useShopFont();
+    // Windows are tested in the font, texts and keys the program shows them with.
+    zv::useShopConventions();
     // The commands and views of every subsystem, as the program registers them at start-up.
     zv::registerSubsystems();
     // Window tests reach the data module and the operator as the program's windows do.

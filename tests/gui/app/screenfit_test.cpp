@@ -1,0 +1,100 @@
+// Every window fits a 1024x768 screen, the smallest a shop's PC has, with
+// every button on it reachable.
+#include "screenfit.h"
+
+#include "app/main.h"
+#include "dbfixture.h"
+#include "members/hygl_add.h"
+#include "util/commandregistry.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "widgettest.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <algorithm>
+
+using namespace zv;
+using namespace zv::members;
+using zv::test::fitProblems;
+using zv::test::Room;
+
+namespace
+{
+
+class ScreenFit : public zv::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        m_openers = commandOpeners();
+    }
+    void TearDown() override
+    {
+        commandOpeners() = m_openers;
+        DbTest::TearDown();
+    }
+    QHash<QString, Opener> m_openers;
+};
+
+} // namespace
+
+TEST_F(ScreenFit, EveryWindowACommandOpensFits)
+{
+    QStringList targets = commandOpeners().keys();
+    std::sort(targets.begin(), targets.end());
+    int opened = 0;
+    for (const QString &target : targets) {
+        Msg::Recorder rec; // what a window says when it opens on an empty shop
+        ModalScript script;
+        QStringList problems;
+        // The window itself, and what it opens on its own at once (a reminder, a picker).
+        for (int i = 0; i < 3; ++i)
+            script.next([&](QDialog &d) {
+                problems << fitProblems(d);
+                d.reject();
+            });
+        openTarget(target);
+        opened += static_cast<int>(script.shownDialogs().size());
+        EXPECT_TRUE(problems.isEmpty()) << target.toStdString() << ": "
+                                        << problems.join(QStringLiteral("; ")).toStdString();
+    }
+    // The registry opens dozens of windows; a broken registry would pass with none.
+    EXPECT_GT(opened, 40);
+}
+
+TEST_F(ScreenFit, TheMemberEditorFitsInBothModes)
+{
+    for (const MemberEditMode mode : {MemberEditMode::Add, MemberEditMode::Modify}) {
+        Msg::Recorder rec;
+        members::Tfrmhygl_add d(mode, QStringLiteral("0000"));
+        d.show();
+        QCoreApplication::processEvents();
+        const QStringList problems = fitProblems(d);
+        EXPECT_TRUE(problems.isEmpty()) << static_cast<int>(mode) << ": "
+                                        << problems.join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(rec.texts().isEmpty());
+    }
+}
+
+// The main window at 1024 px: the status bar's last panel shows its text whole.
+TEST_F(ScreenFit, TheMainWindowsStatusBarShowsItsLastPanelWhole)
+{
+    TfrmMain w;
+    ModalScript script;
+    script.next([](QDialog &d) { d.accept(); });
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1024, Room.height());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    w.resize(1024, Room.height());
+    QCoreApplication::processEvents();
+    auto *last = w.findChild<QLabel *>(QStringLiteral("StatusBar1_Panel5"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_GE(last->width(), last->fontMetrics().horizontalAdvance(last->text()));
+    const QRect inWindow(last->mapTo(&w, QPoint()), last->size());
+    EXPECT_LE(inWindow.right(), w.width());
+}

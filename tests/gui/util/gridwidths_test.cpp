@@ -1,0 +1,87 @@
+// List columns widen to show document numbers, codes and footers whole; the
+// widths a window gives are the least a column takes.
+#include "gridfixture.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+
+using namespace zv;
+using zv::test::GridTest;
+
+namespace
+{
+
+class GridWidths : public GridTest
+{
+protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        execSql(db(), QStringLiteral("delete from kcxx"));
+        for (int i = 1; i <= 3; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, sptm, kcsl, sj, bz) values (?, ?, ?, ?, ?, ?)"),
+                     {QStringLiteral("RK20261213000%1").arg(i), QStringLiteral("可乐"),
+                      QStringLiteral("690123456789%1").arg(i), 4167554, qlonglong(41675544444 + (i == 3 ? 1 : 0)),
+                      QStringLiteral("11010119900307123%1").arg(i)});
+        grid->setColumns(columns());
+        grid->resize(900, 300);
+        grid->show();
+    }
+    static QList<GridColumn> columns()
+    {
+        return {
+            {"bh", QStringLiteral("入库单号"), 60, ColumnKind::Text, FooterKind::Label, QStringLiteral("会员合计：")},
+            {"spmc", QStringLiteral("商品名称"), 120, ColumnKind::Text, FooterKind::Count},
+            {"sptm", QStringLiteral("条形码"), 50},
+            {"kcsl", QStringLiteral("数量"), 30, ColumnKind::Integer, FooterKind::Sum},
+            {"sj", QStringLiteral("积分"), 50, ColumnKind::Points, FooterKind::Sum},
+            {"bz", QStringLiteral("证件号码"), 60},
+        };
+    }
+    // Whether a column is wide enough for a text with the cell's margins.
+    bool showsWhole(int column, const QString &text) const
+    {
+        return grid->columnWidth(column) >= QFontMetrics(grid->font()).horizontalAdvance(text) + 6;
+    }
+};
+
+} // namespace
+
+TEST_F(GridWidths, ValuesFootersAndTitlesShowWhole)
+{
+    for (const bool keyed : {false, true}) {
+        grid->setColumns(columns());
+        if (keyed)
+            grid->openKeyed(db(), QStringLiteral("select * from kcxx order by id"), QStringLiteral("id"));
+        else
+            grid->open(db(), QStringLiteral("select * from kcxx order by id"));
+        grid->waitForReading();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c : {0, 2, 3, 4, 5})
+                EXPECT_TRUE(showsWhole(c, grid->cellText(r, c))) << keyed << " " << r << " " << c;
+        // 12,502,663.3333 points over three members, and the label before them.
+        EXPECT_EQ(grid->footerText(4), QStringLiteral("12502663.3333"));
+        EXPECT_TRUE(showsWhole(4, grid->footerText(4))) << keyed;
+        EXPECT_EQ(grid->footerText(3), QStringLiteral("12502662"));
+        EXPECT_TRUE(showsWhole(3, grid->footerText(3))) << keyed;
+        EXPECT_TRUE(showsWhole(0, QStringLiteral("会员合计："))) << keyed;
+        EXPECT_TRUE(showsWhole(5, QStringLiteral("证件号码"))) << keyed;
+        // A column wide enough keeps the width it was given.
+        EXPECT_EQ(grid->columnWidth(1), 120);
+    }
+}
+
+TEST_F(GridWidths, RowsAddedLaterWidenTheirColumns)
+{
+    grid->open(db(), QStringLiteral("select * from kcxx where id<0"));
+    const QString longCode = QStringLiteral("69012345678921234");
+    EXPECT_FALSE(showsWhole(2, longCode));
+    QVariantList values;
+    for (const QString &f : grid->dataSet().fieldNames())
+        values << (f.compare(QStringLiteral("sptm"), Qt::CaseInsensitive) == 0 ? QVariant(longCode) : QVariant());
+    grid->appendRow(values);
+    EXPECT_TRUE(showsWhole(2, longCode));
+}
