@@ -15,6 +15,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+// The summary report lives in a resource of the window library.
+static void initStatisticsReports()
+{
+    Q_INIT_RESOURCE(statistics_reports);
+}
+
 namespace zv::reports
 {
 namespace
@@ -280,6 +286,7 @@ void StatisticsForm::BtnPrintClick()
 
 ReportTemplate StatisticsForm::summaryReport() const
 {
+    initStatisticsReports();
     ReportTemplate report(ReportPath);
     fillReportHeading(report);
     report.setText(QStringLiteral("Meo_name"), ReadBaseSet(DM->ADOC1()).gs_name);
