@@ -69,6 +69,7 @@ Tfrmjbtj::Tfrmjbtj(QWidget *parent) : StatisticsForm(shiftLayout(), parent)
         box->setObjectName(QString::fromLatin1(name));
         box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         box->setCalendarPopup(true);
+        box->setMinimumWidth(120);
         return box;
     };
     auto timePicker = [this](const char *name) {

@@ -58,6 +58,7 @@ Tfrmzhtj::Tfrmzhtj(QWidget *parent) : StatisticsForm(comprehensiveLayout(), pare
         box->setObjectName(QString::fromLatin1(name));
         box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         box->setCalendarPopup(true);
+        box->setMinimumWidth(120);
         return box;
     };
     DatePicker1 = datePicker("DatePicker1");
