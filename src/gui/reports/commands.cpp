@@ -1,6 +1,11 @@
 #include "reports/commands.h"
 
+#include "reports/jbtj.h"
+#include "reports/shouru_zhichu.h"
+#include "reports/shouru_zhichu_info.h"
+#include "reports/szlx_set.h"
 #include "reports/querycommands.h"
+#include "reports/zhtj.h"
 #include "util/commandregistry.h"
 
 namespace zv::reports
@@ -16,18 +21,18 @@ void registerCommands()
     // 系统管理(&S) / 交班管理(&Y)
     registerCommand(menuCommand("Menu_system_jbgl_tongji", QStringLiteral("交班统计(&J)"), QStringLiteral("xtgl_jbtj"),
                                 QStringLiteral("Tfrmjbtj")),
-                    nullptr);
+                    open<Tfrmjbtj>);
 
     // 财务管理(&C)
     registerCommand(menuCommand("Menu_Bill_szlx", QStringLiteral("收支类型(&L)"), QStringLiteral("cwgl_szlx"),
                                 QStringLiteral("Tfrmszlx_set")),
-                    nullptr);
+                    open<Tfrmszlx_set>);
     registerCommand(menuCommand("Menu_Bill_qtshouru_zhichu", QStringLiteral("其它收入/支出(&Q)"),
                                 QStringLiteral("cwgl_qtsr_zc"), QStringLiteral("Tfrmshouru_zhichu")),
-                    nullptr);
+                    open<Tfrmshouru_zhichu>);
     registerCommand(menuCommand("Menu_Bill_qtshouru_zhichu_info", QStringLiteral("其它收入/支出查询(&C)"),
                                 QStringLiteral("cwgl_qtsr_zc_search"), QStringLiteral("Tfrmshouru_zhichu_info")),
-                    nullptr);
+                    open<Tfrmshouru_zhichu_info>);
 
     // 统计查询(&T)
     registerCommand(menuCommand("Menu_tj_spcgqk", QStringLiteral("商品采购情况查询(&Q)"),
@@ -65,7 +70,7 @@ void registerCommands()
                     nullptr);
     registerCommand(menuCommand("Menu_tj_zhtj", QStringLiteral("综合统计(&Z)"), QStringLiteral("tjcx_zhtj"),
                                 QStringLiteral("Tfrmzhtj")),
-                    nullptr);
+                    open<Tfrmzhtj>);
     registerQueryOpeners();
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+#include "util/gridprint.h"
+
+#include <QString>
+#include <memory>
+
+class QTextDocument;
+class QWidget;
+
+namespace zv
+{
+class DBGridEh;
+}
+
+namespace zv::reports
+{
+
+// A statistics list on paper: the grid's printed form with the period line
+// under its page header.
+struct StatisticsListPrint {
+    GridPrintOptions options;
+    QString periodLine; // "统计时间从：… 操作员：…", its blanks kept
+};
+
+// The printed form of the list: header, rule, the period line, then the rows and the footer.
+std::unique_ptr<QTextDocument> StatisticsListDocument(const DBGridEh &grid, const StatisticsListPrint &print);
+
+// Its print preview, from which the user prints. Returns the dialog's result.
+int PrintPreviewStatisticsList(const DBGridEh &grid, const StatisticsListPrint &print, QWidget *parent = nullptr);
+
+} // namespace zv::reports
