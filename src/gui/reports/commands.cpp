@@ -1,10 +1,10 @@
 #include "reports/commands.h"
 
 #include "reports/jbtj.h"
+#include "reports/querycommands.h"
 #include "reports/shouru_zhichu.h"
 #include "reports/shouru_zhichu_info.h"
 #include "reports/szlx_set.h"
-#include "reports/querycommands.h"
 #include "reports/zhtj.h"
 #include "util/commandregistry.h"
 
