@@ -5,6 +5,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -194,6 +195,10 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         xlsx::Options options;
         options.chunkRows = m_maxVarOnce;
         options.maxSheetRow = m_maxSheetRow;
+        // Packing the sheets into the file takes about a second per 100,000 rows.
+        options.runClose = [this](const std::function<void()> &close) {
+            RunBeside(m_owner, [&](const auto &) { close(); });
+        };
         QList<int> fields;
         for (int c : source)
             fields << grid->dataSet().fieldIndex(grid->gridColumns()[c].field);
