@@ -102,6 +102,10 @@ private:
 
         // The start-up task the main window runs once after the login: the
         // daily reminder window (closed as soon as it shows) and the log count.
+        // Both parts of the task asked for, as a shop that uses them has them;
+        // the settings are put back afterwards.
+        const BaseSet settingsBefore = ReadBaseSet(DM->ADOC1());
+        WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", 1}, {"rz_alert", 1}, {"rz_alert_num", 1000}});
         const std::int64_t taskStart = monotonicNs();
         std::int64_t reminderShown = -1;
         {
@@ -114,6 +118,9 @@ private:
             m_main.Timer3Timer();
         }
         const std::int64_t taskDone = monotonicNs() - taskStart;
+        WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", settingsBefore.mrsjtx_alert ? 1 : 0},
+                                   {"rz_alert", settingsBefore.rz_alert ? 1 : 0},
+                                   {"rz_alert_num", settingsBefore.rz_alert_num}});
         std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\t%lld\t%lld\n",
                     static_cast<long long>(m_loginShown), static_cast<long long>(m_loginClicked),
                     static_cast<long long>(m_mainShown), static_cast<long long>(m_memberShown), m_loginRss, m_mainRss,
@@ -386,8 +393,9 @@ int main(int argc, char **argv)
              "< 1000 ms", median(memberPeak));
     printRow("start-up task after the login: the reminder window and the log count done", median(task), raw.taskMs,
              "< 1000 ms", median(memberPeak));
-    printNote("start-up: each run is a new process on the offscreen platform; the raw side opens the files, "
-              "reads the operators, checks a password, writes and takes back the login row, reads the settings "
-              "and the member view's first screen");
+    printNote("start-up: each run is a new process on the offscreen platform, in turn with the empty Qt program; "
+              "the raw side opens the files, reads the operators, checks a password, commits the login row durably "
+              "(taken away afterwards), reads the settings, the member view's first screen and the reminder "
+              "window's three tabs");
     return 0;
 }

@@ -205,7 +205,14 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         try {
             result = xlsx::writeWorkbook(
                 path, columns, records,
-                [&](qsizetype row, int column) { return grid->valueAt(static_cast<int>(row), fields[column]); },
+                [&](qsizetype row, int column) {
+                    // Reading the rows of a long list takes the window thread
+                    // a while: it paints between every hundred rows, not only
+                    // at the progress steps.
+                    if (column == 0 && row % 100 == 0 && row % m_maxVarOnce != 0)
+                        QCoreApplication::processEvents();
+                    return grid->valueAt(static_cast<int>(row), fields[column]);
+                },
                 [&](qsizetype done) {
                     ++m_progressSteps;
                     m_bar->setValue(static_cast<int>(done));

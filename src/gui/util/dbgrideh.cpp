@@ -52,6 +52,7 @@ constexpr std::size_t IntakeBlock = 65536;
 // A list that grows takes in its keys at most this often: every piece moves
 // the scroll bar, and Qt paints the whole groove of a tall list again.
 constexpr qint64 IntakeEveryMs = 250;
+constexpr std::size_t PacedIntakeBlock = 4 * IntakeBlock;
 
 qint64 monotonicMs()
 {
@@ -699,10 +700,12 @@ void GridDataSet::keysArrived(std::size_t limit)
         if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
             const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
             if (due > 0) {
+                // What waited meanwhile comes in larger pieces, so that the
+                // whole list is not much later for the pace.
                 job.later = std::make_unique<QObject>();
                 QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
                     m_keysJob.later.release()->deleteLater();
-                    keysArrived(IntakeBlock);
+                    keysArrived(PacedIntakeBlock);
                 });
                 return;
             }
