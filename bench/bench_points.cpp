@@ -206,10 +206,15 @@ template <class Window> OpenTimes timeOpen(int runs, std::unique_ptr<Window> &w,
     for (int i = 0; i < runs; ++i) {
         w.reset();
         QElapsedTimer t;
-        t.start();
-        open();
-        w->show();
-        QApplication::processEvents();
+        {
+            // The menu command's turns, up to the first screen; the wait for
+            // the rest below is the benchmark's, not the window's.
+            TurnWatch::Counting counting;
+            t.start();
+            open();
+            w->show();
+            QApplication::processEvents();
+        }
         firstScreen.push_back(t.nsecsElapsed() / 1e6);
         w->grid()->waitForReading();
         everything.push_back(t.nsecsElapsed() / 1e6);
