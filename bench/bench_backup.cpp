@@ -1,13 +1,17 @@
 // Backup of the shop's main file: how long the copy takes and whether it
-// comes in steps short enough for the backup window to repaint between them.
-// The raw side copies the same file with SQLite's online backup in one step.
-// The settings and the log row the backup writes are put back afterwards,
-// so that the shop stays as it was.
+// comes in steps short enough for the backup window to repaint between them;
+// and the automatic backup as the main window's timer runs it, beside the
+// window. The raw side copies the same file with SQLite's online backup in
+// one step, synced and made self-contained as the program's copy is. The
+// settings and the log row the backup writes are put back afterwards, so
+// that the shop stays as it was.
 //
 //   bench_backup --shop FOLDER [--pages-per-step N]
 #include "benchrow.h"
+#include "benchshop.h"
 #include "sqlitewriter.h"
 
+#include "app/autobackup.h"
 #include "app/backup.h"
 #include "util/settings.h"
 #include "util/share.h"
@@ -27,14 +31,14 @@ using namespace zv::bench;
 
 int main(int argc, char **argv)
 {
-    const QString folder = shopFolder(argc, argv);
-    QCoreApplication app(argc, argv);
+    // A copy of a large shop takes a while; three runs unless told otherwise.
+    const BenchApp bench(argc, argv, 3);
+    const QString &folder = bench.folder;
     int pagesPerStep = BackupPagesPerStep;
     for (int i = 1; i + 1 < argc; ++i)
         if (QByteArray(argv[i]) == "--pages-per-step")
             pagesPerStep = std::max(1, QByteArray(argv[i + 1]).toInt());
-    // A copy of a large shop takes a while; three runs unless told otherwise.
-    const int runs = benchRuns(3);
+    const int runs = bench.runs;
 
     TDM dm(folder);
     DM = &dm;
@@ -74,7 +78,7 @@ int main(int argc, char **argv)
     const double peak = peakResidentMiB();
 
     const std::string rawTarget = QDir(out.path()).filePath(QStringLiteral("raw.bak")).toStdString();
-    const double raw = medianMs(runs, [&] {
+    const Timing raw = medianMs(runs, [&] {
         SqliteFile source(dm.mainPath().toStdString(), SQLITE_OPEN_READONLY);
         {
             SqliteFile target(rawTarget, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -84,9 +88,29 @@ int main(int argc, char **argv)
                 std::exit(1);
             }
             sqlite3_backup_finish(b);
+            target.exec("PRAGMA journal_mode=DELETE");
         }
         QFile::remove(QString::fromStdString(rawTarget));
     });
+
+    // The timer's backup into a folder of its own, beside the window.
+    const QString automatic = QDir(out.path()).filePath(QStringLiteral("auto/"));
+    QDir().mkpath(automatic);
+    WriteBaseSet(db, {{"BackPath", automatic}, {"zdbf", 1}, {"zdbf_hours", 1}});
+    std::vector<double> autoTimes;
+    resetPeakResident();
+    TurnWatch::reset();
+    for (int i = 0; i < runs; ++i) {
+        TurnWatch::Counting counting;
+        QElapsedTimer clock;
+        clock.start();
+        TurnWatch::turn([] { AutomaticBackup(); });
+        autoTimes.push_back(clock.nsecsElapsed() / 1e6);
+        for (const QString &f : QDir(automatic).entryList(QDir::Files))
+            QFile::remove(QDir(automatic).filePath(f));
+    }
+    const double autoPeak = peakResidentMiB();
+    const TurnFigures autoTurns = TurnWatch::take();
 
     // Back to the settings and log the shop had.
     WriteBaseSet(db, {{"BackPath", before.BackPath},
@@ -98,6 +122,9 @@ int main(int argc, char **argv)
     char what[96];
     std::snprintf(what, sizeof what, "backup of the main file (%.0f MiB)", mib);
     printRow(what, median(times), raw, "-", peak);
+    TurnWatch::keep(autoTurns);
+    std::snprintf(what, sizeof what, "automatic backup beside the window (%.0f MiB)", mib);
+    printRow(what, median(autoTimes), raw, "window thread <= 50 ms a turn", autoPeak);
     printNote("backup: " + std::to_string(pagesPerStep) + " pages per step, " + std::to_string(reports) +
               " progress reports, longest gap " + std::to_string(longestGap / 1000000) + " ms");
     DM = nullptr;

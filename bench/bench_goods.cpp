@@ -7,9 +7,10 @@
 // the footer's count and sums), against the same rows read straight from SQLite.
 // Goods: a look-up by number, barcode and pinyin initials through the goods
 // query into the catalogue's list; a modify of the goods item with the most
-// bill lines (its row, log row and the five tables that keep copies of its
-// texts) against the same statements replayed; the catalogue as the menu
-// opens it; a sheet of 300 labels, data, barcodes and ten painted pages.
+// bill lines in its editor (its row, log row and the five tables that keep
+// copies of its texts, written beside the window) against the same statements
+// replayed; the catalogue as the menu opens it, its whole list read; a sheet
+// of 300 labels, data, barcodes and ten painted pages.
 #include "benchrow.h"
 #include "benchshop.h"
 #include "sqlitewriter.h"
@@ -19,8 +20,10 @@
 #include "goods/goodsrecord.h"
 #include "goods/labelsheet.h"
 #include "goods/spzl.h"
+#include "goods/spzl_add.h"
 #include "goods/suppliers.h"
 #include "util/dbgrideh.h"
+#include "util/msgbox.h"
 #include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlQuery>
@@ -130,7 +134,7 @@ void supplierRename(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
 // ---------------------------------------------------------------- supplier query
 
-double rawAccounts(SqliteFile &raw, int runs)
+Timing rawAccounts(SqliteFile &raw, int runs)
 {
     return medianMs(runs, [&] {
         Statement st = raw.prepare("SELECT g.ghsmc, coalesce(sum(a.yfje),0), coalesce(sum(a.yf),0), "
@@ -144,7 +148,7 @@ double rawAccounts(SqliteFile &raw, int runs)
 }
 
 // What the supply page shows first: the footer's count and sums, and the first screen of lines.
-double rawJournalFirstScreen(SqliteFile &raw, int runs)
+Timing rawJournalFirstScreen(SqliteFile &raw, int runs)
 {
     return medianMs(runs, [&] {
         Statement sums = raw.prepare("SELECT count(*), sum(sl), sum(zje) FROM spzhd WHERE bj='rk' OR bj='tk'");
@@ -161,7 +165,7 @@ double rawJournalFirstScreen(SqliteFile &raw, int runs)
 // The summary rows with their sums, every one of them (the footer sums them
 // all), by the faster of two plans: the planner's (through the goods-number
 // index) and a plain scan of the ledger.
-double rawSummary(SqliteFile &raw, int runs)
+Timing rawSummary(SqliteFile &raw, int runs)
 {
     auto plan = [&](const char *from) {
         return medianMs(runs, [&] {
@@ -175,7 +179,7 @@ double rawSummary(SqliteFile &raw, int runs)
                     (void)st.columnText(c);
         });
     };
-    return std::min(plan("spzhd s"), plan("spzhd s NOT INDEXED"));
+    return better(plan("spzhd s"), plan("spzhd s NOT INDEXED"));
 }
 
 void supplierQuery(SqliteFile &raw, int runs)
@@ -185,7 +189,7 @@ void supplierQuery(SqliteFile &raw, int runs)
 
     std::unique_ptr<Tfrmghsgh_bill_info> w;
     double peak = 0;
-    const double open = medianOfSteps(
+    const Timing open = medianOfSteps(
         runs, [&] { w.reset(); },
         [&] {
             w = std::make_unique<Tfrmghsgh_bill_info>();
@@ -196,7 +200,7 @@ void supplierQuery(SqliteFile &raw, int runs)
     printRow("supplier query: open from the menu (" + std::to_string(ledger) + " ledger lines), first screen", open,
              rawJournalFirstScreen(raw, runs), "< 200 ms", peak);
 
-    const double summary = medianOfSteps(
+    const Timing summary = medianOfSteps(
         runs, [&] { w->Rdo1Click(); },
         [&] {
             w->Rdo2Click();
@@ -207,7 +211,7 @@ void supplierQuery(SqliteFile &raw, int runs)
              peak);
 
     auto *accounts = w->findChild<DBGridEh *>(QStringLiteral("DBGridEh3"));
-    const double page = medianOfSteps(
+    const Timing page = medianOfSteps(
         runs, [&] { accounts->close(); },
         [&] {
             w->TBtnRefresh2Click();
@@ -298,7 +302,7 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
     for (const Case &c : cases) {
         qint64 rows = 0;
         double peak = 0;
-        const double program = medianOfSteps(
+        const Timing program = medianOfSteps(
             runs, [&] { rows = 0; },
             [&] {
                 for (size_t i = 0; i < c.lookUps; ++i) {
@@ -315,7 +319,7 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
                 }
             },
             &peak);
-        const double rawMs = medianMs(runs, [&] {
+        const Timing rawMs = medianMs(runs, [&] {
             for (size_t i = 0; i < c.lookUps; ++i) {
                 Statement st = raw.prepare(select + c.condition);
                 st.bind(1, value(samples[i], c.by));
@@ -329,14 +333,14 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
                  program, rawMs, "<= 1.5x raw", peak);
 
         // One look-up shown in the list, its footer and first screen painted.
-        const double listed = medianOfSteps(
+        const Timing listed = medianOfSteps(
             runs, [] {},
             [&] {
                 w.applyList(GoodsQueryStatement(db, query(samples[0], c.by)));
                 QApplication::processEvents();
             },
             &peak);
-        const double rawOne = medianMs(runs, [&] {
+        const Timing rawOne = medianMs(runs, [&] {
             Statement st = raw.prepare(select + c.condition);
             st.bind(1, value(samples[0], c.by));
             while (st.step())
@@ -411,15 +415,32 @@ void goodsModify(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
     std::vector<double> program, replay;
     resetPeakResident();
+    TurnWatch::reset();
+    TurnFigures turns;
     for (int i = 0; i < runs; ++i) {
-        GoodsForm f = g.form;
-        f.spmc = flip(current);
+        // The editor as the catalogue opens it, the name typed, 保存 pressed;
+        // its message answered at once.
+        Tfrmspzl_add editor(GoodsEditMode::Modify, bh);
+        editor.show();
+        QApplication::processEvents();
+        editor.findChild<QLineEdit *>(QStringLiteral("Edtspmc"))->setText(flip(current));
         raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        TurnWatch::reset();
         QElapsedTimer t;
-        t.start();
-        SaveGoods(db, GoodsEditMode::Modify, bh, f, texts::Administrator);
-        program.push_back(t.nsecsElapsed() / 1e6);
-        current = f.spmc;
+        {
+            Msg::Recorder answered;
+            TurnWatch::Counting counting;
+            t.start();
+            TurnWatch::turn([&] { editor.BtnSaveClick(); });
+            program.push_back(t.nsecsElapsed() / 1e6);
+            if (answered.texts() != QStringList{QStringLiteral("商品资料修改成功！")}) {
+                printNote("goods modify: the editor said " + answered.texts().join(QLatin1Char('/')).toStdString());
+                return;
+            }
+        }
+        TurnWatch::keep(turns);
+        turns = TurnWatch::take();
+        current = flip(current);
 
         const QString to = flip(current);
         raw.exec("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -431,7 +452,9 @@ void goodsModify(const QSqlDatabase &db, SqliteFile &raw, int runs)
     const double peak = peakResidentMiB();
     // An even number of saves has brought the name back; the log rows they wrote go again.
     runQuery(db, QStringLiteral("delete from rzinfo where id>?"), {firstLog});
-    printRow("goods modify with its five carry-over statements (" + std::to_string(g.billLines) + " bill lines)",
+    TurnWatch::keep(turns);
+    printRow("goods modify in its editor, with its five carry-over statements beside the window (" +
+                 std::to_string(g.billLines) + " bill lines)",
              median(program), median(replay), "<= 1.3x raw", peak);
 }
 
@@ -442,7 +465,7 @@ void catalogueFirstPage(SqliteFile &raw, int runs)
     const qint64 goods = raw.scalar("SELECT count(*) FROM kcxx");
     std::unique_ptr<Tfrmspzl> w;
     double peak = 0;
-    const double open = medianOfSteps(
+    const Timing open = medianOfSteps(
         runs, [&] { w.reset(); },
         [&] {
             w = std::make_unique<Tfrmspzl>();
@@ -451,16 +474,18 @@ void catalogueFirstPage(SqliteFile &raw, int runs)
         },
         &peak);
     w.reset();
-    const double rawMs = medianMs(runs, [&] {
+    const Timing rawMs = medianMs(runs, [&] {
         Statement tree = raw.prepare("SELECT * FROM splb ORDER BY id");
         while (tree.step())
             (void)tree.columnText(2);
         Statement sums = raw.prepare("SELECT count(*), sum(kcsl) FROM kcxx");
         while (sums.step())
             (void)sums.columnInt(0);
-        Statement rows = raw.prepare("SELECT * FROM kcxx LIMIT " + std::to_string(ScreenRows));
+        // The catalogue's list holds every goods item, read whole when it opens.
+        Statement rows = raw.prepare("SELECT * FROM kcxx ORDER BY ID");
+        const int columns = sqlite3_column_count(rows.handle());
         while (rows.step())
-            for (int c = 0; c < 20; ++c)
+            for (int c = 0; c < columns; ++c)
                 (void)rows.columnText(c);
     });
     printRow("goods catalogue: open from the menu (" + std::to_string(goods) + " goods), first screen", open, rawMs,
@@ -479,7 +504,7 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
     QTemporaryDir dir;
     int pages = 0, refused = 0;
     double peak = 0;
-    const double program = medianOfSteps(
+    const Timing program = medianOfSteps(
         runs, [] {},
         [&] {
             const LabelSheet sheet =
@@ -498,7 +523,7 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
             refused = static_cast<int>(sheet.refused.size());
         },
         &peak);
-    const double rawMs = medianMs(runs, [&] {
+    const Timing rawMs = medianMs(runs, [&] {
         Statement st = raw.prepare("SELECT bh, sptm, spmc FROM kcxx WHERE sptm<>'' AND tmselect<>0 ORDER BY ID");
         while (st.step())
             for (int c = 0; c < 3; ++c)
@@ -519,7 +544,7 @@ int main(int argc, char **argv)
     const QString folder = shopFolder(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    WatchedApplication app(argc, argv);
     const int runs = benchRuns(5);
 
     TDM dm(folder);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <atomic>
@@ -251,8 +252,8 @@ struct Pauses {
 };
 
 struct SortFigures {
-    double firstPage = 0; // click to the first rows of the new order shown
-    double whole = 0;     // click to the whole order read
+    Timing firstPage; // click to the first rows of the new order shown
+    Timing whole;     // click to the whole order read
     std::string pauses;
     double peak = 0;
 };
@@ -350,21 +351,21 @@ int main(int argc, char **argv)
         const std::string where = " WHERE sj_date BETWEEN ? AND ?";
         // The first screen, by the better of the two plans the planner could take
         // (the table from its end is the one the program's statement asks for).
-        const double rawFirst =
-            std::min(medianMs(runs,
-                              [&] {
-                                  rowsByKeys(raw, "rzinfo",
-                                             firstKeys(raw, "SELECT id FROM rzinfo" + where + " ORDER BY id DESC",
-                                                       ScreenRows, allBinds),
-                                             5);
-                              }),
-                     medianMs(runs, [&] {
-                         rowsByKeys(raw, "rzinfo",
-                                    firstKeys(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC",
-                                              ScreenRows, allBinds),
-                                    5);
-                     }));
-        const double rawWhole = medianMs(runs, [&] {
+        const Timing rawFirst =
+            better(medianMs(runs,
+                            [&] {
+                                rowsByKeys(raw, "rzinfo",
+                                           firstKeys(raw, "SELECT id FROM rzinfo" + where + " ORDER BY id DESC",
+                                                     ScreenRows, allBinds),
+                                           5);
+                            }),
+                   medianMs(runs, [&] {
+                       rowsByKeys(raw, "rzinfo",
+                                  firstKeys(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC",
+                                            ScreenRows, allBinds),
+                                  5);
+                   }));
+        const Timing rawWhole = medianMs(runs, [&] {
             stepAll(raw, "SELECT count(*) FROM rzinfo" + where, allBinds);
             stepAll(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC", allBinds);
         });
@@ -385,17 +386,17 @@ int main(int argc, char **argv)
                 grid, s.column, runs, [&] { choose(LogPreset::AllTime); }, std::string("grid: log sort by ") + s.name);
             // The best of the plans: through the date index, through the sorted
             // column's index (the date test on each row), or the whole table.
-            double rawFirstSorted = 1e9;
-            double rawAll = 1e9;
+            Timing rawFirstSorted = 1e9;
+            Timing rawAll = 1e9;
             for (const std::string &from :
                  {std::string(" FROM rzinfo WHERE sj_date"), std::string(" FROM rzinfo WHERE +sj_date"),
                   std::string(" FROM rzinfo NOT INDEXED WHERE sj_date")}) {
                 const std::string sql = "SELECT id" + from + " BETWEEN ? AND ? ORDER BY " + s.order;
                 rawFirstSorted =
-                    std::min(rawFirstSorted, medianMs(runs, [&] {
-                                 rowsByKeys(raw, "rzinfo", firstKeys(raw, sql, FirstSortedKeys, allBinds), 5);
-                             }));
-                rawAll = std::min(rawAll, medianMs(runs, [&] { stepAll(raw, sql, allBinds); }));
+                    better(rawFirstSorted, medianMs(runs, [&] {
+                               rowsByKeys(raw, "rzinfo", firstKeys(raw, sql, FirstSortedKeys, allBinds), 5);
+                           }));
+                rawAll = better(rawAll, medianMs(runs, [&] { stepAll(raw, sql, allBinds); }));
             }
             printRow(std::string("grid: log, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
@@ -436,9 +437,9 @@ int main(int argc, char **argv)
             whole.push_back(t.nsecsElapsed() / 1e6);
         }
         const double peak = peakResidentMiB();
-        const double rawFirst = medianMs(
+        const Timing rawFirst = medianMs(
             runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, "SELECT id FROM hyxx ORDER BY id", ScreenRows), 37); });
-        const double rawWhole = medianMs(runs, [&] {
+        const Timing rawWhole = medianMs(runs, [&] {
             stepAll(raw, "SELECT count(*), sum(hyjf), sum(ljxf), sum(knye_cs) FROM hyxx");
             stepAll(raw, "SELECT id FROM hyxx ORDER BY id");
         });
@@ -446,6 +447,51 @@ int main(int argc, char **argv)
                  rawFirst, "< 200 ms", peak);
         printRow("grid: member list, every key, the count and three sums read beside the window", median(whole),
                  rawWhole, "-", peak);
+
+        // Dragging the scroll bar from the top to the bottom in 200 steps:
+        // each step one turn of the event loop that paints the rows now shown.
+        {
+            constexpr int Steps = 200;
+            QScrollBar *bar = grid.verticalScrollBar();
+            std::vector<double> scrolls;
+            resetPeakResident();
+            TurnWatch::reset();
+            for (int i = 0; i < runs; ++i) {
+                bar->setValue(0);
+                QApplication::processEvents();
+                TurnWatch::Counting counting;
+                QElapsedTimer t;
+                t.start();
+                for (int step = 1; step <= Steps; ++step)
+                    TurnWatch::turn([&] {
+                        bar->setValue(static_cast<int>(qint64(bar->maximum()) * step / Steps));
+                        grid.viewport()->repaint();
+                    });
+                scrolls.push_back(t.nsecsElapsed() / 1e6);
+            }
+            const double scrollPeak = peakResidentMiB();
+            const TurnFigures turns = TurnWatch::take();
+            // The raw side knows every key, as the grid does, and reads a screenful at each step.
+            std::vector<std::int64_t> keys;
+            {
+                Statement st = raw.prepare("SELECT id FROM hyxx ORDER BY id");
+                while (st.step())
+                    keys.push_back(st.columnInt(0));
+                st.reset();
+            }
+            const Timing rawScroll = medianMs(runs, [&] {
+                for (int step = 1; step <= Steps; ++step) {
+                    const size_t at = std::min(keys.size() - std::min<size_t>(keys.size(), ScreenRows),
+                                               keys.size() * static_cast<size_t>(step) / Steps);
+                    const auto from = keys.begin() + static_cast<std::ptrdiff_t>(at);
+                    rowsByKeys(raw, "hyxx", std::vector<std::int64_t>(from, std::min(keys.end(), from + ScreenRows)),
+                               37);
+                }
+            });
+            TurnWatch::keep(turns);
+            printRow("grid: member list, scroll bar dragged from top to bottom in 200 steps, each painted",
+                     median(scrolls), rawScroll, "window thread <= 50 ms a turn", scrollPeak);
+        }
 
         struct MemberSort {
             int column;
@@ -457,9 +503,9 @@ int main(int argc, char **argv)
                                     MemberSort{3, "spending (money)", "ljxf DESC, id ASC"}}) {
             const SortFigures f = timeSort(grid, s.column, runs, reopen, std::string("grid: member sort by ") + s.name);
             const std::string sql = "SELECT id FROM hyxx ORDER BY " + s.order;
-            const double rawFirstSorted =
+            const Timing rawFirstSorted =
                 medianMs(runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, sql, FirstSortedKeys), 37); });
-            const double rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
+            const Timing rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
             printRow(std::string("grid: members, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
             printRow(std::string("grid: members, title sort by ") + s.name + ", whole order", f.whole, rawAll, "-",
@@ -467,7 +513,7 @@ int main(int argc, char **argv)
             printNote(f.pauses);
         }
         // What the order by reading costs over the byte order a name index gives for nothing.
-        const double binary = medianMs(runs, [&] {
+        const Timing binary = medianMs(runs, [&] {
             rowsByKeys(raw, "hyxx", firstKeys(raw, "SELECT id FROM hyxx ORDER BY hyxm DESC, id DESC", FirstSortedKeys),
                        37);
         });

@@ -2,9 +2,10 @@
 // query window's first page and three advanced searches, a member's points
 // history, the card-fee list, the reminder window and today's reminders, the
 // daily reminder window's tabs and the mobile numbers of every member written
-// to a file. The raw side reads what each window shows first (a screenful of
-// rows and the footer's count, or the whole of a short list) straight from
-// SQLite with the same indexes.
+// to a file. The raw side reads what each window shows first (its first keys
+// and a screenful of rows, with the footer's totals where the window shows
+// them at once, or the whole of a short list) straight from SQLite with the
+// same indexes.
 #include "benchrow.h"
 #include "benchshop.h"
 #include "sqlitewriter.h"
@@ -65,14 +66,41 @@ void readRow(Statement &st, int columns)
         (void)st.columnText(c);
 }
 
-// The first screen of a list and its footer (count, with sums when given),
-// the better of two plans: the totals and a screenful as two statements, or
-// one walk that reads a screenful and counts the rest.
-double rawFirstScreen(SqliteFile &raw, int runs, const std::string &from, const std::string &where,
+// The first screen of a list. A list whose footer shows only its count has
+// it a moment later, beside the window: its first page is the keys a keyed
+// list reads when it opens (10,001, to know whether there are more) and a
+// screenful of rows by them. A list shown with its footer's sums: the totals
+// and a screenful, the better of two plans: two statements, or one walk that
+// reads a screenful and counts the rest.
+Timing rawFirstScreen(SqliteFile &raw, int runs, const std::string &from, const std::string &where,
                       const std::vector<Bind> &binds, const std::string &order, const std::string &totals, int columns)
 {
     const std::string condition = where.empty() ? std::string() : " WHERE " + where;
-    const double two = medianMs(runs, [&] {
+    if (totals == "count(*)") {
+        const std::string key = order.substr(0, order.find(' '));
+        return medianMs(runs, [&] {
+            Statement keys =
+                raw.prepare("SELECT " + key + " FROM " + from + condition + " ORDER BY " + order + " LIMIT 10001");
+            bindAll(keys, binds);
+            std::vector<std::int64_t> first;
+            while (keys.step())
+                first.push_back(keys.columnInt(0));
+            keys.reset();
+            const size_t shown = std::min<size_t>(first.size(), ScreenRows);
+            if (shown == 0)
+                return;
+            std::string marks;
+            for (size_t i = 0; i < shown; ++i)
+                marks += i ? ",?" : "?";
+            Statement rows = raw.prepare("SELECT * FROM " + from + " WHERE " + key + " IN (" + marks + ")");
+            for (size_t i = 0; i < shown; ++i)
+                rows.bind(static_cast<int>(i) + 1, first[i]);
+            while (rows.step())
+                readRow(rows, columns);
+            rows.reset();
+        });
+    }
+    const Timing two = medianMs(runs, [&] {
         Statement count = raw.prepare("SELECT " + totals + " FROM " + from + condition);
         Statement rows = raw.prepare("SELECT * FROM " + from + condition + " ORDER BY " + order + " LIMIT " +
                                      std::to_string(ScreenRows));
@@ -85,7 +113,7 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &from, const 
             readRow(rows, columns);
         rows.reset();
     });
-    const double walk = medianMs(runs, [&] {
+    const Timing walk = medianMs(runs, [&] {
         Statement all = raw.prepare("SELECT * FROM " + from + condition + " ORDER BY " + order);
         bindAll(all, binds);
         std::int64_t n = 0;
@@ -94,11 +122,11 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &from, const 
                 readRow(all, columns);
         all.reset();
     });
-    return std::min(two, walk);
+    return better(two, walk);
 }
 
 // A short list read whole.
-double rawWhole(SqliteFile &raw, int runs, const std::string &sql, const std::vector<Bind> &binds, int columns,
+Timing rawWhole(SqliteFile &raw, int runs, const std::string &sql, const std::vector<Bind> &binds, int columns,
                 std::int64_t *rows = nullptr)
 {
     return medianMs(runs, [&] {
@@ -128,7 +156,7 @@ void memberQuery(SqliteFile &raw, int runs)
 {
     double peak = 0;
     std::unique_ptr<Tfrmhyxxinfo> window;
-    double t = medianOfSteps(
+    Timing t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmhyxxinfo>();
@@ -231,7 +259,7 @@ void accountViews(SqliteFile &raw, int runs)
     }
     double peak = 0;
     std::unique_ptr<Tfrmhyjfinfo> points;
-    double t = medianOfSteps(
+    Timing t = medianOfSteps(
         runs, [&] { points.reset(); },
         [&] {
             points = std::make_unique<Tfrmhyjfinfo>(QString::fromStdString(card));
@@ -244,7 +272,7 @@ void accountViews(SqliteFile &raw, int runs)
                  " rows), first page",
              t,
              rawFirstScreen(raw, runs, "hyjfinfo JOIN hyxx ON hyjfinfo.hykh=hyxx.hykh", "hyjfinfo.hykh=?", {card},
-                            "hyjfinfo.id DESC", "count(*), sum(hyjfinfo.jf)", 9),
+                            "hyjfinfo.id DESC", "count(*)", 9),
              "< 200 ms", peak);
     points.reset();
 
@@ -286,7 +314,7 @@ void reminders(SqliteFile &raw, int runs)
     const std::int64_t stored = raw.scalar("SELECT count(*) FROM sjtx");
     double peak = 0;
     std::unique_ptr<Tfrmsjtx> window;
-    double t = medianOfSteps(
+    Timing t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmsjtx>();
@@ -311,7 +339,7 @@ void reminders(SqliteFile &raw, int runs)
         },
         &peak);
     std::int64_t due = 0;
-    const double rawDue = rawWhole(raw, runs, DueSql, dueBinds(), 19, &due);
+    const Timing rawDue = rawWhole(raw, runs, DueSql, dueBinds(), 19, &due);
     printRow("event reminders: today's reminders, every row (" + std::to_string(due) + " due)", t, rawDue,
              "<= 1.5x raw", peak);
     window.reset();
@@ -324,7 +352,7 @@ void dailyWindow(SqliteFile &raw, int runs)
     const std::int64_t threshold = raw.scalar("SELECT hyyetx_hyye FROM baseset");
     double peak = 0;
     std::unique_ptr<Tfrmmrsjtx_alert> window;
-    double t = medianOfSteps(
+    Timing t = medianOfSteps(
         runs, [&] { window.reset(); },
         [&] {
             window = std::make_unique<Tfrmmrsjtx_alert>();
@@ -332,7 +360,7 @@ void dailyWindow(SqliteFile &raw, int runs)
             QApplication::processEvents();
         },
         &peak);
-    const double rawTabs = rawWhole(raw, runs,
+    const Timing rawTabs = rawWhole(raw, runs,
                                     "SELECT sjtx.*, hyxx.hyxm, hyxx.phone, hyxx.mobile FROM sjtx JOIN hyxx ON "
                                     "sjtx.hykh=hyxx.hykh WHERE " +
                                         DueSql.substr(DueSql.find("((sjtx.txfs=0")),
@@ -372,7 +400,7 @@ void mobileExport(SqliteFile &raw, int runs)
     double longestGap = 0;
     std::unique_ptr<Tfrmhygl_exportmobile> dialog;
     std::unique_ptr<FileDialogs::Script> files;
-    const double t = medianOfSteps(
+    const Timing t = medianOfSteps(
         runs,
         [&] {
             QFile::remove(path + QStringLiteral(".txt"));
@@ -396,7 +424,7 @@ void mobileExport(SqliteFile &raw, int runs)
         &peak);
     const qint64 bytes = QFileInfo(path + QStringLiteral(".txt")).size();
     const std::string rawPath = dir.filePath(QStringLiteral("raw.txt")).toStdString();
-    const double rawMs = medianMs(runs, [&] {
+    const Timing rawMs = medianMs(runs, [&] {
         Statement st = raw.prepare("SELECT mobile FROM hyxx ORDER BY id");
         std::string out;
         while (st.step()) {

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <string>
@@ -55,9 +56,14 @@ void logRow(SqliteFile &raw, const std::string &text)
 
 // The copy of what a run changes lives in keep.db beside the shop until it
 // has been put back.
+QString keepPath(const QString &folder)
+{
+    return folder + QStringLiteral("/bench_memberdeletion_keep.db");
+}
+
 void openKeep(SqliteFile &raw, const QString &folder)
 {
-    const std::string path = (folder + QStringLiteral("/bench_memberdeletion_keep.db")).toStdString();
+    const std::string path = keepPath(folder).toStdString();
     // The shop's connection may not create files, so the copy's file is made first.
     SqliteFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE).close();
     Statement attach = raw.prepare("ATTACH DATABASE ? AS keep");
@@ -336,5 +342,12 @@ int main(int argc, char **argv)
 
     memberDeletion(dm.ADOC1(), raw, folder, runs);
     zeroing(dm.ADOC1(), raw, runs);
+
+    // Everything is back in place: the copy goes, so that no stale copy meets
+    // a shop generated later.
+    if (raw.scalar("SELECT count(*) FROM keep.pending") == 0) {
+        raw.exec("DETACH DATABASE keep");
+        QFile::remove(keepPath(folder));
+    }
     return 0;
 }

@@ -4,17 +4,20 @@
 // transaction), against the same look-ups and inserts replayed on the sqlite3
 // C API in one transaction; every added member is taken out again between
 // runs, untimed. Next card number: the automatic-number button's proposal,
-// against the two reads it needs. Member lists: look-ups by card number,
-// pinyin initials and name in the member picker, the member view's quick
-// search, its first page and each kind of tree node, the member list window's
-// first page with its sums and a title click on the whole list, each against
-// the count (and sums) and the first screen of rows read straight from SQLite.
+// against the two reads it needs. Look-ups: FindMemberByCardOrPinyin by card
+// number and by pinyin initials; by card number, pinyin initials and name in
+// the member picker. Member lists: the member view's quick search, its first
+// page and each kind of tree node, the member list window's first page with
+// its sums and a title click on the whole list, each against the first keys
+// and the first screen of rows (with the count and sums where the window
+// waits for them) read straight from SQLite.
 #include "benchrow.h"
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
 #include "app/main.h"
 #include "app/subsystems.h"
+#include "members/cardstatus.h"
 #include "members/hygl.h"
 #include "members/jf_to_lp_hyselect.h"
 #include "members/memberpick.h"
@@ -25,11 +28,13 @@
 #include "util/numbers.h"
 #include "util/share.h"
 #include "util/sql.h"
+#include "util/textorder.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -82,8 +87,8 @@ MemberForm newMember(const AddInput &in, const QString &card)
     return f;
 }
 
-// What the save does, as plain statements: the three look-ups of its checks,
-// then the four rows, committed.
+// What the save does, as plain statements: the look-ups of its checks (the
+// card's history among them), then the four rows, committed.
 void rawAdd(SqliteFile &raw, const AddInput &in, const std::string &card, const std::string &now)
 {
     const std::string name = "测试会员" + card;
@@ -99,6 +104,15 @@ void rawAdd(SqliteFile &raw, const AddInput &in, const std::string &card, const 
         while (st.step())
             (void)st.columnText(0);
     }
+    // A new card number must have no history left by a member deleted earlier.
+    Statement history = raw.prepare("SELECT exists(SELECT 1 FROM xfxx WHERE hykh=?) OR exists(SELECT 1 FROM chongzhi "
+                                    "WHERE hykh=?) OR exists(SELECT 1 FROM hyjfinfo WHERE hykh=?) OR exists(SELECT 1 "
+                                    "FROM jifen WHERE hykh=?)");
+    for (int i = 1; i <= 4; ++i)
+        history.bind(i, card);
+    while (history.step())
+        (void)history.columnInt(0);
+    history.reset();
     Statement member = raw.prepare(
         "INSERT INTO hyxx (hykh, hyxm, pyjm, hyzt, hyklx, hykjb, hyjf, bz, zdsj, dqrq, hypass, hyxb, mobile, phone, "
         "birthday, dwzy, dzyx, hyzjmc, zjhm, qtxx, lxdz, bkrq, hyfz, zdy1, zdy2, zdy3, zdy4, zdy5, zdy6, knye_cs, "
@@ -178,9 +192,9 @@ void nextCardNumber(const QSqlDatabase &db, SqliteFile &raw, int runs)
 {
     resetPeakResident();
     std::optional<QString> proposed;
-    const double program = medianMs(runs, [&] { proposed = NextMemberCardNumber(db); });
+    const Timing program = medianMs(runs, [&] { proposed = NextMemberCardNumber(db); });
     const double peak = peakResidentMiB();
-    const double replay = medianMs(runs, [&] {
+    const Timing replay = medianMs(runs, [&] {
         (void)raw.scalar("SELECT hyid_length FROM baseset");
         Statement last = raw.prepare("SELECT hykh FROM hyxx ORDER BY id DESC LIMIT 1");
         while (last.step())
@@ -194,12 +208,12 @@ void nextCardNumber(const QSqlDatabase &db, SqliteFile &raw, int runs)
 
 constexpr int ScreenRows = 50;
 
-// What a list shows first, straight from SQLite: the count of its rows (with
-// the sums of the window's footer when asked) and a screenful of rows in key
-// order. The least work is the better of two plans: the count and a
-// screenful as two statements, or one walk that reads a screenful and counts
-// (and sums) the rest.
-double rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const std::vector<std::string> &binds,
+// What a list shows first, straight from SQLite: its first keys and a
+// screenful of rows; with sums, the count of its rows and the sums of the
+// window's footer and a screenful of rows in key order, by the better of two
+// plans: the count and a screenful as two statements, or one walk that reads
+// a screenful and counts and sums the rest.
+Timing rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const std::vector<std::string> &binds,
                       bool sums = false)
 {
     const std::string condition = where.empty() ? std::string() : " WHERE " + where;
@@ -210,7 +224,33 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const
         for (std::size_t i = 0; i < binds.size(); ++i)
             st.bind(int(i) + 1, binds[i]);
     };
-    const double twoStatements = medianMs(runs, [&] {
+    if (!sums) {
+        // The list's first page: the keys a keyed list reads when it opens
+        // (10,001, to know whether there are more) and a screenful of rows by
+        // them; its count and the rest of its keys come later, beside it.
+        return medianMs(runs, [&] {
+            Statement keys = raw.prepare("SELECT id FROM hyxx" + condition + " ORDER BY id LIMIT 10001");
+            bindAll(keys);
+            std::vector<std::int64_t> first;
+            while (keys.step())
+                first.push_back(keys.columnInt(0));
+            keys.reset();
+            std::string marks;
+            const size_t shown = std::min<size_t>(first.size(), ScreenRows);
+            for (size_t i = 0; i < shown; ++i)
+                marks += i ? ",?" : "?";
+            if (shown == 0)
+                return;
+            Statement rows = raw.prepare("SELECT * FROM hyxx WHERE id IN (" + marks + ")");
+            for (size_t i = 0; i < shown; ++i)
+                rows.bind(static_cast<int>(i) + 1, first[i]);
+            while (rows.step())
+                for (int c = 0; c < 37; ++c)
+                    (void)rows.columnText(c);
+            rows.reset();
+        });
+    }
+    const Timing twoStatements = medianMs(runs, [&] {
         Statement count = raw.prepare(totals + condition);
         Statement rows =
             raw.prepare("SELECT * FROM hyxx" + condition + " ORDER BY id LIMIT " + std::to_string(ScreenRows));
@@ -222,7 +262,7 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const
             st->reset();
         }
     });
-    const double oneWalk = medianMs(runs, [&] {
+    const Timing oneWalk = medianMs(runs, [&] {
         Statement all = raw.prepare("SELECT * FROM hyxx" + condition + " ORDER BY id");
         bindAll(all);
         std::int64_t n = 0, total = 0;
@@ -237,11 +277,11 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &where, const
         all.reset();
         (void)total;
     });
-    return std::min(twoStatements, oneWalk);
+    return better(twoStatements, oneWalk);
 }
 
 // A look-up of one member: the rows that match, read whole.
-double rawLookup(SqliteFile &raw, int runs, const std::string &where, const std::string &value)
+Timing rawLookup(SqliteFile &raw, int runs, const std::string &where, const std::string &value)
 {
     return medianMs(runs, [&] {
         Statement st = raw.prepare("SELECT * FROM hyxx WHERE " + where);
@@ -309,7 +349,7 @@ void memberLists(SqliteFile &raw, int runs)
             QApplication::processEvents();
         };
         const auto none = [&] { search({}, {}, QStringLiteral("-")); };
-        double t = medianOfSteps(
+        Timing t = medianOfSteps(
             runs, none, [&] { search(QString::fromStdString(sample.card), {}, {}); }, &peak);
         printRow("member picker: look-up by card number", t, rawLookup(raw, runs, "hykh=?", sample.card), "<= 1.5x raw",
                  peak);
@@ -332,31 +372,37 @@ void memberLists(SqliteFile &raw, int runs)
                  "<= 1.5x raw", peak);
     }
 
-    // The same look-ups as the program's statements: built with their values
-    // bound, run through the program's connection, every matching row read.
+    // Enter in a card box of the card services and the counter: one member by
+    // card number or pinyin initials, the first in table order.
     {
         const QSqlDatabase db = DM->ADOC1();
-        const auto statement = [&](const MemberListQuery &q) {
-            QSqlQuery query = prepareQuery(db, q.select());
-            query.setForwardOnly(true);
-            for (const QVariant &v : q.binds)
-                query.addBindValue(v);
-            execQuery(query);
-            while (query.next())
-                for (int c = 0; c < 37; ++c)
-                    (void)query.value(c);
-        };
-        const auto row = [&](const char *what, const MemberListQuery &q, double rawMs) {
+        const auto row = [&](const char *what, const std::string &typed) {
             resetPeakResident();
-            const double t = medianMs(runs, [&] { statement(q); });
-            printRow(std::string("look-up statement: ") + what, t, rawMs, "<= 1.5x raw", peakResidentMiB());
+            bool found = false;
+            // As Enter in a card box runs it: one turn of the window thread.
+            TurnWatch::reset();
+            const Timing t = medianMs(runs, [&] {
+                TurnWatch::turn(
+                    [&] { found = FindMemberByCardOrPinyin(db, QString::fromStdString(typed)).member.has_value(); });
+            });
+            const TurnFigures turns = TurnWatch::take();
+            const double peakMiB = peakResidentMiB();
+            const Timing rawMs = medianMs(runs, [&] {
+                Statement st = raw.prepare("SELECT * FROM hyxx WHERE id = (SELECT min(id) FROM (SELECT id FROM hyxx "
+                                           "WHERE hykh=? UNION ALL SELECT id FROM hyxx WHERE pyjm=?))");
+                st.bind(1, typed);
+                st.bind(2, typed);
+                if (st.step())
+                    for (int c = 0; c < 37; ++c)
+                        (void)st.columnText(c);
+                st.reset();
+            });
+            TurnWatch::keep(turns);
+            printRow(std::string("FindMemberByCardOrPinyin: ") + what + (found ? "" : " (not found)"), t, rawMs,
+                     "<= 1.5x raw", peakMiB);
         };
-        row("card number", SearchPickerList(QString::fromStdString(sample.card), {}, {}),
-            rawLookup(raw, runs, "hykh=?", sample.card));
-        row("pinyin initials", SearchPickerList({}, {}, QString::fromStdString(sample.initials)),
-            rawLookup(raw, runs, "pyjm=?", sample.initials));
-        row("name contains two characters", SearchPickerList({}, namePart, {}),
-            rawLookup(raw, runs, "hyxm LIKE ? ESCAPE '\\'", "%" + namePart.toStdString() + "%"));
+        row("a card number", sample.card);
+        row("pinyin initials", sample.initials);
     }
 
     // The main window's member view.
@@ -366,7 +412,7 @@ void memberLists(SqliteFile &raw, int runs)
         printNote("member view: not registered");
         return;
     }
-    const double viewFirst = medianOfSteps(
+    const Timing viewFirst = medianOfSteps(
         runs, [&] { main.BtnhyxfClick(); },
         [&] {
             main.BtnhyglClick();
@@ -382,7 +428,7 @@ void memberLists(SqliteFile &raw, int runs)
         view->BtnSearchClick();
         QApplication::processEvents();
     };
-    double t = medianOfSteps(
+    Timing t = medianOfSteps(
         runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(namePart); }, &peak);
     const std::string pattern = "%" + namePart.toStdString() + "%";
     printRow("member view: quick search, two characters of a name (" + std::to_string(view->grid()->rowCount()) +
@@ -439,16 +485,21 @@ void memberLists(SqliteFile &raw, int runs)
     // A title click on the whole list: the first screen in the new order.
     DBGridEh *grid = view->grid();
     const int nameColumn = grid->columnOfField(QStringLiteral("hyxm"));
+    // Timed until the first page of the new order has arrived and is painted.
     t = medianOfSteps(
         runs, [&] { view->pop4_member_refreshClick(); },
         [&] {
             grid->titleClick(nameColumn);
-            QApplication::processEvents();
+            while (grid->dataSet().awaitsOrder())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            grid->viewport()->repaint();
         },
         &peak);
-    const double rawSort = medianMs(runs, [&] {
-        Statement st =
-            raw.prepare("SELECT * FROM hyxx ORDER BY hyxm DESC, id DESC LIMIT " + std::to_string(ScreenRows));
+    // The same order as the grid's: by reading, members of one name oldest first.
+    registerListTextCollation(raw.handle());
+    const Timing rawSort = medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT * FROM hyxx ORDER BY hyxm COLLATE zvtext DESC, id ASC LIMIT " +
+                                   std::to_string(ScreenRows));
         while (st.step())
             for (int c = 0; c < 37; ++c)
                 (void)st.columnText(c);
@@ -462,8 +513,8 @@ void memberLists(SqliteFile &raw, int runs)
             grid->waitForReading();
         },
         &peak);
-    const double rawWholeSort = medianMs(runs, [&] {
-        Statement st = raw.prepare("SELECT id FROM hyxx ORDER BY hyxm DESC, id DESC");
+    const Timing rawWholeSort = medianMs(runs, [&] {
+        Statement st = raw.prepare("SELECT id FROM hyxx ORDER BY hyxm COLLATE zvtext DESC, id ASC");
         std::int64_t n = 0;
         while (st.step())
             n += st.columnInt(0);

@@ -32,13 +32,13 @@ int main(int argc, char **argv)
     QFile table(QStringLiteral(":/tables/MYWB"));
     const QByteArray gbk = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
     resetPeakResident();
-    const double load = medianMs(runs, [&] { (void)PinyinTable::fromGbk(gbk); });
+    const Timing load = medianMs(runs, [&] { (void)PinyinTable::fromGbk(gbk); });
     printRow("pinyin: read the character table", load, std::nullopt, "-", peakResidentMiB());
 
     (void)GetPinyinCode(names.value(0)); // the built-in table is read once, before the timing
     qsizetype letters = 0;
     resetPeakResident();
-    const double program = medianMs(runs, [&] {
+    const Timing program = medianMs(runs, [&] {
         letters = 0;
         for (const QString &name : names)
             letters += GetPinyinCode(name).size();
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         initial[c] = f.isEmpty() ? QChar() : f.at(0);
     }
     qsizetype rawLetters = 0;
-    const double raw = medianMs(runs, [&] {
+    const Timing raw = medianMs(runs, [&] {
         rawLetters = 0;
         for (const QString &name : names) {
             QString out;

@@ -19,16 +19,26 @@
 #include "points/jf_to_lp_search_search.h"
 #include "points/recharge.h"
 #include "points/redemption.h"
+#include "util/DBGrid2Excel.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
 #include "util/share.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
 
 #include <memory>
+
+#include <xlsxwriter.h>
 
 using namespace zv;
 using namespace zv::bench;
@@ -151,7 +161,7 @@ void recharge(TDM &dm, SqliteFile &raw, int runs)
 // The first screen as a records window shows it: the newest keys of rows
 // whose card has a member (keysSql), then those rows with the member's
 // columns (rowsSql, ending in "IN (", the keys go after it).
-double rawFirstScreen(SqliteFile &raw, int runs, const std::string &keysSql, const std::string &rowsSql, int columns)
+Timing rawFirstScreen(SqliteFile &raw, int runs, const std::string &keysSql, const std::string &rowsSql, int columns)
 {
     return medianMs(runs, [&] {
         Statement keys = raw.prepare(keysSql + " LIMIT " + std::to_string(ScreenRows));
@@ -171,7 +181,7 @@ double rawFirstScreen(SqliteFile &raw, int runs, const std::string &keysSql, con
 }
 
 // The footer's count and sums over every listed row.
-double rawTotals(SqliteFile &raw, int runs, const std::string &sql)
+Timing rawTotals(SqliteFile &raw, int runs, const std::string &sql)
 {
     return medianMs(runs, [&] {
         Statement st = raw.prepare(sql);
@@ -184,8 +194,8 @@ double rawTotals(SqliteFile &raw, int runs, const std::string &sql)
 // Opens a records window `runs` times: until its first screen shows, and
 // until every key and the footer are read. The last window stays open in w.
 struct OpenTimes {
-    double firstScreen = 0;
-    double everything = 0;
+    Timing firstScreen;
+    Timing everything;
     double peak = 0;
 };
 
@@ -196,10 +206,15 @@ template <class Window> OpenTimes timeOpen(int runs, std::unique_ptr<Window> &w,
     for (int i = 0; i < runs; ++i) {
         w.reset();
         QElapsedTimer t;
-        t.start();
-        open();
-        w->show();
-        QApplication::processEvents();
+        {
+            // The menu command's turns, up to the first screen; the wait for
+            // the rest below is the benchmark's, not the window's.
+            TurnWatch::Counting counting;
+            t.start();
+            open();
+            w->show();
+            QApplication::processEvents();
+        }
         firstScreen.push_back(t.nsecsElapsed() / 1e6);
         w->grid()->waitForReading();
         everything.push_back(t.nsecsElapsed() / 1e6);
@@ -379,6 +394,43 @@ void redemption(TDM &dm, SqliteFile &raw, int runs)
 
 // ---------------------------------------------------------------- redemption records
 
+// Every row of a statement into a workbook of sheets of 65,535 rows under a
+// header, numbers as numbers and the rest as text, as the program writes them.
+void rawWorkbook(SqliteFile &raw, const std::string &sql, const std::string &path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(path.c_str(), &options);
+    lxw_format *head = workbook_add_format(wb);
+    format_set_bold(head);
+    lxw_format *text = workbook_add_format(wb);
+    format_set_num_format(text, "@");
+    Statement st = raw.prepare(sql);
+    sqlite3_stmt *s = st.handle();
+    const int columns = sqlite3_column_count(s);
+    lxw_worksheet *ws = nullptr;
+    int sheetRow = 0;
+    while (st.step()) {
+        if (!ws || sheetRow == 65536) {
+            ws = workbook_add_worksheet(wb, nullptr);
+            for (int c = 0; c < columns; ++c)
+                worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c), sqlite3_column_name(s, c), head);
+            sheetRow = 1;
+        }
+        const lxw_row_t r = static_cast<lxw_row_t>(sheetRow++);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(s, c) == SQLITE_INTEGER)
+                worksheet_write_number(ws, r, static_cast<lxw_col_t>(c), sqlite3_column_int64(s, c) / 10000.0, nullptr);
+            else
+                worksheet_write_string(ws, r, static_cast<lxw_col_t>(c),
+                                       reinterpret_cast<const char *>(sqlite3_column_text(s, c)), text);
+        }
+    }
+    st.reset();
+    workbook_close(wb);
+}
+
 void redemptionRecords(SqliteFile &raw, int runs)
 {
     const qint64 rows = raw.scalar("SELECT count(*) FROM jifen");
@@ -401,6 +453,49 @@ void redemptionRecords(SqliteFile &raw, int runs)
     printNote("redemption records: the footer shows " + w->grid()->footerText(1).toStdString() + " lines, " +
               w->grid()->footerText(8).toStdString() + " points");
 
+    // 导出Excel of the whole list through the window's own button: every key,
+    // every row read and written, the workbook closed beside the window.
+    {
+        QTemporaryDir out;
+        const QString path = QDir(out.path()).filePath(QStringLiteral("redemptions.xlsx"));
+        TDBGridToExcel::setOpenFileHook([](const QUrl &) {});
+        auto *button = w->findChild<QToolButton *>(QStringLiteral("TBtnExport"));
+        std::vector<double> times;
+        int exported = 0;
+        resetPeakResident();
+        TurnWatch::reset();
+        for (int i = 0; i < runs && button; ++i) {
+            FileDialogs::Script files;
+            files.answer(path);
+            Msg::Recorder answers;
+            for (int a = 0; a < 4; ++a)
+                answers.answer(Msg::Button::Yes);
+            QElapsedTimer t;
+            TurnWatch::Counting counting;
+            t.start();
+            TurnWatch::turn([&] { button->click(); });
+            times.push_back(t.nsecsElapsed() / 1e6);
+            exported = w->grid()->rowCount();
+            QFile::remove(path);
+        }
+        const double peak = peakResidentMiB();
+        const TurnFigures turns = TurnWatch::take();
+        const std::string rawPath = QDir(out.path()).filePath(QStringLiteral("raw.xlsx")).toStdString();
+        const Timing rawMs = medianMs(runs, [&] {
+            rawWorkbook(raw,
+                        "SELECT jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, jifen.sptm, jifen.jf, "
+                        "jifen.sl, jifen.zjf, jifen.czy, jifen.jfid_bak FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh "
+                        "ORDER BY jifen.ID DESC",
+                        rawPath);
+            QFile::remove(QString::fromStdString(rawPath));
+        });
+        TurnWatch::keep(turns);
+        printRow("redemption records: 导出Excel of every line (" + std::to_string(exported) +
+                     " rows) through the window",
+                 median(times), rawMs, "window thread <= 50 ms a turn", peak);
+        TDBGridToExcel::setOpenFileHook({});
+    }
+
     // The search's member-name list offers the name of every member; the
     // list reads them as it scrolls, the first block when it is chosen.
     const qint64 members = raw.scalar("SELECT count(*) FROM hyxx");
@@ -416,7 +511,7 @@ void redemptionRecords(SqliteFile &raw, int runs)
         QApplication::processEvents();
         names.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double rawNames = medianMs(runs, [&] {
+    const Timing rawNames = medianMs(runs, [&] {
         Statement st = raw.prepare("SELECT hyxm FROM hyxx ORDER BY rowid LIMIT 256");
         while (st.step())
             (void)st.columnText(0);

@@ -37,6 +37,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,13 +81,16 @@ Shop pickShop(const QSqlDatabase &db)
         scalar(db, QStringLiteral("select ghs from rkd group by ghs order by count(*) desc limit 1")).toString();
     if (s.supplier.isEmpty())
         s.supplier = scalar(db, QStringLiteral("select ghsmc from ghsxx order by id limit 1")).toString();
-    // Goods spread over the catalogue, most with stock (as receipts usually meet them).
+    // Goods spread over the catalogue, most with stock (as receipts usually meet
+    // them): every 397th, or closer where a smaller shop has fewer goods.
+    const qint64 goodsCount = scalar(db, QStringLiteral("select count(*) from kcxx")).toLongLong();
+    const qint64 stride = std::clamp<qint64>(goodsCount / ReceiptLines, 1, 397);
     QSqlQuery q =
         runQuery(db,
                  QStringLiteral("select k.bh, k.spmc, k.sptm, k.spgg, k.dw, k.kcsl, k.cbj, k.zjjj, k.zjjhrq, "
                                 "s.spid is not null, coalesce(s.rksl, 0) from kcxx k "
-                                "left join sprkinfo s on s.spid=k.bh where k.ID % 397 = 1 order by k.ID limit ?"),
-                 {ReceiptLines});
+                                "left join sprkinfo s on s.spid=k.bh where (k.ID - 1) % ? = 0 order by k.ID limit ?"),
+                 {stride, ReceiptLines});
     while (q.next()) {
         Goods g;
         g.bh = q.value(0).toString();
@@ -465,7 +470,7 @@ void firstPages(SqliteFile &raw, int runs)
     double peak = 0;
 
     double program = openWindow<Tfrmcgrk_manage>(runs, &peak);
-    double direct = medianMs(runs, [&] {
+    Timing direct = medianMs(runs, [&] {
         readAll(raw, "SELECT * FROM rkd ORDER BY rkid DESC");
         readAll(raw, "SELECT * FROM rkinfo WHERE rkid=? AND coalesce(rkinfo.rkrq,'')<>'' ORDER BY id", first);
     });

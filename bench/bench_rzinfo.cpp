@@ -1,8 +1,8 @@
 // The log viewer on the shop's log (1,000,000 rows at scale 1): opening on
-// today, all time, searching by an operator and by an event text, reading
-// every row (what an export or a sort needs) and a title click on the
-// operator. The raw side reads what the window shows first (the first screen
-// of rows and the footer's count) straight from SQLite, with the same indexes.
+// today, all time, searching by an operator and by an event text, and a
+// title click on the operator. The raw side reads what the window shows first
+// (its first keys and the first screen of rows) straight from SQLite, with
+// the same indexes.
 #include "benchrow.h"
 #include "benchshop.h"
 #include "sqlitewriter.h"
@@ -11,10 +11,12 @@
 #include "app/rzinfo.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
+#include "util/textorder.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -29,12 +31,13 @@ namespace
 
 constexpr int ScreenRows = 50;
 
-// Rows as the window lists them, newest first, and the footer's count. The
-// least work is the best of three plans: the count and a screenful through
-// the date index; the count and a screenful walking the table from its newest
-// row (NOT INDEXED), which stops early when the range covers most of the log;
-// or one walk that reads a screenful and counts the rest.
-double rawFirstScreen(SqliteFile &db, int runs, const QDate &from, const QDate &to, const QString &search,
+// The list's first page as the window reads it, newest first: the keys a
+// keyed list reads when it opens (10,001, to know whether there are more)
+// and a screenful of rows by them; the footer's count and the other keys
+// come later, beside the window. The least work is the better of two plans:
+// through the date index, or walking the table from its newest row (NOT
+// INDEXED), which stops early when the range covers most of the log.
+Timing rawFirstScreen(SqliteFile &db, int runs, const QDate &from, const QDate &to, const QString &search,
                       const char *order = "id DESC")
 {
     const std::string f = from.toString(Qt::ISODate).toStdString(), t = to.toString(Qt::ISODate).toStdString();
@@ -49,42 +52,29 @@ double rawFirstScreen(SqliteFile &db, int runs, const QDate &from, const QDate &
             st.bind(4, "%" + s + "%");
         }
     };
-    auto countAndScreen = [&](const char *table) {
-        Statement count = db.prepare("SELECT count(*) FROM rzinfo" + where);
-        Statement rows = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx" + std::string(table) + where + " ORDER BY " +
-                                    order + " LIMIT " + std::to_string(ScreenRows));
-        for (Statement *st : {&count, &rows}) {
-            bindAll(*st);
-            while (st->step())
-                (void)st->columnText(st == &rows ? 4 : 0);
-            st->reset();
-        }
-    };
-    double best = medianMs(runs, [&] { countAndScreen(" FROM rzinfo"); });
-    best = std::min(best, medianMs(runs, [&] { countAndScreen(" FROM rzinfo NOT INDEXED"); }));
-    if (std::string_view(order) == "id DESC")
-        best = std::min(best, medianMs(runs, [&] {
-                            Statement all = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo NOT INDEXED" +
-                                                       where + " ORDER BY id DESC");
-                            bindAll(all);
-                            std::int64_t n = 0;
-                            while (all.step())
-                                if (n++ < ScreenRows)
-                                    (void)all.columnText(4);
-                            all.reset();
-                        }));
-    return best;
-}
-
-double rawEveryRow(SqliteFile &db, int runs)
-{
-    return medianMs(runs, [&] {
-        Statement st = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo ORDER BY id DESC");
-        while (st.step())
+    auto firstPage = [&](const char *table) {
+        Statement keys = db.prepare("SELECT id" + std::string(table) + where + " ORDER BY " + order + " LIMIT 10001");
+        bindAll(keys);
+        std::vector<std::int64_t> first;
+        while (keys.step())
+            first.push_back(keys.columnInt(0));
+        keys.reset();
+        const size_t shown = std::min<size_t>(first.size(), ScreenRows);
+        if (shown == 0)
+            return;
+        std::string marks;
+        for (size_t i = 0; i < shown; ++i)
+            marks += i ? ",?" : "?";
+        Statement rows = db.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo WHERE id IN (" + marks + ")");
+        for (size_t i = 0; i < shown; ++i)
+            rows.bind(static_cast<int>(i) + 1, first[i]);
+        while (rows.step())
             for (int c = 1; c < 5; ++c)
-                (void)st.columnText(c);
-        st.reset();
-    });
+                (void)rows.columnText(c);
+        rows.reset();
+    };
+    return better(medianMs(runs, [&] { firstPage(" FROM rzinfo"); }),
+                  medianMs(runs, [&] { firstPage(" FROM rzinfo NOT INDEXED"); }));
 }
 
 struct Window {
@@ -135,38 +125,63 @@ int main(int argc, char **argv)
 
     Window win;
     double peak = 0;
-    const double openToday = medianOfSteps(
+    const Timing openToday = medianOfSteps(
         runs, [&] { win.w.reset(); }, [&] { win.open(); }, &peak);
     printRow("log viewer: open on today", openToday, rawFirstScreen(raw, runs, today, today, {}), "-", peak);
 
-    const double allTime = medianOfSteps(
+    const Timing allTime = medianOfSteps(
         runs, [&] { win.choose(LogPreset::Today); }, [&] { win.choose(LogPreset::AllTime); }, &peak);
     printRow("log viewer: all time (" + std::to_string(logRows) + " rows), first screen", allTime,
              rawFirstScreen(raw, runs, all.from, all.to, {}), "< 200 ms", peak);
 
-    const double byOperator = medianOfSteps(
+    const Timing byOperator = medianOfSteps(
         runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("王建国")); }, &peak);
     printRow("log viewer: all time, search by an operator", byOperator,
              rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("王建国")), "-", peak);
 
-    const double byText = medianOfSteps(
+    const Timing byText = medianOfSteps(
         runs, [&] { win.find(QString()); }, [&] { win.find(QStringLiteral("充值")); }, &peak);
     printRow("log viewer: all time, search by an event text", byText,
              rawFirstScreen(raw, runs, all.from, all.to, QStringLiteral("充值")), "-", peak);
 
-    const double everyRow = medianOfSteps(
-        runs, [&] { win.find(QString()); }, [&] { win.grid->dataSet().fetchAll(); }, &peak);
-    printRow("log viewer: read every row (export, sort)", everyRow, rawEveryRow(raw, runs), "-", peak);
-
-    const double titleClick = medianOfSteps(
+    // Timed until the first page of the new order has arrived and is painted.
+    const Timing titleClick = medianOfSteps(
         runs, [&] { win.find(QString()); },
         [&] {
             win.grid->titleClick(1);
-            QApplication::processEvents();
+            while (win.grid->dataSet().awaitsOrder())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            win.grid->viewport()->repaint();
         },
         &peak);
-    printRow("log viewer: title click on the operator (all rows)", titleClick,
-             rawFirstScreen(raw, runs, all.from, all.to, {}, "czy DESC, id DESC"), "<= 1.5x raw", peak);
+    // The same order as the grid's (by reading, newest first among equals):
+    // the first 256 keys of it and a screenful of rows by them.
+    registerListTextCollation(raw.handle());
+    const Timing rawSorted = medianMs(runs, [&] {
+        Statement keys = raw.prepare("SELECT id FROM rzinfo WHERE sj_date BETWEEN ? AND ? ORDER BY czy COLLATE zvtext "
+                                     "DESC, id DESC LIMIT 256");
+        keys.bind(1, all.from.toString(Qt::ISODate).toStdString());
+        keys.bind(2, all.to.toString(Qt::ISODate).toStdString());
+        std::vector<std::int64_t> first;
+        while (keys.step())
+            first.push_back(keys.columnInt(0));
+        keys.reset();
+        const size_t shown = std::min<size_t>(first.size(), ScreenRows);
+        std::string marks;
+        for (size_t i = 0; i < shown; ++i)
+            marks += i ? ",?" : "?";
+        if (shown == 0)
+            return;
+        Statement rows = raw.prepare("SELECT id, rzsj, sj_date, czy, rzsx FROM rzinfo WHERE id IN (" + marks + ")");
+        for (size_t i = 0; i < shown; ++i)
+            rows.bind(static_cast<int>(i) + 1, first[i]);
+        while (rows.step())
+            for (int c = 1; c < 5; ++c)
+                (void)rows.columnText(c);
+        rows.reset();
+    });
+    printRow("log viewer: title click on the operator (all rows), first sorted page", titleClick, rawSorted,
+             "<= 1.5x raw", peak);
 
     win.w.reset();
     return 0;

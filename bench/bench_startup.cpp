@@ -13,13 +13,20 @@
 #include "app/main.h"
 #include "app/singleinstance.h"
 #include "app/subsystems.h"
+#include "members/dailyreminder.h"
+#include "util/criteria.h"
 #include "util/logfile.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/settings.h"
 #include "util/share.h"
+#include "util/shopconventions.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QLibraryInfo>
@@ -28,7 +35,6 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
@@ -93,9 +99,33 @@ private:
         m_main.BtnhyglClick();
         QApplication::processEvents();
         m_memberShown = monotonicNs() - before;
-        std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\n", static_cast<long long>(m_loginShown),
-                    static_cast<long long>(m_loginClicked), static_cast<long long>(m_mainShown),
-                    static_cast<long long>(m_memberShown), m_loginRss, m_mainRss, m_mainPeak, peakResidentMiB());
+
+        // The start-up task the main window runs once after the login: the
+        // daily reminder window (closed as soon as it shows) and the log count.
+        // Both parts of the task asked for, as a shop that uses them has them;
+        // the settings are put back afterwards.
+        const BaseSet settingsBefore = ReadBaseSet(DM->ADOC1());
+        WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", 1}, {"rz_alert", 1}, {"rz_alert_num", 1000}});
+        const std::int64_t taskStart = monotonicNs();
+        std::int64_t reminderShown = -1;
+        {
+            ModalScript script;
+            script.next([&](QDialog &d) {
+                reminderShown = monotonicNs() - taskStart;
+                d.reject();
+            });
+            Msg::Recorder answered;
+            m_main.Timer3Timer();
+        }
+        const std::int64_t taskDone = monotonicNs() - taskStart;
+        WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", settingsBefore.mrsjtx_alert ? 1 : 0},
+                                   {"rz_alert", settingsBefore.rz_alert ? 1 : 0},
+                                   {"rz_alert_num", settingsBefore.rz_alert_num}});
+        std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\t%lld\t%lld\n",
+                    static_cast<long long>(m_loginShown), static_cast<long long>(m_loginClicked),
+                    static_cast<long long>(m_mainShown), static_cast<long long>(m_memberShown), m_loginRss, m_mainRss,
+                    m_mainPeak, peakResidentMiB(), static_cast<long long>(reminderShown),
+                    static_cast<long long>(taskDone));
         std::fflush(stdout);
         // No exit question, no exit row: the measurement is over.
         _exit(0);
@@ -119,10 +149,7 @@ int child(int argc, char **argv, const QString &folder)
     if (!instance.CheckSingleInstance())
         return 3;
     QApplication::setApplicationName(texts::AppTitle);
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    useShopConventions();
 
     LogFile::install(folder);
     std::unique_ptr<TDM> dm = std::make_unique<TDM>(folder);
@@ -141,8 +168,58 @@ int child(int argc, char **argv, const QString &folder)
     return QApplication::exec();
 }
 
+// The yardstick: an empty Qt Widgets program that shows one dialog, started
+// the same way; it ends once the dialog has painted.
+class EmptyProbe : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("empty")) {
+            std::printf("EMPTY\t%lld\t%.1f\n", static_cast<long long>(monotonicNs()), residentMiB());
+            std::fflush(stdout);
+            _exit(0);
+        }
+        return false;
+    }
+};
+
+int emptyChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    EmptyProbe probe;
+    app.installEventFilter(&probe);
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("empty"));
+    dialog.resize(360, 200);
+    dialog.show();
+    return QApplication::exec();
+}
+
+struct EmptyResult {
+    double shownMs, rss;
+};
+
+std::optional<EmptyResult> runEmpty(const QString &program, const QString &folder)
+{
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments({QStringLiteral("--empty"), QStringLiteral("--shop"), folder});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::int64_t start = monotonicNs();
+    p.start();
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return std::nullopt;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 3 && f[0] == "EMPTY")
+            return EmptyResult{(f[1].toLongLong() - start) / 1e6, f[2].toDouble()};
+    }
+    return std::nullopt;
+}
+
 struct ChildResult {
-    double loginMs, mainMs, memberMs, loginRss, mainRss, mainPeak, memberPeak;
+    double loginMs, mainMs, memberMs, loginRss, mainRss, mainPeak, memberPeak, reminderMs, taskMs;
 };
 
 std::optional<ChildResult> runChild(const QString &program, const QString &folder)
@@ -159,14 +236,16 @@ std::optional<ChildResult> runChild(const QString &program, const QString &folde
     }
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f.size() == 9 && f[0] == "CHILD")
+        if (f.size() == 11 && f[0] == "CHILD")
             return ChildResult{(f[1].toLongLong() - start) / 1e6,
                                (f[3].toLongLong() - f[2].toLongLong()) / 1e6,
                                f[4].toLongLong() / 1e6,
                                f[5].toDouble(),
                                f[6].toDouble(),
                                f[7].toDouble(),
-                               f[8].toDouble()};
+                               f[8].toDouble(),
+                               f[9].toLongLong() / 1e6,
+                               f[10].toLongLong() / 1e6};
     }
     return std::nullopt;
 }
@@ -175,7 +254,7 @@ std::optional<ChildResult> runChild(const QString &program, const QString &folde
 // read the operators; check a password, log the login, read the settings;
 // read what the member view shows first.
 struct RawStartup {
-    double openMs, loginMs, memberMs;
+    Timing openMs, loginMs, memberMs, reminderMs, taskMs;
 };
 
 RawStartup rawStartup(const QString &folder, int runs)
@@ -192,6 +271,7 @@ RawStartup rawStartup(const QString &folder, int runs)
         db = std::make_unique<SqliteFile>(main);
         db->exec("PRAGMA journal_mode=WAL");
         db->exec("PRAGMA synchronous=FULL");
+        db->exec("PRAGMA busy_timeout=5000");
         Statement s = db->prepare("SELECT czy FROM operator ORDER BY id");
         readAll(s);
     });
@@ -199,15 +279,14 @@ RawStartup rawStartup(const QString &folder, int runs)
         Statement pass = db->prepare("SELECT pass FROM operator WHERE czy = ?");
         pass.bind(1, std::string("系统管理员"));
         readAll(pass);
-        // The login row, written and taken back so that the shop stays as it was.
-        db->exec("SAVEPOINT bench");
+        // The login row, committed durably as the program commits it; the
+        // rows are taken away again after the timing.
         Statement log = db->prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
         log.insert("2000-01-01 00:00:00", "2000-01-01", "系统管理员", "登陆系统");
-        db->exec("ROLLBACK TO bench");
-        db->exec("RELEASE bench");
         Statement set = db->prepare("SELECT * FROM baseset");
         readAll(set);
     });
+    db->exec("DELETE FROM rzinfo WHERE rzsj='2000-01-01 00:00:00' AND rzsx='登陆系统'");
     r.memberMs = medianMs(runs, [&] {
         for (const char *sql : {"SELECT hyjb FROM hyjb ORDER BY id", "SELECT id, fz_name, pid FROM hyfz ORDER BY id",
                                 "SELECT yhmc, yhzl_type FROM czjcset ORDER BY id", "SELECT count(*) FROM hyxx",
@@ -216,6 +295,46 @@ RawStartup rawStartup(const QString &folder, int runs)
             Statement s = db->prepare(sql);
             readAll(s);
         }
+    });
+    // The start-up task: the settings, the reminder window's first tab (its
+    // first keys and a screenful of the members whose event is due today)
+    // and the log's count.
+    // The window's three tabs, by the program's own statements: their first
+    // keys and a screenful of rows each.
+    const BaseSet settings = [&] {
+        TDM dm(folder);
+        return ReadBaseSet(dm.ADOC1());
+    }();
+    const QDate day = QDate::currentDate();
+    const std::vector<criteria::SqlText> tabs = {members::DailyDueReminders(day), members::ExpiredCards(day),
+                                                 members::LowBalanceCards(settings.hyyetx_hyye)};
+    const auto reminderPage = [&] {
+        Statement set = db->prepare("SELECT * FROM baseset");
+        readAll(set);
+        for (const criteria::SqlText &tab : tabs) {
+            Statement keys = db->prepare("SELECT * FROM (" + tab.sql.toStdString() + ") LIMIT 10001");
+            int at = 1;
+            for (const QVariant &v : tab.binds) {
+                if (v.typeId() == QMetaType::QString)
+                    keys.bind(at++, v.toString().toStdString());
+                else
+                    keys.bind(at++, static_cast<std::int64_t>(v.toLongLong()));
+            }
+            int n = 0;
+            while (keys.step())
+                if (n++ < 50)
+                    for (int c = 0; c < sqlite3_column_count(keys.handle()); ++c)
+                        (void)keys.columnText(c);
+                else
+                    (void)keys.columnInt(0);
+            keys.reset();
+        }
+    };
+    r.reminderMs = medianMs(runs, reminderPage);
+    r.taskMs = medianMs(runs, [&] {
+        reminderPage();
+        Statement count = db->prepare("SELECT count(*) FROM rzinfo");
+        readAll(count);
     });
     return r;
 }
@@ -230,27 +349,47 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--child")
             return child(argc, argv, folder);
+        else if (QByteArray(argv[i]) == "--empty")
+            return emptyChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int runs = benchRuns(5);
-    std::vector<double> login, main, member, loginRss, mainRss, memberPeak;
+    std::vector<double> login, main, member, loginRss, mainRss, memberPeak, empty, emptyRss, reminder, task;
     for (int i = 0; i < runs; ++i) {
+        // Both programs in turn, so that the machine's state is alike for both.
+        const auto e = runEmpty(QCoreApplication::applicationFilePath(), folder);
+        if (!e)
+            return 1;
+        empty.push_back(e->shownMs);
+        emptyRss.push_back(e->rss);
         const auto r = runChild(QCoreApplication::applicationFilePath(), folder);
         if (!r)
             return 1;
         login.push_back(r->loginMs);
         main.push_back(r->mainMs);
         member.push_back(r->memberMs);
+        reminder.push_back(r->reminderMs);
+        task.push_back(r->taskMs);
         loginRss.push_back(r->loginRss);
         mainRss.push_back(r->mainPeak);
         memberPeak.push_back(r->memberPeak);
     }
     const RawStartup raw = rawStartup(folder, runs);
-    printRow("start to the login window", median(login), raw.openMs, "< 500 ms", median(loginRss));
+    const Timing yardstick = median(empty);
+    printRow("start to the login window", median(login), raw.openMs,
+             "<= 1.3x an empty Qt program (" + QByteArray::number(yardstick.median * 1.3, 'f', 1).toStdString() +
+                 " ms)",
+             median(loginRss));
+    printRow("an empty Qt Widgets program: start to one dialog shown", yardstick, std::nullopt, "-", median(emptyRss));
     printRow("login to the main window (counter view)", median(main), raw.loginMs, "< 1000 ms", median(mainRss));
     printRow("main window: switch to the member view", median(member), raw.memberMs, "-", median(memberPeak));
-    printNote("start-up: each run is a new process on the offscreen platform; the raw side opens the files, "
-              "reads the operators, checks a password, writes and takes back the login row, reads the settings "
-              "and the member view's first screen");
+    printRow("start-up task after the login: until the daily reminder window shows", median(reminder), raw.reminderMs,
+             "< 1000 ms", median(memberPeak));
+    printRow("start-up task after the login: the reminder window and the log count done", median(task), raw.taskMs,
+             "< 1000 ms", median(memberPeak));
+    printNote("start-up: each run is a new process on the offscreen platform, in turn with the empty Qt program; "
+              "the raw side opens the files, reads the operators, checks a password, commits the login row durably "
+              "(taken away afterwards), reads the settings, the member view's first screen and the reminder "
+              "window's three tabs");
     return 0;
 }

@@ -9,6 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
 
 namespace zv::bench
 {
@@ -101,16 +106,23 @@ int benchRuns(int fallback)
     return ok && runs > 0 ? runs : fallback;
 }
 
-double median(std::vector<double> values)
+Timing median(std::vector<double> values)
 {
     if (values.empty())
-        return 0;
+        return {};
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    Timing t(n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+    t.worst = values.back();
+    return t;
 }
 
-double medianMs(int runs, const std::function<void()> &f)
+Timing better(const Timing &a, const Timing &b)
+{
+    return b.median < a.median ? b : a;
+}
+
+Timing medianMs(int runs, const std::function<void()> &f)
 {
     std::vector<double> times;
     for (int i = 0; i < std::max(1, runs); ++i) {
@@ -120,6 +132,174 @@ double medianMs(int runs, const std::function<void()> &f)
         times.push_back(t.nsecsElapsed() / 1e6);
     }
     return median(times);
+}
+
+namespace
+{
+
+struct ThreadClock {
+    std::int64_t wallNs = 0, cpuNs = 0, waitNs = 0;
+};
+
+std::int64_t nsOf(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The second figure of the thread's schedstat: nanoseconds it waited on a run queue.
+std::int64_t waitedNs()
+{
+    static const QByteArray path = QByteArray("/proc/self/task/") + QByteArray::number(gettid()) + "/schedstat";
+    static int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buffer[96];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer - 1, 0);
+    if (n <= 0)
+        return 0;
+    buffer[n] = 0;
+    const char *second = std::strchr(buffer, ' ');
+    return second ? std::strtoll(second + 1, nullptr, 10) : 0;
+}
+
+ThreadClock now()
+{
+    return {nsOf(CLOCK_MONOTONIC), nsOf(CLOCK_THREAD_CPUTIME_ID), waitedNs()};
+}
+
+struct Segment {
+    bool running = false;
+    ThreadClock start;
+};
+
+struct Watch {
+    bool installed = false;
+    int counting = 0;
+    // The action's own code at the bottom, then one per event being handled
+    // (an event handled inside a handler, by a loop it runs, on top of it).
+    std::vector<Segment> open;
+    TurnFigures worst;
+};
+
+Watch &watch()
+{
+    static Watch w;
+    return w;
+}
+
+void record(Watch &w, const ThreadClock &start)
+{
+    const ThreadClock e = now();
+    const double wall = (e.wallNs - start.wallNs) / 1e6;
+    const double cpu = (e.cpuNs - start.cpuNs) / 1e6;
+    ++w.worst.turns;
+    if (cpu >= w.worst.worstCpuMs) {
+        w.worst.worstCpuMs = cpu;
+        w.worst.wallOfWorstMs = wall;
+        w.worst.waitOfWorstMs = (e.waitNs - start.waitNs) / 1e6;
+    }
+    w.worst.longestWallMs = std::max(w.worst.longestWallMs, wall);
+}
+
+// The code below an event's handler stops running while the handler runs,
+// and the loop's wait for events is no one's turn.
+void pauseTop(Watch &w)
+{
+    if (!w.open.empty() && w.open.back().running) {
+        w.open.back().running = false;
+        if (w.counting > 0)
+            record(w, w.open.back().start);
+    }
+}
+
+void resumeTop(Watch &w)
+{
+    if (!w.open.empty() && !w.open.back().running && w.counting > 0) {
+        w.open.back().running = true;
+        w.open.back().start = now();
+    }
+}
+
+} // namespace
+
+void TurnWatch::begin()
+{
+    Watch &w = watch();
+    pauseTop(w);
+    w.open.push_back({w.counting > 0, w.counting > 0 ? now() : ThreadClock()});
+}
+
+void TurnWatch::end()
+{
+    Watch &w = watch();
+    if (w.open.empty())
+        return;
+    const Segment top = w.open.back();
+    w.open.pop_back();
+    if (top.running && w.counting > 0)
+        record(w, top.start);
+    resumeTop(w);
+}
+
+TurnWatch::Counting::Counting()
+{
+    Watch &w = watch();
+    if (w.counting++ == 0)
+        w.open.push_back({true, now()});
+}
+
+TurnWatch::Counting::~Counting()
+{
+    Watch &w = watch();
+    if (w.counting == 1 && !w.open.empty()) {
+        const Segment top = w.open.back();
+        w.open.pop_back();
+        if (top.running)
+            record(w, top.start);
+    }
+    --w.counting;
+}
+
+void TurnWatch::blocking()
+{
+    pauseTop(watch());
+}
+
+void TurnWatch::awake()
+{
+    resumeTop(watch());
+}
+
+bool TurnWatch::installed()
+{
+    return watch().installed;
+}
+
+void TurnWatch::setInstalled(bool on)
+{
+    watch().installed = on;
+}
+
+void TurnWatch::keep(const TurnFigures &figures)
+{
+    TurnFigures &w = watch().worst;
+    w.turns += figures.turns;
+    if (figures.worstCpuMs >= w.worstCpuMs) {
+        w.worstCpuMs = figures.worstCpuMs;
+        w.wallOfWorstMs = figures.wallOfWorstMs;
+        w.waitOfWorstMs = figures.waitOfWorstMs;
+    }
+    w.longestWallMs = std::max(w.longestWallMs, figures.longestWallMs);
+}
+
+TurnFigures TurnWatch::take()
+{
+    Watch &w = watch();
+    const TurnFigures out = w.worst;
+    w.worst = {};
+    return out;
 }
 
 double residentMiB()
@@ -139,12 +319,28 @@ void resetPeakResident()
         f.write("5");
 }
 
-void printRow(const std::string &operation, double programMs, std::optional<double> rawMs, const std::string &goal,
+namespace
+{
+QByteArray figure(double ms, bool known = true)
+{
+    if (!known || ms < 0)
+        return "-";
+    return QByteArray::number(ms, 'f', ms < 10 ? 2 : 1);
+}
+} // namespace
+
+void printRow(const std::string &operation, Timing program, std::optional<Timing> raw, const std::string &goal,
               double peakMiB)
 {
-    std::printf("ROW\t%s\t%.1f\t%s\t%s\t%.0f\n", clean(operation).c_str(), programMs,
-                rawMs ? QByteArray::number(*rawMs, 'f', *rawMs < 10 ? 2 : 1).constData() : "-",
-                goal.empty() ? "-" : clean(goal).c_str(), peakMiB);
+    const TurnFigures turns = TurnWatch::take();
+    const bool watched = turns.turns > 0;
+    // ROW, operation, program median, worst, raw median, worst, goal, peak MiB,
+    // the window thread's turn of most CPU: its CPU, its wall, its wait for a core.
+    std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%.0f\t%s\t%s\t%s\n", clean(operation).c_str(),
+                figure(program.median).constData(), figure(program.worst).constData(),
+                raw ? figure(raw->median).constData() : "-", raw ? figure(raw->worst).constData() : "-",
+                goal.empty() ? "-" : clean(goal).c_str(), peakMiB, figure(turns.worstCpuMs, watched).constData(),
+                figure(turns.wallOfWorstMs, watched).constData(), figure(turns.waitOfWorstMs, watched).constData());
     std::fflush(stdout);
 }
 

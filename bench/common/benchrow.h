@@ -28,9 +28,74 @@ QString shopMainFile(const QString &folder);
 // How often each operation is timed: $ZV_BENCH_RUNS, else fallback.
 int benchRuns(int fallback = 5);
 
-// Runs f `runs` times and returns the median time in milliseconds.
-double medianMs(int runs, const std::function<void()> &f);
-double median(std::vector<double> values);
+// The runs of one operation: their median and the worst of them, in
+// milliseconds. A lone figure (a median measured elsewhere) has no worst.
+struct Timing {
+    double median = 0;
+    double worst = -1; // below 0: not known
+    Timing() = default;
+    Timing(double ms) : median(ms) {} // NOLINT: a lone figure is a Timing
+    operator double() const { return median; }
+};
+
+// Runs f `runs` times: the median and worst time in milliseconds.
+Timing medianMs(int runs, const std::function<void()> &f);
+Timing median(std::vector<double> values);
+// The better of two ways of doing the same raw work.
+Timing better(const Timing &a, const Timing &b);
+
+// The window thread, measured per turn: the handling of one event (without
+// the events a loop inside it handles, which are turns of their own), or the
+// code of an action the benchmark runs itself, as a click would run it, up
+// to its first event; never the loop's wait for events. Per turn:
+// wall time, the thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) and its wait
+// for a core (/proc/self/task/<tid>/schedstat). The event dispatcher of a
+// WatchedApplication (BenchApp's) reports the waits; printRow reports the
+// worst turn seen since the last row and starts anew.
+struct TurnFigures {
+    int turns = 0;
+    double worstCpuMs = 0;    // the most CPU one turn took
+    double wallOfWorstMs = 0; // that turn's wall time
+    double waitOfWorstMs = 0; // how long that turn waited for a core
+    double longestWallMs = 0; // the longest turn (a wait of the machine may make it)
+};
+class TurnWatch
+{
+public:
+    // Turns count only while one of these lives: medianMs, medianOfSteps (its
+    // step) and turn() hold one, so that setting up, putting back and the raw
+    // side stay out of a row's figures. The outermost starts a turn: the
+    // action's own code runs in it until the loop first waits.
+    class Counting
+    {
+    public:
+        Counting();
+        ~Counting();
+        Counting(const Counting &) = delete;
+        Counting &operator=(const Counting &) = delete;
+    };
+    // An action the benchmark calls itself, as a click would run it.
+    template <typename F> static auto turn(F &&f)
+    {
+        Counting counting;
+        return f();
+    }
+    // From the dispatcher (the loop waits, wakes) and the application (an
+    // event's handler begins, ends).
+    static void blocking();
+    static void awake();
+    static void begin();
+    static void end();
+    // Whether the application reports its events (BenchApp's does).
+    static bool installed();
+    static void setInstalled(bool on);
+    // The worst since the last take, and starts anew.
+    static TurnFigures take();
+    // Adds figures taken earlier to those of the next row.
+    static void keep(const TurnFigures &figures);
+    // Starts anew without reporting (before a row's program runs).
+    static void reset() { (void)take(); }
+};
 
 // Resident memory of this process in MiB: now, and the peak since the last reset.
 double residentMiB();
@@ -59,7 +124,9 @@ private:
     std::int64_t m_longest = 0; // nanoseconds, written by the thread until it is joined
 };
 
-void printRow(const std::string &operation, double programMs, std::optional<double> rawMs, const std::string &goal,
+// One row: the program's runs, the raw side's runs, the goal, the peak memory,
+// and the window thread's worst turn since the last row (taken here).
+void printRow(const std::string &operation, Timing program, std::optional<Timing> raw, const std::string &goal,
               double peakMiB);
 void printNote(const std::string &text);
 

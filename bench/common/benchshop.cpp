@@ -8,19 +8,46 @@
 #include "util/texts.h"
 #include "util/zvdata.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <vector>
 
 namespace zv::bench
 {
 
+WatchedApplication::WatchedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(thread())) {
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { TurnWatch::blocking(); });
+        QObject::connect(d, &QAbstractEventDispatcher::awake, [] { TurnWatch::awake(); });
+    }
+    TurnWatch::setInstalled(true);
+}
+
+WatchedApplication::~WatchedApplication()
+{
+    TurnWatch::setInstalled(false);
+}
+
+bool WatchedApplication::notify(QObject *receiver, QEvent *event)
+{
+    if (QThread::currentThread() != thread())
+        return QApplication::notify(receiver, event);
+    TurnWatch::begin();
+    struct End {
+        ~End() { TurnWatch::end(); }
+    } ending;
+    return QApplication::notify(receiver, event);
+}
+
 BenchApp::BenchApp(int &argc, char **argv, int fallbackRuns) : folder(shopFolder(argc, argv))
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QApplication>(argc, argv);
+    app = std::make_unique<WatchedApplication>(argc, argv);
     useShopFont();
     runs = benchRuns(fallbackRuns);
 }
@@ -54,12 +81,13 @@ void fixTodayAtLastLog(SqliteFile &raw)
         Clock::setFixed(last);
 }
 
-double medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
+Timing medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak)
 {
     std::vector<double> times;
     resetPeakResident();
     for (int i = 0; i < runs; ++i) {
         prepare();
+        TurnWatch::Counting counting;
         QElapsedTimer t;
         t.start();
         step();

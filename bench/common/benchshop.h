@@ -1,4 +1,5 @@
 #pragma once
+#include "benchrow.h"
 #include "sqlitewriter.h"
 #include "util/zvdata.h"
 
@@ -13,6 +14,16 @@
 // the run count, and the shop opened as the program opens it.
 namespace zv::bench
 {
+
+// The application of every benchmark program that shows windows: its event
+// dispatcher reports each turn of the window thread to TurnWatch.
+class WatchedApplication : public QApplication
+{
+public:
+    WatchedApplication(int &argc, char **argv);
+    ~WatchedApplication() override;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
 
 struct BenchApp {
     // Exits with 2 when no shop is given (see shopFolder).
@@ -49,6 +60,6 @@ void fixTodayAtLastLog(SqliteFile &raw);
 
 // Times one step `runs` times: prepare runs untimed, then step runs timed.
 // Returns the median and leaves in *peak the peak memory of the timed steps.
-double medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak);
+Timing medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak);
 
 } // namespace zv::bench

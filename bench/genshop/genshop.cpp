@@ -169,8 +169,12 @@ std::string money(i64 raw)
     s += std::to_string(raw / Yuan);
     i64 fraction = raw % Yuan;
     if (fraction) {
-        char digits[5];
-        std::snprintf(digits, sizeof digits, "%04lld", static_cast<long long>(fraction));
+        // Four places: the fraction is below one yuan.
+        char digits[4];
+        for (int i = 3; i >= 0; --i) {
+            digits[i] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
         int n = 4;
         while (n > 0 && digits[n - 1] == '0')
             --n;

@@ -404,11 +404,15 @@ namespace
 // target and returns its name. The copy is complete, self-contained and on the
 // disk when this returns; finish, when given, then writes into it. Any failure
 // removes the file and throws.
+// A snapshot connection holds a read transaction of its own over the whole
+// copy, so that the copy is of one moment while other connections write.
+enum class Source { Live, Snapshot };
+
 QString stageLiveCopy(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep,
-                      const std::function<void(const QSqlDatabase &copy)> &finish = {})
+                      const std::function<void(const QSqlDatabase &copy)> &finish = {}, Source source = Source::Live)
 {
     sqlite3 *src = detail::handleOf(db);
-    if (sqlite3_get_autocommit(src) == 0)
+    if (source == Source::Live && sqlite3_get_autocommit(src) == 0)
         throw DbError(QStringLiteral("有尚未完成的数据库操作，暂时不能备份。"));
 
     const QFileInfo info(target);
@@ -513,6 +517,38 @@ AutomaticBackupResult RunAutomaticBackup(const QSqlDatabase &db, const QString &
     RemoveUnfinishedCopies(folder);
     const QString file = BackupFileName(folder, Clock::now());
     CopyLiveDatabase(db, file, progress);
+    return {AutomaticBackupResult::Written, file};
+}
+
+AutomaticBackupResult RunAutomaticBackupOf(const QString &mainFile, const QString &dataFolder,
+                                           const CopyProgress &progress)
+{
+    OwnConnection c(mainFile, false, OwnConnection::OwnFile);
+    execSql(c.db(), QStringLiteral("PRAGMA busy_timeout=5000"));
+    const BaseSet set = ReadBaseSet(c.db());
+    if (!set.zdbf || set.zdbf_hours <= 0)
+        return {};
+    const QString folder = AutomaticBackupFolder(set, dataFolder);
+    QDir().mkpath(folder);
+    const QString file = BackupFileName(folder, Clock::now());
+    // The copy is of the moment this read begins: what the program's
+    // connection commits meanwhile neither reaches it nor starts it again.
+    execSql(c.db(), QStringLiteral("BEGIN"));
+    QString staged;
+    try {
+        scalar(c.db(), QStringLiteral("select count(*) from sqlite_schema"));
+        staged = stageLiveCopy(c.db(), file, progress, BackupPagesPerStep, {}, Source::Snapshot);
+        execSql(c.db(), QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    try {
+        moveIntoPlace(staged, file);
+    } catch (...) {
+        removeDatabaseFiles(staged);
+        throw;
+    }
     return {AutomaticBackupResult::Written, file};
 }
 

@@ -71,6 +71,13 @@ struct AutomaticBackupResult {
 AutomaticBackupResult RunAutomaticBackup(const QSqlDatabase &db, const QString &dataFolder,
                                          const CopyProgress &progress = {});
 
+// The same on a connection of its own to mainFile, for a thread beside the
+// window's: the copy is of one moment, while the program's connection may
+// write on. The caller postpones it while its own connection holds a
+// transaction (TransactionOpen).
+AutomaticBackupResult RunAutomaticBackupOf(const QString &mainFile, const QString &dataFolder,
+                                           const CopyProgress &progress = {});
+
 // Refuses (UserError with the reason) a file that is not a sound database of
 // this program: it must open, pass SQLite's integrity check, carry a schema
 // version this program reads, and have every table and column of the schema.

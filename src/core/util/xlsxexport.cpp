@@ -317,7 +317,12 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
     if (progress && (sinceReport > 0 || rowCount == 0))
         progress(result.rows);
 
-    const lxw_error e = book.close();
+    lxw_error e = LXW_NO_ERROR;
+    const std::function<void()> close = [&] { e = book.close(); };
+    if (options.runClose)
+        options.runClose(close);
+    else
+        close();
     if (e == LXW_ERROR_CREATING_XLSX_FILE)
         throw UserError(CannotWrite);
     check(e);

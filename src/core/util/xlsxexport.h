@@ -38,6 +38,9 @@ inline const QString TooManyColumns = QStringLiteral("字段太多或者字段�
 struct Options {
     int maxSheetRow = DefaultMaxSheetRow; // 1-based sheet row limit, header included (at least 2)
     int chunkRows = DefaultChunkRows;     // rows between progress reports (at least 1)
+    // Runs the closing of the workbook (every sheet packed into the file) where
+    // the caller wants it, e.g. on a thread beside its window; empty: in place.
+    std::function<void(const std::function<void()> &close)> runClose;
 };
 
 // Value of a data cell; a null or invalid QVariant gives an empty cell.

@@ -1,11 +1,12 @@
 #include "app/autobackup.h"
 
 #include "app/backup.h"
+#include "util/logging.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 #include "util/share.h"
 
 #include <QApplication>
-#include <QCursor>
 
 namespace zv
 {
@@ -29,14 +30,20 @@ void AutomaticBackup()
         return;
     AutomaticBackupPause running;
     bool failed = false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        // Written or postponed (a transaction is open), both without a word.
-        RunAutomaticBackup(DM->ADOC1(), DM->folder());
-    } catch (const std::exception &) {
+        // Postponed while a transaction is open, written otherwise, both
+        // without a word. A copy of the whole file takes seconds: it runs
+        // beside the window, which shows a bar meanwhile.
+        if (TransactionOpen(DM->ADOC1()))
+            return;
+        const QString mainFile = DM->mainPath();
+        const QString dataFolder = DM->folder();
+        RunBeside(QApplication::activeWindow(),
+                  [&](const auto &progress) { RunAutomaticBackupOf(mainFile, dataFolder, progress); });
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "automatic backup failed:" << Msg::exceptionText(e);
         failed = true;
     }
-    QApplication::restoreOverrideCursor();
     if (failed)
         Msg::error(QStringLiteral("数据自动备份失败！"));
 }

@@ -7,6 +7,7 @@
 #include "util/msgbox.h"
 #include "util/numbers.h"
 #include "util/pinyin.h"
+#include "util/progressrun.h"
 #include "util/share.h"
 #include "util/textlimit.h"
 
@@ -172,8 +173,12 @@ void Tfrmspzl_add::BtnSaveClick()
             return;
     SavedGoods saved;
     try {
-        withBusyCursor(
-            [&] { saved = SaveGoods(DM->ADOC1(), m_mode, m_number, typedGoods(*m_ui), share::CurrentOperator); });
+        // A changed name reaches every bill line of the item: seconds on a shop
+        // of years, so the save runs beside the window.
+        const GoodsForm form = typedGoods(*m_ui);
+        const QString operatorName = share::CurrentOperator;
+        RunBesideWindow(this,
+                        [&](const QSqlDatabase &db) { saved = SaveGoods(db, m_mode, m_number, form, operatorName); });
     } catch (const GoodsError &e) {
         ShowGoodsRefusal(e);
         if (QLineEdit *box = boxOf(e.field()))

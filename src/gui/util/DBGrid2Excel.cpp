@@ -5,6 +5,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -194,13 +195,24 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         xlsx::Options options;
         options.chunkRows = m_maxVarOnce;
         options.maxSheetRow = m_maxSheetRow;
+        // Packing the sheets into the file takes about a second per 100,000 rows.
+        options.runClose = [this](const std::function<void()> &close) {
+            RunBeside(m_owner, [&](const auto &) { close(); });
+        };
         QList<int> fields;
         for (int c : source)
             fields << grid->dataSet().fieldIndex(grid->gridColumns()[c].field);
         try {
             result = xlsx::writeWorkbook(
                 path, columns, records,
-                [&](qsizetype row, int column) { return grid->valueAt(static_cast<int>(row), fields[column]); },
+                [&](qsizetype row, int column) {
+                    // Reading the rows of a long list takes the window thread
+                    // a while: it paints between every hundred rows, not only
+                    // at the progress steps.
+                    if (column == 0 && row % 100 == 0 && row % m_maxVarOnce != 0)
+                        QCoreApplication::processEvents();
+                    return grid->valueAt(static_cast<int>(row), fields[column]);
+                },
                 [&](qsizetype done) {
                     ++m_progressSteps;
                     m_bar->setValue(static_cast<int>(done));

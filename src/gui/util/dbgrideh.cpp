@@ -8,6 +8,7 @@
 #include "util/textorder.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
@@ -43,11 +44,26 @@ constexpr int FirstKeys = 10000;
 constexpr int FirstSortedKeys = 256;
 // A keyed list of at most this many rows, every key known, is sorted in
 // memory: its rows come by key sooner than the database could go through the
-// list's condition again.
-constexpr int MemorySortLimit = 20000;
+// list's condition again. Reading them takes the window thread about 4 ms per
+// thousand rows, so a longer list is sorted by the database beside it.
+constexpr int MemorySortLimit = 2000;
 // Keys taken into the list at one turn of the event loop: a whole new order
 // arrives at once, and taking in a million keys would hold the window up.
 constexpr std::size_t IntakeBlock = 65536;
+// A list that grows takes in its keys at most this often: every piece moves
+// the scroll bar, and Qt paints the whole groove of a tall list again.
+constexpr qint64 IntakeEveryMs = 250;
+constexpr std::size_t PacedIntakeBlock = 4 * IntakeBlock;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 // A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
 constexpr int FirstStepRows = 256;
 constexpr int StepRows = 2048;
@@ -209,6 +225,7 @@ void GridDataSet::Job::reset()
     later.reset(); // a piece still to come is called off
     pending.clear();
     pendingAt = 0;
+    lastIntake = -1;
 }
 
 GridDataSet::GridDataSet() = default;
@@ -355,14 +372,29 @@ void GridDataSet::openKeyed(const QSqlDatabase &db, const QString &keysSql, cons
 
 void GridDataSet::readFirstKeys()
 {
-    QSqlQuery q = prepareQuery(m_db, QStringLiteral("select * from (") + m_orderSql + QStringLiteral(") limit ") +
-                                         QString::number(FirstKeys + 1));
-    q.setForwardOnly(true);
-    bindAll(q, m_binds);
-    execQuery(q);
-    while (q.next())
-        m_keys.append(q.value(0).toLongLong());
-    q.finish();
+    const QString firstKeys =
+        QStringLiteral("select * from (") + m_orderSql + QStringLiteral(") limit ") + QString::number(FirstKeys + 1);
+    if (BackgroundQuery::possible(m_db)) {
+        // A search whose matches are few walks the whole table before its
+        // first keys are known: beside the window, which paints meanwhile.
+        // The statement is checked here first, so that a refused one fails
+        // as it would on the program's connection.
+        (void)prepareQuery(m_db, firstKeys);
+        const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
+        if (!read.error.isEmpty())
+            throw DbError(read.error);
+        m_keys.reserve(static_cast<qsizetype>(read.keys.size()));
+        for (const qint64 key : read.keys)
+            m_keys.append(key);
+    } else {
+        QSqlQuery q = prepareQuery(m_db, firstKeys);
+        q.setForwardOnly(true);
+        bindAll(q, m_binds);
+        execQuery(q);
+        while (q.next())
+            m_keys.append(q.value(0).toLongLong());
+        q.finish();
+    }
     m_complete = m_keys.size() <= FirstKeys;
     m_sortKeeps = 0;
     if (!m_complete)
@@ -661,8 +693,24 @@ void GridDataSet::keysArrived(std::size_t limit)
             job.pending.insert(job.pending.end(), t.keys.begin(), t.keys.end());
         // A piece is already due at the next turn: keys reported meanwhile wait
         // for it, so that no turn takes in more than one piece.
-        if (job.later && limit != std::numeric_limits<std::size_t>::max())
+        const bool waiting = limit != std::numeric_limits<std::size_t>::max();
+        if (job.later && waiting)
             return;
+        // A list growing at its end (not a new order replacing the rows
+        // shown) takes its pieces in at a steady pace.
+        if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
+            const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
+            if (due > 0) {
+                // What waited meanwhile comes in larger pieces, so that the
+                // whole list is not much later for the pace.
+                job.later = std::make_unique<QObject>();
+                QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
+                    m_keysJob.later.release()->deleteLater();
+                    keysArrived(PacedIntakeBlock);
+                });
+                return;
+            }
+        }
         const std::size_t n = std::min(limit, job.pending.size() - job.pendingAt);
         if (n > 0) {
             const auto from = job.pending.begin() + static_cast<std::ptrdiff_t>(job.pendingAt);
@@ -676,6 +724,7 @@ void GridDataSet::keysArrived(std::size_t limit)
             // The whole order has begun to arrive: its first keys need no statement of their own.
             m_pageJob.reset();
             m_pageKeys.clear();
+            job.lastIntake = monotonicMs();
             acceptKeys(piece);
             if (!m_keysJob)
                 return; // taken to its end meanwhile

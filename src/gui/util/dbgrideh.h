@@ -258,6 +258,8 @@ private:
         std::vector<qint64> pending;
         std::size_t pendingAt = 0;
         std::unique_ptr<QObject> later;
+        // When the last piece of a growing list was taken in (ms, monotonic; -1: none yet).
+        qint64 lastIntake = -1;
         Job();
         ~Job();
         Job(const Job &);

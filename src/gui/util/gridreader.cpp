@@ -1,9 +1,11 @@
 #include "util/gridreader.h"
 
+#include "util/progressrun.h"
 #include "util/textorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QSqlDriver>
 #include <QThread>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -319,6 +322,41 @@ bool ensureListTextCollation(const QSqlDatabase &db)
     const bool known = sqlite3_prepare_v2(h, sql.constData(), -1, &probe, nullptr) == SQLITE_OK;
     sqlite3_finalize(probe);
     return known || registerListTextCollation(h);
+}
+
+bool ConnectionIdle(const QSqlDatabase &db)
+{
+    sqlite3 *h = handleOf(db);
+    if (!h || !sqlite3_get_autocommit(h))
+        return false;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+        if (sqlite3_stmt_busy(st))
+            return false;
+    return true;
+}
+
+KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    KeysRead read;
+    QEventLoop loop;
+    bool done = false;
+    std::unique_ptr<BackgroundQuery> query;
+    const auto takeAll = [&] {
+        BackgroundQuery::Taken t = query->take();
+        read.keys.insert(read.keys.end(), t.keys.begin(), t.keys.end());
+        if (t.finished && !done) {
+            done = true;
+            read.error = t.error;
+            loop.quit();
+        }
+    };
+    query = std::make_unique<BackgroundQuery>(db, sql, binds, BackgroundQuery::Result::Keys, takeAll);
+    takeAll();
+    if (!done) {
+        RefuseClosing refuse;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return read;
 }
 
 bool BackgroundQuery::possible(const QSqlDatabase &db)

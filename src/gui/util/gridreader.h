@@ -68,6 +68,21 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Whether work on another connection would be seen by db at its next read:
+// db holds no transaction and no statement of it is still being read (an
+// unfinished statement keeps db reading the moment it began).
+bool ConnectionIdle(const QSqlDatabase &db);
+
+// Runs a statement of integer keys beside db to its end while the calling
+// (window) thread keeps turning its event loop: it paints and runs its
+// timers, the operator's keys and clicks wait, and no window closes
+// meanwhile. error is empty when the statement succeeded.
+struct KeysRead {
+    std::vector<qint64> keys;
+    QString error;
+};
+KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
+
 // Makes the list text order ("collate zvtext") known to the program's own
 // connection, for the statements that cannot run beside it; false when refused.
 bool ensureListTextCollation(const QSqlDatabase &db);

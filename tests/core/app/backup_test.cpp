@@ -313,6 +313,39 @@ TEST_F(AutomaticBackupRun, WaitsWhileATransactionIsOpen)
     EXPECT_EQ(filesIn(backupDir), QStringList());
 }
 
+TEST_F(AutomaticBackupRun, OnItsOwnConnectionCopiesOneMomentWhileTheProgramWrites)
+{
+    WriteBaseSet(db(), {{"zdbf", true}, {"zdbf_hours", 1}});
+    // Enough pages for the copy to take several steps.
+    const QString filler(4000, QLatin1Char('x'));
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 1500; ++i)
+            runQuery(db(), QStringLiteral("insert into rzinfo (rzsj, czy, rzsx) values ('2024-01-31', 'a', ?)"),
+                     {filler});
+        tx.commit();
+    }
+    const int before = count(QStringLiteral("rzinfo"));
+    // The program's connection commits rows while the copy runs.
+    int steps = 0;
+    const AutomaticBackupResult r = RunAutomaticBackupOf(dm().mainPath(), folder(), [&](int) {
+        ++steps;
+        runQuery(db(), QStringLiteral("insert into rzinfo (rzsj, czy, rzsx) values ('2024-01-31', 'b', 'later')"));
+    });
+    ASSERT_EQ(r.outcome, AutomaticBackupResult::Written);
+    EXPECT_EQ(r.file, backupDir + QStringLiteral("Mem240131_1745.bak"));
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(count(QStringLiteral("rzinfo")), before + steps);
+    FileDb copy(r.file);
+    EXPECT_EQ(rowsOf(copy.db(), QStringLiteral("select count(*), sum(czy='b') from rzinfo")),
+              QStringList{QStringLiteral("%1|0").arg(before)});
+    EXPECT_EQ(rowsOf(copy.db(), QStringLiteral("pragma integrity_check")), QStringList{"ok"});
+    EXPECT_EQ(filesIn(backupDir), QStringList{"Mem240131_1745.bak"});
+
+    WriteBaseSet(db(), {{"zdbf", false}});
+    EXPECT_EQ(RunAutomaticBackupOf(dm().mainPath(), folder()).outcome, AutomaticBackupResult::Off);
+}
+
 // ---- restore ----
 
 class Restore : public ManualBackup

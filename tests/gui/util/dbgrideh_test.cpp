@@ -376,9 +376,11 @@ TEST_F(KeyedGrid, TitleSortOrdersByTheColumnAndEqualValuesKeepTheListsOrder)
     };
     QCollator reading{QLocale(QLocale::Chinese, QLocale::China)};
     reading.setCaseSensitivity(Qt::CaseInsensitive);
-    // In memory for a short list whose keys are all known, by the database for
-    // a long one; lists newest first and oldest first.
-    for (const int goods : {300, 25000}) {
+    // In memory for a short list whose keys are all known, by the database
+    // beside the window for a longer one (a few thousand rows already: read by
+    // key they would hold the window too long); lists newest first and oldest
+    // first.
+    for (const int goods : {300, 5000, 25000}) {
         addGoods(goods);
         for (const bool newestFirst : {true, false}) {
             SCOPED_TRACE(QStringLiteral("%1 goods, newest first: %2").arg(goods).arg(newestFirst).toStdString());
@@ -429,6 +431,17 @@ TEST_F(KeyedGrid, TitleSortOrdersByTheColumnAndEqualValuesKeepTheListsOrder)
         }
         execSql(db(), QStringLiteral("delete from kcxx where bh like 'G%'"));
     }
+}
+
+TEST_F(KeyedGrid, AListOfSomeThousandRowsIsSortedBesideTheWindow)
+{
+    addGoods(5000);
+    openKeyed();
+    finishReading();
+    grid->titleClick(1);
+    EXPECT_TRUE(grid->isReading());
+    finishReading();
+    EXPECT_EQ(grid->rowCount(), 5004);
 }
 
 TEST_F(KeyedGrid, SortKeepsTheCurrentRecordAndTheWindowGoesOn)
