@@ -15,15 +15,13 @@ namespace
 std::atomic<int> sideCounter{0};
 } // namespace
 
-SideConnection::SideConnection(const TDM &dm) : SideConnection(dm.mainPath(), dm.scratchPath()) {}
+SideConnection::SideConnection(const TDM &dm) : SideConnection(dm.mainPath()) {}
 
-SideConnection::SideConnection(const QString &mainFile, const QString &scratchFile)
-    : m_name(QStringLiteral("zv_side_%1").arg(sideCounter++))
+SideConnection::SideConnection(const QString &mainFile) : m_name(QStringLiteral("zv_side_%1").arg(sideCounter++))
 {
-    // Only files the program has made: a missing one is an error, not a new empty file.
-    for (const QString &file : {mainFile, scratchFile})
-        if (!QFileInfo(file).isFile())
-            throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(file));
+    // Only a file the program has made: a missing one is an error, not a new empty file.
+    if (!QFileInfo(mainFile).isFile())
+        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(mainFile));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(mainFile);
     if (!db.open()) {
@@ -36,7 +34,6 @@ SideConnection::SideConnection(const QString &mainFile, const QString &scratchFi
         execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
         execSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
         execSql(db, QStringLiteral("PRAGMA busy_timeout=5000"));
-        runQuery(db, QStringLiteral("ATTACH DATABASE ? AS scratch"), {scratchFile});
     } catch (...) {
         db.close();
         db = QSqlDatabase();

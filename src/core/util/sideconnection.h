@@ -7,7 +7,7 @@ namespace zv
 
 class TDM;
 
-// A connection of its own to the program's two files, for work that runs on
+// A connection of its own to the program's database file, for work that runs on
 // another thread than the window's: made, used and closed on that thread. It
 // writes with the same durability as the program's connection and sees what
 // that connection has committed; while it holds a write transaction, the
@@ -16,7 +16,7 @@ class SideConnection
 {
 public:
     explicit SideConnection(const TDM &dm);
-    SideConnection(const QString &mainFile, const QString &scratchFile);
+    explicit SideConnection(const QString &mainFile);
     ~SideConnection();
     SideConnection(const SideConnection &) = delete;
     SideConnection &operator=(const SideConnection &) = delete;

@@ -173,9 +173,8 @@ void RunBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase
         return;
     }
     const QString mainFile = DM->mainPath();
-    const QString scratchFile = DM->scratchPath();
     RunBeside(owner, [&](const auto &) {
-        SideConnection side(mainFile, scratchFile);
+        SideConnection side(mainFile);
         work(side.db());
     });
 }
