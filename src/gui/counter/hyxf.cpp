@@ -11,6 +11,7 @@
 #include "util/clock.h"
 #include "util/commandregistry.h"
 #include "util/comport.h"
+#include "util/datebox.h"
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
@@ -172,10 +173,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     auto *sl = new QVBoxLayout(sale);
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("消费日期："), sale));
-    DTxfrq = new QDateEdit(sale);
-    DTxfrq->setObjectName(QStringLiteral("DTxfrq"));
-    DTxfrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DTxfrq->setCalendarPopup(true);
+    DTxfrq = NewDatePicker(sale, QStringLiteral("DTxfrq"));
     top->addWidget(DTxfrq);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("消费单号："), sale));

@@ -2,6 +2,7 @@
 
 #include "util/clock.h"
 #include "util/comport.h"
+#include "util/datebox.h"
 #include "util/gridlistform.h"
 #include "util/msgbox.h"
 #include "util/receiptprint.h"
@@ -65,10 +66,7 @@ Tfrmjbtj::Tfrmjbtj(QWidget *parent) : StatisticsForm(shiftLayout(), parent)
     BtnSearch->setText(QStringLiteral("查询(&S)"));
 
     auto datePicker = [this](const char *name) {
-        auto *box = new QDateEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
+        DateBox *box = NewDatePicker(this, QString::fromLatin1(name));
         box->setMinimumWidth(120);
         return box;
     };

@@ -2,6 +2,7 @@
 
 #include "members/memberrecord.h"
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/inputrules.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -228,14 +229,8 @@ RankingSearchDialog::RankingSearchDialog(RankingForm &owner, const QString &obje
         line(QStringLiteral("会员卡类型："), Edthyklx);
         line(QStringLiteral("会员卡级别："), Edthykjb);
     }
-    DTP1 = new QDateEdit(this);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new QDateEdit(this);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    for (QDateEdit *d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DTP1 = NewDatePicker(this, QStringLiteral("DTP1"));
+    DTP2 = NewDatePicker(this, QStringLiteral("DTP2"));
     layout->addWidget(new QLabel(QStringLiteral("日    期："), this), row, 0);
     layout->addWidget(DTP1, row, 1);
     layout->addWidget(new QLabel(QStringLiteral("至"), this), row, 2);

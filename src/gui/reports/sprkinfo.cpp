@@ -3,6 +3,7 @@
 #include "reports/querycommands.h"
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -301,14 +302,8 @@ Tfrmsprkinfo_search::Tfrmsprkinfo_search(Tfrmsprkinfo &owner, bool detail, QWidg
 
     Check1 = new QCheckBox(QStringLiteral("开单日期："), group);
     Check1->setObjectName(QStringLiteral("Check1"));
-    DTP1 = new QDateEdit(group);
-    DTP1->setObjectName(QStringLiteral("DTP1"));
-    DTP2 = new QDateEdit(group);
-    DTP2->setObjectName(QStringLiteral("DTP2"));
-    for (QDateEdit *d : {DTP1, DTP2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    DTP1 = NewDatePicker(group, QStringLiteral("DTP1"));
+    DTP2 = NewDatePicker(group, QStringLiteral("DTP2"));
     grid->addWidget(Check1, row, 0);
     grid->addWidget(DTP1, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("至"), group), row, 2);

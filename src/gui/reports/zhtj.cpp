@@ -1,6 +1,7 @@
 #include "reports/zhtj.h"
 
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/msgbox.h"
 #include "util/report.h"
 #include "util/share.h"
@@ -54,10 +55,7 @@ Tfrmzhtj::Tfrmzhtj(QWidget *parent) : StatisticsForm(comprehensiveLayout(), pare
     BtnSearch->setText(QStringLiteral("统计(&S)"));
 
     auto datePicker = [this](const char *name) {
-        auto *box = new QDateEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
+        DateBox *box = NewDatePicker(this, QString::fromLatin1(name));
         box->setMinimumWidth(120);
         return box;
     };

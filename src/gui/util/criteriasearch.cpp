@@ -48,15 +48,6 @@ public:
     }
 };
 
-QDateEdit *dateEdit(QWidget *parent, const QString &name)
-{
-    auto *d = new DateBox(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace
 
 CriteriaSearchDialog::CriteriaSearchDialog(QueryForm &owner, const QString &groupCaption, QWidget *parent)
@@ -100,10 +91,10 @@ CriteriaSearchDialog::CriteriaSearchDialog(QueryForm &owner, const QString &grou
     Cmbtiaojian->addItems(criteria::comparisons());
     Edtvalue = new QLineEdit(GroupBox1);
     Edtvalue->setObjectName(QStringLiteral("Edtvalue"));
-    DTP1 = dateEdit(GroupBox1, QStringLiteral("DTP1"));
+    DTP1 = NewDatePicker(GroupBox1, QStringLiteral("DTP1"));
     LabelTo = new QLabel(QStringLiteral("至"), GroupBox1);
     LabelTo->setObjectName(QStringLiteral("Label4"));
-    DTP2 = dateEdit(GroupBox1, QStringLiteral("DTP2"));
+    DTP2 = NewDatePicker(GroupBox1, QStringLiteral("DTP2"));
     for (QWidget *w : {static_cast<QWidget *>(SearchStrEdt), static_cast<QWidget *>(Cmbdjlx),
                        static_cast<QWidget *>(Cmbtiaojian), static_cast<QWidget *>(Edtvalue),
                        static_cast<QWidget *>(DTP1), static_cast<QWidget *>(LabelTo), static_cast<QWidget *>(DTP2)})

@@ -48,6 +48,14 @@ DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
     setKeyboardTracking(false);
 }
 
+DateBox *NewDatePicker(QWidget *parent, const QString &name)
+{
+    auto *d = new DateBox(parent);
+    d->setObjectName(name);
+    d->setCalendarPopup(true);
+    return d;
+}
+
 QDate DateBox::parseTyped(const QString &text)
 {
     const QString t = text.trimmed();

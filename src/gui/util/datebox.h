@@ -55,4 +55,7 @@ private:
     bool m_refusing = false;
 };
 
+// A date box named `name`, showing yyyy-MM-dd with its calendar a click away.
+DateBox *NewDatePicker(QWidget *parent, const QString &name);
+
 } // namespace zv
