@@ -5,6 +5,7 @@
 #include "util/clock.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 namespace zv::points
@@ -265,11 +266,15 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
     }
     const Currency points = PointsForAmount(amount, rate);
 
+    // The new figures are summed here from the row read inside this
+    // transaction, so a sum beyond what an amount can hold is refused whole
+    // instead of being stored inexact.
+    const Currency balance = m.knye_cs + credit.credit;
+    const Currency recharged = m.ljczje + amount;
+    const Currency memberPoints = m.hyjf + points;
     QSqlQuery update =
-        runQuery(db,
-                 QStringLiteral("update hyxx set knye_cs=knye_cs+?, ljczje=ljczje+?, czcs=czcs+1, hyjf=hyjf+? "
-                                "where hykh=?"),
-                 {credit.credit.toDb(), amount.toDb(), points.toDb(), m.hykh});
+        runQuery(db, QStringLiteral("update hyxx set knye_cs=?, ljczje=?, czcs=czcs+1, hyjf=? where hykh=?"),
+                 {balance.toDb(), recharged.toDb(), memberPoints.toDb(), m.hykh});
     if (update.numRowsAffected() != 1)
         throw DbError(QStringLiteral("没有该会员资料！请检查。"));
     if (points > Currency())
@@ -283,7 +288,8 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
     runQuery(
         db,
         QStringLiteral("insert into chongzhi (czid, hykh, czje, yhje, sjczje, czy, bz) values (?, ?, ?, ?, ?, ?, ?)"),
-        {Clock::nowText(), m.hykh, amount.toDb(), bonus, credit.credit.toDb(), czy, input.remark.trimmed()});
+        {Clock::nowText(), m.hykh, amount.toDb(), bonus, credit.credit.toDb(), czy,
+         CutToColumn(input.remark.trimmed(), QStringLiteral("bz"))});
     AppendOperationLog(
         db, QStringLiteral("会员〖") + m.hyxm + QStringLiteral("〗充值：") + amountText + QStringLiteral("元"), czy);
 

@@ -3,6 +3,7 @@
 #include "util/clock.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -50,7 +51,7 @@ QString FixedItemNotDeleted()
 
 ItemSaveResult AddIncomeItem(const QSqlDatabase &db, const QString &name, const QString &kind)
 {
-    const QString n = name.trimmed();
+    const QString n = CutToColumn(name.trimmed(), QStringLiteral("szxm"));
     const QString k = kind.trimmed();
     ItemSaveResult r;
     if ((r.refusal = checkItemInput(n, k)))
@@ -66,7 +67,7 @@ ItemSaveResult AddIncomeItem(const QSqlDatabase &db, const QString &name, const 
 
 ItemSaveResult ModifyIncomeItem(const QSqlDatabase &db, qint64 id, const QString &name, const QString &kind)
 {
-    const QString n = name.trimmed();
+    const QString n = CutToColumn(name.trimmed(), QStringLiteral("szxm"));
     const QString k = kind.trimmed();
     ItemSaveResult r;
     r.id = id;
@@ -103,7 +104,7 @@ criteria::ListStatement IncomeItemList()
 criteria::SqlText IncomeItemSearch(const QString &name, const QString &kind)
 {
     QList<criteria::SqlText> parts;
-    const QString n = name.trimmed();
+    const QString n = CutToColumn(name.trimmed(), QStringLiteral("szxm"));
     const QString k = kind.trimmed();
     if (!n.isEmpty())
         parts.append(
@@ -147,7 +148,8 @@ EntryResult BookIncomeExpense(const QSqlDatabase &db, const EntryInput &input, c
     const QString kind = input.kind.trimmed();
     const bool income = kind == KindIncome;
     // An empty remark is stored as empty text, as the column's default, never as NULL.
-    const QString remark = input.remark.trimmed().isNull() ? QStringLiteral("") : input.remark.trimmed();
+    const QString remark = CutToColumn(input.remark.trimmed().isNull() ? QStringLiteral("") : input.remark.trimmed(),
+                                       QStringLiteral("bz"));
     Transaction t(db);
     QSqlQuery q = runQuery(db,
                            QStringLiteral("insert into szjl (szid, szxm, szlx, srje, zcje, czy, bz) "

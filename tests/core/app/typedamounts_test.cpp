@@ -213,7 +213,7 @@ TEST_F(TypedAmounts, EachValueIsRefusedWithTheBoxMessageOrStoredExactly)
 }
 
 // A sum beyond the 64-bit value is refused as a whole, never stored wrapped:
-// a transfer onto a balance that is already at the largest amount.
+// a transfer or a recharge onto a balance already at the largest amount.
 TEST_F(TypedAmounts, ASumBeyondTheLargestAmountIsRefusedAndWritesNothing)
 {
     runQuery(db(), QStringLiteral("update hyxx set knye_cs=? where hykh='R1'"), {Currency::MaxRaw});
@@ -223,6 +223,17 @@ TEST_F(TypedAmounts, ASumBeyondTheLargestAmountIsRefusedAndWritesNothing)
     try {
         members::SaveTransfer(db(), in, Operator);
         ADD_FAILURE() << "the transfer was saved";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.text(), OutOfRange);
+    }
+    EXPECT_EQ(everyRow(db()), before);
+
+    // A recharge onto that balance: the member row, the recharge row, the log
+    // and the points history all stay as they were.
+    try {
+        const points::RechargeResult r = points::SaveRecharge(
+            db(), {QStringLiteral("R1"), QStringLiteral("1"), QStringLiteral("不积分"), QString(), false}, Operator);
+        ADD_FAILURE() << "the recharge was saved: " << r.saved();
     } catch (const UserError &e) {
         EXPECT_EQ(e.text(), OutOfRange);
     }

@@ -113,6 +113,20 @@ TEST_F(IncomeExpense, TheCardFeeItemIsNeverDeletedAndEntriesOutliveTheirItem)
     EXPECT_EQ(count(QStringLiteral("szjl")), 1);
 }
 
+// Texts that reached the operations by another way than their boxes are kept
+// within their columns, as the boxes keep them.
+TEST_F(IncomeExpense, LongNamesAndRemarksAreStoredCutToTheirColumns)
+{
+    const QString longName(10000, QChar(0x623F)); // 房
+    ASSERT_FALSE(AddIncomeItem(db(), longName, KindExpense).refusal);
+    const QString stored = longName.left(50);
+    EXPECT_EQ(items(), QStringList({QStringLiteral("会员卡工本费|收入"), stored + QStringLiteral("|支出")}));
+    const QString longRemark(10000, QLatin1Char('r'));
+    ASSERT_TRUE(
+        BookIncomeExpense(db(), {stored, KindExpense, QStringLiteral("1"), longRemark}, operatorName()).booked());
+    EXPECT_EQ(value(QStringLiteral("select bz from szjl")).toString(), longRemark.left(255));
+}
+
 TEST_F(IncomeExpense, SearchTakesTheTypedNameLiterally)
 {
     for (const auto &[name, kind] : QList<std::pair<QString, QString>>{{QStringLiteral("50%提成"), KindExpense},
