@@ -313,15 +313,30 @@ TEST_F(StorageFaults, AFullDiskRefusesTheSaveAndTheSameSaveGoesThroughOnceThereI
     const QString report = inChild([&]() -> QString {
         // Mounting needs the rights of the file system's owner: root, or a
         // user namespace of one's own where unprivileged ones are allowed.
-        if (geteuid() != 0 && unshare(CLONE_NEWUSER) != 0)
-            return QStringLiteral("skip: no user namespace");
+        if (geteuid() != 0) {
+            const uid_t uid = geteuid();
+            const gid_t gid = getegid();
+            if (unshare(CLONE_NEWUSER) != 0)
+                return QStringLiteral("skip: no user namespace");
+            // Inside it the user is its root, so the new file system is its own.
+            auto put = [](const char *path, const QByteArray &text) {
+                QFile f(QString::fromLatin1(path));
+                return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            };
+            put("/proc/self/setgroups", "deny");
+            if (!put("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1") ||
+                !put("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+                return QStringLiteral("skip: no user mapping");
+        }
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=4m") != 0)
             return QStringLiteral("skip: no mount");
         const QString main = QDir(mountPoint).filePath(QLatin1String(TDM::MainFileName));
         {
             QFile f(main);
-            if (!f.open(QIODevice::WriteOnly) || f.write(pristine) != pristine.size())
+            if (!f.open(QIODevice::WriteOnly))
+                return QStringLiteral("skip: no file can be made in the small file system");
+            if (f.write(pristine) != pristine.size())
                 return QStringLiteral("file system too small for the shop");
         }
         QStringList lines;
