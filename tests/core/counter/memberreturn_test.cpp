@@ -140,6 +140,8 @@ TEST_F(MemberReturnTest, RefusalsWriteNothing)
         {"no lines", QStringLiteral("D1"), RefundWay::Cash, "1", false, QStringLiteral("还没有选择退货商品！")},
         {"refund not money", QStringLiteral("D1"), RefundWay::Cash, "1x", true,
          QStringLiteral("输入的不是货币型数据！请检查。")},
+        {"refund beyond any amount", QStringLiteral("D1"), RefundWay::Cash, "99999999999", true,
+         QStringLiteral("输入的不是货币型数据！请检查。")},
         {"discount card refunded to the card", QStringLiteral("D1"), RefundWay::Card, "1", true,
          QStringLiteral("“折扣卡”不能退款到储值卡，请选择现金退款！")},
         {"count card", QStringLiteral("C1"), RefundWay::Cash, "1", true, QStringLiteral("计次卡不能退货！")},
