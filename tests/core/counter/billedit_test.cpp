@@ -247,6 +247,9 @@ TEST_F(BillEditTest, DeletingEveryKindRestoresTheMemberAndTheStock)
                    .toCash = QStringLiteral("7"),
                    .visits = 3});
         const QString member = memberFigures(hykh);
+        const QStringList changed{QStringLiteral("knye_cs"), QStringLiteral("hyjf"), QStringLiteral("ljxf"),
+                                  QStringLiteral("xfcs"), QStringLiteral("ljxftoxj")};
+        const QString rest = memberRest(hykh, changed);
         const QString stock60 = stockOf(QStringLiteral("G60")), stock40 = stockOf(QStringLiteral("G40"));
 
         QString xfid;
@@ -273,6 +276,7 @@ TEST_F(BillEditTest, DeletingEveryKindRestoresTheMemberAndTheStock)
         } else {
             EXPECT_EQ(memberFigures(hykh), member);
         }
+        EXPECT_EQ(memberRest(hykh, changed), rest);
         EXPECT_EQ(d.member.knye_cs, moneyValue(QStringLiteral("select knye_cs from hyxx where hykh=?"), {hykh}));
         EXPECT_EQ(d.member.xfcs, 3);
         EXPECT_EQ(stockOf(QStringLiteral("G60")), stock60);

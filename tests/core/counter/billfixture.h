@@ -87,6 +87,16 @@ protected:
                       QStringLiteral("select knye_cs,hyjf,ljxf,xfcs,ljxftoxj from hyxx where hykh='%1'").arg(hykh))
             .join(QLatin1Char('\n'));
     }
+    // Every other column of the member's row, to show an operation leaves them alone.
+    QString memberRest(const QString &hykh, const QStringList &changed) const
+    {
+        QStringList columns;
+        for (const QString &row : rowsOf(db(), QStringLiteral("select name from pragma_table_info('hyxx')")))
+            if (!changed.contains(row))
+                columns << row;
+        return rowsOf(db(), QStringLiteral("select %1 from hyxx where hykh='%2'").arg(columns.join(u','), hykh))
+            .join(QLatin1Char('\n'));
+    }
     QString stockOf(const QString &spid) const
     {
         return rowsOf(db(), QStringLiteral("select k.kcsl,s.rksl,s.xfsl from kcxx k join sprkinfo s on s.spid=k.bh "

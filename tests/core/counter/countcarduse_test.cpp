@@ -65,6 +65,8 @@ TEST_F(CountCardUseTest, UsesBoundedByWhatIsLeftAndEveryColumn)
         CountCardUse u = countUse(QStringLiteral("C1"), c.n, c.p, number);
         u.remark = QStringLiteral(" it's 50%_off ");
         const QStringList before = saleTables();
+        const QStringList changed{QStringLiteral("knye_cs"), QStringLiteral("hyjf"), QStringLiteral("xfcs")};
+        const QString rest = memberRest(QStringLiteral("C1"), changed);
         if (!c.saved) {
             try {
                 saveUse(u);
@@ -92,6 +94,7 @@ TEST_F(CountCardUseTest, UsesBoundedByWhatIsLeftAndEveryColumn)
                   QStringList{QStringLiteral("%1|%2|%3|%4|%5|普通")
                                   .arg(raw(c.usesAfter), raw(c.pointsAfter), raw("300"), QString::number(c.visitsAfter),
                                        raw("2"))});
+        EXPECT_EQ(memberRest(QStringLiteral("C1"), changed), rest);
         EXPECT_EQ(b.member.knye_cs, cur(c.usesAfter));
         EXPECT_EQ(b.member.hyjf, cur(c.pointsAfter));
         EXPECT_EQ(b.member.xfcs, c.visitsAfter);

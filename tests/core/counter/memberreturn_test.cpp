@@ -52,6 +52,9 @@ TEST_F(MemberReturnTest, EveryColumnByCardWayRefundAndStandard)
                            .toCash = QStringLiteral("7"),
                            .visits = 4,
                            .autoLevel = true});
+                const QStringList changed{QStringLiteral("knye_cs"), QStringLiteral("hyjf"), QStringLiteral("ljxf"),
+                                          QStringLiteral("xfcs")};
+                const QString rest = memberRest(hykh, changed);
                 const QString stockBefore = stockOf(QStringLiteral("T10"));
                 const qint64 kcsl = value(QStringLiteral("select kcsl from kcxx where bh='T10'")).toLongLong();
                 const qint64 xfsl = value(QStringLiteral("select xfsl from sprkinfo where spid='T10'")).toLongLong();
@@ -99,6 +102,7 @@ TEST_F(MemberReturnTest, EveryColumnByCardWayRefundAndStandard)
                                           .arg(QString::number((cur("50") + (card ? R : Currency())).raw()),
                                                QString::number((cur("1") - P).raw()),
                                                QString::number((cur("100") - R).raw()), raw("7"))});
+                EXPECT_EQ(memberRest(hykh, changed), rest);
                 EXPECT_EQ(b.member.hyjf, cur("1") - P);
                 EXPECT_EQ(b.member.ljxf, cur("100") - R);
                 EXPECT_EQ(b.member.xfcs, 5);
