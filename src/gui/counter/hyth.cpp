@@ -153,12 +153,7 @@ Tfrmhyth::Tfrmhyth(const SaleMember &member, QWidget *parent) : TForm(parent), m
     Edtshitui->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: red"));
     bottom->addWidget(Edtshitui, 0, 4);
     bottom->addWidget(new QLabel(QStringLiteral("元"), goods), 0, 5);
-    bottom->addWidget(new QLabel(QStringLiteral("备    注："), goods), 1, 0, Qt::AlignRight);
-    Edtmemo = new QLineEdit(goods);
-    Edtmemo->setObjectName(QStringLiteral("Edtmemo"));
-    LimitToColumn(Edtmemo, QStringLiteral("bz"));
-    bottom->addWidget(Edtmemo, 1, 1, 1, 2);
-    bottom->addWidget(new QLabel(QStringLiteral("退款方式："), goods), 1, 3, Qt::AlignRight);
+    bottom->addWidget(new QLabel(QStringLiteral("退款方式："), goods), 0, 6, Qt::AlignRight);
     auto *way = new QHBoxLayout;
     Rad_xianjin = new QRadioButton(QStringLiteral("现金"), goods);
     Rad_xianjin->setObjectName(QStringLiteral("Rad_xianjin"));
@@ -169,9 +164,13 @@ Tfrmhyth::Tfrmhyth(const SaleMember &member, QWidget *parent) : TForm(parent), m
     ways->addButton(Rad_czk);
     way->addWidget(Rad_xianjin);
     way->addWidget(Rad_czk);
-    way->addStretch(1);
-    bottom->addLayout(way, 1, 4, 1, 2);
-    bottom->setColumnStretch(6, 1);
+    bottom->addLayout(way, 0, 7);
+    bottom->addWidget(new QLabel(QStringLiteral("备    注："), goods), 1, 0, Qt::AlignRight);
+    Edtmemo = new QLineEdit(goods);
+    Edtmemo->setObjectName(QStringLiteral("Edtmemo"));
+    LimitToColumn(Edtmemo, QStringLiteral("bz"));
+    bottom->addWidget(Edtmemo, 1, 1, 1, 8);
+    bottom->setColumnStretch(8, 1);
     gl->addLayout(bottom);
     layout->addWidget(goods, 1);
 
