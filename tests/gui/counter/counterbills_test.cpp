@@ -321,3 +321,45 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CounterBillsTest, TheEditWindowPrintsWithWhatItShowsAndItsTextPathKicksTheDrawer)
+{
+    const QString port = receiptPort();
+    lookUp(QStringLiteral("1001"));
+    const QStringList before = rows(QStringLiteral("select * from xfxx order by id"));
+    const auto printFromWindow = [&] {
+        ModalScript script;
+        script.next([](QDialog &w) {
+            // The cashier as it stands in the window, saved or not.
+            child<QComboBox>(w, "Edtczy")->setCurrentText(QStringLiteral("小李"));
+            QTest::keyClick(child<QLineEdit>(w, "Edtmemo"), Qt::Key_F6);
+            EXPECT_TRUE(w.isVisible());
+        });
+        Msg::Recorder rec;
+        m_view->pop_editxfClick();
+        EXPECT_TRUE(rec.shown().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+        return fromGbk(fileBytes(port));
+    };
+    WriteBaseSet(db(), {{"printtype", 0}, {"dk", 0}, {"ismoneybox", 0}, {"kzf", QStringLiteral("KICK")}});
+    const QString printed = printFromWindow();
+    for (const QString &part : {QStringLiteral("消费单号：XF202403010001"), QStringLiteral("应收款：100.00"),
+                                QStringLiteral("现金支付：40.00"), QStringLiteral("充值卡支付：60.00"),
+                                QStringLiteral("收 银 员：小李"), QStringLiteral("消费时间：2024-03-01 09:00:00")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("KICK")));
+    // With the drawer set, its command follows the receipt on the same port (written as a file, it replaces it).
+    WriteBaseSet(db(), {{"ismoneybox", 1}});
+    EXPECT_EQ(printFromWindow(), QStringLiteral("KICK"));
+    EXPECT_EQ(rows(QStringLiteral("select * from xfxx order by id")), before);
+
+    WriteBaseSet(db(), {{"printtype", 1}});
+    ModalScript script;
+    script.next([](QDialog &w) { QTest::keyClick(child<QLineEdit>(w, "Edtmemo"), Qt::Key_F6); });
+    m_view->pop_editxfClick();
+    EXPECT_EQ(script.shownDialogs(), (QStringList{QStringLiteral("frmhyxf_sp_edit"), QStringLiteral("ReportPreview")}));
+}
+
+} // namespace
