@@ -1,6 +1,7 @@
 #include "counter/memberreturn.h"
 
 #include "members/memberrecord.h"
+#include "points/refusal.h"
 #include "util/numbers.h"
 #include "util/sql.h"
 #include "util/texts.h"
@@ -32,12 +33,14 @@ std::optional<Currency> boxMoney(const QString &text)
     return v;
 }
 
-// The refund box at F5: an empty box is 0.
+// The refund box: an empty box is 0; a refund is a money value of 0 up to
+// the largest amount a box takes, so the member's figures cannot overflow.
 std::optional<Currency> refundOf(const QString &text)
 {
-    if (text.trimmed().isEmpty())
+    const QString t = text.trimmed();
+    if (t.isEmpty())
         return Currency();
-    return boxMoney(text);
+    return points::BoxValue(t, false);
 }
 
 std::optional<qint64> boxWhole(const QString &text)
@@ -208,7 +211,7 @@ RefundBoxExit LeaveRefundBox(const QString &text)
         out.text = QStringLiteral("0.00");
         return out;
     }
-    if (!boxMoney(t)) {
+    if (!refundOf(t)) {
         out.refusal = error(texts::NotMoney);
         return out;
     }
