@@ -287,4 +287,28 @@ TEST_F(ReturnFormTest, F4AndEscCloseWithoutBookingAndLeaveOtherWorkstationsLines
     EXPECT_EQ(value(QStringLiteral("select count(*) from xfxx")).toInt(), 0);
 }
 
+TEST_F(ReturnFormTest, AFailedSaveBooksNothingAndKeepsTheFormWithItsLines)
+{
+    Tfrmhyth form(member("2001"));
+    form.show();
+    scan(form, QStringLiteral("G001"));
+    const QStringList stock = rows(QStringLiteral("select kcsl from kcxx order by bh"));
+    // The member's card is stopped while the cashier enters the return.
+    runQuery(db(), QStringLiteral("update hyxx set hyzt='停用' where hykh='2001'"));
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    rec.answer(Msg::Button::Yes);
+    pressF5(form);
+    ASSERT_EQ(rec.shown().size(), 2) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rec.shown()[1].icon, Msg::Icon::Error);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.saved());
+    EXPECT_EQ(form.grid()->rowCount(), 1);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from xfxx")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from xfsp")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select kcsl from kcxx order by bh")), stock);
+    EXPECT_EQ(rows(QStringLiteral("select hyjf, ljxf, xfcs from hyxx where hykh='2001'")),
+              QStringList{QStringLiteral("100000|1000000|4")});
+}
+
 } // namespace

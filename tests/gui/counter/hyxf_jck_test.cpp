@@ -1,4 +1,6 @@
+#include "app/main.h"
 #include "app/operators.h"
+#include "counter/counterview.h"
 #include "counter/hyxf_jck.h"
 #include "countertest.h"
 #include "util/gbk.h"
@@ -207,6 +209,38 @@ TEST_F(CountCardFormTest, TheTemplateShowsTheFiguresFromBeforeTheUse)
           QStringLiteral("上次剩余：10次"), QStringLiteral("消费次数：2次"), QStringLiteral("本次消费：3次"),
           QStringLiteral("本次积分：15分"), QStringLiteral("消费时间：2024-03-15 10:00:00")})
         EXPECT_TRUE(shown.contains(part)) << part.toStdString() << "\n" << shown.toStdString();
+}
+
+TEST_F(CountCardFormTest, APrinterThatFailsBooksNothingAndLeavesThePanelAsItWas)
+{
+    receiptPort();
+    WriteBaseSet(db(), {{"printtype", 0}, {"dk", 0}, {"isprintxiaopiao", 1}});
+    runQuery(db(), QStringLiteral("update hyxx set hypass='' where hykh='5001'"));
+    TfrmMain main;
+    auto *view = qobject_cast<CounterView *>(main.viewContent(MainView::Counter));
+    auto *lookup = child<QLineEdit>(*view, "Edthykh");
+    lookup->setText(QStringLiteral("5001"));
+    view->EdthykhKeyPress();
+    const QStringList before = rows(QStringLiteral("select * from hyxx order by id"));
+    setPortOverride(QStringLiteral("LPT1"), QDir(folder()).filePath(QStringLiteral("absent")));
+    ModalScript script;
+    bool stayedOpen = false;
+    script.next([&](QDialog &form) {
+        child<QLineEdit>(form, "Edtxfcs")->setText(QStringLiteral("2"));
+        child<QPushButton>(form, "Btnok")->click();
+        stayedOpen = form.isVisible();
+    });
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    view->BtnaddxfClick();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(rec.shown().size(), 2) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rec.shown()[1].text.contains(QStringLiteral("LPT1"))) << rec.shown()[1].text.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select * from hyxx order by id")), before);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from xfxx")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hyjfinfo")).toInt(), 0);
+    EXPECT_EQ(view->labelText(QStringLiteral("Lblye_or_cs")), QStringLiteral("10"));
+    EXPECT_EQ(view->labelText(QStringLiteral("Lblhykjf")), QStringLiteral("3"));
 }
 
 } // namespace
