@@ -8,11 +8,16 @@
 
 #include "ui_mrsjtx_alert_exportmobile.h"
 
+#include <QSqlDatabase>
+
 namespace zv::members
 {
 
-bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
-                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
+namespace
+{
+
+// Asks for the file, has the bytes read by readInto and writes them.
+bool exportWith(QWidget *dialog, const std::function<void(QByteArray &bytes)> &readInto)
 {
     const QString chosen = FileDialogs::getSaveFileName(dialog, QStringLiteral("导出会员手机号码"), QString(),
                                                         QStringLiteral("文本文件(*.txt)"));
@@ -21,8 +26,7 @@ bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
     const QString path = MobileFileName(chosen);
     try {
         QByteArray bytes;
-        RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
-                        [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
+        readInto(bytes);
         WriteMobileFile(path, bytes);
     } catch (const UserError &e) {
         Msg::error(e.text(), QStringLiteral("错误"));
@@ -33,6 +37,28 @@ bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
     }
     Msg::information(QStringLiteral("会员手机号导出成功！"), QStringLiteral("提醒"));
     return true;
+}
+
+} // namespace
+
+bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
+                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
+{
+    return exportWith(dialog, [&](QByteArray &bytes) {
+        RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
+                        [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
+    });
+}
+
+bool ExportMobilesFromDatabase(
+    QWidget *dialog, int format, QProgressBar *bar,
+    const std::function<QByteArray(const QSqlDatabase &db, int format, const std::function<void(int)> &)> &read)
+{
+    return exportWith(dialog, [&](QByteArray &bytes) {
+        RunBesideWindowWithBar(bar, {dialog}, [&](const QSqlDatabase &db, const BesideProgress &progress) {
+            bytes = read(db, format, progress);
+        });
+    });
 }
 
 Tfrmmrsjtx_alert_exportmobile::Tfrmmrsjtx_alert_exportmobile(const DBGridEh &grid, QWidget *parent)
