@@ -158,11 +158,11 @@ private:
     std::int64_t m_mostRan = 0;
 };
 
-// Turns the event loop until the grid has read its list to the end.
+// Turns the event loop, waiting for events as the window's loop does, until
+// the grid has read its list to the end.
 void untilRead(DBGridEh &grid)
 {
-    while (grid.isReading())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    untilListRead(grid);
 }
 
 // The raw side's connection, set up as the grid sets up its own for reading beside the program.
@@ -394,6 +394,7 @@ int main(int argc, char **argv)
             stepAll(raw, "SELECT count(*) FROM rzinfo" + where, allBinds);
             stepAll(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC", allBinds);
         });
+        TurnWatch::keep(logTurns);
         printRow("grid: log viewer, all time (" + std::to_string(logRows) + " rows), first page shown", median(first),
                  rawFirst, "< 200 ms", peak);
         TurnWatch::keep(logTurns);
@@ -424,6 +425,7 @@ int main(int argc, char **argv)
                            }));
                 rawAll = better(rawAll, medianMs(runs, [&] { stepAll(raw, sql, allBinds); }));
             }
+            TurnWatch::keep(f.turns);
             printRow(std::string("grid: log, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
             TurnWatch::keep(f.turns);
@@ -470,6 +472,7 @@ int main(int argc, char **argv)
                          "FROM hyxx");
             stepAll(raw, "SELECT id FROM hyxx ORDER BY id");
         });
+        TurnWatch::keep(readTurns);
         printRow("grid: member list window (" + std::to_string(members) + " members), first page shown", median(first),
                  rawFirst, "< 200 ms", peak);
         TurnWatch::keep(readTurns);
@@ -536,6 +539,7 @@ int main(int argc, char **argv)
             const Timing rawFirstSorted =
                 medianMs(runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, sql, FirstSortedKeys), 37); });
             const Timing rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
+            TurnWatch::keep(f.turns);
             printRow(std::string("grid: members, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
             TurnWatch::keep(f.turns);
