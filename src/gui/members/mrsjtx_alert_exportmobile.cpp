@@ -16,8 +16,8 @@ namespace zv::members
 namespace
 {
 
-// Asks for the file, has the bytes read by readInto and writes them.
-bool exportWith(QWidget *dialog, const std::function<void(QByteArray &bytes)> &readInto)
+// Asks for the file, then has it read and written by writeTo.
+bool exportWith(QWidget *dialog, const std::function<void(const QString &path)> &writeTo)
 {
     const QString chosen = FileDialogs::getSaveFileName(dialog, QStringLiteral("导出会员手机号码"), QString(),
                                                         QStringLiteral("文本文件(*.txt)"));
@@ -25,9 +25,7 @@ bool exportWith(QWidget *dialog, const std::function<void(QByteArray &bytes)> &r
         return false;
     const QString path = MobileFileName(chosen);
     try {
-        QByteArray bytes;
-        readInto(bytes);
-        WriteMobileFile(path, bytes);
+        writeTo(path);
     } catch (const UserError &e) {
         Msg::error(e.text(), QStringLiteral("错误"));
         return false;
@@ -44,9 +42,11 @@ bool exportWith(QWidget *dialog, const std::function<void(QByteArray &bytes)> &r
 bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
                          const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
 {
-    return exportWith(dialog, [&](QByteArray &bytes) {
+    return exportWith(dialog, [&](const QString &path) {
+        QByteArray bytes;
         RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
                         [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
+        WriteMobileFile(path, bytes);
     });
 }
 
@@ -54,9 +54,10 @@ bool ExportMobilesFromDatabase(
     QWidget *dialog, int format, QProgressBar *bar,
     const std::function<QByteArray(const QSqlDatabase &db, int format, const std::function<void(int)> &)> &read)
 {
-    return exportWith(dialog, [&](QByteArray &bytes) {
+    // The file of a million numbers is written beside the window too.
+    return exportWith(dialog, [&](const QString &path) {
         RunBesideWindowWithBar(bar, {dialog}, [&](const QSqlDatabase &db, const BesideProgress &progress) {
-            bytes = read(db, format, progress);
+            WriteMobileFile(path, read(db, format, progress));
         });
     });
 }
