@@ -306,6 +306,12 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
             runs, [&] { rows = 0; },
             [&] {
                 for (size_t i = 0; i < c.lookUps; ++i) {
+                    // Each look-up is a query of its own, typed and run by
+                    // the user: the window's loop turns between two of them.
+                    if (i > 0) {
+                        TurnWatch::blocking();
+                        TurnWatch::awake();
+                    }
                     const criteria::SqlText st = GoodsQueryStatement(db, query(samples[i], c.by));
                     QSqlQuery q = prepareQuery(db, st.sql);
                     for (int b = 0; b < st.binds.size(); ++b)
