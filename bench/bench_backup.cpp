@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 
 using namespace zv;
 using namespace zv::bench;
@@ -98,14 +99,26 @@ int main(int argc, char **argv)
     QDir().mkpath(automatic);
     WriteBaseSet(db, {{"BackPath", automatic}, {"zdbf", 1}, {"zdbf_hours", 1}});
     std::vector<double> autoTimes;
+    // The timer belongs to the main window, which is on the screen when it
+    // fires: the backup's bar is not the first window this process shows.
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(texts::AppTitle);
+    mainWindow.resize(1024, 768);
+    mainWindow.show();
+    mainWindow.activateWindow();
+    QCoreApplication::processEvents();
     resetPeakResident();
     TurnWatch::reset();
     for (int i = 0; i < runs; ++i) {
-        TurnWatch::Counting counting;
-        QElapsedTimer clock;
-        clock.start();
-        TurnWatch::turn([] { AutomaticBackup(); });
-        autoTimes.push_back(clock.nsecsElapsed() / 1e6);
+        {
+            TurnWatch::Counting counting;
+            QElapsedTimer clock;
+            clock.start();
+            TurnWatch::turn([] { AutomaticBackup(); });
+            autoTimes.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        // Removing the copy is the benchmark's (freeing a file of gigabytes
+        // takes the kernel a while), not a turn of the window thread.
         for (const QString &f : QDir(automatic).entryList(QDir::Files))
             QFile::remove(QDir(automatic).filePath(f));
     }

@@ -306,6 +306,12 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
             runs, [&] { rows = 0; },
             [&] {
                 for (size_t i = 0; i < c.lookUps; ++i) {
+                    // Each look-up is a query of its own, typed and run by
+                    // the user: the window's loop turns between two of them.
+                    if (i > 0) {
+                        TurnWatch::blocking();
+                        TurnWatch::awake();
+                    }
                     const criteria::SqlText st = GoodsQueryStatement(db, query(samples[i], c.by));
                     QSqlQuery q = prepareQuery(db, st.sql);
                     for (int b = 0; b < st.binds.size(); ++b)
@@ -458,8 +464,8 @@ void goodsModify(const QSqlDatabase &db, SqliteFile &raw, int runs)
              median(program), median(replay), "<= 1.3x raw", peak);
 }
 
-// The catalogue as the menu opens it: the category tree and every goods item,
-// the first screen shown with the footer's count and stock sum.
+// The catalogue as the menu opens it: the category tree and the first rows of
+// its list, shown at once (the rest arrives at the next turns of the loop).
 void catalogueFirstPage(SqliteFile &raw, int runs)
 {
     const qint64 goods = raw.scalar("SELECT count(*) FROM kcxx");
@@ -478,11 +484,9 @@ void catalogueFirstPage(SqliteFile &raw, int runs)
         Statement tree = raw.prepare("SELECT * FROM splb ORDER BY id");
         while (tree.step())
             (void)tree.columnText(2);
-        Statement sums = raw.prepare("SELECT count(*), sum(kcsl) FROM kcxx");
-        while (sums.step())
-            (void)sums.columnInt(0);
-        // The catalogue's list holds every goods item, read whole when it opens.
-        Statement rows = raw.prepare("SELECT * FROM kcxx ORDER BY ID");
+        // The catalogue shows its first rows at once and reads the others
+        // at the next turns (its count and stock sum once they are in).
+        Statement rows = raw.prepare("SELECT * FROM kcxx ORDER BY ID LIMIT 256");
         const int columns = sqlite3_column_count(rows.handle());
         while (rows.step())
             for (int c = 0; c < columns; ++c)

@@ -13,6 +13,7 @@
 
 #include "app/oplogview.h"
 #include "app/rzinfo.h"
+#include "members/hygl.h"
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/share.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include <unistd.h>
@@ -156,11 +158,11 @@ private:
     std::int64_t m_mostRan = 0;
 };
 
-// Turns the event loop until the grid has read its list to the end.
+// Turns the event loop, waiting for events as the window's loop does, until
+// the grid has read its list to the end.
 void untilRead(DBGridEh &grid)
 {
-    while (grid.isReading())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    untilListRead(grid);
 }
 
 // The raw side's connection, set up as the grid sets up its own for reading beside the program.
@@ -256,6 +258,7 @@ struct SortFigures {
     Timing whole;     // click to the whole order read
     std::string pauses;
     double peak = 0;
+    TurnFigures turns; // the window thread's turns in the runs timed
 };
 
 // Title clicks on a column of an open keyed list: each run reopens the list
@@ -267,12 +270,17 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
 {
     std::vector<double> first, whole;
     Pauses pauses;
+    TurnFigures turns;
     resetPeakResident();
     for (int i = 0; i < 2 * runs; ++i) {
         const bool watched = i >= runs;
         reopen();
         untilRead(grid);
         QApplication::processEvents();
+        TurnWatch::reset();
+        std::optional<TurnWatch::Counting> counting;
+        if (!watched)
+            counting.emplace();
         QEventLoop firstPage;
         const QMetaObject::Connection arrived =
             QObject::connect(&grid, &DBGridEh::rowsChanged, &firstPage, &QEventLoop::quit);
@@ -280,7 +288,7 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
         if (watched)
             pauses.start();
         t.start();
-        grid.titleClick(column);
+        TurnWatch::turn([&] { grid.titleClick(column); });
         if (grid.isReading())
             firstPage.exec();
         grid.viewport()->repaint(); // the first page painted, its rows read
@@ -288,14 +296,20 @@ SortFigures timeSort(DBGridEh &grid, int column, int runs, const std::function<v
         untilRead(grid);
         const double done = t.nsecsElapsed() / 1e6;
         QObject::disconnect(arrived);
+        counting.reset();
         if (watched) {
             pauses.stop();
         } else {
             first.push_back(shown);
             whole.push_back(done);
+            const TurnFigures run = TurnWatch::take();
+            TurnWatch::keep(turns);
+            TurnWatch::keep(run);
+            turns = TurnWatch::take();
         }
     }
-    return {median(first), median(whole), pauses.note(what), peakResidentMiB()};
+    TurnWatch::reset();
+    return {median(first), median(whole), pauses.note(what), peakResidentMiB(), turns};
 }
 
 } // namespace
@@ -333,19 +347,30 @@ int main(int argc, char **argv)
         std::vector<double> first, whole;
         Pauses pauses;
         resetPeakResident();
+        TurnFigures logTurns;
         for (int i = 0; i < runs; ++i) {
             choose(LogPreset::Today);
             untilRead(grid);
             QApplication::processEvents();
+            TurnWatch::reset();
             pauses.start();
             QElapsedTimer t;
-            t.start();
-            choose(LogPreset::AllTime);
-            grid.viewport()->repaint(); // the first page painted, its rows read
-            first.push_back(t.nsecsElapsed() / 1e6);
-            untilRead(grid);
-            whole.push_back(t.nsecsElapsed() / 1e6);
+            {
+                TurnWatch::Counting counting;
+                t.start();
+                TurnWatch::turn([&] {
+                    choose(LogPreset::AllTime);
+                    grid.viewport()->repaint(); // the first page painted, its rows read
+                });
+                first.push_back(t.nsecsElapsed() / 1e6);
+                untilRead(grid);
+                whole.push_back(t.nsecsElapsed() / 1e6);
+            }
             pauses.stop();
+            const TurnFigures run = TurnWatch::take();
+            TurnWatch::keep(logTurns);
+            TurnWatch::keep(run);
+            logTurns = TurnWatch::take();
         }
         const double peak = peakResidentMiB();
         const std::string where = " WHERE sj_date BETWEEN ? AND ?";
@@ -369,10 +394,12 @@ int main(int argc, char **argv)
             stepAll(raw, "SELECT count(*) FROM rzinfo" + where, allBinds);
             stepAll(raw, "SELECT id FROM rzinfo NOT INDEXED" + where + " ORDER BY id DESC", allBinds);
         });
+        TurnWatch::keep(logTurns);
         printRow("grid: log viewer, all time (" + std::to_string(logRows) + " rows), first page shown", median(first),
                  rawFirst, "< 200 ms", peak);
+        TurnWatch::keep(logTurns);
         printRow("grid: log viewer, all time, every key and the count read beside the window", median(whole), rawWhole,
-                 "-", peak);
+                 "window thread <= 50 ms a turn", peak);
         printNote(pauses.note("grid: log viewer all time"));
 
         struct LogSort {
@@ -398,55 +425,59 @@ int main(int argc, char **argv)
                            }));
                 rawAll = better(rawAll, medianMs(runs, [&] { stepAll(raw, sql, allBinds); }));
             }
+            TurnWatch::keep(f.turns);
             printRow(std::string("grid: log, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
-            printRow(std::string("grid: log, title sort by ") + s.name + ", whole order", f.whole, rawAll, "-", f.peak);
+            TurnWatch::keep(f.turns);
+            printRow(std::string("grid: log, title sort by ") + s.name + ", whole order", f.whole, rawAll,
+                     "window thread <= 50 ms a turn", f.peak);
             printNote(f.pauses);
         }
         w.reset();
     }
 
-    // ---- the member list: a million members, keyed, with its sums
+    // ---- the member list window: a million members, keyed, with its sums
     {
-        DBGridEh grid;
-        grid.setColumns({
-            {QStringLiteral("hykh"), QStringLiteral("会员卡号"), 90, ColumnKind::Text, FooterKind::Label,
-             QStringLiteral("合计：")},
-            {QStringLiteral("hyxm"), QStringLiteral("会员姓名"), 80, ColumnKind::Text, FooterKind::Count},
-            {QStringLiteral("hyjf"), QStringLiteral("会员积分"), 70, ColumnKind::Points, FooterKind::Sum},
-            {QStringLiteral("ljxf"), QStringLiteral("累计消费"), 90, ColumnKind::Money, FooterKind::Sum},
-            {QStringLiteral("knye_cs"), QStringLiteral("卡内余额/次数"), 90, ColumnKind::Points, FooterKind::Sum},
-            {QStringLiteral("bkrq"), QStringLiteral("办卡日期"), 76, ColumnKind::Date},
-        });
-        grid.resize(900, 700);
-        grid.show();
-        const QString statement = QStringLiteral("select * from hyxx order by id");
-        auto reopen = [&] { grid.openKeyed(DM->ADOC1(), statement, QStringLiteral("id")); };
+        auto window = std::make_unique<members::Tfrmhygl>();
+        window->resize(1024, 768);
+        window->show();
+        QApplication::processEvents();
+        untilRead(*window->grid());
+        DBGridEh &grid = *window->grid();
+        // The window's 刷新: the list of every member read again.
+        auto reopen = [&] { window->TBtnRefreshClick(); };
 
         std::vector<double> first, whole;
         resetPeakResident();
+        TurnWatch::reset();
         for (int i = 0; i < runs; ++i) {
-            grid.close();
             QApplication::processEvents();
+            TurnWatch::Counting counting;
             QElapsedTimer t;
             t.start();
-            reopen();
-            grid.viewport()->repaint();
+            TurnWatch::turn([&] {
+                reopen();
+                grid.viewport()->repaint();
+            });
             first.push_back(t.nsecsElapsed() / 1e6);
             untilRead(grid);
             whole.push_back(t.nsecsElapsed() / 1e6);
         }
         const double peak = peakResidentMiB();
+        const TurnFigures readTurns = TurnWatch::take();
         const Timing rawFirst = medianMs(
             runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, "SELECT id FROM hyxx ORDER BY id", ScreenRows), 37); });
         const Timing rawWhole = medianMs(runs, [&] {
-            stepAll(raw, "SELECT count(*), sum(hyjf), sum(ljxf), sum(knye_cs) FROM hyxx");
+            stepAll(raw, "SELECT count(*), sum(hyjf), sum(ljczje), sum(czcs), sum(ljxf), sum(xfcs), sum(knye_cs) "
+                         "FROM hyxx");
             stepAll(raw, "SELECT id FROM hyxx ORDER BY id");
         });
-        printRow("grid: member list (" + std::to_string(members) + " members), first page shown", median(first),
+        TurnWatch::keep(readTurns);
+        printRow("grid: member list window (" + std::to_string(members) + " members), first page shown", median(first),
                  rawFirst, "< 200 ms", peak);
-        printRow("grid: member list, every key, the count and three sums read beside the window", median(whole),
-                 rawWhole, "-", peak);
+        TurnWatch::keep(readTurns);
+        printRow("grid: member list window, every key, the count and six sums read beside the window", median(whole),
+                 rawWhole, "window thread <= 50 ms a turn", peak);
 
         // Dragging the scroll bar from the top to the bottom in 200 steps:
         // each step one turn of the event loop that paints the rows now shown.
@@ -499,17 +530,21 @@ int main(int argc, char **argv)
             std::string order;
         };
         // Members of equal values stay in the list's order, oldest first.
-        for (const MemberSort &s : {MemberSort{1, "name (text, by reading)", "hyxm COLLATE zvtext DESC, id ASC"},
-                                    MemberSort{3, "spending (money)", "ljxf DESC, id ASC"}}) {
+        for (const MemberSort &s :
+             {MemberSort{grid.columnOfField(QStringLiteral("hyxm")), "name (text, by reading)",
+                         "hyxm COLLATE zvtext DESC, id ASC"},
+              MemberSort{grid.columnOfField(QStringLiteral("ljxf")), "spending (money)", "ljxf DESC, id ASC"}}) {
             const SortFigures f = timeSort(grid, s.column, runs, reopen, std::string("grid: member sort by ") + s.name);
             const std::string sql = "SELECT id FROM hyxx ORDER BY " + s.order;
             const Timing rawFirstSorted =
                 medianMs(runs, [&] { rowsByKeys(raw, "hyxx", firstKeys(raw, sql, FirstSortedKeys), 37); });
             const Timing rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
+            TurnWatch::keep(f.turns);
             printRow(std::string("grid: members, title sort by ") + s.name + ", first sorted page", f.firstPage,
                      rawFirstSorted, "<= 1.5x raw", f.peak);
-            printRow(std::string("grid: members, title sort by ") + s.name + ", whole order", f.whole, rawAll, "-",
-                     f.peak);
+            TurnWatch::keep(f.turns);
+            printRow(std::string("grid: members, title sort by ") + s.name + ", whole order", f.whole, rawAll,
+                     "window thread <= 50 ms a turn", f.peak);
             printNote(f.pauses);
         }
         // What the order by reading costs over the byte order a name index gives for nothing.

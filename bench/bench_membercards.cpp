@@ -172,7 +172,7 @@ void memberQuery(SqliteFile &raw, int runs)
             window = std::make_unique<Tfrmhyxxinfo>();
             window->show();
             QApplication::processEvents();
-            (void)window->grid()->footerText(window->grid()->columnOfField(QStringLiteral("ljxf")));
+            untilTotalsShown(*window->grid());
         },
         &peak);
     printRow("member query: open with the footer's sums of every member", t,
@@ -335,7 +335,7 @@ void reminders(SqliteFile &raw, int runs)
         [&] {
             window->TBtnTodayClick();
             QApplication::processEvents();
-            window->grid()->waitForReading();
+            untilListRead(*window->grid());
         },
         &peak);
     std::int64_t due = 0;

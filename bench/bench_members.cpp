@@ -510,7 +510,7 @@ void memberLists(SqliteFile &raw, int runs)
         runs, [&] { view->pop4_member_refreshClick(); },
         [&] {
             grid->titleClick(nameColumn);
-            grid->waitForReading();
+            untilListRead(*grid);
         },
         &peak);
     const Timing rawWholeSort = medianMs(runs, [&] {
@@ -541,7 +541,7 @@ void memberLists(SqliteFile &raw, int runs)
             window = std::make_unique<Tfrmhygl>();
             window->show();
             QApplication::processEvents();
-            window->grid()->waitForReading();
+            untilTotalsShown(*window->grid());
         },
         &peak);
     printRow("member list window: open until the count and sums of every member show", t,

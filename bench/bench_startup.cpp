@@ -55,6 +55,8 @@ std::int64_t monotonicNs()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+void step(const char *what);
+
 // The child: the program's start, then the login typed in, then the member view.
 class Probe : public QObject
 {
@@ -67,6 +69,10 @@ public:
         if (!m_loginShown && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmlogin")) {
             m_loginShown = monotonicNs();
             m_loginRss = residentMiB();
+            step("login painted");
+            // For a profile of the start alone.
+            if (qEnvironmentVariableIsSet("ZV_BENCH_STOP_AT_LOGIN"))
+                _exit(0);
             QTimer::singleShot(0, this, [this, dialog = static_cast<QWidget *>(watched)] { logIn(dialog); });
         }
         return false;
@@ -141,20 +147,39 @@ private:
     double m_mainPeak = 0;
 };
 
+// With ZV_BENCH_STEPS set, the child tells how long each step of its start took.
+void step(const char *what)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("ZV_BENCH_STEPS");
+    static std::int64_t last = monotonicNs();
+    if (!wanted)
+        return;
+    const std::int64_t now = monotonicNs();
+    std::fprintf(stderr, "step %-28s %7.1f ms\n", what, (now - last) / 1e6);
+    last = now;
+}
+
 int child(int argc, char **argv, const QString &folder)
 {
+    step("before the application");
     QApplication app(argc, argv);
+    step("application");
 
     SingleInstance instance(SingleInstance::defaultTitle(QCoreApplication::applicationFilePath()));
     if (!instance.CheckSingleInstance())
         return 3;
+    step("single instance");
     QApplication::setApplicationName(texts::AppTitle);
     useShopConventions();
+    step("conventions");
 
     LogFile::install(folder);
+    step("log file");
     std::unique_ptr<TDM> dm = std::make_unique<TDM>(folder);
     DM = dm.get();
+    step("data module");
     registerSubsystems();
+    step("subsystems");
 
     // Anything that waits for a person would stop the measurement for good.
     QTimer::singleShot(120000, [] {
@@ -162,9 +187,11 @@ int child(int argc, char **argv, const QString &folder)
         _exit(4);
     });
     TfrmMain frmMain;
+    step("main window built");
     Probe probe(frmMain);
     app.installEventFilter(&probe);
     frmMain.showMaximized();
+    step("main window shown");
     return QApplication::exec();
 }
 

@@ -172,6 +172,8 @@ ThreadClock now()
 struct Segment {
     bool running = false;
     ThreadClock start;
+    const char *receiver = nullptr; // the class handling the event; none: the action's own code
+    int eventType = -1;
 };
 
 struct Watch {
@@ -189,8 +191,9 @@ Watch &watch()
     return w;
 }
 
-void record(Watch &w, const ThreadClock &start)
+void record(Watch &w, const Segment &segment)
 {
+    const ThreadClock &start = segment.start;
     const ThreadClock e = now();
     const double wall = (e.wallNs - start.wallNs) / 1e6;
     const double cpu = (e.cpuNs - start.cpuNs) / 1e6;
@@ -199,6 +202,9 @@ void record(Watch &w, const ThreadClock &start)
         w.worst.worstCpuMs = cpu;
         w.worst.wallOfWorstMs = wall;
         w.worst.waitOfWorstMs = (e.waitNs - start.waitNs) / 1e6;
+        w.worst.worstWhat = segment.receiver
+                                ? std::string(segment.receiver) + " handling event " + std::to_string(segment.eventType)
+                                : std::string("the action's own code");
     }
     w.worst.longestWallMs = std::max(w.worst.longestWallMs, wall);
 }
@@ -210,7 +216,7 @@ void pauseTop(Watch &w)
     if (!w.open.empty() && w.open.back().running) {
         w.open.back().running = false;
         if (w.counting > 0)
-            record(w, w.open.back().start);
+            record(w, w.open.back());
     }
 }
 
@@ -224,11 +230,11 @@ void resumeTop(Watch &w)
 
 } // namespace
 
-void TurnWatch::begin()
+void TurnWatch::begin(const char *receiver, int eventType)
 {
     Watch &w = watch();
     pauseTop(w);
-    w.open.push_back({w.counting > 0, w.counting > 0 ? now() : ThreadClock()});
+    w.open.push_back({w.counting > 0, w.counting > 0 ? now() : ThreadClock(), receiver, eventType});
 }
 
 void TurnWatch::end()
@@ -239,7 +245,7 @@ void TurnWatch::end()
     const Segment top = w.open.back();
     w.open.pop_back();
     if (top.running && w.counting > 0)
-        record(w, top.start);
+        record(w, top);
     resumeTop(w);
 }
 
@@ -257,7 +263,7 @@ TurnWatch::Counting::~Counting()
         const Segment top = w.open.back();
         w.open.pop_back();
         if (top.running)
-            record(w, top.start);
+            record(w, top);
     }
     --w.counting;
 }
@@ -290,6 +296,7 @@ void TurnWatch::keep(const TurnFigures &figures)
         w.worstCpuMs = figures.worstCpuMs;
         w.wallOfWorstMs = figures.wallOfWorstMs;
         w.waitOfWorstMs = figures.waitOfWorstMs;
+        w.worstWhat = figures.worstWhat;
     }
     w.longestWallMs = std::max(w.longestWallMs, figures.longestWallMs);
 }
@@ -334,6 +341,10 @@ void printRow(const std::string &operation, Timing program, std::optional<Timing
 {
     const TurnFigures turns = TurnWatch::take();
     const bool watched = turns.turns > 0;
+    // Where a row's worst turn went, for whoever looks into it.
+    if (watched && qEnvironmentVariableIsSet("ZV_BENCH_WORST_TURN"))
+        std::fprintf(stderr, "worst turn of \"%s\": %.1f ms CPU in %s\n", operation.c_str(), turns.worstCpuMs,
+                     turns.worstWhat.c_str());
     // ROW, operation, program median, worst, raw median, worst, goal, peak MiB,
     // the window thread's turn of most CPU: its CPU, its wall, its wait for a core.
     std::printf("ROW\t%s\t%s\t%s\t%s\t%s\t%s\t%.0f\t%s\t%s\t%s\n", clean(operation).c_str(),

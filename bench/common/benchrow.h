@@ -58,6 +58,7 @@ struct TurnFigures {
     double wallOfWorstMs = 0; // that turn's wall time
     double waitOfWorstMs = 0; // how long that turn waited for a core
     double longestWallMs = 0; // the longest turn (a wait of the machine may make it)
+    std::string worstWhat;    // what the worst turn handled: an event and its receiver, or the action's own code
 };
 class TurnWatch
 {
@@ -84,7 +85,7 @@ public:
     // event's handler begins, ends).
     static void blocking();
     static void awake();
-    static void begin();
+    static void begin(const char *receiver = nullptr, int eventType = -1);
     static void end();
     // Whether the application reports its events (BenchApp's does).
     static bool installed();

@@ -3,6 +3,7 @@
 #include "benchrow.h"
 
 #include "util/clock.h"
+#include "util/dbgrideh.h"
 #include "util/share.h"
 #include "util/shopfont.h"
 #include "util/texts.h"
@@ -11,7 +12,9 @@
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <vector>
 
@@ -36,7 +39,7 @@ bool WatchedApplication::notify(QObject *receiver, QEvent *event)
 {
     if (QThread::currentThread() != thread())
         return QApplication::notify(receiver, event);
-    TurnWatch::begin();
+    TurnWatch::begin(receiver->metaObject()->className(), static_cast<int>(event->type()));
     struct End {
         ~End() { TurnWatch::end(); }
     } ending;
@@ -95,6 +98,40 @@ Timing medianOfSteps(int runs, const std::function<void()> &prepare, const std::
     }
     *peak = peakResidentMiB();
     return median(times);
+}
+
+void untilListRead(const DBGridEh &grid)
+{
+    if (!grid.isReading())
+        return;
+    QEventLoop loop;
+    QObject::connect(&grid, &DBGridEh::readingFinished, &loop, &QEventLoop::quit);
+    // The signal ends the wait; the check only guards against a list that
+    // stopped reading without it (closed, or read to its end in place).
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (!grid.isReading())
+            loop.quit();
+    });
+    check.start(200);
+    loop.exec();
+}
+
+void untilTotalsShown(const DBGridEh &grid)
+{
+    const auto shown = [&] { return !grid.isOpen() || grid.dataSet().totals().known; };
+    if (shown())
+        return;
+    QEventLoop loop;
+    QObject::connect(&grid, &DBGridEh::readingFinished, &loop, &QEventLoop::quit);
+    // The totals arrive in a turn of their own; a short check finds them.
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (shown())
+            loop.quit();
+    });
+    check.start(5);
+    loop.exec();
 }
 
 } // namespace zv::bench

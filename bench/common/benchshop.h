@@ -12,6 +12,11 @@
 // The start every benchmark program that drives the windows shares: the shop
 // argument, an application on the offscreen platform (unless one is named),
 // the run count, and the shop opened as the program opens it.
+namespace zv
+{
+class DBGridEh;
+}
+
 namespace zv::bench
 {
 
@@ -61,5 +66,14 @@ void fixTodayAtLastLog(SqliteFile &raw);
 // Times one step `runs` times: prepare runs untimed, then step runs timed.
 // Returns the median and leaves in *peak the peak memory of the timed steps.
 Timing medianOfSteps(int runs, const std::function<void()> &prepare, const std::function<void()> &step, double *peak);
+
+// Turns the event loop, as the window's own loop does, until the grid has
+// read its list to the end (keys, order, count and sums): what a user waits
+// for until the footer shows, with the window taking its turns meanwhile.
+// (DBGridEh::waitForReading would take every key in one turn instead.)
+void untilListRead(const DBGridEh &grid);
+// The same until the footer's count and sums have arrived (the keys of the
+// rest of the list may still be coming).
+void untilTotalsShown(const DBGridEh &grid);
 
 } // namespace zv::bench

@@ -5,6 +5,7 @@
 #include "util/inputrules.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 #include "util/share.h"
 #include "util/treehelpers.h"
 
@@ -232,7 +233,11 @@ void Tfrmprintbarcode::BtnprintClick()
             Msg::warning(QStringLiteral("还没有选择要打印条形码的商品！"));
             return;
         }
-        withBusyCursor([&] { sheet = BuildLabelSheet(MarkedGoods(DM->ADOC1(), content()), entry(), content()); });
+        // Reading the goods and encoding hundreds of barcodes runs beside the window.
+        const LabelContent shown = content();
+        const BarcodeEntry entered = entry();
+        RunBesideWindow(
+            this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

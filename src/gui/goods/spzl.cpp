@@ -36,6 +36,8 @@ Tfrmspzl::Tfrmspzl(QWidget *parent) : MaintenanceListForm(parent), m_ui(std::mak
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1000, 560);
     setTable(QStringLiteral("kcxx"), QStringLiteral("ID"));
+    // Twenty thousand goods and more: the first screen shows before the rest is read.
+    setListInSteps(true);
     setColumns({
         {QStringLiteral("bh"), QStringLiteral("商品编号"), 80, ColumnKind::Text, FooterKind::Label,
          QStringLiteral("商品合计：")},

@@ -9,6 +9,8 @@
 
 #include "ui_hygl_exportmobile.h"
 
+#include <QSqlDatabase>
+
 namespace zv::members
 {
 
@@ -54,10 +56,10 @@ void Tfrmhygl_exportmobile::BtnExportClick()
         m_ui->Edtvalue->setFocus();
         return;
     }
-    const bool written = ExportMobilesToFile(
+    const bool written = ExportMobilesFromDatabase(
         this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
-        [&](int format, const std::function<void(int)> &progress) {
-            return MobileFileFromStatement(DM->ADOC1(), statement,
+        [&](const QSqlDatabase &db, int format, const std::function<void(int)> &progress) {
+            return MobileFileFromStatement(db, statement,
                                            format == 1 ? MobileFormat::OnePerLine : MobileFormat::Semicolons, progress);
         });
     if (written)

@@ -156,10 +156,11 @@ void Tfrmmrsjtx_alert::FormShow()
     m_ui->Label1->hide();
     m_ui->Edtknye_cs->hide();
     const QDate today = Clock::today();
-    // A day's reminders are a short list, read whole; the card lists may hold most members.
+    // A day's reminders come in steps, the first rows at once; the card lists
+    // may hold most members and read their keys beside the window.
     shown([&] {
         const criteria::SqlText due = DailyDueReminders(today);
-        m_ui->DBGridEh1->open(db, due.sql, due.binds);
+        m_ui->DBGridEh1->openInSteps(db, due.sql, due.binds);
     });
     shown([&] { openKeyed(m_ui->DBGridEh2, ExpiredCards(today)); });
     shown([&] { openLowBalance(); });

@@ -8,11 +8,16 @@
 
 #include "ui_mrsjtx_alert_exportmobile.h"
 
+#include <QSqlDatabase>
+
 namespace zv::members
 {
 
-bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
-                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
+namespace
+{
+
+// Asks for the file, then has it read and written by writeTo.
+bool exportWith(QWidget *dialog, const std::function<void(const QString &path)> &writeTo)
 {
     const QString chosen = FileDialogs::getSaveFileName(dialog, QStringLiteral("导出会员手机号码"), QString(),
                                                         QStringLiteral("文本文件(*.txt)"));
@@ -20,10 +25,7 @@ bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
         return false;
     const QString path = MobileFileName(chosen);
     try {
-        QByteArray bytes;
-        RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
-                        [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
-        WriteMobileFile(path, bytes);
+        writeTo(path);
     } catch (const UserError &e) {
         Msg::error(e.text(), QStringLiteral("错误"));
         return false;
@@ -33,6 +35,31 @@ bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
     }
     Msg::information(QStringLiteral("会员手机号导出成功！"), QStringLiteral("提醒"));
     return true;
+}
+
+} // namespace
+
+bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
+                         const std::function<QByteArray(int format, const std::function<void(int)> &)> &read)
+{
+    return exportWith(dialog, [&](const QString &path) {
+        QByteArray bytes;
+        RunWithProgress(bar, {dialog}, ProgressRefresh::PaintEvents,
+                        [&](const std::function<void(int)> &progress) { bytes = read(format, progress); });
+        WriteMobileFile(path, bytes);
+    });
+}
+
+bool ExportMobilesFromDatabase(
+    QWidget *dialog, int format, QProgressBar *bar,
+    const std::function<QByteArray(const QSqlDatabase &db, int format, const std::function<void(int)> &)> &read)
+{
+    // The file of a million numbers is written beside the window too.
+    return exportWith(dialog, [&](const QString &path) {
+        RunBesideWindowWithBar(bar, {dialog}, [&](const QSqlDatabase &db, const BesideProgress &progress) {
+            WriteMobileFile(path, read(db, format, progress));
+        });
+    });
 }
 
 Tfrmmrsjtx_alert_exportmobile::Tfrmmrsjtx_alert_exportmobile(const DBGridEh &grid, QWidget *parent)

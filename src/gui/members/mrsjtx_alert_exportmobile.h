@@ -6,6 +6,7 @@
 #include <memory>
 
 class QProgressBar;
+class QSqlDatabase;
 
 namespace zv
 {
@@ -26,6 +27,11 @@ class Tfrmmrsjtx_alert_exportmobile;
 // cancelled file dialog: false).
 bool ExportMobilesToFile(QWidget *dialog, int format, QProgressBar *bar,
                          const std::function<QByteArray(int format, const std::function<void(int)> &)> &read);
+// The same for numbers read from the database: the reading runs beside the
+// window on a connection of its own (db), the bar showing its percent.
+bool ExportMobilesFromDatabase(
+    QWidget *dialog, int format, QProgressBar *bar,
+    const std::function<QByteArray(const QSqlDatabase &db, int format, const std::function<void(int)> &)> &read);
 
 // "手机导出格式": the mobile numbers of the rows the daily reminder window's
 // tab shows, in its order, written to a text file.

@@ -121,10 +121,11 @@ void Tfrmsjtx::TBtnRefreshClick()
 
 void Tfrmsjtx::TBtnTodayClick()
 {
-    // A day's reminders are a short list: read whole, in one statement.
+    // A day's reminders, in one statement: the first rows show at once, the
+    // others arrive at the next turns of the event loop.
     const criteria::SqlText today = ReminderList(ReminderDueCondition(Clock::today()));
     try {
-        withBusyCursor([&] { DBGridEh1->open(DM->ADOC1(), today.sql, today.binds); });
+        withBusyCursor([&] { DBGridEh1->openInSteps(DM->ADOC1(), today.sql, today.binds); });
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

@@ -10,18 +10,37 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
 
 namespace zv
 {
 namespace
 {
+
+// Rows the window thread reads for the writer at one turn of its event loop,
+// and how many such pieces it reads ahead of the writing.
+constexpr qsizetype PieceRows = 256;
+constexpr std::size_t PiecesAhead = 8;
+
+// The writer stops where the rows stopped coming (the reading failed).
+struct ReadingStopped : std::exception {
+    const char *what() const noexcept override { return "the rows of the export stopped coming"; }
+};
 
 std::function<bool(const QUrl &)> &openHook()
 {
@@ -126,6 +145,137 @@ QList<xlsx::Column> TDBGridToExcel::exportColumns(const DBGridEh &grid, QList<in
     return out;
 }
 
+// The workbook is written on a thread of its own; the grid, which only the
+// window thread may read, hands it its rows a piece at a time, each piece one
+// turn of the window's event loop, a few pieces ahead of the writing. Between
+// the pieces the window repaints and the bar moves.
+xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::Column> &columns, int records,
+                                         const xlsx::Options &options, const DBGridEh &grid, const QList<int> &fields)
+{
+    struct Feed {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::deque<QList<QVariantList>> pieces; // rows read, not yet written
+        qsizetype readUpTo = 0;                 // rows read so far
+        bool reading = false;                   // a piece is due on the window thread
+        bool stopped = false;                   // the writing ended or the reading failed
+        std::exception_ptr readError;
+    };
+    auto feed = std::make_shared<Feed>();
+    QObject context; // the pieces and reports run on the window thread while it lives
+    const int columnCount = static_cast<int>(fields.size());
+
+    // On the window thread: one piece of rows, then the next while the writer is not too far behind.
+    std::function<void()> readPiece = [&, feed] {
+        qsizetype from = 0;
+        {
+            const std::lock_guard<std::mutex> g(feed->lock);
+            from = feed->readUpTo;
+            if (feed->stopped || from >= records || feed->pieces.size() >= PiecesAhead) {
+                feed->reading = false;
+                return;
+            }
+        }
+        QList<QVariantList> piece;
+        try {
+            const qsizetype to = std::min<qsizetype>(records, from + PieceRows);
+            piece.reserve(to - from);
+            for (qsizetype row = from; row < to; ++row) {
+                QVariantList values;
+                values.reserve(columnCount);
+                for (int f : fields)
+                    values << grid.valueAt(static_cast<int>(row), f);
+                piece << values;
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> g(feed->lock);
+            feed->readError = std::current_exception();
+            feed->stopped = true;
+            feed->reading = false;
+            feed->changed.notify_all();
+            return;
+        }
+        {
+            const std::lock_guard<std::mutex> g(feed->lock);
+            feed->readUpTo += piece.size();
+            feed->pieces.push_back(std::move(piece));
+            feed->changed.notify_all();
+        }
+        QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
+    };
+    // From the writer: the reading goes on once it has room again.
+    const auto wantMore = [&, feed] {
+        {
+            const std::lock_guard<std::mutex> g(feed->lock);
+            if (feed->reading || feed->stopped || feed->readUpTo >= records)
+                return;
+            feed->reading = true;
+        }
+        QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
+    };
+
+    struct Written {
+        xlsx::Result result;
+        std::exception_ptr error;
+    };
+    auto written = std::make_shared<Written>();
+    QList<QVariantList> current;
+    qsizetype currentFrom = 0;
+    const auto cell = [&, feed](qsizetype row, int column) -> QVariant {
+        while (row >= currentFrom + current.size()) {
+            currentFrom += current.size();
+            current.clear();
+            std::unique_lock<std::mutex> g(feed->lock);
+            feed->changed.wait(g, [&] { return !feed->pieces.empty() || feed->stopped; });
+            if (feed->pieces.empty())
+                throw ReadingStopped();
+            current = std::move(feed->pieces.front());
+            feed->pieces.pop_front();
+            g.unlock();
+            wantMore();
+        }
+        return current[row - currentFrom][column];
+    };
+    const auto progress = [this, &context](qsizetype done) {
+        QMetaObject::invokeMethod(&context, [this, done] {
+            ++m_progressSteps;
+            m_bar->setValue(static_cast<int>(done));
+            Q_EMIT work(static_cast<int>(done));
+        });
+    };
+
+    QEventLoop loop;
+    std::unique_ptr<QThread> writer(QThread::create([&, feed, written] {
+        try {
+            written->result = xlsx::writeWorkbook(path, columns, records, cell, progress, options);
+        } catch (...) {
+            written->error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> g(feed->lock);
+        feed->stopped = true;
+    }));
+    writer->setObjectName(QStringLiteral("zv-export"));
+    QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    {
+        const std::lock_guard<std::mutex> g(feed->lock);
+        feed->reading = true;
+    }
+    QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
+    // While no window closes: the writer still uses what this window hands it.
+    const RefuseClosing refuse;
+    writer->start();
+    loop.exec();
+    writer->wait();
+    // The reports the writer posted last, before it ended.
+    QCoreApplication::sendPostedEvents(&context);
+
+    if (feed->readError)
+        std::rethrow_exception(feed->readError);
+    if (written->error)
+        std::rethrow_exception(written->error);
+    return written->result;
+}
+
 int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
 {
     // One export at a time: the window's commands wait until this one ends.
@@ -195,32 +345,11 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         xlsx::Options options;
         options.chunkRows = m_maxVarOnce;
         options.maxSheetRow = m_maxSheetRow;
-        // Packing the sheets into the file takes about a second per 100,000 rows.
-        options.runClose = [this](const std::function<void()> &close) {
-            RunBeside(m_owner, [&](const auto &) { close(); });
-        };
         QList<int> fields;
         for (int c : source)
             fields << grid->dataSet().fieldIndex(grid->gridColumns()[c].field);
         try {
-            result = xlsx::writeWorkbook(
-                path, columns, records,
-                [&](qsizetype row, int column) {
-                    // Reading the rows of a long list takes the window thread
-                    // a while: it paints between every hundred rows, not only
-                    // at the progress steps.
-                    if (column == 0 && row % 100 == 0 && row % m_maxVarOnce != 0)
-                        QCoreApplication::processEvents();
-                    return grid->valueAt(static_cast<int>(row), fields[column]);
-                },
-                [&](qsizetype done) {
-                    ++m_progressSteps;
-                    m_bar->setValue(static_cast<int>(done));
-                    Q_EMIT work(static_cast<int>(done));
-                    // Between chunks the window repaints and the bar moves.
-                    QCoreApplication::processEvents();
-                },
-                options);
+            result = writeBeside(path, columns, records, options, *grid, fields);
         } catch (const UserError &e) {
             Msg::error(e.text(), ErrorCaption);
             return 0;

@@ -69,6 +69,9 @@ Q_SIGNALS:
     void workEnd();
 
 private:
+    xlsx::Result writeBeside(const QString &path, const QList<xlsx::Column> &columns, int records,
+                             const xlsx::Options &options, const DBGridEh &grid, const QList<int> &fields);
+
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_panel;
     QProgressBar *m_bar = nullptr;

@@ -53,7 +53,10 @@ constexpr std::size_t IntakeBlock = 65536;
 // A list that grows takes in its keys at most this often: every piece moves
 // the scroll bar, and Qt paints the whole groove of a tall list again.
 constexpr qint64 IntakeEveryMs = 250;
-constexpr std::size_t PacedIntakeBlock = 4 * IntakeBlock;
+// Taking in a piece holds the window thread in proportion to its keys (the
+// scroll bar and the rows' model follow each one): a paced piece is no larger
+// than any other, so that no turn takes in more than IntakeBlock keys.
+constexpr std::size_t PacedIntakeBlock = IntakeBlock;
 
 qint64 monotonicMs()
 {
@@ -67,6 +70,8 @@ qint64 monotonicMs()
 // A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
 constexpr int FirstStepRows = 256;
 constexpr int StepRows = 2048;
+constexpr int StepPieceRows = 64;
+constexpr qint64 StepMs = 20;
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -701,8 +706,7 @@ void GridDataSet::keysArrived(std::size_t limit)
         if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
             const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
             if (due > 0) {
-                // What waited meanwhile comes in larger pieces, so that the
-                // whole list is not much later for the pace.
+                // What waited meanwhile comes a piece at each due time.
                 job.later = std::make_unique<QObject>();
                 QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
                     m_keysJob.later.release()->deleteLater();
@@ -1381,7 +1385,17 @@ void DBGridEh::openInSteps(const QSqlDatabase &db, const QString &sql, const QVa
 void DBGridEh::readNextStep()
 {
     m_stepPosted = false;
-    if (!m_data.isComplete() && !m_data.isKeyed() && m_data.readMore(StepRows) && !m_stepPosted) {
+    if (m_data.isComplete() || m_data.isKeyed())
+        return;
+    // Up to a step's rows at this turn, in pieces, for no longer than a
+    // step's time: rows of many columns or a slow statement leave the rest
+    // to the next turns.
+    QElapsedTimer spent;
+    spent.start();
+    bool more = true;
+    for (int read = 0; more && read < StepRows && spent.elapsed() < StepMs; read += StepPieceRows)
+        more = m_data.readMore(StepPieceRows);
+    if (more && !m_stepPosted) {
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);
     }

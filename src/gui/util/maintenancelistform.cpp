@@ -68,14 +68,24 @@ void MaintenanceListForm::setKind(const QString &kind, const QString &nameField)
 
 void MaintenanceListForm::applyList(const criteria::SqlText &statement)
 {
-    DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
+    if (m_inSteps)
+        DBGridEh1->openInSteps(DM->ADOC1(), statement.sql, statement.binds);
+    else
+        DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
     refreshCountFooter();
 }
 
 void MaintenanceListForm::refreshCountFooter()
 {
-    if (m_countFooter)
-        DBGridEh1->setFooterText(0, QStringLiteral("共%1条记录").arg(DBGridEh1->rowCount()));
+    if (!m_countFooter)
+        return;
+    if (DBGridEh1->isReading()) {
+        // Counted once the rest of the list has come.
+        connect(DBGridEh1, &DBGridEh::readingFinished, this, &MaintenanceListForm::refreshCountFooter,
+                Qt::SingleShotConnection);
+        return;
+    }
+    DBGridEh1->setFooterText(0, QStringLiteral("共%1条记录").arg(DBGridEh1->rowCount()));
 }
 
 namespace

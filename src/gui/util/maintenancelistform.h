@@ -57,6 +57,9 @@ protected:
     void setNothingToExport(const QString &text) { m_nothingToExport = text; }
     // The first column's footer shows "共{N}条记录", set after every change.
     void setCountFooter(bool on) { m_countFooter = on; }
+    // A list of thousands of rows: its first rows show at once, the others
+    // arrive at the next turns of the event loop (see DBGridEh::openInSteps).
+    void setListInSteps(bool on) { m_inSteps = on; }
 
     // The window's dialogs, created for one use.
     virtual std::unique_ptr<QDialog> createEditDialog(EditMode) { return nullptr; }
@@ -76,6 +79,7 @@ private:
     QString m_nothingToDelete;
     QString m_nothingToExport;
     bool m_countFooter = false;
+    bool m_inSteps = false;
 };
 
 // The add/modify dialog of a list of single names (units, 规格 names).

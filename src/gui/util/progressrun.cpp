@@ -97,7 +97,11 @@ void RunWithProgress(QProgressBar *bar, std::initializer_list<QWidget *> disable
     restore(false);
 }
 
-void RunBeside(QWidget *owner, const BesideWork &work)
+namespace
+{
+
+// RunBeside's loop; with ownBar the percent shows there at once, without a panel of its own.
+void runBeside(QWidget *owner, const BesideWork &work, QProgressBar *ownBar)
 {
     struct Shared {
         std::atomic<int> percent{-1};
@@ -119,7 +123,7 @@ void RunBeside(QWidget *owner, const BesideWork &work)
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     QPointer<QWidget> panel;
-    QPointer<QProgressBar> bar;
+    QPointer<QProgressBar> bar(ownBar);
     QPointer<QWidget> over(owner ? owner->window() : nullptr);
     QTimer show;
     show.setSingleShot(true);
@@ -148,7 +152,10 @@ void RunBeside(QWidget *owner, const BesideWork &work)
         panel->show();
         tick.start();
     });
-    show.start(panelDelay);
+    if (ownBar)
+        tick.start();
+    else
+        show.start(panelDelay);
 
     thread->start();
     // Keys and clicks stay queued until the work has ended, as they would
@@ -164,6 +171,13 @@ void RunBeside(QWidget *owner, const BesideWork &work)
         std::rethrow_exception(shared->error);
 }
 
+} // namespace
+
+void RunBeside(QWidget *owner, const BesideWork &work)
+{
+    runBeside(owner, work, nullptr);
+}
+
 void RunBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase &db)> &work)
 {
     if (!DM || !DM->isConnected() || !BackgroundQuery::possible(DM->ADOC1()) || !ConnectionIdle(DM->ADOC1())) {
@@ -177,6 +191,44 @@ void RunBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase
         SideConnection side(mainFile);
         work(side.db());
     });
+}
+
+} // namespace zv
+
+namespace zv
+{
+
+void RunBesideWindowWithBar(QProgressBar *bar, std::initializer_list<QWidget *> disabled,
+                            const std::function<void(const QSqlDatabase &db, const BesideProgress &progress)> &work)
+{
+    if (!DM || !DM->isConnected() || !BackgroundQuery::possible(DM->ADOC1()) || !ConnectionIdle(DM->ADOC1())) {
+        RunWithProgress(bar, disabled, ProgressRefresh::PaintEvents,
+                        [&](const BesideProgress &progress) { work(DM ? DM->ADOC1() : QSqlDatabase(), progress); });
+        return;
+    }
+    const std::vector<QWidget *> controls(disabled);
+    for (QWidget *w : controls)
+        w->setEnabled(false);
+    bar->setValue(0);
+    bar->setVisible(true);
+    const QString mainFile = DM->mainPath();
+    try {
+        runBeside(
+            bar,
+            [&](const BesideProgress &progress) {
+                SideConnection side(mainFile);
+                work(side.db(), progress);
+            },
+            bar);
+    } catch (...) {
+        for (QWidget *w : controls)
+            w->setEnabled(true);
+        bar->setVisible(false);
+        throw;
+    }
+    bar->setValue(100);
+    for (QWidget *w : controls)
+        w->setEnabled(true);
 }
 
 } // namespace zv

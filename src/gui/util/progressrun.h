@@ -52,6 +52,14 @@ void RunBeside(QWidget *owner, const BesideWork &work);
 // the work runs in place on the program's connection instead.
 void RunBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase &db)> &work);
 
+// The same with the work's percent on a bar of the window, shown at once (and
+// left at 100 when the work ends, hidden when it fails), the given controls
+// disabled meanwhile; where the program's connection is busy, the work runs
+// in place as RunWithProgress runs it. progress may be called from any thread.
+using BesideProgress = std::function<void(int percent)>;
+void RunBesideWindowWithBar(QProgressBar *bar, std::initializer_list<QWidget *> disabled,
+                            const std::function<void(const QSqlDatabase &db, const BesideProgress &progress)> &work);
+
 // How long work runs before RunBeside shows its panel (tests shorten it).
 int besidePanelDelay();
 void setBesidePanelDelay(int ms);

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -109,6 +110,37 @@ TEST_F(CatalogueWindow, ToolbarListAndFooters)
     // The root is the current node, open, without the list being read again.
     EXPECT_EQ(w.tree()->currentItem(), w.tree()->topLevelItem(0));
     EXPECT_TRUE(w.tree()->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(CatalogueWindow, ALongCatalogueShowsItsFirstScreenAtOnceAndTheRestWhileTheWindowTurns)
+{
+    {
+        Transaction t(db());
+        for (int i = 0; i < 1000; ++i)
+            goods(qPrintable(QStringLiteral("1%1").arg(i, 4, 10, QLatin1Char('0'))), "商品", "SP", 3, 2, "");
+        t.commit();
+    }
+    Tfrmspzl w;
+    w.show();
+    const DBGridEh &grid = *w.grid();
+    // The first rows are there before the window's loop has turned; the others are still coming.
+    EXPECT_TRUE(grid.isReading());
+    EXPECT_GT(grid.dataSet().rowCount(), 0);
+    EXPECT_LT(grid.dataSet().rowCount(), 1003);
+    int turns = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++turns; });
+    clock.start(0);
+    for (int waited = 0; grid.isReading() && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_FALSE(grid.isReading());
+    EXPECT_GT(turns, 0);
+    // The same list and footers as a list read whole.
+    EXPECT_EQ(grid.dataSet().rowCount(), 1003);
+    EXPECT_EQ(shown(w).mid(0, 4), (QStringList{"0001", "0002", "0003", "10000"}));
+    EXPECT_EQ(shown(w).last(), QStringLiteral("10999"));
+    EXPECT_EQ(w.grid()->footerText(1), QStringLiteral("1003"));
+    EXPECT_EQ(w.grid()->footerText(5), QStringLiteral("4205"));
 }
 
 TEST_F(CatalogueWindow, TheTreeFiltersTheList)

@@ -107,6 +107,31 @@ TEST_F(ReminderWindows, ListTodayAndAll)
     Q_UNUSED(gone);
 }
 
+TEST_F(ReminderWindows, ADayOfManyRemindersShowsItsFirstRowsAtOnceAndTheRestWhileTheWindowTurns)
+{
+    QList<qint64> due;
+    {
+        Transaction t(db());
+        for (int i = 0; i < 600; ++i)
+            due.prepend(add("A001", 3, "15", "15号"));
+        add("A002", 3, "16", "16号");
+        t.commit();
+    }
+    Tfrmsjtx w;
+    w.show();
+    w.grid()->waitForReading();
+    press(w, "TBtnToday");
+    const DBGridEh &grid = *w.grid();
+    EXPECT_TRUE(grid.isReading());
+    EXPECT_LT(grid.dataSet().rowCount(), 600);
+    for (int waited = 0; grid.isReading() && waited < 5000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_FALSE(grid.isReading());
+    EXPECT_EQ(grid.dataSet().rowCount(), 600);
+    EXPECT_EQ(ids(w), due);
+    EXPECT_EQ(grid.footerText(1), QStringLiteral("600"));
+}
+
 TEST_F(ReminderWindows, AddAWeeklyReminderForAMemberFoundByCard)
 {
     Tfrmsjtx w;

@@ -166,6 +166,39 @@ TEST_F(GridExport, TwoThousandFiveHundredRowsMoveTheBarThreeTimes)
     EXPECT_EQ(book.sheets[0].text(2500, 0), QStringLiteral("G02495"));
 }
 
+TEST_F(GridExport, TheWindowKeepsTurningWhileTheRowsAreWrittenBesideIt)
+{
+    addGoods(5996);
+    openGoods();
+    owner->show();
+    FileDialogs::Script files;
+    files.answer(file());
+    // A clock of the window's thread: it ticks whenever the loop turns.
+    int ticks = 0;
+    int ticksBetweenSteps = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(exporter, &TDBGridToExcel::work, exporter, [&](int done) {
+        if (done > 1000 && done < 6000)
+            ticksBetweenSteps += ticks > 0 ? 1 : 0;
+        ticks = 0;
+    });
+    clock.start(0);
+
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 6000);
+    clock.stop();
+    // The loop turned between the bar's steps: rows are handed over a piece at a time.
+    EXPECT_EQ(ticksBetweenSteps, 4);
+    EXPECT_EQ(exporter->progressSteps(), 6);
+    EXPECT_EQ(exporter->progressBar()->value(), 6000);
+    const XlsxBook book = readXlsx(file());
+    ASSERT_EQ(book.sheets.size(), 1);
+    EXPECT_EQ(book.sheets[0].lastRow, 6000);
+    for (int row : {1, 257, 2049, 5000, 6000})
+        EXPECT_EQ(book.sheets[0].text(row, 0), grid->value(row - 1, QStringLiteral("bh")).toString()) << row;
+    EXPECT_EQ(book.sheets[0].text(6000, 0), QStringLiteral("G05995"));
+}
+
 TEST_F(GridExport, RowsPastTheSheetLimitStartASheetWithItsOwnHeader)
 {
     EXPECT_EQ(exporter->maxSheetRow(), 65536);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -132,4 +133,53 @@ TEST_F(RunBesideWindowTest, WritesOnAConnectionOfItsOwnUnlessTheProgramsHoldsATr
                                  }),
                  std::exception);
     EXPECT_EQ(value(QStringLiteral("select count(*) from rzinfo where rzsx='lost'")).toInt(), 0);
+}
+
+TEST_F(RunBesideWindowTest, WithABarTheWindowsOwnBarShowsThePercentWhileTheWindowTurns)
+{
+    QDialog window;
+    auto *bar = new QProgressBar(&window);
+    auto *button = new QPushButton(&window);
+    bar->setRange(0, 100);
+    bar->hide();
+    window.show();
+    int ticks = 0;
+    int lastPercent = -1;
+    bool disabledMeanwhile = false;
+    QTimer clock;
+    clock.setInterval(10);
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++ticks;
+        lastPercent = bar->isVisible() ? bar->value() : lastPercent;
+        disabledMeanwhile = disabledMeanwhile || !button->isEnabled();
+    });
+    clock.start();
+    Qt::HANDLE where = nullptr;
+    qint64 read = -1;
+    RunBesideWindowWithBar(bar, {button}, [&](const QSqlDatabase &side, const BesideProgress &progress) {
+        where = QThread::currentThreadId();
+        read = scalar(side, QStringLiteral("select count(*) from rzinfo")).toLongLong();
+        for (int percent = 0; percent <= 75; percent += 25) {
+            progress(percent);
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    EXPECT_NE(where, QThread::currentThreadId());
+    EXPECT_EQ(read, value(QStringLiteral("select count(*) from rzinfo")).toLongLong());
+    // The window kept turning, its bar followed the work, and no other panel showed.
+    EXPECT_GT(ticks, 10);
+    EXPECT_GE(lastPercent, 50);
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_EQ(besideBar(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // What the work throws reaches the caller, the controls enabled again and the bar hidden.
+    EXPECT_THROW(
+        RunBesideWindowWithBar(
+            bar, {button}, [](const QSqlDatabase &, const BesideProgress &) { throw std::runtime_error("failed"); }),
+        std::runtime_error);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(bar->isVisible());
 }
