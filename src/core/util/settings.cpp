@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -115,12 +116,12 @@ QVariant integerValue(const QVariant &v)
 
 const QString kNoRow = QStringLiteral("系统参数表中没有记录。");
 
-QVariant textValue(const QVariant &v)
+QVariant textValue(const QVariant &v, const QString &column)
 {
     // A null QString would be bound as NULL; the row keeps "" for an empty text.
     if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
         return QStringLiteral("");
-    return v;
+    return CutToColumn(v.toString(), column);
 }
 } // namespace
 
@@ -181,7 +182,7 @@ void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const 
         if (sets.contains(canonical + QStringLiteral("=?")))
             throw DbError(QStringLiteral("系统参数字段重复：%1").arg(name));
         sets << canonical + QStringLiteral("=?");
-        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second));
+        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second, canonical));
     }
     if (sets.isEmpty())
         return;
