@@ -209,10 +209,19 @@ void pickedLinesOnce(const CheckInput &in, Findings &f)
 // the recharge rows; total consumption and visits equal the bills.
 void memberLedgers(const CheckInput &in, Findings &f)
 {
+    // Sales and member returns have a due (ysje); count-card uses have none and
+    // hold the uses taken in xfje, each use a visit.
     const auto cardPaid =
         byRoot(sums(in.db, QStringLiteral("select hykh, sum(coalesce(czk, 0)) from xfxx group by hykh")));
-    const auto spent = byRoot(sums(in.db, QStringLiteral("select hykh, sum(xfje) from xfxx group by hykh")));
-    const auto bills = byRoot(sums(in.db, QStringLiteral("select hykh, count(*) from xfxx group by hykh")));
+    const auto spent =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is not null group by hykh")));
+    const auto towardReward = byRoot(sums(
+        in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is not null and xfje>0 group by hykh")));
+    const auto usesTaken =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is null group by hykh")));
+    const auto bills = byRoot(sums(in.db, QStringLiteral("select hykh, count(*) + coalesce(sum(case when ysje is "
+                                                         "null then xfje/10000-1 else 0 end), 0) "
+                                                         "from xfxx group by hykh")));
     // A spend-to-cash offer turns each threshold of spending into its reward;
     // the spending not yet turned stays counted in ljxftoxj.
     QHash<QString, qint64> byCounter; // card -> what bills took from the stored value and rewards gave it
@@ -234,18 +243,22 @@ void memberLedgers(const CheckInput &in, Findings &f)
                      .arg(bills.value(root)));
         qint64 reward = 0;
         const bool storedValue = r.at(5).toString() == QStringLiteral("储值卡");
+        // Sales count toward a reward; a return does not, and a deleted sale takes
+        // its part back while a reward already given stays.
+        const qint64 sold = towardReward.value(root);
         if (storedValue && spendToCash.contains(r.at(4).toString())) {
             const auto [threshold, each] = spendToCash.value(r.at(4).toString());
-            const qint64 turned = spent.value(root) - toCash;
-            f.expect(turned >= 0 && toCash >= 0 && toCash < threshold && turned % threshold == 0,
-                     QStringLiteral("member %1 spent %2 and keeps %3 toward a reward of every %4")
-                         .arg(card, money(spent.value(root)), money(toCash), money(threshold)));
+            const qint64 turned = sold - toCash;
+            f.expect(turned >= 0 && toCash < threshold && threshold > 0 && turned % threshold == 0,
+                     QStringLiteral("member %1 sold %2 and keeps %3 toward a reward of every %4")
+                         .arg(card, money(sold), money(toCash), money(threshold)));
             reward = threshold > 0 ? turned / threshold * each : 0;
         } else {
-            f.expect(toCash == spent.value(root), QStringLiteral("member %1 counts %2 toward rewards, its bills %3")
-                                                      .arg(card, money(toCash), money(spent.value(root))));
+            f.expect(toCash == sold, QStringLiteral("member %1 counts %2 toward rewards, its sales %3")
+                                         .arg(card, money(toCash), money(sold)));
         }
-        byCounter.insert(card, reward - cardPaid.value(root));
+        const qint64 uses = r.at(5).toString() == QStringLiteral("计次卡") ? usesTaken.value(root) : 0;
+        byCounter.insert(card, reward - cardPaid.value(root) - uses);
     }
     const auto points = byRoot(sums(in.db, QStringLiteral("select hykh, sum(jf) from hyjfinfo group by hykh")));
     const auto value = byRoot(sums(in.db, QStringLiteral("select hykh, sum(sjczje) from chongzhi group by hykh")));
@@ -406,8 +419,9 @@ void documents(const CheckInput &in, Findings &f)
     }
 }
 
-// Each bill once, with lines, paid in full by cash and card, its points the
-// lines' points; no line without its bill.
+// Each bill once: a sale or a member return with lines, paid (or paid back)
+// in full by cash and card, its points the lines' points; a count-card use of
+// whole uses without lines or payment; no line without its bill.
 void bills(const CheckInput &in, Findings &f)
 {
     const auto lineCounts = sums(in.db, QStringLiteral("select xfid, count(*) from xfsp group by xfid"));
@@ -415,18 +429,28 @@ void bills(const CheckInput &in, Findings &f)
     const auto lineTotals = sums(in.db, QStringLiteral("select xfid, sum(hjje) from xfsp group by xfid"));
     QSet<QString> numbers;
     for (const QVariantList &r : rows(in.db, QStringLiteral("select xfid, xfje, coalesce(xj, 0), coalesce(czk, 0), "
-                                                            "sdjf, ysje from xfxx"))) {
+                                                            "sdjf, ysje, xj, czk from xfxx"))) {
         const QString n = r.at(0).toString();
         f.expect(!numbers.contains(n), QStringLiteral("bill %1 twice").arg(n));
         numbers.insert(n);
+        if (r.at(5).isNull()) {
+            // A count-card use: whole uses, no lines, nothing paid.
+            f.expect(lineCounts.value(n) == 0 && r.at(6).isNull() && r.at(7).isNull() && r.at(1).toLongLong() > 0 &&
+                         r.at(1).toLongLong() % 10000 == 0,
+                     QStringLiteral("count-card bill %1 of %2 uses has %3 lines")
+                         .arg(n, money(r.at(1).toLongLong()))
+                         .arg(lineCounts.value(n)));
+            continue;
+        }
         const qint64 xfje = r.at(1).toLongLong(), xj = r.at(2).toLongLong(), czk = r.at(3).toLongLong();
         f.expect(lineCounts.value(n) > 0 && r.at(4).toLongLong() == linePoints.value(n),
                  QStringLiteral("bill %1 has %2 lines, points %3, its lines' points %4")
                      .arg(n)
                      .arg(lineCounts.value(n))
                      .arg(money(r.at(4).toLongLong()), money(linePoints.value(n))));
+        // A sale is paid, a return paid back: cash and card go the same way as the amount.
         f.expect(
-            xj + czk == xfje && czk >= 0 && xj >= 0,
+            xj + czk == xfje && (xfje >= 0 ? czk >= 0 && xj >= 0 : czk <= 0 && xj <= 0),
             QStringLiteral("bill %1 of %2 paid %3 cash and %4 by card").arg(n, money(xfje), money(xj), money(czk)));
         // The checkout's due is the lines' total to the cent; the form's own save keeps it exact.
         const qint64 due = r.at(5).toLongLong(), lines = lineTotals.value(n);

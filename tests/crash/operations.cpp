@@ -1,7 +1,10 @@
 #include "registry.h"
 
 #include "app/backup.h"
+#include "counter/billedit.h"
 #include "counter/consumption.h"
+#include "counter/countcarduse.h"
+#include "counter/memberreturn.h"
 #include "counter/saleline.h"
 #include "goods/goodsrecord.h"
 #include "goods/purchasemanage.h"
@@ -357,6 +360,130 @@ Outcome saveSale(OpContext &c, bool checkout)
     return Outcome::Committed;
 }
 
+// Member returns are entered at a second till, so that a return being entered
+// and a sale being entered never share a pending key.
+QString returnTill(const OpContext &c)
+{
+    return c.computer + QStringLiteral("R");
+}
+
+// Goods a member brings back, entered one by one at the member's discount.
+Outcome pickReturnLines(OpContext &c)
+{
+    OpContext till = c;
+    till.computer = returnTill(c);
+    if (!pendingBill(till).isEmpty())
+        return Outcome::Skipped;
+    const QStringList goods = column(c.db, QStringLiteral("select spid from sprkinfo order by id"));
+    if (goods.isEmpty())
+        return Outcome::Skipped;
+    const QString key = PendingKey(NextDocumentNumber(c.db, series::Bill, Clock::today()), till.computer);
+    const QString standard = c.pickOne({counter::NoPointsDeductedWord, QStringLiteral("1"), QStringLiteral("10")});
+    c.announce({});
+    for (int n = 0, lines = c.between(1, 3); n < lines; ++n) {
+        const counter::AddLineResult r =
+            counter::AddPickedReturnLine(c.db, key, c.pickOne(goods), Currency::fromInt(1), standard);
+        if (r.added())
+            runQuery(c.db, QStringLiteral("update tempxfsp set mxbz=? where id=?"), {tag(c, n), r.id});
+    }
+    return Outcome::Committed;
+}
+
+// The return being entered saved for a member, the refund in cash or onto the stored-value card.
+Outcome saveMemberReturn(OpContext &c)
+{
+    OpContext till = c;
+    till.computer = returnTill(c);
+    const QString key = pendingBill(till);
+    if (key.isEmpty())
+        return Outcome::Skipped;
+    const QString card = c.pickOne(memberCards(c.db, QStringLiteral("hyklx<>'计次卡' and hyzt='可用'")));
+    if (card.isEmpty())
+        return Outcome::Skipped;
+    const auto m = members::LoadCardMember(c.db, card);
+    counter::MemberReturn r;
+    r.xfid = key.left(key.size() - till.computer.size());
+    r.hykh = card;
+    r.hyxm = m->hyxm;
+    r.way = m->hyklx == StoredValue && c.chance(50) ? counter::RefundWay::Card : counter::RefundWay::Cash;
+    r.standard = c.pickOne({counter::NoPointsDeductedWord, QStringLiteral("1"), QStringLiteral("10")});
+    r.remark = QStringLiteral("退货");
+    Intent intent;
+    QSqlQuery q =
+        runQuery(c.db, QStringLiteral("select mxbz, sdjf, hjje from tempxfsp where xfid_bak=? order by id"), {key});
+    Currency points, due;
+    int lines = 0;
+    while (q.next()) {
+        if (q.value(0).toString().startsWith(QLatin1Char('T')))
+            intent.tags << q.value(0).toString();
+        points += Currency::fromDb(q.value(1));
+        due += Currency::fromDb(q.value(2));
+        ++lines;
+    }
+    r.refund = c.chance(60) ? due.toShortest() : moneyText(c, 0, 200);
+    intent.stamps = stamps({{"xfxx", 1}, {"xfsp", lines}, {"hyjfinfo", points > Currency() ? 1 : 0}}).stamps;
+    c.announce(intent);
+    counter::SaveMemberReturn(c.db, r, c.czy, till.computer, Clock::now());
+    return Outcome::Committed;
+}
+
+Outcome useCountCard(OpContext &c)
+{
+    const QString card =
+        c.pickOne(memberCards(c.db, QStringLiteral("hyklx='计次卡' and hyzt='可用' and knye_cs>=10000")));
+    if (card.isEmpty())
+        return Outcome::Skipped;
+    const auto m = members::LoadCardMember(c.db, card);
+    counter::CountCardUse use;
+    use.xfid = NextDocumentNumber(c.db, series::Bill, Clock::today());
+    use.hykh = card;
+    use.hyxm = m->hyxm;
+    const qint64 left = m->knye_cs.raw() / 10000;
+    const qint64 n = c.between(1, int(qMin<qint64>(left, 3)));
+    use.uses = QString::number(n);
+    use.pointsPerUse = c.pickOne({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("5")});
+    use.remark = QStringLiteral("计次");
+    c.announce(stamps({{"xfxx", 1}, {"hyjfinfo", n * use.pointsPerUse.toLongLong() > 0 ? 1 : 0}}));
+    counter::SaveCountCardUse(c.db, use, c.czy, Clock::now());
+    return Outcome::Committed;
+}
+
+// A saved sale or return of a member who still holds the card it was booked on.
+QString savedBill(OpContext &c)
+{
+    return c.pickOne(column(c.db, QStringLiteral("select xfid from xfxx where ysje is not null and hykh in "
+                                                 "(select hykh from hyxx) order by id")));
+}
+
+Outcome repointBill(OpContext &c)
+{
+    const QString xfid = savedBill(c);
+    if (xfid.isEmpty())
+        return Outcome::Skipped;
+    counter::BillRepoint edit;
+    edit.xfid = xfid;
+    edit.standard = c.pickOne(SaleStandards);
+    edit.cashier = c.czy;
+    edit.remark = QStringLiteral("改积分");
+    Currency after;
+    for (const counter::SavedBillLine &l : counter::LoadSavedBillLines(c.db, xfid))
+        after += counter::LinePoints(l.hjje, edit.standard);
+    const Currency before = counter::LoadSavedBill(c.db, xfid)->sdjf;
+    c.announce(stamps({{"hyjfinfo", after == before ? 0 : 1}}));
+    counter::RepointBill(c.db, edit, c.czy);
+    return Outcome::Committed;
+}
+
+Outcome deleteBill(OpContext &c)
+{
+    const QString xfid = savedBill(c);
+    if (xfid.isEmpty() || !c.chance(50))
+        return Outcome::Skipped;
+    c.announce(stamps({{"hyjfinfo", 1}}));
+    counter::DeleteBill(c.db, xfid, c.czy);
+    return Outcome::Committed;
+}
+
 // ---- income and expense ---------------------------------------------------------
 
 const QStringList IncomeItems = {QStringLiteral("杂项收入"), QStringLiteral("房租")};
@@ -535,7 +662,7 @@ Outcome saveReturn(OpContext &c)
 Outcome discardReturn(OpContext &c)
 {
     const QString number = pendingDocument(c, ReturnLines);
-    if (number.isEmpty() || !c.chance(30))
+    if (number.isEmpty() || !c.chance(50))
         return Outcome::Skipped;
     c.announce({});
     goods::DiscardPendingReturnLines(c.db, number, c.computer);
@@ -631,7 +758,7 @@ const std::vector<Operation> &operations()
         {"receipt.delete", 1, [](OpContext &c) { return deleteDocument(c, StoredDocument::Receipt); }},
         {"return.copy", 2, copyReturnLines},
         {"return.save", 3, saveReturn},
-        {"return.discard", 1, discardReturn},
+        {"return.discard", 2, discardReturn},
         {"return.delete", 1, [](OpContext &c) { return deleteDocument(c, StoredDocument::Return); }},
         {"supplier.pay", 2, [](OpContext &c) { return settle(c, StoredDocument::Receipt); }},
         {"supplier.refund", 2, [](OpContext &c) { return settle(c, StoredDocument::Return); }},
@@ -640,6 +767,11 @@ const std::vector<Operation> &operations()
         {"sale.direct", 3, [](OpContext &c) { return saveSale(c, false); }},
         {"sale.checkout", 2, [](OpContext &c) { return saveSale(c, true); }},
         {"incomeexpense.book", 2, bookIncomeExpense},
+        {"memberreturn.pick", 2, pickReturnLines},
+        {"memberreturn.save", 2, saveMemberReturn},
+        {"countcard.use", 3, useCountCard},
+        {"bill.repoint", 2, repointBill},
+        {"bill.delete", 2, deleteBill},
     };
     return list;
 }
