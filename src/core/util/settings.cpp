@@ -116,12 +116,18 @@ QVariant integerValue(const QVariant &v)
 
 const QString kNoRow = QStringLiteral("系统参数表中没有记录。");
 
-QVariant textValue(const QVariant &v, const QString &column)
+QVariant textValue(const QSqlDatabase &db, const QVariant &v, const QString &column)
 {
     // A null QString would be bound as NULL; the row keeps "" for an empty text.
     if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
         return QStringLiteral("");
-    return CutToColumn(v.toString(), column);
+    const QString text = v.toString();
+    const QString cut = CutToColumn(text, column);
+    // A text stored before the limit, written back unchanged, stays whole as its box shows it.
+    if (cut.size() != text.size() &&
+        scalar(db, QStringLiteral("select %1 from baseset limit 1").arg(column)).toString() == text)
+        return text;
+    return cut;
 }
 } // namespace
 
@@ -182,7 +188,7 @@ void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const 
         if (sets.contains(canonical + QStringLiteral("=?")))
             throw DbError(QStringLiteral("系统参数字段重复：%1").arg(name));
         sets << canonical + QStringLiteral("=?");
-        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second, canonical));
+        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(db, f.second, canonical));
     }
     if (sets.isEmpty())
         return;

@@ -285,6 +285,15 @@ TEST_F(ColumnLimitsOfSaves, EverySettingsSaveKeepsItsTextsCut)
          },
          "select gs_name, printend1, BackPath from baseset",
          {shortKept, longKept, longKept}},
+        // A name stored longer before the limit, saved back unchanged by its window, stays whole.
+        {"settings stored before the limit",
+         [&] {
+             const QString old(80, b);
+             runQuery(db(), QStringLiteral("update baseset set gs_name=?, gs_fr=?"), {old, old});
+             WriteBaseSet(db(), {{"gs_name", old}, {"gs_fr", old + QStringLiteral("!")}});
+         },
+         "select gs_name, gs_fr from baseset",
+         {QString(80, b), QString(50, b)}},
         {"gift",
          [&] {
              points::GiftInput g{shortText, shortText, shortText, shortText, QStringLiteral("5"), QStringLiteral("10"),
