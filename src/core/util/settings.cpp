@@ -2,7 +2,6 @@
 
 #include "util/errors.h"
 #include "util/sql.h"
-#include "util/textlimits.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -116,18 +115,12 @@ QVariant integerValue(const QVariant &v)
 
 const QString kNoRow = QStringLiteral("系统参数表中没有记录。");
 
-QVariant textValue(const QSqlDatabase &db, const QVariant &v, const QString &column)
+QVariant textValue(const QVariant &v)
 {
     // A null QString would be bound as NULL; the row keeps "" for an empty text.
     if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
         return QStringLiteral("");
-    const QString text = v.toString();
-    const QString cut = CutToColumn(text, column);
-    // A text stored before the limit, written back unchanged, stays whole as its box shows it.
-    if (cut.size() != text.size() &&
-        scalar(db, QStringLiteral("select %1 from baseset limit 1").arg(column)).toString() == text)
-        return text;
-    return cut;
+    return v;
 }
 } // namespace
 
@@ -188,7 +181,7 @@ void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const 
         if (sets.contains(canonical + QStringLiteral("=?")))
             throw DbError(QStringLiteral("系统参数字段重复：%1").arg(name));
         sets << canonical + QStringLiteral("=?");
-        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(db, f.second, canonical));
+        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second));
     }
     if (sets.isEmpty())
         return;

@@ -51,10 +51,8 @@ BaseSet ReadBaseSet(const QSqlDatabase &db);
 // Column names are matched without regard to case ("backpath" is BackPath);
 // a name that is not a settings column, or one named twice, throws DbError and
 // nothing is written. Values are bound: a bool is stored as 0/1, a null text as
-// "", a text is kept within its column (one stored longer before and written
-// back unchanged stays whole), and an integer or switch column refuses a value
-// that is not a whole number with UserError (the text to show) before anything
-// is written.
+// "", and an integer or switch column refuses a value that is not a whole
+// number with UserError (the text to show) before anything is written.
 void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const char *, QVariant>> fields);
 
 } // namespace zv

@@ -18,7 +18,6 @@
 #include "util/clock.h"
 #include "util/fieldlabels.h"
 #include "util/listtable.h"
-#include "util/settings.h"
 #include "util/sql.h"
 #include "util/textlimits.h"
 
@@ -187,9 +186,9 @@ TEST_F(ColumnLimitsOfSaves, ANewCardNumberBeyondTheLimitIsStoredAndToldCut)
                     .contains(QStringLiteral("〖") + stored + QStringLiteral("〗")));
 }
 
-// Names and texts of the settings windows: each save writes its row with the
+// Names and texts of the maintenance windows: each save writes its row with the
 // text kept within the column, a character never halved, and never fails.
-TEST_F(ColumnLimitsOfSaves, EverySettingsSaveKeepsItsTextsCut)
+TEST_F(ColumnLimitsOfSaves, EveryMaintenanceSaveKeepsItsTextsCut)
 {
     const QString smile = QStringLiteral("\U0001F600");
     // The 50th and the 255th unit would be the first half of a smile.
@@ -279,21 +278,6 @@ TEST_F(ColumnLimitsOfSaves, EverySettingsSaveKeepsItsTextsCut)
          "select (select group_concat(dwmc) from jldw where dwmc like '甲%'), "
          "(select group_concat(ggmc) from ggdw where ggmc like '甲%')",
          {shortKept, shortKept}},
-        {"settings",
-         [&] {
-             WriteBaseSet(db(), {{"gs_name", shortText}, {"printend1", longText}, {"BackPath", longText}});
-         },
-         "select gs_name, printend1, BackPath from baseset",
-         {shortKept, longKept, longKept}},
-        // A name stored longer before the limit, saved back unchanged by its window, stays whole.
-        {"settings stored before the limit",
-         [&] {
-             const QString old(80, b);
-             runQuery(db(), QStringLiteral("update baseset set gs_name=?, gs_fr=?"), {old, old});
-             WriteBaseSet(db(), {{"gs_name", old}, {"gs_fr", old + QStringLiteral("!")}});
-         },
-         "select gs_name, gs_fr from baseset",
-         {QString(80, b), QString(50, b)}},
         {"gift",
          [&] {
              points::GiftInput g{shortText, shortText, shortText, shortText, QStringLiteral("5"), QStringLiteral("10"),
