@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -477,22 +478,31 @@ void report(const char *what, const Totals &t, double seconds)
 
 bool randomRun(qint64 kills, quint32 seedValue, bool keep)
 {
-    QTemporaryDir dir;
-    dir.setAutoRemove(!keep);
-    const QString folder = dir.path();
-    if (keep)
-        say(QStringLiteral("files in ") + folder);
     QRandomGenerator rng(seedValue);
     QElapsedTimer timer;
     timer.start();
-    seed(folder, rng,
-         {QStringLiteral("goods.save"), QStringLiteral("goods.save"), QStringLiteral("goods.save"),
-          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
-          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
-          QStringLiteral("member.add"), QStringLiteral("member.add")});
+    // The checks read every row after every kill: a long run starts a new shop
+    // now and then, so that each kill costs about the same.
+    constexpr qint64 KillsPerShop = 500;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder;
+    const auto newShop = [&] {
+        dir = std::make_unique<QTemporaryDir>();
+        dir->setAutoRemove(!keep);
+        folder = dir->path();
+        if (keep)
+            say(QStringLiteral("files in ") + folder);
+        seed(folder, rng,
+             {QStringLiteral("goods.save"), QStringLiteral("goods.save"), QStringLiteral("goods.save"),
+              QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
+              QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
+              QStringLiteral("member.add"), QStringLiteral("member.add")});
+    };
     Totals totals;
     QMap<QString, int> insideOperation; // kills that interrupted an announced operation, by its name
     for (qint64 k = 0; k < kills; ++k) {
+        if (k % KillsPerShop == 0)
+            newShop();
         const qint64 firstId = readJournal(journalPath(folder)).lastId + 1;
         Child c = spawn({QStringLiteral("child"), folder, QString::number(rng.generate()), QString::number(firstId)});
         QByteArray seen;
