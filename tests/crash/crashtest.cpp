@@ -7,7 +7,7 @@
 //
 // --kills: kills of the random run (else ZV_CRASH_KILLS, else 300; 0 skips it);
 // --copies: kills inside the commit of each kind of line copy (receipt,
-// return, gift; else ZV_CRASH_COPIES, else none); --self-check: the checks
+// return, gift, and the counter's sale; else ZV_CRASH_COPIES, else none); --self-check: the checks
 // are first run against faults written by hand. The exit status is 0 only
 // when no check found a violation.
 
@@ -15,6 +15,8 @@
 #include "registry.h"
 
 #include "app/backup.h"
+#include "counter/consumption.h"
+#include "counter/saleline.h"
 #include "goods/scratchpick.h"
 #include "members/memberrecord.h"
 #include "points/redemption.h"
@@ -25,10 +27,10 @@
 #include "util/texts.h"
 #include "util/zvdata.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QHash>
 #include <QMap>
 #include <QSqlDriver>
@@ -36,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -173,6 +176,34 @@ int copiesChildMain(const QStringList &args)
             Clock::setFixed(momentOf(id));
             Intent intent;
             goods::ClearPickedLines(db);
+            if (kind == QLatin1String("sale")) {
+                // As the counter's form opens: the lines this workstation left are gone.
+                counter::ClearWorkstationLines(db, Computer);
+                const QString xfid = NextDocumentNumber(db, series::Bill, Clock::today());
+                const QString key = PendingKey(xfid, Computer);
+                for (int n = 0, lines = 1 + int(rng.bounded(3)); n < lines; ++n) {
+                    const counter::AddLineResult r = counter::AddPickedLine(
+                        db, key, QStringLiteral("G1"), 1, Currency::fromInt(1), counter::NoPointsWord);
+                    if (!r.added())
+                        throw std::runtime_error("sale line not added");
+                    const QString tag = QStringLiteral("T%1_%2").arg(id).arg(n);
+                    runQuery(db, QStringLiteral("update tempxfsp set mxbz=? where id=?"), {tag, r.id});
+                    intent.tags << tag;
+                }
+                counter::ConsumptionSale sale;
+                sale.xfid = xfid;
+                sale.hykh = QStringLiteral("K1");
+                sale.standard = counter::NoPointsWord;
+                sale.paid = counter::ReadSaleFigures(db, key, sale.hykh).due.toShortest();
+                sale.discount = Currency::fromInt(1);
+                journal.announce(id, kind + QStringLiteral(".save"), intent);
+                sqlite3_commit_hook(handle, commitStarts, nullptr);
+                counter::SaveConsumption(db, sale, texts::Administrator, Computer);
+                tell(qPrintable(QStringLiteral("D %1\n").arg(commitTimer.nsecsElapsed() / 1000)));
+                sqlite3_commit_hook(handle, nullptr, nullptr);
+                journal.committed(id);
+                continue;
+            }
             const int lines = 1 + int(rng.bounded(3));
             QString batch;
             for (int n = 0; n < lines; ++n) {
@@ -250,19 +281,16 @@ struct Child {
     }
 };
 
+// The child is a forked copy of this process that runs the operations
+// itself: no file is open at the moment of the fork, and starting the program
+// anew for every kill would take longer than what the kill interrupts.
 Child spawn(const QStringList &args)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         qFatal("pipe failed");
-    std::vector<QByteArray> bytes;
-    bytes.push_back(QFile::encodeName(QCoreApplication::applicationFilePath()));
-    for (const QString &a : args)
-        bytes.push_back(a.toUtf8());
-    std::vector<char *> argv;
-    for (QByteArray &b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -273,8 +301,8 @@ Child spawn(const QStringList &args)
         ::dup2(fds[1], STDOUT_FILENO);
         ::close(fds[0]);
         ::close(fds[1]);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
+        const QStringList argv = QStringList{QCoreApplication::applicationFilePath()} + args;
+        ::_exit(args.value(0) == QLatin1String("copies") ? copiesChildMain(argv) : childMain(argv));
     }
     ::close(fds[1]);
     return {pid, fds[0]};
@@ -450,22 +478,31 @@ void report(const char *what, const Totals &t, double seconds)
 
 bool randomRun(qint64 kills, quint32 seedValue, bool keep)
 {
-    QTemporaryDir dir;
-    dir.setAutoRemove(!keep);
-    const QString folder = dir.path();
-    if (keep)
-        say(QStringLiteral("files in ") + folder);
     QRandomGenerator rng(seedValue);
     QElapsedTimer timer;
     timer.start();
-    seed(folder, rng,
-         {QStringLiteral("goods.save"), QStringLiteral("goods.save"), QStringLiteral("goods.save"),
-          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
-          QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
-          QStringLiteral("member.add"), QStringLiteral("member.add")});
+    // The checks read every row after every kill: a long run starts a new shop
+    // now and then, so that each kill costs about the same.
+    constexpr qint64 KillsPerShop = 500;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString folder;
+    const auto newShop = [&] {
+        dir = std::make_unique<QTemporaryDir>();
+        dir->setAutoRemove(!keep);
+        folder = dir->path();
+        if (keep)
+            say(QStringLiteral("files in ") + folder);
+        seed(folder, rng,
+             {QStringLiteral("goods.save"), QStringLiteral("goods.save"), QStringLiteral("goods.save"),
+              QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
+              QStringLiteral("member.add"), QStringLiteral("member.add"), QStringLiteral("member.add"),
+              QStringLiteral("member.add"), QStringLiteral("member.add")});
+    };
     Totals totals;
     QMap<QString, int> insideOperation; // kills that interrupted an announced operation, by its name
     for (qint64 k = 0; k < kills; ++k) {
+        if (k % KillsPerShop == 0)
+            newShop();
         const qint64 firstId = readJournal(journalPath(folder)).lastId + 1;
         Child c = spawn({QStringLiteral("child"), folder, QString::number(rng.generate()), QString::number(firstId)});
         QByteArray seen;
@@ -523,6 +560,10 @@ bool copyKills(const QString &kind, qint64 kills, quint32 seedValue, bool keep)
         TDM dm(folder);
         runQuery(dm.ADOC1(), QStringLiteral("update kcxx set bh='G1' where ID=(select min(ID) from kcxx)"));
         runQuery(dm.ADOC1(), QStringLiteral("update hyxx set hykh='K1' where hykh like 'K%'"));
+        // The sales sell G1 to K1 from plenty of stock, paid in cash.
+        runQuery(dm.ADOC1(), QStringLiteral("update hyxx set hyklx='折扣卡', hyzt='可用' where hykh='K1'"));
+        runQuery(dm.ADOC1(), QStringLiteral("insert into sprkinfo (spid, rksl, xfsl) values ('G1', 1000000, 0)"));
+        runQuery(dm.ADOC1(), QStringLiteral("update kcxx set kcsl=1000000 where bh='G1'"));
     }
     Totals totals;
     qint64 inside = 0;
@@ -635,6 +676,23 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
         {"picked lines", "insert into jifen (hykh, sptm) select hykh, sptm from jifen where sptm like 'T%' limit 1"},
         {"picked lines", "update rkinfo set rkrq='' where id=(select max(id) from rkinfo where rkrq<>'')"},
         {"picked lines", "insert into jifen (jfid, jfid_bak) select '', jfid_bak from jifen where jfid<>'' limit 1"},
+        {"member ledgers", "update hyxx set ljxf=ljxf+1 where id=(select max(id) from hyxx where ljxf>0)"},
+        {"member ledgers", "update hyxx set xfcs=xfcs+1 where id=(select max(id) from hyxx where xfcs>0)"},
+        {"member ledgers", "update xfxx set czk=czk+1 where id=(select max(id) from xfxx where czk>0)"},
+        {"member ledgers", "update xfxx set xfje=xfje+10000 where id=(select max(id) from xfxx where ysje is null)"},
+        {"member ledgers", "update hyxx set ljxftoxj=ljxftoxj+1 where id=(select max(id) from hyxx where ljxf>0)"},
+        {"stock", "update sprkinfo set xfsl=xfsl+1 where id=(select max(id) from sprkinfo where xfsl>0)"},
+        {"stock", "update xfsp set sl=sl-1 where id=(select max(id) from xfsp where sl<0)"},
+        {"bills", "update xfxx set czk=0 where id=(select max(id) from xfxx where ysje is null)"},
+        {"stock", "delete from xfsp where id=(select max(id) from xfsp)"},
+        {"bills", "update xfxx set xj=coalesce(xj, 0)+1 where id=(select max(id) from xfxx)"},
+        {"bills", "update xfsp set sdjf=sdjf+1 where id=(select max(id) from xfsp)"},
+        {"bills", "update xfsp set xfid='XF' where id=(select max(id) from xfsp)"},
+        {"picked lines", "insert into tempxfsp (spid, sl, mxbz, xfid_bak) select spid, sl, mxbz, 'X' from xfsp "
+                         "where mxbz like 'T%' limit 1"},
+        {"income and expense",
+         "update szjl set zcje=1 where id=(select max(id) from szjl where szlx='收入' and srje is not null)"},
+        {"income and expense", "update szjl set zcje=null where id=(select max(id) from szjl where szlx='支出')"},
         {"journal", "delete from rzinfo where id=(select max(id) from rzinfo)"},
         {"journal", "insert into rzinfo (rzsj) values ('2030-12-31 23:59:59')"},
         {"journal", "insert into szjl (szid) select rzsj from rzinfo where id=(select max(id) from rzinfo)"},
@@ -696,7 +754,7 @@ int main(int argc, char **argv)
             qputenv("XDG_RUNTIME_DIR", runtime);
         }
     }
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("child"))
         return childMain(args);
@@ -711,10 +769,11 @@ int main(int argc, char **argv)
     say(QStringLiteral("seed %1").arg(seedValue));
     bool ok = true;
     if (args.contains(QStringLiteral("--self-check")))
-        ok = selfCheck(seedValue, option(args, QStringLiteral("--operations"), "ZV_CRASH_OPERATIONS", 600)) && ok;
+        ok = selfCheck(seedValue, option(args, QStringLiteral("--operations"), "ZV_CRASH_OPERATIONS", 1000)) && ok;
     if (kills > 0)
         ok = randomRun(kills, seedValue, keep) && ok;
-    for (const QString &kind : {QStringLiteral("receipt"), QStringLiteral("return"), QStringLiteral("gift")})
+    for (const QString &kind :
+         {QStringLiteral("receipt"), QStringLiteral("return"), QStringLiteral("gift"), QStringLiteral("sale")})
         if (copies > 0)
             ok = copyKills(kind, copies, seedValue, keep) && ok;
     if (!runtime.isEmpty())

@@ -153,22 +153,28 @@ void journalAgainstRows(const CheckInput &in, Findings &f)
 void pickedLinesOnce(const CheckInput &in, Findings &f)
 {
     QHash<QString, QStringList> places;
-    const std::pair<const char *, const char *> tables[] = {
-        {"templssp", "picked"},
-        {"rkinfo", "receipt line"},
-        {"thinfo", "return line"},
-        {"jifen", "redemption line"},
+    // The sale's lines carry their mark in the line memo, the others in the barcode.
+    const struct {
+        const char *table, *column, *what;
+    } tables[] = {
+        {"templssp", "sptm", "picked"},
+        {"rkinfo", "sptm", "receipt line"},
+        {"thinfo", "sptm", "return line"},
+        {"jifen", "sptm", "redemption line"},
+        {"tempxfsp", "mxbz", "pending sale line"},
+        {"xfsp", "mxbz", "sale line"},
     };
-    for (const auto &[table, what] : tables)
-        for (const QVariantList &r :
-             rows(in.db, QStringLiteral("select sptm from %1 where sptm like 'T%'").arg(QLatin1String(table))))
-            places[r.at(0).toString()] << QString::fromLatin1(what);
+    for (const auto &t : tables)
+        for (const QVariantList &r : rows(in.db, QStringLiteral("select %1 from %2 where %1 like 'T%'")
+                                                     .arg(QLatin1String(t.column), QLatin1String(t.table))))
+            places[r.at(0).toString()] << QString::fromLatin1(t.what);
     // A document or batch is saved with all its lines: none of them may still wait.
     const char *const halfSaved[] = {
         "select distinct rkid from rkinfo where coalesce(rkrq, '')='' and rkid in (select rkid from rkd)",
         "select distinct thid from thinfo where coalesce(thrq, '')='' and thid in (select thid from thd)",
         "select distinct jfid_bak from jifen where coalesce(jfid, '')='' and jfid_bak in "
         "(select jfid_bak from jifen where coalesce(jfid, '')<>'')",
+        "select distinct xfid_bak from tempxfsp where xfid_bak in (select xfid_bak from xfsp)",
     };
     for (const char *sql : halfSaved) {
         const Rows found = rows(in.db, QString::fromLatin1(sql));
@@ -184,7 +190,8 @@ void pickedLinesOnce(const CheckInput &in, Findings &f)
         for (const QString &tag : e.intent.tags) {
             const QStringList where = places.value(tag);
             if (e.state == JournalEntry::Committed)
-                f.expect(!where.contains(QLatin1String("picked")),
+                f.expect(!where.contains(QLatin1String("picked")) &&
+                             !where.contains(QLatin1String("pending sale line")),
                          QStringLiteral("%1 #%2 committed but line %3 is still picked").arg(e.name).arg(e.id).arg(tag));
             else if (e.id == in.lastInFlight)
                 f.expect(where.size() == 1, QStringLiteral("interrupted %1 #%2: line %3 is in %4 places")
@@ -197,10 +204,62 @@ void pickedLinesOnce(const CheckInput &in, Findings &f)
 }
 
 // Points equal their history; stored value and uses equal the opening amount
-// plus recharges and transfers; total recharged and recharge count equal the
-// recharge rows.
+// plus recharges and transfers, less what the card paid for bills, plus the
+// rewards of a spend-to-cash offer; total recharged and recharge count equal
+// the recharge rows; total consumption and visits equal the bills.
 void memberLedgers(const CheckInput &in, Findings &f)
 {
+    // Sales and member returns have a due (ysje); count-card uses have none and
+    // hold the uses taken in xfje, each use a visit.
+    const auto cardPaid =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(coalesce(czk, 0)) from xfxx group by hykh")));
+    const auto spent =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is not null group by hykh")));
+    const auto towardReward = byRoot(sums(
+        in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is not null and xfje>0 group by hykh")));
+    const auto usesTaken =
+        byRoot(sums(in.db, QStringLiteral("select hykh, sum(xfje) from xfxx where ysje is null group by hykh")));
+    const auto bills = byRoot(sums(in.db, QStringLiteral("select hykh, count(*) + coalesce(sum(case when ysje is "
+                                                         "null then xfje/10000-1 else 0 end), 0) "
+                                                         "from xfxx group by hykh")));
+    // A spend-to-cash offer turns each threshold of spending into its reward;
+    // the spending not yet turned stays counted in ljxftoxj.
+    QHash<QString, qint64> byCounter; // card -> what bills took from the stored value and rewards gave it
+    QHash<QString, std::pair<qint64, qint64>> spendToCash; // offer -> (threshold, reward)
+    for (const QVariantList &r :
+         rows(in.db, QStringLiteral("select yhmc, ljxf, yhje_cs from czjcset where yhzl_type=1")))
+        spendToCash.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
+    for (const QVariantList &r :
+         rows(in.db, QStringLiteral("select hykh, ljxf, xfcs, ljxftoxj, czjcyhms, hyklx, knye_cs, "
+                                    "bz from hyxx where hykh like 'K%'"))) {
+        const QString card = r.at(0).toString();
+        const QString root = rootOf(card);
+        const qint64 ljxf = r.at(1).toLongLong(), xfcs = r.at(2).toLongLong(), toCash = r.at(3).toLongLong();
+        f.expect(ljxf == spent.value(root) && xfcs == bills.value(root),
+                 QStringLiteral("member %1 spent %2 in %3 visits, its bills %4 in %5")
+                     .arg(card, money(ljxf))
+                     .arg(xfcs)
+                     .arg(money(spent.value(root)))
+                     .arg(bills.value(root)));
+        qint64 reward = 0;
+        const bool storedValue = r.at(5).toString() == QStringLiteral("储值卡");
+        // Sales count toward a reward; a return does not, and a deleted sale takes
+        // its part back while a reward already given stays.
+        const qint64 sold = towardReward.value(root);
+        if (storedValue && spendToCash.contains(r.at(4).toString())) {
+            const auto [threshold, each] = spendToCash.value(r.at(4).toString());
+            const qint64 turned = sold - toCash;
+            f.expect(turned >= 0 && toCash < threshold && threshold > 0 && turned % threshold == 0,
+                     QStringLiteral("member %1 sold %2 and keeps %3 toward a reward of every %4")
+                         .arg(card, money(sold), money(toCash), money(threshold)));
+            reward = threshold > 0 ? turned / threshold * each : 0;
+        } else {
+            f.expect(toCash == sold, QStringLiteral("member %1 counts %2 toward rewards, its sales %3")
+                                         .arg(card, money(toCash), money(sold)));
+        }
+        const qint64 uses = r.at(5).toString() == QStringLiteral("计次卡") ? usesTaken.value(root) : 0;
+        byCounter.insert(card, reward - cardPaid.value(root) - uses);
+    }
     const auto points = byRoot(sums(in.db, QStringLiteral("select hykh, sum(jf) from hyjfinfo group by hykh")));
     const auto value = byRoot(sums(in.db, QStringLiteral("select hykh, sum(sjczje) from chongzhi group by hykh")));
     const auto paid =
@@ -215,10 +274,10 @@ void memberLedgers(const CheckInput &in, Findings &f)
                  QStringLiteral("member %1 has %2 points, its history %3")
                      .arg(card, money(r.at(1).toLongLong()), money(points.value(root))));
         const qint64 opening = r.at(5).toString().mid(2).toLongLong();
-        f.expect(
-            r.at(2).toLongLong() == opening + value.value(root),
-            QStringLiteral("member %1 (%2) holds %3, opening %4 and recharges %5")
-                .arg(card, r.at(6).toString(), money(r.at(2).toLongLong()), money(opening), money(value.value(root))));
+        f.expect(r.at(2).toLongLong() == opening + value.value(root) + byCounter.value(card),
+                 QStringLiteral("member %1 (%2) holds %3, opening %4, recharges %5 and the counter %6")
+                     .arg(card, r.at(6).toString(), money(r.at(2).toLongLong()), money(opening),
+                          money(value.value(root)), money(byCounter.value(card))));
         f.expect(r.at(3).toLongLong() == paid.value(root),
                  QStringLiteral("member %1 recharged %2, its recharge rows %3")
                      .arg(card, money(r.at(3).toLongLong()), money(paid.value(root))));
@@ -248,17 +307,24 @@ void stock(const CheckInput &in, Findings &f)
     const auto returned = sums(in.db, QStringLiteral("select spid, sum(sl) from thinfo where coalesce(thrq, '')<>'' "
                                                      "group by spid"));
     const auto second = sums(in.db, QStringLiteral("select spid, rksl from sprkinfo"));
+    const auto soldCount = sums(in.db, QStringLiteral("select spid, xfsl from sprkinfo"));
+    const auto sold = sums(in.db, QStringLiteral("select spid, sum(sl) from xfsp group by spid"));
     for (const QVariantList &r : rows(in.db, QStringLiteral("select bh, kcsl from kcxx"))) {
         const QString bh = r.at(0).toString();
         const qint64 kcsl = r.at(1).toLongLong();
-        const qint64 byLines = received.value(bh) - returned.value(bh);
-        f.expect(kcsl == ledger.value(bh) && kcsl == second.value(bh) && kcsl == byLines,
-                 QStringLiteral("goods %1: stock %2, second count %3, ledger %4, lines %5")
+        const qint64 byLedger = ledger.value(bh) - sold.value(bh);
+        const qint64 byLines = received.value(bh) - returned.value(bh) - sold.value(bh);
+        f.expect(kcsl == byLedger && kcsl == second.value(bh) && kcsl == byLines &&
+                     soldCount.value(bh) == sold.value(bh),
+                 QStringLiteral("goods %1: stock %2, second count %3, ledger less sales %4, lines %5, sold %6 "
+                                "counted %7")
                      .arg(bh)
                      .arg(kcsl)
                      .arg(second.value(bh))
-                     .arg(ledger.value(bh))
-                     .arg(byLines));
+                     .arg(byLedger)
+                     .arg(byLines)
+                     .arg(sold.value(bh))
+                     .arg(soldCount.value(bh)));
     }
 }
 
@@ -353,6 +419,61 @@ void documents(const CheckInput &in, Findings &f)
     }
 }
 
+// Each bill once: a sale or a member return with lines, paid (or paid back)
+// in full by cash and card, its points the lines' points; a count-card use of
+// whole uses without lines or payment; no line without its bill.
+void bills(const CheckInput &in, Findings &f)
+{
+    const auto lineCounts = sums(in.db, QStringLiteral("select xfid, count(*) from xfsp group by xfid"));
+    const auto linePoints = sums(in.db, QStringLiteral("select xfid, sum(sdjf) from xfsp group by xfid"));
+    const auto lineTotals = sums(in.db, QStringLiteral("select xfid, sum(hjje) from xfsp group by xfid"));
+    QSet<QString> numbers;
+    for (const QVariantList &r : rows(in.db, QStringLiteral("select xfid, xfje, coalesce(xj, 0), coalesce(czk, 0), "
+                                                            "sdjf, ysje, xj, czk from xfxx"))) {
+        const QString n = r.at(0).toString();
+        f.expect(!numbers.contains(n), QStringLiteral("bill %1 twice").arg(n));
+        numbers.insert(n);
+        if (r.at(5).isNull()) {
+            // A count-card use: whole uses, no lines, nothing paid.
+            f.expect(lineCounts.value(n) == 0 && r.at(6).isNull() && r.at(7).isNull() && r.at(1).toLongLong() > 0 &&
+                         r.at(1).toLongLong() % 10000 == 0,
+                     QStringLiteral("count-card bill %1 of %2 uses has %3 lines")
+                         .arg(n, money(r.at(1).toLongLong()))
+                         .arg(lineCounts.value(n)));
+            continue;
+        }
+        const qint64 xfje = r.at(1).toLongLong(), xj = r.at(2).toLongLong(), czk = r.at(3).toLongLong();
+        f.expect(lineCounts.value(n) > 0 && r.at(4).toLongLong() == linePoints.value(n),
+                 QStringLiteral("bill %1 has %2 lines, points %3, its lines' points %4")
+                     .arg(n)
+                     .arg(lineCounts.value(n))
+                     .arg(money(r.at(4).toLongLong()), money(linePoints.value(n))));
+        // A sale is paid, a return paid back: cash and card go the same way as the amount.
+        f.expect(
+            xj + czk == xfje && (xfje >= 0 ? czk >= 0 && xj >= 0 : czk <= 0 && xj <= 0),
+            QStringLiteral("bill %1 of %2 paid %3 cash and %4 by card").arg(n, money(xfje), money(xj), money(czk)));
+        // The checkout's due is the lines' total to the cent; the form's own save keeps it exact.
+        const qint64 due = r.at(5).toLongLong(), lines = lineTotals.value(n);
+        f.expect(due == lines || due == Currency::fromRaw(lines).rounded(2).raw(),
+                 QStringLiteral("bill %1 is due %2, its lines total %3").arg(n, money(due), money(lines)));
+    }
+    for (auto it = lineCounts.cbegin(); it != lineCounts.cend(); ++it)
+        f.expect(numbers.contains(it.key()), QStringLiteral("sale lines of %1, which does not exist").arg(it.key()));
+}
+
+// An entry holds its amount on its kind's side only.
+void incomeAndExpense(const CheckInput &in, Findings &f)
+{
+    for (const QVariantList &r : rows(in.db, QStringLiteral("select szid, szxm, szlx, srje, zcje from szjl"))) {
+        const bool income = r.at(2).toString() == QStringLiteral("收入");
+        const QVariant amount = r.at(income ? 3 : 4), other = r.at(income ? 4 : 3);
+        f.expect(!amount.isNull() && amount.toLongLong() >= 0 && other.isNull(),
+                 QStringLiteral("entry %1 %2 (%3): income %4, expense %5")
+                     .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString(),
+                          r.at(4).toString()));
+    }
+}
+
 } // namespace
 
 const std::vector<Invariant> &invariants()
@@ -364,6 +485,8 @@ const std::vector<Invariant> &invariants()
         {"member ledgers", memberLedgers},
         {"stock", stock},
         {"documents", documents},
+        {"bills", bills},
+        {"income and expense", incomeAndExpense},
     };
     return list;
 }

@@ -1,6 +1,11 @@
 #include "registry.h"
 
 #include "app/backup.h"
+#include "counter/billedit.h"
+#include "counter/consumption.h"
+#include "counter/countcarduse.h"
+#include "counter/memberreturn.h"
+#include "counter/saleline.h"
 #include "goods/goodsrecord.h"
 #include "goods/purchasemanage.h"
 #include "goods/purchasereceipt.h"
@@ -19,6 +24,7 @@
 #include "points/recharge.h"
 #include "points/redemption.h"
 #include "points/standards.h"
+#include "reports/incomeexpense.h"
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/errors.h"
@@ -174,9 +180,17 @@ Outcome reportLoss(OpContext &c)
 
 Outcome deleteMember(OpContext &c)
 {
-    const QStringList cards = memberCards(c.db);
     // Keep a few members to work with.
-    if (cards.size() < 6)
+    if (memberCards(c.db).size() < 6)
+        return Outcome::Skipped;
+    // The deletion takes the member's bills with it while the goods stay sold:
+    // the stock checks could not count those sales again, so members who
+    // bought anything (under any of their cards) are kept.
+    const QStringList cards =
+        memberCards(c.db, QStringLiteral("not exists (select 1 from xfxx x where x.hykh=hyxx.hykh or "
+                                         "x.hykh=substr(hyxx.hykh, 1, instr(hyxx.hykh||'-', '-')-1) or "
+                                         "x.hykh like substr(hyxx.hykh, 1, instr(hyxx.hykh||'-', '-')-1)||'-%')"));
+    if (cards.isEmpty())
         return Outcome::Skipped;
     c.announce(stamps({{"rzinfo", 1}}));
     members::DeleteMemberCascade(c.db, c.pickOne(cards), c.czy, c.folder);
@@ -267,6 +281,222 @@ Outcome discardBatch(OpContext &c)
     c.announce({});
     points::DeletePendingBatch(c.db, batch);
     return Outcome::Committed;
+}
+
+// ---- the counter --------------------------------------------------------------
+
+// The pending key of the bill this workstation is entering, empty when none is.
+QString pendingBill(OpContext &c)
+{
+    return scalar(c.db, QStringLiteral("select xfid_bak from tempxfsp where xfid_bak like '%'||? order by id limit 1"),
+                  {c.computer})
+        .toString();
+}
+
+const QStringList SaleStandards = {counter::NoPointsWord, QStringLiteral("1"), QStringLiteral("10")};
+
+// Lines of a new bill, entered one by one as the cashier does; each carries its
+// mark in the line memo. A kill between them leaves a bill still being entered.
+Outcome pickSaleLines(OpContext &c)
+{
+    if (!pendingBill(c).isEmpty())
+        return Outcome::Skipped;
+    const QStringList goods = column(c.db, QStringLiteral("select spid from sprkinfo where rksl>0 order by id"));
+    if (goods.isEmpty())
+        return Outcome::Skipped;
+    const QString key = PendingKey(NextDocumentNumber(c.db, series::Bill, Clock::today()), c.computer);
+    const QString standard = c.pickOne(SaleStandards);
+    const Currency zk = c.chance(50) ? Currency::fromInt(1) : *Currency::parse(QStringLiteral("0.95"));
+    c.announce({});
+    for (int n = 0, lines = c.between(1, 3); n < lines; ++n) {
+        const counter::AddLineResult r =
+            counter::AddPickedLine(c.db, key, c.pickOne(goods), c.between(1, 4), zk, standard);
+        if (r.added())
+            runQuery(c.db, QStringLiteral("update tempxfsp set mxbz=? where id=?"), {tag(c, n), r.id});
+    }
+    return Outcome::Committed;
+}
+
+// The bill being entered saved for a member, by the form's own save or through the checkout dialog.
+Outcome saveSale(OpContext &c, bool checkout)
+{
+    const QString key = pendingBill(c);
+    if (key.isEmpty())
+        return Outcome::Skipped;
+    const QString card = c.pickOne(memberCards(c.db, QStringLiteral("hyklx<>'计次卡' and hyzt='可用'")));
+    if (card.isEmpty())
+        return Outcome::Skipped;
+    const auto m = members::LoadCardMember(c.db, card);
+    const counter::SaleFigures figures = counter::ReadSaleFigures(c.db, key, card);
+    counter::ConsumptionSale sale;
+    sale.xfid = key.left(key.size() - c.computer.size());
+    sale.hykh = card;
+    sale.standard = c.pickOne(SaleStandards);
+    sale.remark = QStringLiteral("销售");
+    sale.balanceShown = figures.balance;
+    sale.discount = Currency::fromInt(1);
+    if (checkout) {
+        sale.payment =
+            m->hyklx == StoredValue && c.chance(60) ? counter::Payment::CheckoutCard : counter::Payment::CheckoutCash;
+        const Currency due = counter::CheckoutDue(figures.due);
+        sale.paid = (due + (c.chance(50) ? Currency() : *Currency::parse(moneyText(c, 0, 50)))).toShortest();
+    } else {
+        // The amount received as typed: the bill's total, or more or less than it.
+        sale.paid = c.chance(60) ? figures.due.toShortest() : moneyText(c, 0, 300);
+    }
+    Intent intent;
+    QSqlQuery q = runQuery(c.db, QStringLiteral("select mxbz, sdjf from tempxfsp where xfid_bak=? order by id"), {key});
+    Currency points;
+    int lines = 0;
+    while (q.next()) {
+        if (q.value(0).toString().startsWith(QLatin1Char('T')))
+            intent.tags << q.value(0).toString();
+        points += Currency::fromDb(q.value(1));
+        ++lines;
+    }
+    intent.stamps = stamps({{"xfxx", 1}, {"xfsp", lines}, {"hyjfinfo", points > Currency() ? 1 : 0}}).stamps;
+    c.announce(intent);
+    counter::SaveConsumption(c.db, sale, c.czy, c.computer);
+    return Outcome::Committed;
+}
+
+// Member returns are entered at a second till, so that a return being entered
+// and a sale being entered never share a pending key.
+QString returnTill(const OpContext &c)
+{
+    return c.computer + QStringLiteral("R");
+}
+
+// Goods a member brings back, entered one by one at the member's discount.
+Outcome pickReturnLines(OpContext &c)
+{
+    OpContext till = c;
+    till.computer = returnTill(c);
+    if (!pendingBill(till).isEmpty())
+        return Outcome::Skipped;
+    const QStringList goods = column(c.db, QStringLiteral("select spid from sprkinfo order by id"));
+    if (goods.isEmpty())
+        return Outcome::Skipped;
+    const QString key = PendingKey(NextDocumentNumber(c.db, series::Bill, Clock::today()), till.computer);
+    const QString standard = c.pickOne({counter::NoPointsDeductedWord, QStringLiteral("1"), QStringLiteral("10")});
+    c.announce({});
+    for (int n = 0, lines = c.between(1, 3); n < lines; ++n) {
+        const counter::AddLineResult r =
+            counter::AddPickedReturnLine(c.db, key, c.pickOne(goods), Currency::fromInt(1), standard);
+        if (r.added())
+            runQuery(c.db, QStringLiteral("update tempxfsp set mxbz=? where id=?"), {tag(c, n), r.id});
+    }
+    return Outcome::Committed;
+}
+
+// The return being entered saved for a member, the refund in cash or onto the stored-value card.
+Outcome saveMemberReturn(OpContext &c)
+{
+    OpContext till = c;
+    till.computer = returnTill(c);
+    const QString key = pendingBill(till);
+    if (key.isEmpty())
+        return Outcome::Skipped;
+    const QString card = c.pickOne(memberCards(c.db, QStringLiteral("hyklx<>'计次卡' and hyzt='可用'")));
+    if (card.isEmpty())
+        return Outcome::Skipped;
+    const auto m = members::LoadCardMember(c.db, card);
+    counter::MemberReturn r;
+    r.xfid = key.left(key.size() - till.computer.size());
+    r.hykh = card;
+    r.hyxm = m->hyxm;
+    r.way = m->hyklx == StoredValue && c.chance(50) ? counter::RefundWay::Card : counter::RefundWay::Cash;
+    r.standard = c.pickOne({counter::NoPointsDeductedWord, QStringLiteral("1"), QStringLiteral("10")});
+    r.remark = QStringLiteral("退货");
+    Intent intent;
+    QSqlQuery q =
+        runQuery(c.db, QStringLiteral("select mxbz, sdjf, hjje from tempxfsp where xfid_bak=? order by id"), {key});
+    Currency points, due;
+    int lines = 0;
+    while (q.next()) {
+        if (q.value(0).toString().startsWith(QLatin1Char('T')))
+            intent.tags << q.value(0).toString();
+        points += Currency::fromDb(q.value(1));
+        due += Currency::fromDb(q.value(2));
+        ++lines;
+    }
+    r.refund = c.chance(60) ? due.toShortest() : moneyText(c, 0, 200);
+    intent.stamps = stamps({{"xfxx", 1}, {"xfsp", lines}, {"hyjfinfo", points > Currency() ? 1 : 0}}).stamps;
+    c.announce(intent);
+    counter::SaveMemberReturn(c.db, r, c.czy, till.computer, Clock::now());
+    return Outcome::Committed;
+}
+
+Outcome useCountCard(OpContext &c)
+{
+    const QString card =
+        c.pickOne(memberCards(c.db, QStringLiteral("hyklx='计次卡' and hyzt='可用' and knye_cs>=10000")));
+    if (card.isEmpty())
+        return Outcome::Skipped;
+    const auto m = members::LoadCardMember(c.db, card);
+    counter::CountCardUse use;
+    use.xfid = NextDocumentNumber(c.db, series::Bill, Clock::today());
+    use.hykh = card;
+    use.hyxm = m->hyxm;
+    const qint64 left = m->knye_cs.raw() / 10000;
+    const qint64 n = c.between(1, int(qMin<qint64>(left, 3)));
+    use.uses = QString::number(n);
+    use.pointsPerUse = c.pickOne({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("5")});
+    use.remark = QStringLiteral("计次");
+    c.announce(stamps({{"xfxx", 1}, {"hyjfinfo", n * use.pointsPerUse.toLongLong() > 0 ? 1 : 0}}));
+    counter::SaveCountCardUse(c.db, use, c.czy, Clock::now());
+    return Outcome::Committed;
+}
+
+// A saved sale or return of a member who still holds the card it was booked on.
+QString savedBill(OpContext &c)
+{
+    return c.pickOne(column(c.db, QStringLiteral("select xfid from xfxx where ysje is not null and hykh in "
+                                                 "(select hykh from hyxx) order by id")));
+}
+
+Outcome repointBill(OpContext &c)
+{
+    const QString xfid = savedBill(c);
+    if (xfid.isEmpty())
+        return Outcome::Skipped;
+    counter::BillRepoint edit;
+    edit.xfid = xfid;
+    edit.standard = c.pickOne(SaleStandards);
+    edit.cashier = c.czy;
+    edit.remark = QStringLiteral("改积分");
+    Currency after;
+    for (const counter::SavedBillLine &l : counter::LoadSavedBillLines(c.db, xfid))
+        after += counter::LinePoints(l.hjje, edit.standard);
+    const Currency before = counter::LoadSavedBill(c.db, xfid)->sdjf;
+    c.announce(stamps({{"hyjfinfo", after == before ? 0 : 1}}));
+    counter::RepointBill(c.db, edit, c.czy);
+    return Outcome::Committed;
+}
+
+Outcome deleteBill(OpContext &c)
+{
+    const QString xfid = savedBill(c);
+    if (xfid.isEmpty() || !c.chance(50))
+        return Outcome::Skipped;
+    c.announce(stamps({{"hyjfinfo", 1}}));
+    counter::DeleteBill(c.db, xfid, c.czy);
+    return Outcome::Committed;
+}
+
+// ---- income and expense ---------------------------------------------------------
+
+const QStringList IncomeItems = {QStringLiteral("杂项收入"), QStringLiteral("房租")};
+
+Outcome bookIncomeExpense(OpContext &c)
+{
+    reports::EntryInput in;
+    in.item = c.pickOne(IncomeItems);
+    in.kind = reports::IncomeItemKind(c.db, in.item);
+    in.amount = c.chance(10) ? QStringLiteral("0") : moneyText(c, 0, 800);
+    in.remark = QStringLiteral("收支");
+    c.announce(stamps({{"szjl", 1}, {"rzinfo", 1}}));
+    return reports::BookIncomeExpense(c.db, in, c.czy).booked() ? Outcome::Committed : Outcome::Refused;
 }
 
 // ---- goods and purchases -------------------------------------------------------
@@ -432,7 +662,7 @@ Outcome saveReturn(OpContext &c)
 Outcome discardReturn(OpContext &c)
 {
     const QString number = pendingDocument(c, ReturnLines);
-    if (number.isEmpty() || !c.chance(30))
+    if (number.isEmpty() || !c.chance(50))
         return Outcome::Skipped;
     c.announce({});
     goods::DiscardPendingReturnLines(c.db, number, c.computer);
@@ -493,10 +723,8 @@ Outcome backup(OpContext &c)
 const std::vector<StampTable> &stampTables()
 {
     static const std::vector<StampTable> list = {
-        {"rzinfo", "rzsj", true},
-        {"szjl", "szid", true},
-        {"hyjfinfo", "jfid", false},
-        {"chongzhi", "czid", false},
+        {"rzinfo", "rzsj", true},    {"szjl", "szid", true},  {"hyjfinfo", "jfid", false},
+        {"chongzhi", "czid", false}, {"xfxx", "xfrq", false}, {"xfsp", "xfrq", false},
     };
     return list;
 }
@@ -530,11 +758,20 @@ const std::vector<Operation> &operations()
         {"receipt.delete", 1, [](OpContext &c) { return deleteDocument(c, StoredDocument::Receipt); }},
         {"return.copy", 2, copyReturnLines},
         {"return.save", 3, saveReturn},
-        {"return.discard", 1, discardReturn},
+        {"return.discard", 2, discardReturn},
         {"return.delete", 1, [](OpContext &c) { return deleteDocument(c, StoredDocument::Return); }},
         {"supplier.pay", 2, [](OpContext &c) { return settle(c, StoredDocument::Receipt); }},
         {"supplier.refund", 2, [](OpContext &c) { return settle(c, StoredDocument::Return); }},
         {"backup", 1, backup},
+        {"sale.pick", 4, pickSaleLines},
+        {"sale.direct", 3, [](OpContext &c) { return saveSale(c, false); }},
+        {"sale.checkout", 2, [](OpContext &c) { return saveSale(c, true); }},
+        {"incomeexpense.book", 2, bookIncomeExpense},
+        {"memberreturn.pick", 2, pickReturnLines},
+        {"memberreturn.save", 2, saveMemberReturn},
+        {"countcard.use", 3, useCountCard},
+        {"bill.repoint", 2, repointBill},
+        {"bill.delete", 2, deleteBill},
     };
     return list;
 }
@@ -565,6 +802,8 @@ void seedShop(OpContext &c)
                      {QStringLiteral("消费返现"), OfferKind::SpendToCash, QStringLiteral("100"), QStringLiteral("5")});
     points::AddOffer(c.db,
                      {QStringLiteral("十次卡"), OfferKind::CountPackage, QStringLiteral("90"), QStringLiteral("10")});
+    reports::AddIncomeItem(c.db, IncomeItems.at(0), reports::KindIncome);
+    reports::AddIncomeItem(c.db, IncomeItems.at(1), reports::KindExpense);
     for (int n = 1; n <= 4; ++n)
         points::AddGift(c.db,
                         {QStringLiteral("L%1").arg(n), QStringLiteral("礼品%1").arg(n), QString(),

@@ -4,6 +4,7 @@
 #include "util/oplog.h"
 #include "util/permissions.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <stdexcept>
@@ -36,6 +37,21 @@ QString TrimTyped(const QString &typed)
     return typed.mid(begin, end - begin);
 }
 
+namespace
+{
+// A typed name or password trimmed and kept within its column, the same way
+// when it is stored and when it is compared.
+QString operatorName(const QString &typed)
+{
+    return CutToColumn(TrimTyped(typed), QStringLiteral("czy"));
+}
+
+QString operatorPassword(const QString &typed)
+{
+    return CutToColumn(TrimTyped(typed), QStringLiteral("pass"));
+}
+} // namespace
+
 bool IsAdministrator(const QString &name)
 {
     return sameName(TrimTyped(name), texts::Administrator);
@@ -52,16 +68,16 @@ QStringList OperatorNames(const QSqlDatabase &db)
 
 bool CheckOperatorPassword(const QSqlDatabase &db, const QString &name, const QString &typedPassword)
 {
-    const QVariant stored = scalar(db, QStringLiteral("select pass from operator where czy=?"), {TrimTyped(name)});
+    const QVariant stored = scalar(db, QStringLiteral("select pass from operator where czy=?"), {operatorName(name)});
     if (!stored.isValid())
         return false;
-    return DecryptOperatorPassword(stored.toString()) == TrimTyped(typedPassword);
+    return DecryptOperatorPassword(stored.toString()) == operatorPassword(typedPassword);
 }
 
 AddOperatorResult AddOperator(const QSqlDatabase &db, const QString &name, const QString &password)
 {
-    const QString czy = TrimTyped(name);
-    const QString pass = TrimTyped(password);
+    const QString czy = operatorName(name);
+    const QString pass = operatorPassword(password);
     if (czy.isEmpty())
         return AddOperatorResult::NameMissing;
     if (pass.isEmpty())
@@ -140,8 +156,8 @@ PasswordChangeResult ChangeOperatorPassword(const QSqlDatabase &db, const QStrin
 {
     if (!CheckOperatorPassword(db, name, oldPassword))
         return PasswordChangeResult::WrongOldPassword;
-    const QString newPass = TrimTyped(newPassword);
-    const QString confirmed = TrimTyped(confirmation);
+    const QString newPass = operatorPassword(newPassword);
+    const QString confirmed = operatorPassword(confirmation);
     if (newPass.isEmpty())
         return PasswordChangeResult::NewPasswordMissing;
     if (confirmed.isEmpty())
@@ -150,7 +166,7 @@ PasswordChangeResult ChangeOperatorPassword(const QSqlDatabase &db, const QStrin
         return PasswordChangeResult::Mismatch;
     Transaction tx(db);
     runQuery(db, QStringLiteral("update operator set pass=? where czy=?"),
-             {EncryptOperatorPassword(newPass), TrimTyped(name)});
+             {EncryptOperatorPassword(newPass), operatorName(name)});
     tx.commit();
     return PasswordChangeResult::Changed;
 }

@@ -1,6 +1,7 @@
 #include "goods/categories.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <optional>
@@ -54,7 +55,7 @@ qint64 NextCategoryNumber(const QSqlDatabase &db)
 
 qint64 AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name, const QString &pyjm)
 {
-    const QString trimmed = name.trimmed();
+    const QString trimmed = CutToColumn(name.trimmed(), QStringLiteral("lb_name"));
     if (trimmed.isEmpty())
         throw CategoryError(CategoryRefusal::NameMissing, NameMissingText);
     Transaction t(db);
@@ -64,7 +65,7 @@ qint64 AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name,
         throw CategoryError(CategoryRefusal::NotFound, ParentGoneText);
     const qint64 id = NextCategoryNumber(db);
     runQuery(db, QStringLiteral("insert into splb (id, pid, lb_name, pyjm) values (?, ?, ?, ?)"),
-             {id, parentId, trimmed, pyjm.trimmed()});
+             {id, parentId, trimmed, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm"))});
     t.commit();
     return id;
 }
@@ -78,7 +79,7 @@ void CheckCategoryRename(const QString &name)
 void RenameCategory(const QSqlDatabase &db, const QString &oldName, const QString &name, const QString &pyjm)
 {
     CheckCategoryRename(oldName);
-    const QString trimmed = name.trimmed();
+    const QString trimmed = CutToColumn(name.trimmed(), QStringLiteral("lb_name"));
     if (trimmed.isEmpty())
         throw CategoryError(CategoryRefusal::NameMissing, NameMissingText);
     Transaction t(db);
@@ -87,7 +88,8 @@ void RenameCategory(const QSqlDatabase &db, const QString &oldName, const QStrin
         throw CategoryError(CategoryRefusal::NotFound, NothingToModifyText);
     if (trimmed != oldName && nameTaken(db, trimmed, *id))
         throw CategoryError(CategoryRefusal::DuplicateName, DuplicateText);
-    runQuery(db, QStringLiteral("update splb set lb_name=?, pyjm=? where id=?"), {trimmed, pyjm.trimmed(), *id});
+    runQuery(db, QStringLiteral("update splb set lb_name=?, pyjm=? where id=?"),
+             {trimmed, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), *id});
     t.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "members/groups.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 namespace zv::members
 {
@@ -129,7 +130,7 @@ std::optional<GroupRefusal> CheckGroupDeletion(const QSqlDatabase &db, const std
 
 GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QString &pyjm, qint64 parentId)
 {
-    const QString n = name.trimmed();
+    const QString n = CutToColumn(name.trimmed(), QStringLiteral("fz_name"));
     Transaction t(db);
     if (auto refused = checkName(db, n, std::nullopt))
         return {refused, 0};
@@ -137,14 +138,14 @@ GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QStr
         return {refusal(QStringLiteral("上级分组已不存在，请重新选择！"), Hint, Icon::Information), 0};
     const qint64 id = NextGroupId(db);
     runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, coalesce(?, ''), ?)"),
-             {key(id), n, pyjm.trimmed(), key(parentId)});
+             {key(id), n, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), key(parentId)});
     t.commit();
     return {std::nullopt, id};
 }
 
 GroupSaveResult RenameGroup(const QSqlDatabase &db, qint64 id, const QString &name, const QString &pyjm)
 {
-    const QString n = name.trimmed();
+    const QString n = CutToColumn(name.trimmed(), QStringLiteral("fz_name"));
     Transaction t(db);
     const std::optional<Group> group = LoadGroup(db, id);
     if (!group)
@@ -154,7 +155,7 @@ GroupSaveResult RenameGroup(const QSqlDatabase &db, qint64 id, const QString &na
     if (auto refused = checkName(db, n, id))
         return {refused, 0};
     runQuery(db, QStringLiteral("update hyfz set fz_name=?, pyjm=coalesce(?, '') where id=?"),
-             {n, pyjm.trimmed(), key(id)});
+             {n, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), key(id)});
     t.commit();
     return {std::nullopt, id};
 }

@@ -1,6 +1,7 @@
 #include "members/levels.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 namespace zv::members
@@ -28,7 +29,7 @@ struct ParsedInput {
 std::optional<LevelRefusal> check(const QSqlDatabase &db, const LevelInput &input, std::optional<qint64> modifiedId,
                                   ParsedInput &out)
 {
-    out.name = input.name.trimmed();
+    out.name = CutToColumn(input.name.trimmed(), QStringLiteral("hyjb"));
     const QString discount = input.discount.trimmed();
     const QString lower = input.lowerBound.trimmed();
     const QString upper = input.upperBound.trimmed();

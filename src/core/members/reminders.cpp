@@ -2,6 +2,7 @@
 
 #include "members/memberrecord.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -86,7 +87,7 @@ ReminderEncoding EncodeReminder(const ReminderInput &in)
         return refused(QStringLiteral("请选择提醒方式！"), Icon::Information, ReminderField::Kind);
 
     ReminderEncoding e;
-    e.txnr = in.content.trimmed();
+    e.txnr = CutToColumn(in.content.trimmed(), QStringLiteral("txnr"));
     ReminderTiming &t = e.timing;
     t.txfs = in.kind;
     t.txfsmc = ReminderKindNames()[in.kind];
@@ -321,7 +322,8 @@ qint64 AddReminder(const QSqlDatabase &db, const QString &hykh, const ReminderEn
     QSqlQuery q = runQuery(db,
                            QStringLiteral("insert into sjtx (hykh,txlx,txfs,txfsmc,txsj,txsjmc,txnr,txzt,ztmc,lxjg,"
                                           "birthday_ts) values (?,?,?,?,?,?,?,0,?,'',?)"),
-                           {hykh.trimmed(), t.txlx, t.txfs, t.txfsmc, t.txsj, t.txsjmc, e.txnr, ReminderNotContacted,
+                           {CutToColumn(hykh.trimmed(), QStringLiteral("hykh")), t.txlx, t.txfs, t.txfsmc, t.txsj,
+                            t.txsjmc, CutToColumn(e.txnr, QStringLiteral("txnr")), ReminderNotContacted,
                             t.birthday_ts ? QVariant(*t.birthday_ts) : QVariant(0)});
     return q.lastInsertId().toLongLong();
 }
@@ -331,17 +333,18 @@ void ModifyReminder(const QSqlDatabase &db, qint64 id, const ReminderEncoding &e
     const ReminderTiming &t = e.timing;
     const int state = txzt == 1 ? 1 : 0;
     const QString stateName = state == 1 ? ReminderContacted : ReminderNotContacted;
+    const QString txnr = CutToColumn(e.txnr, QStringLiteral("txnr"));
+    const QString result = CutToColumn(lxjg.trimmed(), QStringLiteral("lxjg"));
     if (t.birthday_ts) {
-        runQuery(
-            db,
-            QStringLiteral("update sjtx set txlx=?,txfs=?,txfsmc=?,txsj=?,txnr=?,txzt=?,ztmc=?,lxjg=?,txsjmc=?,"
-                           "birthday_ts=? where id=?"),
-            {t.txlx, t.txfs, t.txfsmc, t.txsj, e.txnr, state, stateName, lxjg.trimmed(), t.txsjmc, *t.birthday_ts, id});
+        runQuery(db,
+                 QStringLiteral("update sjtx set txlx=?,txfs=?,txfsmc=?,txsj=?,txnr=?,txzt=?,ztmc=?,lxjg=?,txsjmc=?,"
+                                "birthday_ts=? where id=?"),
+                 {t.txlx, t.txfs, t.txfsmc, t.txsj, txnr, state, stateName, result, t.txsjmc, *t.birthday_ts, id});
     } else {
         runQuery(db,
                  QStringLiteral("update sjtx set txlx=?,txfs=?,txfsmc=?,txsj=?,txnr=?,txzt=?,ztmc=?,lxjg=?,txsjmc=? "
                                 "where id=?"),
-                 {t.txlx, t.txfs, t.txfsmc, t.txsj, e.txnr, state, stateName, lxjg.trimmed(), t.txsjmc, id});
+                 {t.txlx, t.txfs, t.txfsmc, t.txsj, txnr, state, stateName, result, t.txsjmc, id});
     }
 }
 

@@ -5,6 +5,7 @@
 #include "util/errors.h"
 #include "util/pinyin.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 #include <QSqlQuery>
 #include <array>
@@ -82,8 +83,13 @@ GiftImportResult ImportGifts(const QSqlDatabase &db, const QString &path, const 
             r.refusal = rowRefusal(row.number, QStringLiteral("的商品编号为空，不能导入！"));
             return r;
         }
+        // Texts are kept within their columns, as the gift dialog's boxes keep them.
+        const auto kept = [](const QString &text, const char *column) {
+            return CutToColumn(text, QString::fromLatin1(column));
+        };
+        const QString number = kept(*spid, "spid");
         // Inside the transaction: a number repeated in the workbook is refused at its second row.
-        count.bindValue(0, *spid);
+        count.bindValue(0, number);
         execQuery(count);
         const bool taken = count.next() && count.value(0).toLongLong() > 0;
         count.finish();
@@ -106,9 +112,13 @@ GiftImportResult ImportGifts(const QSqlDatabase &db, const QString &path, const 
             r.refusal = rowRefusal(row.number, QStringLiteral("兑换积分的数据格式不是整数型，不能导入！"));
             return r;
         }
-        const QVariantList values = {
-            *spid, *spmc, cell(Barcode).value_or(QString()), GetPinyinCode(*spmc, PinyinInitial),
-            *kcsl, *dhjf, cell(Remark).value_or(QString())};
+        const QVariantList values = {number,
+                                     kept(*spmc, "spmc"),
+                                     kept(cell(Barcode).value_or(QString()), "sptm"),
+                                     kept(GetPinyinCode(*spmc, PinyinInitial), "pyjm"),
+                                     *kcsl,
+                                     *dhjf,
+                                     kept(cell(Remark).value_or(QString()), "bz")};
         for (int v = 0; v < values.size(); ++v)
             insert.bindValue(v, values[v]);
         execQuery(insert);

@@ -1,6 +1,7 @@
 #include "points/gifts.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -31,6 +32,19 @@ std::optional<Gift> readGift(QSqlQuery &q)
     g.dhjf = q.value(6).toLongLong();
     g.bz = q.value(7).toString();
     return g;
+}
+
+// A typed text trimmed and kept within its column.
+QString typed(const QString &text, const char *column)
+{
+    return CutToColumn(text.trimmed(), QString::fromLatin1(column));
+}
+
+// The texts a save stores, in the order of the statements' values.
+QVariantList storedTexts(const GiftInput &in)
+{
+    return {typed(in.spid, "spid"), typed(in.spmc, "spmc"), typed(in.sptm, "sptm"), typed(in.pyjm, "pyjm"),
+            typed(in.bz, "bz")};
 }
 
 struct CheckedGift {
@@ -84,7 +98,7 @@ CheckedGift checkSave(const QSqlDatabase &db, const GiftInput &in, std::optional
     CheckedGift c;
     if ((c.refusal = checkRequired(in)))
         return c;
-    const QString spid = in.spid.trimmed();
+    const QString spid = typed(in.spid, "spid");
     // The gift's own number is no duplicate of itself, whatever its letter case.
     const qint64 same =
         ownId ? scalar(db, QStringLiteral("select count(*) from dhsp where spid=? and ID<>?"), {spid, *ownId})
@@ -129,15 +143,15 @@ GiftSaveResult AddGift(const QSqlDatabase &db, const GiftInput &in)
 {
     GiftSaveResult r;
     Transaction t(db);
-    const QString spid = in.spid.trimmed();
     const CheckedGift c = checkSave(db, in, std::nullopt);
     if ((r.refusal = c.refusal))
         return r;
     QSqlQuery q =
-        runQuery(db,
-                 QStringLiteral("insert into dhsp (spid, spmc, sptm, pyjm, bz, kcsl, dhjf) "
-                                "values (?, ?, coalesce(?, ''), coalesce(?, ''), coalesce(?, ''), ?, ?)"),
-                 {spid, in.spmc.trimmed(), in.sptm.trimmed(), in.pyjm.trimmed(), in.bz.trimmed(), c.kcsl, c.dhjf});
+        prepareQuery(db, QStringLiteral("insert into dhsp (spid, spmc, sptm, pyjm, bz, kcsl, dhjf) "
+                                        "values (?, ?, coalesce(?, ''), coalesce(?, ''), coalesce(?, ''), ?, ?)"));
+    for (const QVariant &v : storedTexts(in) + QVariantList{c.kcsl, c.dhjf})
+        q.addBindValue(v);
+    execQuery(q);
     r.id = q.lastInsertId().toLongLong();
     t.commit();
     return r;
@@ -147,16 +161,15 @@ GiftSaveResult ModifyGift(const QSqlDatabase &db, qint64 id, const GiftInput &in
 {
     GiftSaveResult r;
     Transaction t(db);
-    const QString spid = in.spid.trimmed();
     const CheckedGift c = checkSave(db, in, id);
     if ((r.refusal = c.refusal))
         return r;
-    QSqlQuery q =
-        runQuery(db,
-                 QStringLiteral("update dhsp set spid=?, spmc=?, sptm=coalesce(?, ''), pyjm=coalesce(?, ''), "
-                                "bz=coalesce(?, ''), kcsl=?, dhjf=? "
-                                "where ID=?"),
-                 {spid, in.spmc.trimmed(), in.sptm.trimmed(), in.pyjm.trimmed(), in.bz.trimmed(), c.kcsl, c.dhjf, id});
+    QSqlQuery q = prepareQuery(db, QStringLiteral("update dhsp set spid=?, spmc=?, sptm=coalesce(?, ''), "
+                                                  "pyjm=coalesce(?, ''), bz=coalesce(?, ''), kcsl=?, dhjf=? "
+                                                  "where ID=?"));
+    for (const QVariant &v : storedTexts(in) + QVariantList{c.kcsl, c.dhjf, id})
+        q.addBindValue(v);
+    execQuery(q);
     if (q.numRowsAffected() < 1) {
         r.refusal = refusal(QStringLiteral("该兑换商品已经不存在！请刷新后再试。"), GiftField::None);
         return r;

@@ -1,6 +1,7 @@
 #include "points/offers.h"
 
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 namespace zv::points
@@ -44,7 +45,7 @@ const QString OfferColumns = QStringLiteral("id, yhmc, yhzl, yhzl_type, yhsm, yh
 std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const OfferInput &input,
                                   std::optional<qint64> modifiedId, ParsedOffer &out)
 {
-    out.name = input.name.trimmed();
+    out.name = CutToColumn(input.name.trimmed(), QStringLiteral("yhmc"));
     const QString first = input.first.trimmed();
     const QString second = input.second.trimmed();
     if (out.name.isEmpty())
@@ -95,7 +96,7 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     if (taken.toLongLong() > 0)
         return refusal(QStringLiteral("该优惠名称重复！请检查。"), CaptionHint, Icon::Error, OfferField::Name);
 
-    out.yhsm = OfferDescription(kind, first, second);
+    out.yhsm = CutToColumn(OfferDescription(kind, first, second), QStringLiteral("yhsm"));
     switch (kind) {
     case OfferKind::Deposit:
         out.yhl = values[0] / Currency::fromInt(100);

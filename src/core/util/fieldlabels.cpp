@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 namespace zv
 {
@@ -17,7 +18,7 @@ QHash<QString, QString> CustomFieldLabels(const QSqlDatabase &db)
 
 void RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName)
 {
-    const QString name = newName.trimmed();
+    const QString name = CutToColumn(newName.trimmed(), QStringLiteral("new_name"));
     if (name.isEmpty())
         throw UserError(QStringLiteral("请输入现字段名称！"));
     runQuery(db, QStringLiteral("update zdsz set new_name=? where id=?"), {name, id});

@@ -1,15 +1,27 @@
 // Texts longer than their column's limit are kept the way their box keeps
 // them, whether they came through the box or not.
 #include "../goods/purchasefixture.h"
+#include "app/cipher.h"
+#include "app/operators.h"
 #include "dbfixture.h"
+#include "goods/categories.h"
 #include "goods/goodsrecord.h"
 #include "goods/purchasereceipt.h"
 #include "goods/suppliers.h"
 #include "members/cardchange.h"
+#include "members/groups.h"
+#include "members/levels.h"
 #include "members/membersave.h"
+#include "members/reminders.h"
+#include "points/gifts.h"
+#include "points/offers.h"
 #include "util/clock.h"
+#include "util/fieldlabels.h"
+#include "util/listtable.h"
 #include "util/sql.h"
 #include "util/textlimits.h"
+
+#include <functional>
 
 using namespace zv;
 using zv::test::DbTest;
@@ -29,6 +41,23 @@ TEST(ColumnLimits, TextsAreCutToTheirColumnsLimit)
         SCOPED_TRACE(std::string(c.column) + " of " + std::to_string(c.length));
         const QString typed(c.length, QChar(0x4E2D)); // 中
         EXPECT_EQ(CutToColumn(typed, QString::fromLatin1(c.column)), typed.left(c.kept));
+    }
+
+    // A character of two UTF-16 units that would straddle the limit is left out whole.
+    const QString smile = QStringLiteral("\U0001F600");
+    const struct {
+        QString typed;
+        QString kept;
+    } pairs[] = {
+        {QString(49, QChar(0x4E2D)) + smile + smile, QString(49, QChar(0x4E2D))},
+        {QString(48, QChar(0x4E2D)) + smile + smile, QString(48, QChar(0x4E2D)) + smile},
+        {QString(48, QChar(0x4E2D)) + smile, QString(48, QChar(0x4E2D)) + smile},
+        {smile.repeated(40), smile.repeated(25)},
+    };
+    for (const auto &p : pairs) {
+        const QString cut = CutToColumn(p.typed, QStringLiteral("hyxm"));
+        EXPECT_EQ(cut, p.kept);
+        EXPECT_FALSE(cut.back().isHighSurrogate());
     }
 }
 
@@ -155,4 +184,118 @@ TEST_F(ColumnLimitsOfSaves, ANewCardNumberBeyondTheLimitIsStoredAndToldCut)
     EXPECT_EQ(value(QStringLiteral("select count(*) from hyxx where hykh=?"), {stored}).toInt(), 1);
     EXPECT_TRUE(members::CardChangeSavedText(QStringLiteral("张三"), in)
                     .contains(QStringLiteral("〖") + stored + QStringLiteral("〗")));
+}
+
+// Names and texts of the maintenance windows: each save writes its row with the
+// text kept within the column, a character never halved, and never fails.
+TEST_F(ColumnLimitsOfSaves, EveryMaintenanceSaveKeepsItsTextsCut)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    // The 50th and the 255th unit would be the first half of a smile.
+    const auto typed = [&](int limit, QChar c) { return QString(limit - 1, c) + smile.repeated(20); };
+    const auto kept = [&](int limit, QChar c) { return QString(limit - 1, c); };
+    const QChar a(0x7532), b(0x4E59); // 甲 乙
+    const QString shortText = typed(ShortTextLength, a), longText = typed(LongTextLength, a);
+    const QString shortKept = kept(ShortTextLength, a), longKept = kept(LongTextLength, a);
+    // Decimals beyond the fourth are taken and rounded; the description repeats the text as typed.
+    const QString largeAmount = QStringLiteral("1.") + QString(60, QLatin1Char('0'));
+
+    struct Case {
+        const char *what;
+        std::function<void()> save;
+        const char *stored; // the written row's texts
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"goods category",
+         [&] { goods::AddCategory(db(), 1, shortText, shortText); },
+         "select lb_name, pyjm from splb where id<>1",
+         {shortKept, shortKept}},
+        {"member group",
+         [&] { ASSERT_TRUE(members::AddGroup(db(), shortText, shortText, 1).id > 0); },
+         "select fz_name, pyjm from hyfz where id<>1",
+         {shortKept, shortKept}},
+        {"card level",
+         [&] {
+             const auto r = members::AddLevel(
+                 db(), {shortText, QStringLiteral("0.9"), QStringLiteral("0"), QStringLiteral("100")});
+             ASSERT_TRUE(r.saved()) << r.refusal->text.toStdString();
+         },
+         "select hyjb from hyjb where hyjb like '甲%'",
+         {shortKept}},
+        // A description longer than a name is kept whole.
+        {"offer",
+         [&] {
+             const auto r =
+                 points::AddOffer(db(), {shortText, points::OfferKind::SpendToCash, largeAmount, largeAmount});
+             ASSERT_TRUE(r.saved()) << r.refusal->text.toStdString();
+         },
+         "select yhmc, yhsm from czjcset where yhmc<>'不优惠'",
+         {shortKept, points::OfferDescription(points::OfferKind::SpendToCash, largeAmount, largeAmount)}},
+        {"reminder",
+         [&] {
+             members::ReminderInput in;
+             in.hykh = QStringLiteral("0000");
+             in.kind = static_cast<int>(members::ReminderKind::OneOff);
+             in.content = longText;
+             in.date = QDate(2024, 6, 1);
+             const members::ReminderEncoding e = members::EncodeReminder(in);
+             ASSERT_TRUE(e.ok());
+             const qint64 id = members::AddReminder(db(), in.hykh, e);
+             members::ModifyReminder(db(), id, e, 1, shortText);
+         },
+         "select txnr, lxjg from sjtx",
+         {longKept, shortKept}},
+        {"operator",
+         [&] {
+             ASSERT_EQ(AddOperator(db(), shortText, shortText), AddOperatorResult::Added);
+             // Signing in with the same text as typed finds the operator and its password.
+             EXPECT_TRUE(CheckOperatorPassword(db(), shortText, shortText));
+             EXPECT_TRUE(CheckOperatorPassword(db(), shortKept, shortKept));
+             EXPECT_EQ(ChangeOperatorPassword(db(), shortText, shortText, longText, longText),
+                       PasswordChangeResult::Changed);
+             EXPECT_TRUE(CheckOperatorPassword(db(), shortKept, longText.left(ShortTextLength)));
+         },
+         "select czy from operator where czy like '甲%'",
+         {shortKept}},
+        {"field label",
+         [&] {
+             RenameCustomField(db(), value(QStringLiteral("select id from zdsz where zd='zdy1'")).toLongLong(),
+                               shortText);
+         },
+         "select new_name from zdsz where zd='zdy1'",
+         {shortKept}},
+        {"unit and specification names",
+         [&] {
+             listtable::AddNamed(db(), QStringLiteral("jldw"), QStringLiteral("dwmc"), shortText);
+             const QVariant key =
+                 listtable::AddNamed(db(), QStringLiteral("ggdw"), QStringLiteral("ggmc"), typed(ShortTextLength, b));
+             listtable::RenameRow(db(), QStringLiteral("ggdw"), QStringLiteral("id"), key, QStringLiteral("ggmc"),
+                                  shortText);
+             // The duplicate test of the next name typed in full sees the stored one.
+             EXPECT_EQ(listtable::CountNamed(db(), QStringLiteral("jldw"), QStringLiteral("dwmc"), shortText), 1);
+         },
+         "select (select group_concat(dwmc) from jldw where dwmc like '甲%'), "
+         "(select group_concat(ggmc) from ggdw where ggmc like '甲%')",
+         {shortKept, shortKept}},
+        {"gift",
+         [&] {
+             points::GiftInput g{shortText, shortText, shortText, shortText, QStringLiteral("5"), QStringLiteral("10"),
+                                 longText};
+             const auto added = points::AddGift(db(), g);
+             ASSERT_TRUE(added.saved()) << added.refusal->text.toStdString();
+             // The same number typed in full again is a duplicate; modified with it, the gift keeps its own.
+             EXPECT_FALSE(points::AddGift(db(), g).saved());
+             g.spmc = typed(ShortTextLength, b);
+             const auto modified = points::ModifyGift(db(), added.id, g);
+             ASSERT_TRUE(modified.saved()) << modified.refusal->text.toStdString();
+         },
+         "select spid, spmc, pyjm, sptm, bz from dhsp where spid like '甲%'",
+         {shortKept, kept(ShortTextLength, b), shortKept, shortKept, longKept}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.save();
+        EXPECT_EQ(zv::test::rowsOf(db(), QString::fromUtf8(c.stored)), QStringList{c.expected.join(QLatin1Char('|'))});
+    }
 }

@@ -276,3 +276,38 @@ TEST_F(GiftImport, TheReaderGivesEveryCellAsText)
 }
 
 } // namespace
+
+TEST_F(GiftImport, TextsBeyondTheirColumnsAreImportedCut)
+{
+    const QString longName(300, QChar(0x718A));                                     // 熊
+    const QString longNumber = QStringLiteral("G") + QString(60, QLatin1Char('1')); // 61 characters
+    const QString longBarcode(80, QLatin1Char('6'));
+    const QString longRemark(400, QLatin1Char('r'));
+    const QString path = folder() + QStringLiteral("/长文字.xlsx");
+    QJsonArray rows{
+        QJsonArray{QStringLiteral("商品名称"), QStringLiteral("商品编号"), QStringLiteral("条形码"),
+                   QStringLiteral("库存数量"), QStringLiteral("兑换积分"), QStringLiteral("备注")},
+        QJsonArray{longName, longNumber, longBarcode, 5, 100, longRemark},
+    };
+    writeXlsx(path, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("兑换商品")},
+                                           {QStringLiteral("rows"), rows}}});
+    const GiftImportResult r = ImportGifts(db(), path);
+    ASSERT_FALSE(r.refusal) << r.refusal->text.toStdString();
+    EXPECT_EQ(r.imported, 1);
+    const QStringList stored{longNumber.left(50),  longName.left(50),   GetPinyinCode(longName, PinyinInitial).left(50),
+                             longBarcode.left(50), QStringLiteral("5"), QStringLiteral("100"),
+                             longRemark.left(255)};
+    EXPECT_EQ(gifts().value(1), stored.join(QLatin1Char('|')));
+
+    // A number that differs only beyond the limit is the same number once kept within it.
+    restart();
+    rows.append(
+        QJsonArray{QStringLiteral("另一只"), longNumber.left(50) + QStringLiteral("2"), QString(), 1, 1, QString()});
+    writeXlsx(path, QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("兑换商品")},
+                                           {QStringLiteral("rows"), rows}}});
+    const GiftImportResult twice = ImportGifts(db(), path);
+    ASSERT_TRUE(twice.refusal);
+    EXPECT_TRUE(twice.refusal->text.contains(QStringLiteral("的商品编号在数据库中重复")))
+        << twice.refusal->text.toStdString();
+    EXPECT_EQ(gifts(), QStringList{QStringLiteral("A100|旧礼品|||3|30|")});
+}
