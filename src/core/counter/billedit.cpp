@@ -27,6 +27,9 @@ const QString NothingToEdit = QStringLiteral("没有可修改的消费记录！"
 const QString CountCardNotEditable = QStringLiteral("计次卡消费不能修改！");
 const QString NothingToDelete = QStringLiteral("没有要删除的消费记录！");
 const QString CountCardNotDeletable = QStringLiteral("计次卡消费不能被删除！");
+// A bill whose card no member holds any more (the card was changed since):
+// deleting it could give nothing back to anyone.
+const QString CardGoneNotDeletable = QStringLiteral("该消费单的会员卡号已不存在（可能已换卡），不能删除！");
 
 RefusalIcon iconOf(points::RefusalIcon icon)
 {
@@ -211,8 +214,11 @@ std::optional<Refusal> CheckBillDelete(const QSqlDatabase &db, const QString &cz
     const std::optional<SavedBill> bill = LoadSavedBill(db, xfid);
     if (!bill)
         return info(NothingToDelete);
-    if (BillCardType(db, *bill) == Count)
+    const QString cardType = BillCardType(db, *bill);
+    if (cardType == Count)
         return Refusal{CountCardNotDeletable, CaptionHint, RefusalIcon::Warning};
+    if (!members::LoadMember(db, bill->hykh))
+        return Refusal{CardGoneNotDeletable, CaptionHint, RefusalIcon::Warning};
     return std::nullopt;
 }
 
@@ -224,6 +230,8 @@ DeletedBill DeleteBill(const QSqlDatabase &db, const QString &xfid, const QStrin
         throw UserError(NothingToDelete);
     if (BillCardType(db, *bill) == Count)
         throw UserError(CountCardNotDeletable);
+    if (!members::LoadMember(db, bill->hykh))
+        throw UserError(CardGoneNotDeletable);
 
     // The signed quantities go back: a sale's goods return to stock, a
     // return's goods leave it again.

@@ -292,6 +292,24 @@ TEST_F(BillEditTest, DeletingEveryKindRestoresTheMemberAndTheStock)
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
 }
 
+// A bill keeps the card it was sold on; once the member's card is changed no
+// member holds that number, and a deletion could give the card part, the
+// points and the visit back to nobody.
+TEST_F(BillEditTest, ABillOfACardChangedSinceIsNotDeleted)
+{
+    addMember({.hykh = QStringLiteral("S1"),
+               .hyxm = QStringLiteral("甲"),
+               .hyklx = QStringLiteral("储值卡"),
+               .balance = QStringLiteral("100")});
+    const QString xfid = sell(QStringLiteral("S1"), {{QStringLiteral("G60"), 1}}, "60");
+    runQuery(db(), QStringLiteral("update hyxx set hykh='S2' where hykh='S1'"));
+    const QStringList before = saleTables();
+    EXPECT_EQ(CheckBillDelete(db(), operatorName(), xfid)->text,
+              QStringLiteral("该消费单的会员卡号已不存在（可能已换卡），不能删除！"));
+    EXPECT_THROW(DeleteBill(db(), xfid, operatorName()), UserError);
+    EXPECT_EQ(saleTables(), before);
+}
+
 TEST_F(BillEditTest, DeletingABillOfNoPointsStillWritesTheRow)
 {
     addMember({.hykh = QStringLiteral("D1"), .hyxm = QStringLiteral("丙"), .hyklx = QStringLiteral("折扣卡")});
