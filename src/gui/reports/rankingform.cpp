@@ -1,6 +1,7 @@
 #include "reports/rankingform.h"
 
 #include "members/memberrecord.h"
+#include "reports/besidegrid.h"
 #include "util/clock.h"
 #include "util/datebox.h"
 #include "util/inputrules.h"
@@ -107,7 +108,8 @@ RankingForm::~RankingForm() = default;
 void RankingForm::openStatement(const criteria::SqlText &statement)
 {
     try {
-        withBusyCursor([&] { DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds); });
+        // A ranking sums every stored row: it is computed beside the window.
+        withBusyCursor([&] { OpenGridBeside(*DBGridEh1, this, statement); });
     } catch (const std::exception &e) {
         DBGridEh1->close();
         Msg::showException(e);

@@ -1,5 +1,6 @@
 #include "reports/sprkinfo.h"
 
+#include "reports/besidegrid.h"
 #include "reports/querycommands.h"
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
@@ -154,7 +155,8 @@ void Tfrmsprkinfo::Rdo2Click()
 
 void Tfrmsprkinfo::openSummary(const criteria::SqlText &statement)
 {
-    withBusyCursor([&] { DBGridEh2->open(DM->ADOC1(), statement.sql, statement.binds); });
+    // Sums over every purchase line: computed beside the window.
+    withBusyCursor([&] { OpenGridBeside(*DBGridEh2, this, statement); });
 }
 
 void Tfrmsprkinfo::TBtnRefreshClick()

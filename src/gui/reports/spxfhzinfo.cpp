@@ -1,5 +1,6 @@
 #include "reports/spxfhzinfo.h"
 
+#include "reports/besidegrid.h"
 #include "util/share.h"
 
 namespace zv::reports
@@ -45,6 +46,11 @@ Tfrmspxfhzinfo::Tfrmspxfhzinfo(QWidget *parent) : QueryForm(parent)
     setPrintOptions(printed(QStringLiteral("商品消费汇总")));
 }
 
+void Tfrmspxfhzinfo::applySearch(const criteria::SqlText &statement)
+{
+    OpenGridBeside(*grid(), this, statement);
+}
+
 std::unique_ptr<QDialog> Tfrmspxfhzinfo::createSearchDialog()
 {
     return std::make_unique<Tfrmspxfhzinfo_search>(*this);
@@ -75,6 +81,11 @@ Tfrmsplbxfhz::Tfrmsplbxfhz(QWidget *parent) : QueryForm(parent)
     setExportQuestion(QStringLiteral("确实要导出商品类别消费汇总数据到EXCEL文件吗？"));
     setNothingToPrint(QStringLiteral("没有要打印的商品类别消费汇总数据！"));
     setPrintOptions(printed(QStringLiteral("商品类别消费汇总")));
+}
+
+void Tfrmsplbxfhz::applySearch(const criteria::SqlText &statement)
+{
+    OpenGridBeside(*grid(), this, statement);
 }
 
 std::unique_ptr<QDialog> Tfrmsplbxfhz::createSearchDialog()

@@ -11,6 +11,8 @@ class Tfrmspxfhzinfo : public QueryForm
     Q_OBJECT
 public:
     explicit Tfrmspxfhzinfo(QWidget *parent = nullptr);
+    // Sums over every stored line: computed beside the window.
+    void applySearch(const criteria::SqlText &statement) override;
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;
@@ -29,6 +31,8 @@ class Tfrmsplbxfhz : public QueryForm
     Q_OBJECT
 public:
     explicit Tfrmsplbxfhz(QWidget *parent = nullptr);
+    // Sums over every stored line: computed beside the window.
+    void applySearch(const criteria::SqlText &statement) override;
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;

@@ -3,6 +3,7 @@
 #include "util/clock.h"
 #include "util/gridlistform.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 #include "util/report.h"
 #include "util/settings.h"
 #include "util/share.h"
@@ -229,7 +230,12 @@ void StatisticsForm::runSummary()
 {
     m_periodLabel->setText(periodText());
     Lblczy->setText(operatorText());
-    m_figures = ShiftFigures(DM->ADOC1(), operatorFilter(), period());
+    // A year of figures sums hundreds of thousands of rows: beside the window.
+    const OperatorFilter czy = operatorFilter();
+    const Period span = period();
+    StatFigures figures;
+    RunBesideWindow(this, [&](const QSqlDatabase &db) { figures = ShiftFigures(db, czy, span); });
+    m_figures = figures;
     const FigureTexts t = FigureTexts::of(m_figures);
     Lblxjxf->setText(t.xjxf);
     Lblczkxf->setText(t.czkxf);
