@@ -334,9 +334,12 @@ void CounterView::showPhoto()
 
 void CounterView::openBills()
 {
+    // A keyed list: the walk-in card of a busy shop holds hundreds of
+    // thousands of bills, and the newest show at once while the rest of the
+    // keys arrive beside the window.
     withBusyCursor([this] {
-        DBGridEh1->open(DM->ADOC1(), QStringLiteral("select * from xfxx where hykh=? order by id desc"),
-                        {m_member.hykh});
+        DBGridEh1->openKeyed(DM->ADOC1(), QStringLiteral("select * from xfxx where hykh=? order by id desc"),
+                             QStringLiteral("id"), {m_member.hykh});
     });
     DataSource1DataChange();
 }

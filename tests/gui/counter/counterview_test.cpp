@@ -7,6 +7,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
+#include "util/sql.h"
 #include "util/zvdata.h"
 
 #include <QDialog>
@@ -102,6 +103,31 @@ TEST_F(CounterViewTest, LookupFillsThePanelAndListsTheBillsWithTheirLines)
     EXPECT_EQ(lines->value(0, QStringLiteral("lb_name")).toString(), QStringLiteral("饮料"));
     EXPECT_EQ(lines->value(1, QStringLiteral("lb_name")).toString(), QString());
     EXPECT_EQ(lines->footerText(lines->columnOfField(QStringLiteral("sl"))), QStringLiteral("3"));
+}
+
+// The walk-in card of a busy shop carries a bill of every sale without a
+// member: the panel shows the newest at once and reads the rest as needed.
+TEST_F(CounterViewTest, AMemberWithManyBillsShowsTheNewestWithoutReadingThemAll)
+{
+    QSqlQuery insert = prepareQuery(
+        db(), QStringLiteral("insert into xfxx (xfid, hykh, xfje, ysje, sdjf, xfrq, czy) values (?, '1001', 10000, "
+                             "10000, 0, '2024-03-02 09:00:00', 'a')"));
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 5000; ++i) {
+            insert.bindValue(0, QStringLiteral("XF2024030200%1").arg(i, 5, 10, QLatin1Char('0')));
+            execQuery(insert);
+        }
+        t.commit();
+    }
+    lookUp(QStringLiteral("1001"));
+    DBGridEh *bills = m_view->billsGrid();
+    ASSERT_TRUE(bills->isOpen());
+    EXPECT_EQ(bills->value(0, QStringLiteral("xfid")).toString(), QStringLiteral("XF202403020005000"));
+    EXPECT_LT(bills->dataSet().rowsRead(), 5001);
+    bills->dataSet().fetchAll();
+    EXPECT_EQ(bills->rowCount(), 5001);
+    EXPECT_EQ(bills->value(5000, QStringLiteral("xfid")).toString(), QStringLiteral("XF202403010001"));
 }
 
 TEST_F(CounterViewTest, LookupTakesTypedTextLiterallyAndInItsOrder)
