@@ -57,6 +57,8 @@ protected:
     {
         MemberListData::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 3, 10), QTime(12, 0, 0)));
+        runQuery(db(), QStringLiteral("insert into czjcset (yhmc, yhzl, yhzl_type, yhsm, yhl, ljxf, yhje_cs) values "
+                                      "('存款优惠', '存款优惠', 0, '原价', 10000, 0, 0)"));
         // Windows are shown through ModalScript and closed at once; what is
         // no window (compaction, the exit sequence, outside programs) is only recorded.
         m_saved = commandOpeners();
@@ -192,6 +194,17 @@ protected:
         press(w, name);
     }
     void blockSilently(bool blocked) { m_silentlyBlocked = blocked; }
+    // Every window a command opens by name is only recorded; the main
+    // window's own handlers stay, they are where the counter and the member
+    // view check their rights.
+    void recordWindowsOpenedByName()
+    {
+        for (auto it = commandOpeners().begin(); it != commandOpeners().end(); ++it) {
+            const QString target = it.key();
+            if (!target.startsWith(QLatin1String("TfrmMain.")))
+                it.value() = [this, target](const CommandCall &) { m_opened << target; };
+        }
+    }
     counter::SaleMember saleMember(const char *card)
     {
         const auto m = members::LoadMember(db(), QString::fromLatin1(card));
@@ -279,7 +292,7 @@ const std::vector<Rights::Source> &Rights::sources()
          [](Rights &t) {
              counter::Tfrmhyxf form(t.saleMember("A001"));
              form.show();
-             t.blockSilently(!form.findChild<QLineEdit *>(QStringLiteral("Edtxfjetojf"))->isEnabled());
+             t.blockSilently(!form.findChild<QWidget *>(QStringLiteral("Edtxfjetojf"))->isEnabled());
          }},
         MENU("base_spzlgl", "Menu_base_spzl"),
         MENU("base_spzlgl", "Menu_spgl_spzl"),
@@ -351,7 +364,7 @@ const std::vector<Rights::Source> &Rights::sources()
          [](Rights &t) {
              points::Tfrmhychongzhi form(points::RechargeFromMemberList::No, QStringLiteral("A001"));
              form.show();
-             t.blockSilently(!form.findChild<QLineEdit *>(QStringLiteral("Edtczjetojf"))->isEnabled());
+             t.blockSilently(!form.findChild<QWidget *>(QStringLiteral("Edtczjetojf"))->isEnabled());
          }},
         MENU("hyyw_hyztset", "Menu_Member_hyzt"),
         LIST("hyyw_hyztset", "popmenu_hyztset"),
@@ -488,11 +501,27 @@ TEST_F(Rights, EachPlaceRefusesWithoutItsRightAndRunsWithItAlone)
     }
 }
 
-TEST_F(Rights, EachRightRevokedAloneBlocksExactlyItsOwnPlaces)
+// The rights of one group of the rights tree, each revoked alone, against
+// every place; the groups run as separate tests.
+class RightsOfAGroup : public Rights, public ::testing::WithParamInterface<const char *>
 {
+};
+
+TEST_P(RightsOfAGroup, EachRevokedAloneBlocksExactlyItsOwnPlaces)
+{
+    // The group whose first right this is.
+    QString group;
+    for (const PermissionNode &node : permissionTree())
+        if (node.column == QLatin1String(GetParam()))
+            group = node.group;
+    ASSERT_FALSE(group.isEmpty());
+
+    recordWindowsOpenedByName();
     QStringList wrong;
-    int checked = 0;
-    for (const QString &right : permissionColumns()) {
+    for (const PermissionNode &node : permissionTree()) {
+        if (node.isGroup() || node.group != group)
+            continue;
+        const QString &right = node.column;
         m_rights->grantAllBut(right);
         QStringList blocked;
         for (const Source &s : sources()) {
@@ -504,13 +533,17 @@ TEST_F(Rights, EachRightRevokedAloneBlocksExactlyItsOwnPlaces)
                 wrong << right + QStringLiteral(": ") + QString::fromLatin1(s.where) +
                              (own ? QStringLiteral(" runs") : QStringLiteral(" refused"));
         }
-        if (!blocked.isEmpty())
-            ++checked;
         std::cout << right.toStdString() << " blocks " << blocked.join(QStringLiteral(", ")).toStdString() << std::endl;
     }
-    std::cout << checked << " rights checked over " << sources().size() << " places" << std::endl;
     EXPECT_EQ(wrong, QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(Groups, RightsOfAGroup,
+                         ::testing::Values("xtgl_modi_pass", "base_addhy", "spgl_spcgrk", "hyyw_hyxx", "cwgl_ghsyfk",
+                                           "tjcx_ghsbill", "sjwh_sjbf"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param).substr(0, 4);
+                         });
 
 TEST_F(Rights, AdministratorKeepsEveryCommand)
 {
