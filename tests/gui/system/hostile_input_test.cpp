@@ -108,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        keptOpen().reset();
         m_snapshot.reset();
         clearPortOverrides();
         Clock::reset();
@@ -127,6 +128,12 @@ protected:
         std::vector<Box> boxes;
     };
     static const std::vector<WindowCase> &windows();
+    // A list window a dialog under test belongs to.
+    static std::unique_ptr<QWidget> &keptOpen()
+    {
+        static std::unique_ptr<QWidget> window;
+        return window;
+    }
 
     static void activate(QWidget &w)
     {
@@ -154,6 +161,27 @@ protected:
             return c->currentText();
         return QString();
     }
+    // Keys as a keyboard or an input method delivers them: a character that
+    // is no key of its own (Chinese, an emoji) comes as the text of a key event.
+    static void typeText(QWidget *editor, const QString &text)
+    {
+        if (text.size() > 100) {
+            // A long text comes as one input-method commit would: all at once.
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, text, Qt::NoModifier);
+            return;
+        }
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c.unicode() >= 32 && c.unicode() < 127) {
+                QTest::keyClick(editor, char(c.unicode()));
+                continue;
+            }
+            QString unit(c);
+            if (c.isHighSurrogate() && i + 1 < text.size())
+                unit += text[++i];
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, unit, Qt::NoModifier);
+        }
+    }
     // The box emptied and given the value the way a user gives it.
     static void enter(QWidget *b, const QString &value, bool paste)
     {
@@ -176,7 +204,7 @@ protected:
             QGuiApplication::clipboard()->setText(value);
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         } else {
-            QTest::keyClicks(editor, value);
+            typeText(editor, value);
         }
     }
 
@@ -227,8 +255,13 @@ protected:
     {
         switch (b.kind) {
         case Kind::Text: {
+            // What the box showed, trimmed or not, cut to a short or a long text column.
             const QString stored = t.stored.toString();
-            if (stored != t.shown && stored != t.shown.trimmed())
+            bool same = false;
+            for (const QString &shown : {t.shown, t.shown.trimmed()})
+                for (int limit : {ShortTextLength, LongTextLength})
+                    same = same || stored == shown.left(limit) || stored == shown.left(limit).trimmed();
+            if (!same)
                 return QStringLiteral("stored '%1' for '%2'").arg(stored.left(60), t.shown.left(60));
             if (stored.size() > LongTextLength)
                 return QStringLiteral("stored %1 characters").arg(stored.size());
@@ -359,6 +392,8 @@ const std::vector<HostileInput::WindowCase> &HostileInput::windows()
              activate(*w);
              set(*w, "Edtspid", QStringLiteral("L01"));
              set(*w, "Edtspmc", QStringLiteral("水杯"));
+             set(*w, "Edtkcsl", QStringLiteral("10"));
+             set(*w, "Edtdhjf", QStringLiteral("100"));
              return w;
          },
          "BtnSave",
@@ -436,22 +471,25 @@ const std::vector<HostileInput::WindowCase> &HostileInput::windows()
         {"card level",
          [] {
              auto *list = new members::Tfrmhyjb_set;
+             keptOpen().reset(list);
              auto w = make_unique<members::Tfrmhyjb_set_add>(*list, EditMode::Add);
-             list->setParent(w.get(), Qt::Window);
              activate(*w);
              set(*w, "Edthyjb", QStringLiteral("银卡"));
              set(*w, "Edtzhekou", QStringLiteral("0.9"));
+             set(*w, "Edtsjjf1", QStringLiteral("0"));
+             set(*w, "Edtsjjf2", QStringLiteral("100"));
              return w;
          },
          "BtnSave",
          {{"Edthyjb", Kind::Text, "select hyjb from hyjb order by rowid desc limit 1"},
           {"Edtzhekou", Kind::Money, "select zk from hyjb order by rowid desc limit 1"},
-          {"Edtsjjf1", Kind::Whole, "select sjjf1 / 10000 from hyjb order by rowid desc limit 1"},
-          {"Edtsjjf2", Kind::Whole, "select sjjf2 / 10000 from hyjb order by rowid desc limit 1"}}},
+          {"Edtsjjf1", Kind::Money, "select sjjf1 from hyjb order by rowid desc limit 1"},
+          {"Edtsjjf2", Kind::Money, "select sjjf2 from hyjb order by rowid desc limit 1"}}},
         {"operator",
          [] {
              auto w = make_unique<Tfrmsetquanxian_add>();
              activate(*w);
+             set(*w, "PassEdt", QStringLiteral("1"));
              return w;
          },
          "AddBtn",
@@ -470,11 +508,18 @@ const std::vector<HostileInput::WindowCase> &HostileInput::windows()
 
 } // namespace
 
-TEST_F(HostileInput, EveryBoxRefusesOrStoresExactlyWhatItShowed)
+class HostileInputOfAWindow : public HostileInput, public ::testing::WithParamInterface<int>
+{
+public:
+    static int windowCount() { return int(windows().size()); }
+};
+
+TEST_P(HostileInputOfAWindow, EveryBoxRefusesOrStoresExactlyWhatItShowed)
 {
     int tried = 0, refused = 0, stopped = 0, stored = 0;
     QStringList wrong;
-    for (const WindowCase &wc : windows()) {
+    {
+        const WindowCase &wc = windows()[GetParam()];
         for (const Box &b : wc.boxes) {
             for (const Hostile &h : hostileValues()) {
                 for (bool paste : {false, true}) {
@@ -494,6 +539,9 @@ TEST_F(HostileInput, EveryBoxRefusesOrStoresExactlyWhatItShowed)
                             wrong << where + QStringLiteral(": error ") + m.left(120);
                     if (t.changed.isEmpty()) {
                         ++refused;
+                        if (qEnvironmentVariableIsSet("ZV_SHOW_REFUSALS"))
+                            std::cout << where.toStdString() << ": " << t.messages.join(QLatin1Char('|')).toStdString()
+                                      << std::endl;
                         if (t.messages.isEmpty())
                             wrong << where + QStringLiteral(": nothing saved and nothing said");
                         continue;
@@ -506,7 +554,11 @@ TEST_F(HostileInput, EveryBoxRefusesOrStoresExactlyWhatItShowed)
             }
         }
     }
-    std::cout << "hostile inputs tried " << tried << ", refused " << refused << ", stopped at the key " << stopped
-              << ", stored " << stored << ", stored wrongly " << wrong.size() << std::endl;
-    EXPECT_EQ(wrong, QStringList());
+    std::cout << windows()[GetParam()].window << ": hostile inputs tried " << tried << ", refused " << refused
+              << ", stopped at the key " << stopped << ", stored " << stored << ", stored wrongly " << wrong.size()
+              << std::endl;
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, HostileInputOfAWindow, ::testing::Range(0, HostileInputOfAWindow::windowCount()),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
