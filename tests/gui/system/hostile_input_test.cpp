@@ -483,8 +483,8 @@ const std::vector<HostileInput::WindowCase> &HostileInput::windows()
          "BtnSave",
          {{"Edthyjb", Kind::Text, "select hyjb from hyjb order by rowid desc limit 1"},
           {"Edtzhekou", Kind::Money, "select zk from hyjb order by rowid desc limit 1"},
-          {"Edtsjjf1", Kind::Money, "select sjjf1 from hyjb order by rowid desc limit 1"},
-          {"Edtsjjf2", Kind::Money, "select sjjf2 from hyjb order by rowid desc limit 1"}}},
+          {"Edtsjjf1", Kind::SignedMoney, "select sjjf1 from hyjb order by rowid desc limit 1"},
+          {"Edtsjjf2", Kind::SignedMoney, "select sjjf2 from hyjb order by rowid desc limit 1"}}},
         {"operator",
          [] {
              auto w = make_unique<Tfrmsetquanxian_add>();
