@@ -72,18 +72,6 @@ MemberRow readMember(const QSqlDatabase &db, const QString &hykh)
     return m;
 }
 
-// The level whose points range holds the member's points; the lowest id
-// when ranges overlap.
-std::optional<QString> levelForPoints(const QSqlDatabase &db, Currency points)
-{
-    const QVariant name =
-        scalar(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
-               {points.toDb(), points.toDb()});
-    if (!name.isValid())
-        return std::nullopt;
-    return name.toString();
-}
-
 // The spend-to-cash reward of a kind-1 offer: whole thresholds spent since
 // the last reward each credit the offer's amount. An offer of threshold 0
 // gives none.
@@ -109,6 +97,16 @@ QString fixed2(Currency c)
 }
 
 } // namespace
+
+std::optional<QString> LevelForPoints(const QSqlDatabase &db, Currency points)
+{
+    const QVariant name =
+        scalar(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
+               {points.toDb(), points.toDb()});
+    if (!name.isValid())
+        return std::nullopt;
+    return name.toString();
+}
 
 SaleFigures ReadSaleFigures(const QSqlDatabase &db, const QString &key, const QString &hykh)
 {
@@ -318,7 +316,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     ConsumptionBill bill;
     MemberRow now = readMember(db, member->hykh);
     if (now.zdsj) {
-        const std::optional<QString> level = levelForPoints(db, now.hyjf);
+        const std::optional<QString> level = LevelForPoints(db, now.hyjf);
         if (level && *level != now.hykjb) {
             runQuery(db, QStringLiteral("update hyxx set hykjb=? where hykh=?"), {*level, member->hykh});
             bill.member.levelChanged = true;

@@ -127,6 +127,10 @@ struct ConsumptionReceipt {
     QList<PendingLine> lines;
 };
 
+// The level whose points range (sjjf1 <= points < sjjf2) holds the points; the
+// lowest id when ranges overlap; nothing when none does. Throws DbError.
+std::optional<QString> LevelForPoints(const QSqlDatabase &db, Currency points);
+
 // The saved bill.
 struct ConsumptionBill {
     QString xfid; // the number saved under (may differ from the one shown)

@@ -1,9 +1,13 @@
 #include "counter/commands.h"
 
 #include "counter/counterview.h"
+#include "counter/hyth.h"
+#include "counter/hyxf_jck.h"
+#include "members/memberrecord.h"
 #include "util/commandregistry.h"
 #include "util/mainviews.h"
 #include "util/msgbox.h"
+#include "util/share.h"
 
 namespace zv::counter
 {
@@ -45,10 +49,10 @@ void registerCommands()
     // The counter's own handlers check their rights.
     registerCommand(menuCommand("Menu_base_xiaofei_edit", QStringLiteral("编辑消费(&E)"), QString(),
                                 QStringLiteral("TfrmMain.pop_editxfClick")),
-                    nullptr);
+                    onCounterView(&CounterView::pop_editxfClick));
     registerCommand(menuCommand("Menu_base_xiaofei_delete", QStringLiteral("删除消费(&D)"), QString(),
                                 QStringLiteral("TfrmMain.pop_deletexfClick")),
-                    nullptr);
+                    onCounterView(&CounterView::pop_deletexfClick));
     registerCommand(menuCommand("Menu_base_xiaofei_hyth", QStringLiteral("会员退货(&T)"), QString(),
                                 QStringLiteral("TfrmMain.pop_hythClick")),
                     onCounterView(&CounterView::pop_hythClick));
@@ -60,12 +64,23 @@ void registerCommands()
     registerOpener(QStringLiteral("TfrmMain.BtnclearClick"), onCounterView(&CounterView::BtnclearClick));
     registerOpener(QStringLiteral("TfrmMain.WalkInMember"), onCounterView(&CounterView::walkInMember));
 
-    // The count-card form and the return form come with their own windows;
-    // until then their openers say that the window is not there yet.
-    registerOpener(QStringLiteral("Tfrmhyxf_jck"),
-                   [](const CommandCall &) { Msg::information(QStringLiteral("计次卡消费窗口尚未提供！")); });
-    registerOpener(QStringLiteral("Tfrmhyth"),
-                   [](const CommandCall &) { Msg::information(QStringLiteral("会员退货窗口尚未提供！")); });
+    // The count-card form and the return form, opened by the counter for the
+    // member its panel shows (CommandCall::key), directly or after the
+    // member's password; the panel follows what they saved.
+    registerOpener(QStringLiteral("Tfrmhyxf_jck"), [](const CommandCall &call) {
+        if (const std::optional<CountCardBill> used = RunCountCardForm(call.key))
+            if (CounterView *view = counterView(call))
+                view->applyMemberFigures(call.key, used->member);
+    });
+    registerOpener(QStringLiteral("Tfrmhyth"), [](const CommandCall &call) {
+        const std::optional<members::MemberRecord> m = members::LoadMember(DM->ADOC1(), call.key);
+        if (!m)
+            return;
+        if (const std::optional<ReturnBill> returned =
+                RunReturnForm(SaleMemberFromRow(*m, LevelDiscount(DM->ADOC1(), m->hykjb))))
+            if (CounterView *view = counterView(call))
+                view->applyMemberFigures(call.key, returned->member);
+    });
 
     registerMainView(MainView::Counter,
                      [](MainWindowApi &main, QWidget *parent) { return new CounterView(main, parent); });

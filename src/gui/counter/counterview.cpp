@@ -1,8 +1,11 @@
 #include "counter/counterview.h"
 
+#include "counter/billedit.h"
+#include "counter/billprint.h"
 #include "counter/hyselect.h"
 #include "counter/hyxf.h"
 #include "counter/hyxf_pass.h"
+#include "counter/hyxf_sp_edit.h"
 #include "counter/refusalbox.h"
 #include "members/memberphoto.h"
 #include "members/viewmemberphoto.h"
@@ -488,7 +491,7 @@ void CounterView::BtnaddxfClick()
             openTarget(QStringLiteral("Tfrmhyxf_jck"), {&mainWindow(), m_member.hykh});
             break;
         case StartWindow::CountCardPassword: {
-            Tfrmhyxf_jck_pass dialog(PasswordFor::CountCardUse, m_member.hykh, m_member.hyxm);
+            Tfrmhyxf_jck_pass dialog(PasswordFor::CountCardUse, m_member.hykh, m_member.hyxm, &mainWindow());
             runModal(dialog);
             break;
         }
@@ -530,7 +533,7 @@ void CounterView::pop_hythClick()
             return;
         }
         if (start.window == StartWindow::ReturnPassword) {
-            Tfrmhyxf_jck_pass dialog(PasswordFor::Return, m_member.hykh, m_member.hyxm);
+            Tfrmhyxf_jck_pass dialog(PasswordFor::Return, m_member.hykh, m_member.hyxm, &mainWindow());
             runModal(dialog);
         } else if (start.window == StartWindow::ReturnForm) {
             openTarget(QStringLiteral("Tfrmhyth"), {&mainWindow(), m_member.hykh});
@@ -540,19 +543,85 @@ void CounterView::pop_hythClick()
     }
 }
 
+QString CounterView::selectedBill() const
+{
+    // A refused member shows without bills: nothing is selected then.
+    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0)
+        return QString();
+    return DBGridEh1->currentValue(QStringLiteral("xfid")).toString();
+}
+
+void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &figures, const QString &selectBill)
+{
+    // The figures the operation wrote, after its commit, while the panel still shows that member.
+    if (hykh != m_member.hykh)
+        return;
+    m_member.knye_cs = figures.knye_cs;
+    m_member.hyjf = figures.hyjf;
+    m_member.ljxf = figures.ljxf;
+    m_member.xfcs = figures.xfcs;
+    m_member.hykjb = figures.hykjb;
+    showFigures();
+    shownErrors([&] {
+        openBills();
+        if (selectBill.isEmpty())
+            return;
+        for (int r = 0; r < DBGridEh1->rowCount(); ++r)
+            if (DBGridEh1->value(r, QStringLiteral("xfid")).toString() == selectBill) {
+                DBGridEh1->setCurrentRow(r);
+                DataSource1DataChange();
+                break;
+            }
+    });
+}
+
 void CounterView::pop_editxfClick()
 {
-    openTarget(QStringLiteral("TfrmMain.pop_editxfClick"), {&mainWindow(), m_member.hykh});
+    mainWindow().BtnhyxfClick();
+    try {
+        const QString xfid = selectedBill();
+        if (const std::optional<Refusal> refused = CheckBillEditOpen(DM->ADOC1(), share::CurrentOperator, xfid)) {
+            ShowRefusal(*refused);
+            return;
+        }
+        const std::optional<SavedBill> bill = LoadSavedBill(DM->ADOC1(), xfid);
+        if (!bill)
+            return;
+        Tfrmhyxf_sp_edit window(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb), *bill);
+        runModal(window);
+        if (const std::optional<RepointResult> &edited = window.saved()) {
+            // The bill's lines are read again: their points changed.
+            m_lastBill.clear();
+            applyMemberFigures(bill->hykh, edited->member, bill->xfid);
+        }
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
 }
 
 void CounterView::pop_deletexfClick()
 {
-    openTarget(QStringLiteral("TfrmMain.pop_deletexfClick"), {&mainWindow(), m_member.hykh});
+    mainWindow().BtnhyxfClick();
+    try {
+        const QString xfid = selectedBill();
+        if (const std::optional<Refusal> refused = CheckBillDelete(DM->ADOC1(), share::CurrentOperator, xfid)) {
+            ShowRefusal(*refused);
+            return;
+        }
+        if (Msg::question(DeleteBillQuestion) != Msg::Button::Yes)
+            return;
+        const QString hykh = m_member.hykh;
+        DeletedBill deleted;
+        withBusyCursor([&] { deleted = DeleteBill(DM->ADOC1(), xfid, share::CurrentOperator); });
+        applyMemberFigures(hykh, deleted.member);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
 }
 
 void CounterView::pop_printxiaopiaoClick()
 {
-    openTarget(QStringLiteral("TfrmMain.pop_printxiaopiaoClick"), {&mainWindow(), m_member.hykh});
+    ReprintCounterBill(selectedBill(), m_member, this);
 }
 
 void CounterView::BtndhspClick()

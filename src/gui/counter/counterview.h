@@ -65,6 +65,12 @@ public:
 
     // What a saved sale changed; the panel follows the sale's result.
     void applySale(const ConsumptionBill &bill);
+    // What a return, a count-card use, an edit or a deletion of hykh's bill
+    // wrote, after its commit: the panel shows the member's new figures and
+    // the bills are listed again, selectBill selected when given.
+    void applyMemberFigures(const QString &hykh, const MemberFigures &figures, const QString &selectBill = {});
+    // The number of the bill selected in the bills list; empty when none.
+    QString selectedBill() const;
 
 private:
     void showMember(const CurrentMember &m);

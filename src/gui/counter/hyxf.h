@@ -1,6 +1,7 @@
 #pragma once
 #include "counter/consumption.h"
 #include "counter/countermember.h"
+#include "counter/pendinglinesform.h"
 #include "util/form.h"
 
 #include <optional>
@@ -42,7 +43,7 @@ SaleMember SaleMemberFromRow(const members::MemberRecord &m, Currency zk);
 // The lines wait in the scratch table under the bill's pending key; the save
 // (F5) writes the bill, directly or through the checkout dialog, and closes
 // the form. Closing clears this workstation's pending lines.
-class Tfrmhyxf : public TForm
+class Tfrmhyxf : public TForm, public PendingLinesForm
 {
     Q_OBJECT
 public:
@@ -51,8 +52,9 @@ public:
 
     const SaleMember &member() const { return m_member; }
     QString number() const;
-    QString key() const { return m_key; }
-    QString standardText() const;
+    QString key() const override { return m_key; }
+    QString standardText() const override;
+    Currency lineDiscount() const override { return m_member.zk; }
     bool printReceipt() const;
     QString remark() const;
     DBGridEh *grid() const { return DBGridEh1; }
@@ -60,7 +62,7 @@ public:
     const std::optional<ConsumptionBill> &saved() const { return m_saved; }
 
     // After a dialog changed the lines: the list shows them and the amount received is their total.
-    void linesChanged(qint64 currentId = 0);
+    void linesChanged(qint64 currentId = 0) override;
     // The sale as the form holds it now, for the save.
     ConsumptionSale sale(Payment payment, const QString &paid, Currency balanceShown) const;
     void reloadLines(qint64 currentId = 0);

@@ -1,6 +1,6 @@
 #include "counter/hyxf_edit.h"
 
-#include "counter/hyxf.h"
+#include "counter/pendinglinesform.h"
 #include "counter/refusalbox.h"
 #include "util/inputrules.h"
 #include "util/msgbox.h"
@@ -21,7 +21,7 @@
 namespace zv::counter
 {
 
-Tfrmhyxf_edit::Tfrmhyxf_edit(Tfrmhyxf &host, const QSqlRecord &line, QWidget *parent)
+Tfrmhyxf_edit::Tfrmhyxf_edit(PendingLinesForm &host, const QSqlRecord &line, QWidget *parent)
     : TForm(parent), m_host(host), m_id(line.value(QStringLiteral("id")).toLongLong())
 {
     setObjectName(QStringLiteral("frmhyxf_edit"));
@@ -57,7 +57,8 @@ Tfrmhyxf_edit::Tfrmhyxf_edit(Tfrmhyxf &host, const QSqlRecord &line, QWidget *pa
     label(QStringLiteral("商品规格："), "Lblspgg", goods.spgg, 1);
     ++row;
     label(QStringLiteral("库存数量："), "Lblkcsl", QString::number(goods.kcsl), 0);
-    label(QStringLiteral("最低售价："), "Lblzdsj", m_zdsj.toFixed2(), 1);
+    Lblzdsj = label(QStringLiteral("最低售价："), "Lblzdsj", m_zdsj.toFixed2(), 1);
+    LabelZdsj = qobject_cast<QLabel *>(g->itemAtPosition(row, 2)->widget());
     ++row;
     label(QStringLiteral("原单价："), "Lblydj", Currency::fromDb(line.value(QStringLiteral("dj"))).toFixed2(), 0);
     label(QStringLiteral("原折扣："), "Lblyzk", Currency::fromDb(line.value(QStringLiteral("zk"))).toShortest(), 1);
@@ -142,11 +143,27 @@ void Tfrmhyxf_edit::showValues(const EditorValues &v)
     Edtsumzje->setText(v.total);
 }
 
+void Tfrmhyxf_edit::hideLowestPrice()
+{
+    Lblzdsj->hide();
+    LabelZdsj->hide();
+}
+
+EditorExit Tfrmhyxf_edit::exitField(EditorField field, const EditorValues &values)
+{
+    // DownZdsj as the settings hold it now.
+    return LeaveEditorField(field, values, m_zdsj, ReadBaseSet(DM->ADOC1()).DownZdsj);
+}
+
+EditorSave Tfrmhyxf_edit::saveLine(const EditorValues &values)
+{
+    return SavePendingLineEdit(DM->ADOC1(), m_host.key(), m_id, values, m_host.standardText());
+}
+
 bool Tfrmhyxf_edit::leave(EditorField field)
 {
     try {
-        // DownZdsj as the settings hold it now.
-        const EditorExit exit = LeaveEditorField(field, values(), m_zdsj, ReadBaseSet(DM->ADOC1()).DownZdsj);
+        const EditorExit exit = exitField(field, values());
         if (exit.refusal) {
             ShowRefusal(*exit.refusal);
             return false;
@@ -166,7 +183,7 @@ void Tfrmhyxf_edit::BtnOkClick()
         if (!CheckInput(focused))
             return;
     try {
-        const EditorSave saved = SavePendingLineEdit(DM->ADOC1(), m_host.key(), m_id, values(), m_host.standardText());
+        const EditorSave saved = saveLine(values());
         if (saved.refusal) {
             ShowRefusal(*saved.refusal);
             if (saved.focus)

@@ -101,8 +101,9 @@ void Tfrmhyxf_czk_pass::BtnOkClick()
     accept();
 }
 
-Tfrmhyxf_jck_pass::Tfrmhyxf_jck_pass(PasswordFor purpose, const QString &hykh, const QString &hyxm, QWidget *parent)
-    : TForm(parent), m_purpose(purpose)
+Tfrmhyxf_jck_pass::Tfrmhyxf_jck_pass(PasswordFor purpose, const QString &hykh, const QString &hyxm, MainWindowApi *main,
+                                     QWidget *parent)
+    : TForm(parent), m_purpose(purpose), m_main(main)
 {
     setObjectName(QStringLiteral("frmhyxf_jck_pass"));
     buildPasswordDialog(this, hykh, hyxm, Lblhykh, Lblhyname, Edtpass, [this] { BtnOkClick(); });
@@ -118,7 +119,7 @@ void Tfrmhyxf_jck_pass::BtnOkClick()
         return;
     }
     openTarget(m_purpose == PasswordFor::CountCardUse ? QStringLiteral("Tfrmhyxf_jck") : QStringLiteral("Tfrmhyth"),
-               {nullptr, Lblhykh->text()});
+               {m_main, Lblhykh->text()});
     accept();
 }
 

@@ -7,6 +7,11 @@
 class QLabel;
 class QLineEdit;
 
+namespace zv
+{
+class MainWindowApi;
+}
+
 namespace zv::counter
 {
 
@@ -38,13 +43,16 @@ class Tfrmhyxf_jck_pass : public TForm
 {
     Q_OBJECT
 public:
-    Tfrmhyxf_jck_pass(PasswordFor purpose, const QString &hykh, const QString &hyxm, QWidget *parent = nullptr);
+    // main: the main window whose counter the form opened next reports to.
+    Tfrmhyxf_jck_pass(PasswordFor purpose, const QString &hykh, const QString &hyxm, MainWindowApi *main = nullptr,
+                      QWidget *parent = nullptr);
 
     PasswordFor purpose() const { return m_purpose; }
     void BtnOkClick();
 
 private:
     const PasswordFor m_purpose;
+    MainWindowApi *m_main = nullptr;
     QLabel *Lblhykh = nullptr;
     QLabel *Lblhyname = nullptr;
     QLineEdit *Edtpass = nullptr;

@@ -1,6 +1,6 @@
 #include "counter/hyxf_spinfo.h"
 
-#include "counter/hyxf.h"
+#include "counter/pendinglinesform.h"
 #include "counter/refusalbox.h"
 #include "counter/saleline.h"
 #include "util/dbgrideh.h"
@@ -26,7 +26,7 @@ void OpenSaleGoodsList(DBGridEh *grid, const QString &text, bool inStockOnly)
     grid->open(DM->ADOC1(), s.sql, s.values);
 }
 
-Tfrmhyxf_spinfo::Tfrmhyxf_spinfo(Tfrmhyxf &host, QWidget *parent)
+Tfrmhyxf_spinfo::Tfrmhyxf_spinfo(PendingLinesForm &host, QWidget *parent)
     : TForm(parent, Qt::Dialog | Qt::FramelessWindowHint), m_host(host)
 {
     setObjectName(QStringLiteral("frmhyxf_spinfo"));
@@ -80,10 +80,20 @@ void Tfrmhyxf_spinfo::FormShow()
 void Tfrmhyxf_spinfo::EdtsearchChange()
 {
     try {
-        OpenSaleGoodsList(DBGridEh1, Edtsearch->text());
+        openList(Edtsearch->text());
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
+}
+
+void Tfrmhyxf_spinfo::openList(const QString &text)
+{
+    OpenSaleGoodsList(DBGridEh1, text);
+}
+
+AddLineResult Tfrmhyxf_spinfo::addChosen(const QString &spid)
+{
+    return AddPickedLine(DM->ADOC1(), m_host.key(), spid, 1, m_host.lineDiscount(), m_host.standardText());
 }
 
 void Tfrmhyxf_spinfo::BtnOkClick()
@@ -94,10 +104,7 @@ void Tfrmhyxf_spinfo::BtnOkClick()
     }
     try {
         AddLineResult added;
-        withBusyCursor([&] {
-            added = AddPickedLine(DM->ADOC1(), m_host.key(), DBGridEh1->currentValue(QStringLiteral("spid")).toString(),
-                                  1, m_host.member().zk, m_host.standardText());
-        });
+        withBusyCursor([&] { added = addChosen(DBGridEh1->currentValue(QStringLiteral("spid")).toString()); });
         if (added.refusal) {
             ShowRefusal(*added.refusal);
             return;

@@ -1,0 +1,223 @@
+#include "counter/countcarduse.h"
+
+#include "members/memberrecord.h"
+#include "util/numbers.h"
+#include "util/oplog.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QSqlQuery>
+
+namespace zv::counter
+{
+namespace
+{
+
+Refusal warning(const QString &text, const QString &caption = CaptionRemind)
+{
+    return Refusal{text, caption, RefusalIcon::Warning};
+}
+
+const QString UsesEmpty = QStringLiteral("请填写本次消费次数！");
+const QString UsesZero = QStringLiteral("消费次数不能为零！");
+const QString PointsEmpty = QStringLiteral("请选择消费次数标准！");
+
+// A whole-number box: digits only, at most nine of them.
+std::optional<qint64> wholeOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerUse)
+{
+    if (pointsPerUse.trimmed().isEmpty())
+        return warning(PointsEmpty);
+    if (uses.trimmed().isEmpty())
+        return warning(UsesEmpty);
+    const std::optional<qint64> n = wholeOf(uses);
+    if (!n)
+        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+    if (*n == 0)
+        return warning(UsesZero);
+    if (!wholeOf(pointsPerUse))
+        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+    return std::nullopt;
+}
+
+} // namespace
+
+PointsPerUseBox LoadPointsPerUseBox(const QSqlDatabase &db, const QString &czy)
+{
+    PointsPerUseBox box;
+    QSqlQuery q = runQuery(db, QStringLiteral("select jfcs, isselect from jfcs order by id"));
+    while (q.next()) {
+        const QString text = QString::number(q.value(0).toLongLong());
+        box.items << text;
+        if (box.preselected.isEmpty() && q.value(1).toInt() != 0)
+            box.preselected = text;
+    }
+    if (box.preselected.isEmpty() && !box.items.isEmpty())
+        box.preselected = box.items.first();
+    box.editable = ReadOperatorRight(db, czy, QStringLiteral("base_hyxfjf_edit"));
+    return box;
+}
+
+std::optional<Refusal> LeaveUsesBox(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return warning(UsesEmpty);
+    const std::optional<qint64> n = wholeOf(text);
+    if (!n)
+        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+    if (*n == 0)
+        return warning(UsesZero);
+    return std::nullopt;
+}
+
+std::optional<Refusal> LeavePointsPerUseBox(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return warning(PointsEmpty);
+    return std::nullopt;
+}
+
+CountCardCheck CheckCountCardUse(const CountCardUse &use)
+{
+    CountCardCheck out;
+    out.refusal = checkBoxes(use.uses, use.pointsPerUse);
+    if (!out.refusal)
+        out.confirmation = QStringLiteral("会员“%1”消费单号：%2，本次消费次数%3次，是否确认？")
+                               .arg(use.hyxm, use.xfid, use.uses.trimmed());
+    return out;
+}
+
+CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, const QString &czy,
+                               const QDateTime &now)
+{
+    if (std::optional<Refusal> r = checkBoxes(use.uses, use.pointsPerUse))
+        throw UserError(r->text);
+    const qint64 n = *wholeOf(use.uses);
+    const qint64 p = *wholeOf(use.pointsPerUse);
+    const Currency uses = Currency::fromInt(n);
+    const Currency points = Currency::fromInt(n * p);
+
+    Transaction t(db);
+    const std::optional<members::MemberRecord> member = members::LoadMember(db, use.hykh);
+    if (!member)
+        throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能消费！"));
+    if (member->hyklx != members::cardkind::Count)
+        throw UserError(QStringLiteral("该会员不是计次卡会员，不能计次消费！"));
+    if (std::optional<Refusal> r = CounterMemberRefusal(CurrentMemberFrom(*member), now))
+        throw UserError(r->text);
+    // The uses left are read here, inside the transaction, so two counters
+    // cannot both take the last use.
+    if (uses > member->knye_cs)
+        throw UserError(QStringLiteral("消费次数不能大于剩余次数！"));
+
+    const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
+    const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QVariant nullMoney(QMetaType(QMetaType::LongLong));
+    const QVariant nullText(QMetaType(QMetaType::QString));
+    QSqlQuery header =
+        prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
+                                        "values (?,?,?,?,?,?,?,?,?,?,?)"));
+    int i = 0;
+    for (const QVariant &v :
+         {QVariant(number), QVariant(member->hykh), uses.toDb(), nullMoney, points.toDb(), QVariant(moment),
+          QVariant(czy), QVariant(use.remark.trimmed()), nullText, nullMoney, nullMoney})
+        header.bindValue(i++, v);
+    InsertDocumentRow(header, number);
+
+    runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-?, hyjf=hyjf+?, xfcs=xfcs+? where hykh=?"),
+             {uses.toDb(), points.toDb(), n, member->hykh});
+    if (points > Currency())
+        members::AppendPointsLog(
+            db, members::PointsIncrease, points, member->hykh,
+            QStringLiteral("消费：%1次，增加【%2】个积分").arg(QString::number(n), points.toShortest()), czy);
+
+    CountCardBill bill;
+    std::optional<members::MemberRecord> after = members::LoadMember(db, member->hykh);
+    if (after && after->zdsj) {
+        const std::optional<QString> level = LevelForPoints(db, after->hyjf);
+        if (level && *level != after->hykjb) {
+            runQuery(db, QStringLiteral("update hyxx set hykjb=? where hykh=?"), {*level, member->hykh});
+            after->hykjb = *level;
+            bill.member.levelChanged = true;
+        }
+    }
+    bill.xfid = number;
+    bill.uses = n;
+    bill.points = points;
+    if (after) {
+        bill.member.knye_cs = after->knye_cs;
+        bill.member.hyjf = after->hyjf;
+        bill.member.ljxf = after->ljxf;
+        bill.member.xfcs = after->xfcs;
+        bill.member.hykjb = after->hykjb;
+    }
+
+    CountCardReceipt &r = bill.receipt;
+    r.xfid = number;
+    r.hykh = member->hykh;
+    r.hyxm = member->hyxm;
+    r.hyklx = member->hyklx;
+    r.hykjb = bill.member.hykjb;
+    r.usesBefore = member->knye_cs;
+    r.visitsBefore = member->xfcs;
+    r.uses = n;
+    r.points = points;
+    r.remark = use.remark.trimmed();
+    r.czy = czy;
+    r.moment = moment;
+
+    if (use.printReceipt) {
+        if (ReadBaseSet(db).printtype == 0) {
+            PrintReceiptText(db, CountCardReceiptContent(r));
+            bill.receiptPrinted = true;
+        } else {
+            bill.showPreview = true;
+        }
+    }
+    t.commit();
+    return bill;
+}
+
+ReceiptContent CountCardReceiptContent(const CountCardReceipt &r)
+{
+    ReceiptContent c;
+    c.head << QStringLiteral("消费单号：") + r.xfid << QStringLiteral("会员卡号：") + r.hykh
+           << QStringLiteral("会员姓名：") + r.hyxm
+           << QStringLiteral("上次剩余：") + r.usesBefore.toShortest() + QStringLiteral("次")
+           << QStringLiteral("本次消费：") + QString::number(r.uses) + QStringLiteral("次")
+           << QStringLiteral("本次积分：") + r.points.toShortest() + QStringLiteral("分");
+    c.closing << ReceiptSeparator << QStringLiteral("备    注：") + r.remark << QStringLiteral("操 作 员：") + r.czy
+              << QStringLiteral("消费时间：") + r.moment << ReceiptSeparator;
+    return c;
+}
+
+QList<QPair<QString, QString>> CountCardTemplateTexts(const CountCardReceipt &r, const QString &gs_name)
+{
+    QList<QPair<QString, QString>> t;
+    const auto put = [&t](const char *name, const QString &value) { t.append({QString::fromLatin1(name), value}); };
+    put("Meo_Name", gs_name);
+    put("Meo_xfdh", r.xfid);
+    put("Meo_hykh", r.hykh);
+    put("Meo_hyname", r.hyxm);
+    put("Meo_hyklx", r.hyklx);
+    put("Meo_hykjb", r.hykjb);
+    put("Meo_sycs", r.usesBefore.toShortest() + QStringLiteral("次"));
+    put("Meo_xfcs", QString::number(r.visitsBefore) + QStringLiteral("次"));
+    put("Meo_bcxf", QString::number(r.uses) + QStringLiteral("次"));
+    put("Meo_bcjf", r.points.toShortest() + QStringLiteral("分"));
+    put("Meo_bz", r.remark);
+    put("Meo_czy", r.czy);
+    return t;
+}
+
+} // namespace zv::counter

@@ -1,0 +1,339 @@
+#include "counter/memberreturn.h"
+
+#include "members/memberrecord.h"
+#include "points/refusal.h"
+#include "util/numbers.h"
+#include "util/sql.h"
+#include "util/texts.h"
+
+#include <QSqlQuery>
+
+namespace zv::counter
+{
+namespace
+{
+
+Refusal info(const QString &text, const QString &caption = CaptionHint)
+{
+    return Refusal{text, caption, RefusalIcon::Information};
+}
+Refusal error(const QString &text, const QString &caption = CaptionHint)
+{
+    return Refusal{text, caption, RefusalIcon::Error};
+}
+
+const QString NoReturnLines = QStringLiteral("还没有选择退货商品！");
+
+// A money box: a money value of 0 or more.
+std::optional<Currency> boxMoney(const QString &text)
+{
+    const std::optional<Currency> v = Currency::parse(text.trimmed());
+    if (!v || *v < Currency())
+        return std::nullopt;
+    return v;
+}
+
+// The refund box: an empty box is 0; a refund is a money value of 0 up to
+// the largest amount a box takes, so the member's figures cannot overflow.
+std::optional<Currency> refundOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Currency();
+    return points::BoxValue(t, false);
+}
+
+std::optional<qint64> boxWhole(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (const QChar c : t)
+        if (!c.isDigit() || c.unicode() > 0x7f)
+            return std::nullopt;
+    return t.toLongLong();
+}
+
+AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const SaleGoods &g, Currency zk,
+                               const QString &standard)
+{
+    PricedLine p = PriceSaleLine(g.sj, zk, 1, QString(), Currency(), false, PricePath::CodeEntry);
+    p.sdjf = ReturnLinePoints(p.hjje, standard);
+    QSqlQuery q =
+        runQuery(db,
+                 QStringLiteral("insert into tempxfsp (spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz,xfid_bak) "
+                                "values (?,?,?,?,?,?,?,?,'',?)"),
+                 {g.spid, g.spmc, p.dj.toDb(), p.sl, p.zk.toDb(), p.zhdj.toDb(), p.hjje.toDb(), p.sdjf.toDb(), key});
+    AddLineResult out;
+    out.id = q.lastInsertId().toLongLong();
+    out.billTotal = PendingTotal(db, key);
+    return out;
+}
+
+} // namespace
+
+Currency ReturnLinePoints(Currency amount, const QString &standard)
+{
+    // "不扣积分" is no number, so it divides nothing.
+    return LinePoints(amount, standard);
+}
+
+AddLineResult AddReturnLineByCode(const QSqlDatabase &db, const QString &key, const QString &code, Currency zk,
+                                  const QString &standard)
+{
+    Transaction t(db);
+    const std::optional<SaleGoods> g = FindSaleGoods(db, code);
+    if (!g) {
+        AddLineResult out;
+        out.refusal = info(QStringLiteral("没有找到符合该条件的商品信息！"));
+        return out;
+    }
+    AddLineResult out = appendReturnLine(db, key, *g, zk, standard);
+    t.commit();
+    return out;
+}
+
+AddLineResult AddPickedReturnLine(const QSqlDatabase &db, const QString &key, const QString &spid, Currency zk,
+                                  const QString &standard)
+{
+    Transaction t(db);
+    const std::optional<SaleGoods> g = FindSaleGoods(db, spid);
+    if (!g || g->spid.compare(spid, Qt::CaseInsensitive) != 0) {
+        AddLineResult out;
+        out.refusal = info(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        return out;
+    }
+    AddLineResult out = appendReturnLine(db, key, *g, zk, standard);
+    t.commit();
+    return out;
+}
+
+Statement ReturnGoodsStatement(const QString &text)
+{
+    Statement s = SaleGoodsStatement(text, false);
+    s.sql.replace(QStringLiteral("select s.spid,s.spmc,s.rksl,k.sj,k.zdsj from"),
+                  QStringLiteral("select s.spid,s.spmc,s.rksl,k.sj from"));
+    return s;
+}
+
+std::optional<Refusal> RestandardReturnLines(const QSqlDatabase &db, const QString &key, const QString &standard)
+{
+    const QString t = standard.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (t != NoPointsDeductedWord && !Currency::parse(t))
+        return error(texts::NotMoney);
+    Transaction tr(db);
+    QSqlQuery update = prepareQuery(db, QStringLiteral("update tempxfsp set sdjf=? where id=? and xfid_bak=?"));
+    for (const PendingLine &l : PendingLines(db, key)) {
+        update.bindValue(0, ReturnLinePoints(l.hjje, t).toDb());
+        update.bindValue(1, l.id);
+        update.bindValue(2, key);
+        execQuery(update);
+    }
+    tr.commit();
+    return std::nullopt;
+}
+
+ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &values, Currency openingPrice)
+{
+    ReturnEditorExit out;
+    if (field == EditorField::Price && values.price.trimmed().isEmpty()) {
+        out.refusal = info(QStringLiteral("退货单价不能为空！"), CaptionRemind);
+        out.values = values;
+        return out;
+    }
+    // The sale editor's rules without any minimum price.
+    const EditorExit e = LeaveEditorField(field, values, Currency(), false);
+    out.refusal = e.refusal;
+    out.values = e.values;
+    if (!out.refusal && field == EditorField::Price) {
+        const std::optional<Currency> p = boxMoney(values.price);
+        if (p && *p < openingPrice)
+            out.notice = info(QStringLiteral("退货单价低于原销售单价！"), CaptionRemind);
+    }
+    return out;
+}
+
+EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
+                              const QString &standard)
+{
+    EditorSave out;
+    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
+        out.refusal = Refusal{text, CaptionHint, icon};
+        out.focus = focus;
+        return out;
+    };
+    if (values.price.trimmed().isEmpty())
+        return refuse(QStringLiteral("请输入现退货单价！"), EditorField::Price);
+    if (values.quantity.trimmed().isEmpty())
+        return refuse(QStringLiteral("退货数量不能为空！"), EditorField::Quantity);
+    const std::optional<qint64> q = boxWhole(values.quantity);
+    if (!q)
+        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
+    if (*q == 0)
+        return refuse(QStringLiteral("退货数量不能为0！"), EditorField::Quantity);
+    if (values.discount.trimmed().isEmpty())
+        return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
+    if (values.net.trimmed().isEmpty())
+        return refuse(QStringLiteral("请输入折后单价！"), EditorField::Net);
+    const std::optional<Currency> price = boxMoney(values.price);
+    const std::optional<Currency> discount = boxMoney(values.discount);
+    const std::optional<Currency> net = boxMoney(values.net);
+    const std::optional<Currency> total =
+        boxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
+    if (!price)
+        return refuse(texts::NotMoney, EditorField::Price, RefusalIcon::Error);
+    if (!discount)
+        return refuse(texts::NotMoney, EditorField::Discount, RefusalIcon::Error);
+    if (!net)
+        return refuse(texts::NotMoney, EditorField::Net, RefusalIcon::Error);
+    if (!total)
+        return refuse(texts::NotMoney, EditorField::Total, RefusalIcon::Error);
+
+    Transaction t(db);
+    if (!LoadPendingLine(db, key, id))
+        return refuse(QStringLiteral("没有要修改的退货商品信息！"), EditorField::Price);
+    runQuery(db,
+             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
+             {price->toDb(), discount->toDb(), *q, net->toDb(), total->toDb(),
+              ReturnLinePoints(*total, standard).toDb(), values.memo.trimmed(), id, key});
+    out.billTotal = PendingTotal(db, key);
+    t.commit();
+    return out;
+}
+
+RefundBoxExit LeaveRefundBox(const QString &text)
+{
+    RefundBoxExit out;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        out.text = QStringLiteral("0.00");
+        return out;
+    }
+    if (!refundOf(t)) {
+        out.refusal = error(texts::NotMoney);
+        return out;
+    }
+    out.text = text;
+    return out;
+}
+
+ReturnCheck CheckReturnSave(const QSqlDatabase &db, const MemberReturn &r, const QString &computerName)
+{
+    ReturnCheck out;
+    const QString key = PendingKey(r.xfid, computerName);
+    const qint64 lines =
+        scalar(db, QStringLiteral("select count(*) from tempxfsp where xfid_bak=?"), {key}).toLongLong();
+    if (lines == 0) {
+        out.refusal = info(NoReturnLines);
+        return out;
+    }
+    const std::optional<Currency> refund = refundOf(r.refund);
+    if (!refund) {
+        out.refusal = error(texts::NotMoney);
+        return out;
+    }
+    out.due = PendingTotal(db, key);
+    if (*refund > out.due)
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), CaptionRemind, false};
+    else if (*refund < out.due)
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), CaptionRemind, false};
+    const QString way = r.way == RefundWay::Cash ? QStringLiteral("现金") : QStringLiteral("退款到储值卡");
+    out.questions << SaleQuestion{QStringLiteral("会员“%1”退货，消费单号：%2，实退%3元，退款方式：%4，是否确认？")
+                                      .arg(r.hyxm, r.xfid, r.refund.trimmed(), way),
+                                  CaptionHint, false};
+    return out;
+}
+
+ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const QString &czy,
+                            const QString &computerName, const QDateTime &now)
+{
+    const std::optional<Currency> refund = refundOf(r.refund);
+    if (!refund)
+        throw UserError(texts::NotMoney);
+    const QString key = PendingKey(r.xfid, computerName);
+
+    Transaction t(db);
+    const QList<PendingLine> lines = PendingLines(db, key);
+    if (lines.isEmpty())
+        throw UserError(NoReturnLines);
+    const std::optional<members::MemberRecord> member = members::LoadMember(db, r.hykh);
+    if (!member)
+        throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能退货！"));
+    if (std::optional<Refusal> refused = CounterMemberRefusal(CurrentMemberFrom(*member), now))
+        throw UserError(refused->text);
+    if (member->hyklx == members::cardkind::Count)
+        throw UserError(QStringLiteral("计次卡不能退货！"));
+    const bool toCard = r.way == RefundWay::Card;
+    if (toCard && member->hyklx != members::cardkind::StoredValue)
+        throw UserError(QStringLiteral("“%1”不能退款到储值卡，请选择现金退款！").arg(member->hyklx));
+
+    const QString number = RecheckDocumentNumber(db, series::Bill, r.xfid);
+    const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+
+    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+?, xfsl=xfsl-? where spid=?"));
+    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
+    QSqlQuery line = prepareQuery(
+        db, QStringLiteral("insert into xfsp (xfid,xfrq,hykh,spid,spmc,lbid,dj,sl,zk,zhdj,hjje,mxbz,sdjf,xfid_bak) "
+                           "values (?,?,?,?,?,coalesce((select lbid from kcxx where bh=?),-1),?,?,?,?,?,?,?,?)"));
+    ReturnBill bill;
+    const QString savedKey = PendingKey(number, computerName);
+    for (const PendingLine &l : lines) {
+        received.bindValue(0, l.sl);
+        received.bindValue(1, l.sl);
+        received.bindValue(2, l.spid);
+        execQuery(received);
+        stock.bindValue(0, l.sl);
+        stock.bindValue(1, l.spid);
+        execQuery(stock);
+        int i = 0;
+        for (const QVariant &v :
+             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
+              QVariant(l.spid), l.dj.toDb(), QVariant(-l.sl), l.zk.toDb(), l.zhdj.toDb(), (-l.hjje).toDb(),
+              QVariant(l.mxbz), (-l.sdjf).toDb(), QVariant(savedKey)})
+            line.bindValue(i++, v);
+        execQuery(line);
+        bill.points += l.sdjf;
+        bill.due += l.hjje;
+        bill.quantity += l.sl;
+    }
+
+    const QVariant nullMoney(QMetaType(QMetaType::LongLong));
+    QSqlQuery header =
+        prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
+                                        "values (?,?,?,?,?,?,?,?,?,?,?)"));
+    int i = 0;
+    for (const QVariant &v :
+         {QVariant(number), QVariant(member->hykh), (-*refund).toDb(), (-bill.due).toDb(), (-bill.points).toDb(),
+          QVariant(moment), QVariant(czy), QVariant(r.remark.trimmed()), QVariant(r.standard.trimmed()),
+          toCard ? nullMoney : (-*refund).toDb(), toCard ? (-*refund).toDb() : nullMoney})
+        header.bindValue(i++, v);
+    InsertDocumentRow(header, number);
+
+    runQuery(db,
+             QStringLiteral("update hyxx set hyjf=hyjf-?, xfcs=xfcs+1, ljxf=ljxf-?, knye_cs=knye_cs+? where hykh=?"),
+             {bill.points.toDb(), refund->toDb(), (toCard ? *refund : Currency()).toDb(), member->hykh});
+
+    if (bill.points > Currency())
+        members::AppendPointsLog(
+            db, members::PointsDecrease, -bill.points, member->hykh,
+            QStringLiteral("会员退货，消费单号：%1，减少【%2】个积分").arg(number, bill.points.toShortest()), czy);
+
+    runQuery(db, QStringLiteral("delete from tempxfsp where xfid_bak=?"), {key});
+
+    const std::optional<members::MemberRecord> after = members::LoadMember(db, member->hykh);
+    bill.xfid = number;
+    bill.refund = *refund;
+    if (after) {
+        bill.member.knye_cs = after->knye_cs;
+        bill.member.hyjf = after->hyjf;
+        bill.member.ljxf = after->ljxf;
+        bill.member.xfcs = after->xfcs;
+        bill.member.hykjb = after->hykjb;
+    }
+    t.commit();
+    return bill;
+}
+
+} // namespace zv::counter

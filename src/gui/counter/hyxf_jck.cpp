@@ -1,0 +1,269 @@
+#include "counter/hyxf_jck.h"
+
+#include "counter/formkeys.h"
+#include "counter/refusalbox.h"
+#include "util/clock.h"
+#include "util/commandregistry.h"
+#include "util/inputrules.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/numbers.h"
+#include "util/rights.h"
+#include "util/settings.h"
+#include "util/share.h"
+#include "util/textlimit.h"
+#include "util/texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// The printed forms live in a resource of the window library.
+static void initCountCardReports()
+{
+    Q_INIT_RESOURCE(counter_reports);
+}
+
+namespace zv::counter
+{
+
+namespace
+{
+
+QLabel *valueLabel(QWidget *parent, const char *name, const QString &text, const QString &style)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setStyleSheet(style);
+    l->setMinimumWidth(90);
+    return l;
+}
+
+} // namespace
+
+ReportTemplate CountCardReceiptForm(const CountCardReceipt &receipt, const QString &gs_name)
+{
+    initCountCardReports();
+    ReportTemplate form(QStringLiteral(":/reports/counter/hyxf_jck.html"));
+    for (const auto &[name, text] : CountCardTemplateTexts(receipt, gs_name))
+        form.setText(name, text);
+    form.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
+    return form;
+}
+
+Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent) : TForm(parent), m_member(member)
+{
+    setObjectName(QStringLiteral("frmhyxf_jck"));
+    setWindowTitle(QStringLiteral("计次卡消费"));
+    auto *layout = new QVBoxLayout(this);
+
+    const QString plain = QStringLiteral("color: blue");
+    const QString boldRed = QStringLiteral("color: red; font-weight: bold");
+    const QString bold = QStringLiteral("color: blue; font-weight: bold");
+    auto *info = new QGroupBox(QStringLiteral("会员卡信息"), this);
+    info->setObjectName(QStringLiteral("GroupBox1"));
+    auto *ig = new QGridLayout(info);
+    const auto pair = [&](int row, int col, const QString &caption, QLabel *value) {
+        ig->addWidget(new QLabel(caption, info), row, col * 2, Qt::AlignRight);
+        ig->addWidget(value, row, col * 2 + 1);
+    };
+    pair(0, 0, QStringLiteral("会员卡号："), valueLabel(info, "Lblhykh", member.hykh, plain));
+    pair(0, 1, QStringLiteral("会员姓名："), valueLabel(info, "Lblhyname", member.hyxm, boldRed));
+    pair(1, 0, QStringLiteral("性　　别："), valueLabel(info, "Lblsex", member.hyxb, plain));
+    pair(1, 1, QStringLiteral("卡的类型："), valueLabel(info, "Lblhyklx", member.hyklx, plain));
+    Lblhykjb = valueLabel(info, "Lblhykjb", member.hykjb, plain);
+    pair(2, 0, QStringLiteral("卡的级别："), Lblhykjb);
+    pair(2, 1, QStringLiteral("会员状态："), valueLabel(info, "Lblhyzt", member.hyzt, boldRed));
+    pair(3, 0, QStringLiteral("剩余次数："), valueLabel(info, "Lblknye", member.knye_cs.toShortest(), bold));
+    pair(3, 1, QStringLiteral("消费次数："), valueLabel(info, "Lblxfcs", QString::number(member.xfcs), bold));
+    ig->setColumnStretch(4, 1);
+    layout->addWidget(info);
+
+    auto *use = new QGroupBox(QStringLiteral("会员消费"), this);
+    use->setObjectName(QStringLiteral("GroupBox2"));
+    auto *ug = new QGridLayout(use);
+    ug->addWidget(new QLabel(QStringLiteral("消费单号："), use), 0, 0, Qt::AlignRight);
+    Lblxfdh = valueLabel(use, "Lblxfdh", QString(), boldRed);
+    ug->addWidget(Lblxfdh, 0, 1, 1, 2);
+    ug->addWidget(new QLabel(QStringLiteral("消费次数："), use), 1, 0, Qt::AlignRight);
+    Edtxfcs = new QLineEdit(QStringLiteral("1"), use);
+    Edtxfcs->setObjectName(QStringLiteral("Edtxfcs"));
+    Edtxfcs->setMaximumWidth(120);
+    ug->addWidget(Edtxfcs, 1, 1);
+    ug->addWidget(new QLabel(QStringLiteral("次"), use), 1, 2);
+    ug->addWidget(new QLabel(QStringLiteral("每消费1次，积"), use), 2, 0, Qt::AlignRight);
+    Edtjfcs = new QComboBox(use);
+    Edtjfcs->setObjectName(QStringLiteral("Edtjfcs"));
+    Edtjfcs->setEditable(true);
+    Edtjfcs->setMaximumWidth(120);
+    Edtjfcs->setMinimumWidth(120);
+    ug->addWidget(Edtjfcs, 2, 1);
+    ug->addWidget(new QLabel(QStringLiteral("分"), use), 2, 2);
+    ug->addWidget(new QLabel(QStringLiteral("备    注："), use), 3, 0, Qt::AlignRight);
+    Edtmemo = new QLineEdit(use);
+    Edtmemo->setObjectName(QStringLiteral("Edtmemo"));
+    LimitToColumn(Edtmemo, QStringLiteral("bz"));
+    ug->addWidget(Edtmemo, 3, 1, 1, 3);
+    CheckBox1 = new QCheckBox(QStringLiteral("F1：是否打印小票"), use);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    ug->addWidget(CheckBox1, 4, 1, 1, 3);
+    ug->setColumnStretch(3, 1);
+    layout->addWidget(use);
+
+    auto *buttons = new QHBoxLayout;
+    auto *Btnchongzhi = new QPushButton(QStringLiteral("会员充值(F8)"), this);
+    Btnchongzhi->setObjectName(QStringLiteral("Btnchongzhi"));
+    auto *Btnok = new QPushButton(QStringLiteral("确定(&O)"), this);
+    Btnok->setObjectName(QStringLiteral("Btnok"));
+    auto *Btnexit = new QPushButton(QStringLiteral("退出(&X)"), this);
+    Btnexit->setObjectName(QStringLiteral("Btnexit"));
+    for (QPushButton *b : {Btnchongzhi, Btnok, Btnexit})
+        b->setAutoDefault(false);
+    buttons->addWidget(Btnchongzhi);
+    buttons->addStretch(1);
+    buttons->addWidget(Btnok);
+    buttons->addWidget(Btnexit);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Whole numbers only; leaving a box empty (or the uses at 0) keeps the focus there.
+    const BoxRule digits{KeyFilter::Integer, QString(), ZeroRule::Keep, QString()};
+    const auto refuse = [](const std::optional<Refusal> &r) {
+        if (r)
+            ShowRefusal(*r);
+        return !r.has_value();
+    };
+    AttachCheckedInput(Edtxfcs, digits, [this, refuse] { return refuse(LeaveUsesBox(Edtxfcs->text())); });
+    AttachCheckedInput(Edtjfcs->lineEdit(), digits,
+                       [this, refuse] { return refuse(LeavePointsPerUseBox(Edtjfcs->currentText())); });
+    SwallowPressAfterRefusal(Edtxfcs);
+    SwallowPressAfterRefusal(Edtjfcs->lineEdit());
+    EnterToNextControl(this);
+    connect(Btnok, &QPushButton::clicked, this, &Tfrmhyxf_jck::BtnokClick);
+    connect(Btnexit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btnchongzhi, &QPushButton::clicked, this, &Tfrmhyxf_jck::BtnchongzhiClick);
+    InstallFormKeys(this, {{Qt::Key_F1, [this] { CheckBox1Toggle(); }}, {Qt::Key_F8, [this] { BtnchongzhiClick(); }}});
+
+    try {
+        Lblxfdh->setText(NextDocumentNumber(DM->ADOC1(), series::Bill, Clock::today()));
+        CheckBox1->setChecked(ReadBaseSet(DM->ADOC1()).isprintxiaopiao);
+        const PointsPerUseBox standards = LoadPointsPerUseBox(DM->ADOC1(), share::CurrentOperator);
+        Edtjfcs->addItems(standards.items);
+        Edtjfcs->setCurrentText(standards.preselected);
+        // Without the right the default standard stands.
+        Edtjfcs->setEnabled(standards.editable);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+    }
+    Edtxfcs->setFocus();
+    Edtxfcs->selectAll();
+}
+
+QString Tfrmhyxf_jck::number() const
+{
+    return Lblxfdh->text();
+}
+
+void Tfrmhyxf_jck::CheckBox1Toggle()
+{
+    CheckBox1->setChecked(!CheckBox1->isChecked());
+}
+
+void Tfrmhyxf_jck::BtnokClick()
+{
+    CountCardUse use;
+    use.xfid = number();
+    use.hykh = m_member.hykh;
+    use.hyxm = m_member.hyxm;
+    use.uses = Edtxfcs->text().trimmed();
+    use.pointsPerUse = Edtjfcs->currentText().trimmed();
+    use.remark = Edtmemo->text().trimmed();
+    use.printReceipt = CheckBox1->isChecked();
+    const CountCardCheck check = CheckCountCardUse(use);
+    if (check.refusal) {
+        ShowRefusal(*check.refusal);
+        if (use.pointsPerUse.isEmpty() && Edtjfcs->isEnabled())
+            Edtjfcs->setFocus();
+        else
+            Edtxfcs->setFocus();
+        return;
+    }
+    if (Msg::question(check.confirmation) != Msg::Button::Yes)
+        return;
+    try {
+        CountCardBill bill;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            struct Restore {
+                ~Restore() { QApplication::restoreOverrideCursor(); }
+            } restore;
+            bill = SaveCountCardUse(DM->ADOC1(), use, share::CurrentOperator, Clock::now());
+        }
+        m_saved = bill;
+        Lblxfdh->setText(bill.xfid);
+        if (bill.member.levelChanged)
+            Lblhykjb->setText(bill.member.hykjb);
+    } catch (const std::exception &e) {
+        // Nothing was booked: the form stays open for another try.
+        Msg::showException(e);
+        return;
+    }
+    // The use is booked; the preview comes after, so a cashier looking at it holds nothing up.
+    if (m_saved->showPreview) {
+        try {
+            CountCardReceiptForm(m_saved->receipt, ReadBaseSet(DM->ADOC1()).gs_name)
+                .preview(this, QStringLiteral("计次卡会员消费单"));
+        } catch (const std::exception &e) {
+            Msg::showException(e);
+        }
+    }
+    accept();
+}
+
+void Tfrmhyxf_jck::BtnchongzhiClick()
+{
+    if (!OperatorHasRight(QStringLiteral("hyyw_hychongzhi")))
+        return;
+    if (m_member.hyxm == texts::WalkInName) {
+        Msg::warning(QStringLiteral("“无卡客户”是系统默认客户，不能充值！"));
+        return;
+    }
+    if (m_member.hyklx == members::cardkind::Discount) {
+        Msg::warning(QStringLiteral("“折扣卡”不能充值！"));
+        return;
+    }
+    if (m_member.hyzt == members::cardstatus::Lost) {
+        Msg::warning(QStringLiteral("该会员卡已挂失，不能充值！"));
+        return;
+    }
+    if (m_member.hyzt == members::cardstatus::Stopped) {
+        Msg::warning(QStringLiteral("该会员卡已停用，不能充值！"));
+        return;
+    }
+    openTarget(QStringLiteral("Tfrmhychongzhi.ForMember"), {nullptr, m_member.hykh});
+}
+
+std::optional<CountCardBill> RunCountCardForm(const QString &hykh)
+{
+    std::optional<members::MemberRecord> member;
+    try {
+        member = members::LoadMember(DM->ADOC1(), hykh);
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return std::nullopt;
+    }
+    if (!member)
+        return std::nullopt;
+    Tfrmhyxf_jck form(*member);
+    runModal(form);
+    return form.saved();
+}
+
+} // namespace zv::counter
