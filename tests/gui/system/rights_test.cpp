@@ -8,6 +8,7 @@
 #include "counter/countermember.h"
 #include "counter/counterview.h"
 #include "counter/hyxf.h"
+#include "counter/hyxf_jck.h"
 #include "goods/cgrk_manage.h"
 #include "goods/cgth_manage.h"
 #include "goods/ghsxx.h"
@@ -282,6 +283,18 @@ const std::vector<Rights::Source> &Rights::sources()
         COUNTER("base_addxf", "Btnaddxf"),
         COUNTER("base_addxf", "pop_addxf"),
         {"base_addxf", "key F2", [](Rights &t) { t.mainKey(Qt::Key_F2, MainView::Counter); }},
+        COUNTER("base_editxf", "pop_editxf"),
+        {"base_editxf", "menu Menu_base_xiaofei_edit",
+         [](Rights &t) {
+             t.counterLookup();
+             t.menu("Menu_base_xiaofei_edit");
+         }},
+        COUNTER("base_deletexf", "pop_deletexf"),
+        {"base_deletexf", "menu Menu_base_xiaofei_delete",
+         [](Rights &t) {
+             t.counterLookup();
+             t.menu("Menu_base_xiaofei_delete");
+         }},
         COUNTER("base_hyth", "pop_hyth"),
         {"base_hyth", "menu Menu_base_xiaofei_hyth",
          [](Rights &t) {
@@ -293,6 +306,12 @@ const std::vector<Rights::Source> &Rights::sources()
              counter::Tfrmhyxf form(t.saleMember("A001"));
              form.show();
              t.blockSilently(!form.findChild<QWidget *>(QStringLiteral("Edtxfjetojf"))->isEnabled());
+         }},
+        {"base_hyxfjf_edit", "count-card form Edtjfcs enabled",
+         [](Rights &t) {
+             counter::Tfrmhyxf_jck form(*members::LoadMember(t.db(), QStringLiteral("A005")));
+             form.show();
+             t.blockSilently(!form.findChild<QWidget *>(QStringLiteral("Edtjfcs"))->isEnabled());
          }},
         MENU("base_spzlgl", "Menu_base_spzl"),
         MENU("base_spzlgl", "Menu_spgl_spzl"),
@@ -359,6 +378,18 @@ const std::vector<Rights::Source> &Rights::sources()
              counter::Tfrmhyxf form(t.saleMember("A001"));
              form.show();
              QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_F9);
+         }},
+        {"hyyw_hychongzhi", "count-card form Btnchongzhi",
+         [](Rights &t) {
+             counter::Tfrmhyxf_jck form(*members::LoadMember(t.db(), QStringLiteral("A005")));
+             form.show();
+             press(form, "Btnchongzhi");
+         }},
+        {"hyyw_hychongzhi", "count-card form key F8",
+         [](Rights &t) {
+             counter::Tfrmhyxf_jck form(*members::LoadMember(t.db(), QStringLiteral("A005")));
+             form.show();
+             QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_F8);
          }},
         {"hyyw_hychongzhi_jfedit", "recharge form Edtczjetojf enabled",
          [](Rights &t) {
@@ -456,7 +487,7 @@ const std::vector<Rights::Source> &Rights::sources()
 #undef WINDOW
 
 // Rights whose commands come with windows not built yet.
-const QSet<QString> Pending = {QStringLiteral("base_editxf"), QStringLiteral("base_deletexf")};
+const QSet<QString> Pending = {};
 
 } // namespace
 
