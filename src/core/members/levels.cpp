@@ -54,8 +54,9 @@ std::optional<LevelRefusal> check(const QSqlDatabase &db, const LevelInput &inpu
                    {lower, LevelField::LowerBound, out.lowerBound},
                    {upper, LevelField::UpperBound, out.upperBound}};
     for (const auto &n : numbers) {
+        // A negative discount would sell at a negative price.
         const std::optional<Currency> value = Currency::parse(n.text);
-        if (!value)
+        if (!value || (n.field == LevelField::Discount && *value < Currency()))
             return refusal(texts::NotValid, Hint, Icon::Error, n.field);
         n.value = *value;
     }

@@ -9,6 +9,8 @@
 
 #include "ui_spzl_alert_edit.h"
 
+#include <limits>
+
 namespace zv::goods
 {
 namespace
@@ -53,10 +55,15 @@ void Tfrmspzl_alert_edit::BtnSaveClick()
         m_ui->Edtkcxx->setFocus();
         return;
     }
-    // Only digits reach the boxes; a number too long for a stock count is refused like any invalid one.
+    // Only digits reach the boxes; a number too long for a stock count is
+    // refused like any invalid one. A limit holds what the goods editor
+    // accepts, so the item can still be saved there afterwards.
+    constexpr qint64 MaxLimit = std::numeric_limits<qint32>::max();
     bool upperOk = false, lowerOk = false;
     const qint64 kcsx = upper.toLongLong(&upperOk);
     const qint64 kcxx = lower.toLongLong(&lowerOk);
+    upperOk = upperOk && kcsx <= MaxLimit;
+    lowerOk = lowerOk && kcxx <= MaxLimit;
     if (!upperOk || !lowerOk) {
         Msg::error(texts::NotValid);
         (upperOk ? m_ui->Edtkcxx : m_ui->Edtkcsx)->setFocus();

@@ -71,6 +71,7 @@ TEST_F(Levels, SaveChecksStopInTheirOrderAndWriteNothing)
          LevelField::UpperBound},
         {"discount no number", {"金卡", "九折", "0", "1"}, texts::NotValid, hint, Icon::Error, LevelField::Discount},
         {"upper no number", {"金卡", "1", "0", "1e3"}, texts::NotValid, hint, Icon::Error, LevelField::UpperBound},
+        {"negative discount", {"金卡", "-0.9", "0", "1"}, texts::NotValid, hint, Icon::Error, LevelField::Discount},
         {"lower above upper",
          {"金卡", "1", "200", "100"},
          "升级的起始积分不能大于结束积分！",
