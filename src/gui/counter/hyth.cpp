@@ -57,6 +57,13 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
+namespace
+{
+const PendingLinesTexts LineTexts{QStringLiteral("表格内没有要删除的退货商品信息！"),
+                                  QStringLiteral("确实要删除当前选择的退货商品？"),
+                                  QStringLiteral("确实要删除表格内所有退货商品？")};
+} // namespace
+
 Tfrmhyth::Tfrmhyth(const SaleMember &member, QWidget *parent) : TForm(parent), m_member(member)
 {
     setObjectName(QStringLiteral("frmhyth"));
@@ -248,11 +255,7 @@ void Tfrmhyth::FormShow()
 
 void Tfrmhyth::reloadLines(qint64 currentId)
 {
-    DBGridEh1->open(DM->ADOC1(), QStringLiteral("select * from tempxfsp where xfid_bak=? order by id"), {m_key});
-    if (currentId > 0)
-        for (int r = 0; r < DBGridEh1->rowCount(); ++r)
-            if (DBGridEh1->value(r, QStringLiteral("id")).toLongLong() == currentId)
-                DBGridEh1->setCurrentRow(r);
+    ShowPendingLines(DBGridEh1, m_key, currentId);
 }
 
 void Tfrmhyth::linesChanged(qint64 currentId)
@@ -315,79 +318,28 @@ void Tfrmhyth::BtneditClick()
 
 void Tfrmhyth::BtndeleteClick()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("表格内没有要删除的退货商品信息！"));
-        return;
-    }
-    if (Msg::question(QStringLiteral("确实要删除当前选择的退货商品？")) != Msg::Button::Yes)
-        return;
-    try {
-        const qint64 id = DBGridEh1->currentValue(QStringLiteral("id")).toLongLong();
-        const Currency line = Currency::fromDb(DBGridEh1->currentValue(QStringLiteral("hjje")));
-        const Currency shown = Currency::parse(Edtshitui->text()).value_or(Currency());
-        DeletePendingLine(DM->ADOC1(), m_key, id);
-        Edtshitui->setText((shown - line).toFixed2());
-        reloadLines();
-        if (DBGridEh1->rowCount() == 0) {
-            Edtshitui->setText(QStringLiteral("0.00"));
-            Edtspid->setFocus();
-        }
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    DeleteCurrentPendingLine(lineBoxes(), m_key, LineTexts);
 }
 
 void Tfrmhyth::DeleteAllClick()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
-        Msg::information(QStringLiteral("表格内没有要删除的退货商品信息！"));
-        return;
-    }
-    if (Msg::question(QStringLiteral("确实要删除表格内所有退货商品？")) != Msg::Button::Yes)
-        return;
-    try {
-        DeletePendingLines(DM->ADOC1(), m_key);
-        reloadLines();
-        if (DBGridEh1->rowCount() == 0) {
-            Edtshitui->setText(QStringLiteral("0.00"));
-            Edtspid->clear();
-            Edtspid->setFocus();
-        }
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    DeleteAllPendingLines(lineBoxes(), m_key, LineTexts);
 }
 
 void Tfrmhyth::DTxfrqChange()
 {
-    try {
-        const QString fresh = NextDocumentNumber(DM->ADOC1(), series::Bill, DTxfrq->date());
-        const QString newKey = PendingKey(fresh, LoadComputerName());
-        // The lines entered so far go with the return under its new number.
-        RekeyPendingLines(DM->ADOC1(), m_key, newKey);
-        Lblxfdh->setText(fresh);
-        m_key = newKey;
-        reloadLines();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    m_key = RenumberPendingLines(lineBoxes(), m_key, DTxfrq->date());
 }
 
 void Tfrmhyth::EdtxfjetojfChange()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0)
-        return;
-    try {
-        const qint64 current = DBGridEh1->currentValue(QStringLiteral("id")).toLongLong();
-        if (const std::optional<Refusal> refused = RestandardReturnLines(DM->ADOC1(), m_key, standardText())) {
-            ShowRefusal(*refused);
-            Edtxfjetojf->setFocus();
-            return;
-        }
-        reloadLines(current);
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    RestandardShownLines(lineBoxes(), m_key, Edtxfjetojf,
+                         [this] { return RestandardReturnLines(DM->ADOC1(), m_key, standardText()); });
+}
+
+PendingLinesBoxes Tfrmhyth::lineBoxes() const
+{
+    return {DBGridEh1, Edtspid, Edtshitui, Lblxfdh};
 }
 
 void Tfrmhyth::BtnSaveClick()

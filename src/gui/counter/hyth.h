@@ -58,6 +58,7 @@ protected:
 
 private:
     void reloadLines(qint64 currentId = 0);
+    PendingLinesBoxes lineBoxes() const;
 
     SaleMember m_member;
     QString m_key;

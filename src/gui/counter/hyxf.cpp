@@ -138,6 +138,13 @@ SaleMember SaleMemberFromRow(const members::MemberRecord &m, Currency zk)
     return s;
 }
 
+namespace
+{
+const PendingLinesTexts LineTexts{QStringLiteral("表格内没有要删除的明细商品！"),
+                                  QStringLiteral("确实要删除当前明细商品？"),
+                                  QStringLiteral("确实要删除所有明细商品？")};
+} // namespace
+
 Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m_member(member)
 {
     setObjectName(QStringLiteral("frmhyxf"));
@@ -336,11 +343,7 @@ void Tfrmhyxf::FormShow()
 
 void Tfrmhyxf::reloadLines(qint64 currentId)
 {
-    DBGridEh1->open(DM->ADOC1(), QStringLiteral("select * from tempxfsp where xfid_bak=? order by id"), {m_key});
-    if (currentId > 0)
-        for (int r = 0; r < DBGridEh1->rowCount(); ++r)
-            if (DBGridEh1->value(r, QStringLiteral("id")).toLongLong() == currentId)
-                DBGridEh1->setCurrentRow(r);
+    ShowPendingLines(DBGridEh1, m_key, currentId);
 }
 
 void Tfrmhyxf::linesChanged(qint64 currentId)
@@ -413,79 +416,28 @@ void Tfrmhyxf::BtneditClick()
 
 void Tfrmhyxf::BtndeleteClick()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("表格内没有要删除的明细商品！"));
-        return;
-    }
-    if (Msg::question(QStringLiteral("确实要删除当前明细商品？")) != Msg::Button::Yes)
-        return;
-    try {
-        const qint64 id = DBGridEh1->currentValue(QStringLiteral("id")).toLongLong();
-        const Currency line = Currency::fromDb(DBGridEh1->currentValue(QStringLiteral("hjje")));
-        const Currency shown = Currency::parse(Edtshishou->text()).value_or(Currency());
-        DeletePendingLine(DM->ADOC1(), m_key, id);
-        Edtshishou->setText((shown - line).toFixed2());
-        reloadLines();
-        if (DBGridEh1->rowCount() == 0) {
-            Edtshishou->setText(QStringLiteral("0.00"));
-            Edtspid->setFocus();
-        }
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    DeleteCurrentPendingLine(lineBoxes(), m_key, LineTexts);
 }
 
 void Tfrmhyxf::DeleteAllClick()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0) {
-        Msg::information(QStringLiteral("表格内没有要删除的明细商品！"));
-        return;
-    }
-    if (Msg::question(QStringLiteral("确实要删除所有明细商品？")) != Msg::Button::Yes)
-        return;
-    try {
-        DeletePendingLines(DM->ADOC1(), m_key);
-        reloadLines();
-        if (DBGridEh1->rowCount() == 0) {
-            Edtshishou->setText(QStringLiteral("0.00"));
-            Edtspid->clear();
-            Edtspid->setFocus();
-        }
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    DeleteAllPendingLines(lineBoxes(), m_key, LineTexts);
 }
 
 void Tfrmhyxf::DTxfrqChange()
 {
-    try {
-        const QString fresh = NextDocumentNumber(DM->ADOC1(), series::Bill, DTxfrq->date());
-        const QString newKey = PendingKey(fresh, LoadComputerName());
-        // The lines entered so far belong to the bill under its new number.
-        RekeyPendingLines(DM->ADOC1(), m_key, newKey);
-        Lblxfdh->setText(fresh);
-        m_key = newKey;
-        reloadLines();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    m_key = RenumberPendingLines(lineBoxes(), m_key, DTxfrq->date());
 }
 
 void Tfrmhyxf::EdtxfjetojfChange()
 {
-    if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0)
-        return;
-    try {
-        const qint64 current = DBGridEh1->currentValue(QStringLiteral("id")).toLongLong();
-        if (const std::optional<Refusal> refused = RestandardPendingLines(DM->ADOC1(), m_key, standardText())) {
-            ShowRefusal(*refused);
-            Edtxfjetojf->setFocus();
-            return;
-        }
-        reloadLines(current);
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
+    RestandardShownLines(lineBoxes(), m_key, Edtxfjetojf,
+                         [this] { return RestandardPendingLines(DM->ADOC1(), m_key, standardText()); });
+}
+
+PendingLinesBoxes Tfrmhyxf::lineBoxes() const
+{
+    return {DBGridEh1, Edtspid, Edtshishou, Lblxfdh};
 }
 
 void Tfrmhyxf::BtnchongzhiClick()

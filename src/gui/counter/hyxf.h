@@ -66,6 +66,7 @@ public:
     // The sale as the form holds it now, for the save.
     ConsumptionSale sale(Payment payment, const QString &paid, Currency balanceShown) const;
     void reloadLines(qint64 currentId = 0);
+    PendingLinesBoxes lineBoxes() const;
 
     void EdtspidEnter();
     void BtnsearchClick();
