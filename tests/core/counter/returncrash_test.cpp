@@ -3,6 +3,7 @@
 // pending lines gone or not booked with its lines still waiting; never booked
 // twice, never lost.
 #include "billfixture.h"
+#include "killedchild.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -59,29 +60,8 @@ protected:
 
     void runChild(int killAfterMs)
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(FolderVariable), folder());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ReturnCrashChild.SavesThePendingReturns")});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QByteArray out;
-        while (!out.contains("ready") && child.waitForReadyRead(20000))
-            out += child.readAllStandardOutput();
-        ASSERT_TRUE(out.contains("ready")) << out.toStdString();
-        if (killAfterMs >= 0) {
-            if (!child.waitForFinished(killAfterMs)) {
-                child.kill(); // SIGKILL: no destructor, no rollback, no close
-                child.waitForFinished(10000);
-            }
-            return;
-        }
-        ASSERT_TRUE(child.waitForFinished(120000));
-        out += child.readAllStandardOutput();
-        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        zv::test::RunKilledChild(FolderVariable, folder(), QStringLiteral("ReturnCrashChild.SavesThePendingReturns"),
+                                 killAfterMs);
     }
 
     // What must hold whatever moment the child died at. Returns how many returns are booked.
@@ -134,22 +114,8 @@ protected:
 TEST_F(ReturnCrash, KilledWhileSavingNeitherLosesNorDoublesAReturn)
 {
     prepare();
-    QRandomGenerator random(20240316);
-    int booked = 0;
-    bool killedMidway = false;
-    for (int round = 0; round < 6 && booked < Returns; ++round) {
-        SCOPED_TRACE(round);
-        runChild(random.bounded(30, 600));
-        reopen(); // a fresh connection reads the files as the next start of the program would
-        const int now = expectSound();
-        EXPECT_GE(now, booked);
-        killedMidway = killedMidway || (now > booked && now < Returns);
-        booked = now;
-    }
-    EXPECT_TRUE(killedMidway) << "no kill landed while returns were being saved";
-    runChild(-1);
-    reopen();
-    EXPECT_EQ(expectSound(), Returns);
+    zv::test::KillAtRandomUntilDone(
+        20240316, Returns, [this](int ms) { runChild(ms); }, [this] { reopen(); }, [this] { return expectSound(); });
     EXPECT_EQ(count(QStringLiteral("tempxfsp")), 0);
 }
 
@@ -163,12 +129,7 @@ TEST(ReturnCrashChild, SavesThePendingReturns)
         GTEST_SKIP() << "started by ReturnCrash only";
     TDM dm(folder);
     const QSqlDatabase db = dm.ADOC1();
-    QSqlQuery q = runQuery(db, QStringLiteral("select xfid_bak from tempxfsp group by xfid_bak order by min(id)"));
-    QStringList numbers;
-    while (q.next())
-        numbers << q.value(0).toString().left(14);
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
+    const QStringList numbers = zv::test::PendingNumbersForChild(db);
     for (const QString &number : numbers) {
         const int i = number.right(4).toInt();
         MemberReturn r;
