@@ -173,32 +173,14 @@ EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64
         return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
     if (*q == 0)
         return refuse(QStringLiteral("退货数量不能为0！"), EditorField::Quantity);
-    if (values.discount.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
-    if (values.net.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入折后单价！"), EditorField::Net);
-    const std::optional<Currency> price = boxMoney(values.price);
-    const std::optional<Currency> discount = boxMoney(values.discount);
-    const std::optional<Currency> net = boxMoney(values.net);
-    const std::optional<Currency> total =
-        boxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
-    if (!price)
-        return refuse(texts::NotMoney, EditorField::Price, RefusalIcon::Error);
-    if (!discount)
-        return refuse(texts::NotMoney, EditorField::Discount, RefusalIcon::Error);
-    if (!net)
-        return refuse(texts::NotMoney, EditorField::Net, RefusalIcon::Error);
-    if (!total)
-        return refuse(texts::NotMoney, EditorField::Total, RefusalIcon::Error);
+    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
+    if (!a)
+        return out;
 
     Transaction t(db);
     if (!LoadPendingLine(db, key, id))
         return refuse(QStringLiteral("没有要修改的退货商品信息！"), EditorField::Price);
-    runQuery(db,
-             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
-             {price->toDb(), discount->toDb(), *q, net->toDb(), total->toDb(),
-              ReturnLinePoints(*total, standard).toDb(), values.memo.trimmed(), id, key});
-    out.billTotal = PendingTotal(db, key);
+    WritePendingLineEdit(db, key, id, *a, *q, ReturnLinePoints(a->total, standard), values.memo, out);
     t.commit();
     return out;
 }

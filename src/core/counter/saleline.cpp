@@ -457,6 +457,21 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
         return refuse(others == 0 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
                                   : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
                       EditorField::Quantity);
+    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
+    if (!a)
+        return out;
+    WritePendingLineEdit(db, key, id, *a, *q, LinePoints(a->total, standard), values.memo, out);
+    t.commit();
+    return out;
+}
+
+std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out)
+{
+    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
+        out.refusal = Refusal{text, CaptionHint, icon};
+        out.focus = focus;
+        return std::nullopt;
+    };
     if (values.discount.trimmed().isEmpty())
         return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
     if (values.net.trimmed().isEmpty())
@@ -474,14 +489,16 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
         return refuse(texts::NotMoney, EditorField::Net, RefusalIcon::Error);
     if (!total)
         return refuse(texts::NotMoney, EditorField::Total, RefusalIcon::Error);
+    return EditedAmounts{*price, *discount, *net, *total};
+}
 
-    runQuery(db,
-             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
-             {price->toDb(), discount->toDb(), *q, net->toDb(), total->toDb(), LinePoints(*total, standard).toDb(),
-              values.memo.trimmed(), id, key});
+void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
+                          Currency points, const QString &memo, EditorSave &out)
+{
+    runQuery(
+        db, QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
+        {a.price.toDb(), a.discount.toDb(), sl, a.net.toDb(), a.total.toDb(), points.toDb(), memo.trimmed(), id, key});
     out.billTotal = PendingTotal(db, key);
-    t.commit();
-    return out;
 }
 
 } // namespace zv::counter

@@ -164,4 +164,19 @@ struct EditorSave {
 EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
                                const QString &standard);
 
+// The last checks of a line editor's save, alike for a sale and a return:
+// the discount and net boxes filled, and price, discount, net and total money
+// values (an empty total reads 0). A refusal comes back in out; the values
+// when all is well.
+struct EditedAmounts {
+    Currency price;
+    Currency discount;
+    Currency net;
+    Currency total;
+};
+std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out);
+// Rewrites the line with the edited figures and points; out gets the bill's new total.
+void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
+                          Currency points, const QString &memo, EditorSave &out);
+
 } // namespace zv::counter
