@@ -4,6 +4,7 @@
 #include "counter/hyxf_money_select.h"
 #include "counter/hyxf_sp_select.h"
 #include "counter/hyxf_spinfo.h"
+#include "counter/rechargeopener.h"
 #include "counter/refusalbox.h"
 #include "counter/salereceipt.h"
 #include "points/standardbox.h"
@@ -442,25 +443,12 @@ PendingLinesBoxes Tfrmhyxf::lineBoxes() const
 
 void Tfrmhyxf::BtnchongzhiClick()
 {
-    if (!OperatorHasRight(QStringLiteral("hyyw_hychongzhi")))
-        return;
-    if (m_member.hyxm == texts::WalkInName) {
-        Msg::warning(QStringLiteral("“无卡客户”是系统默认客户，不能充值！"));
-        return;
-    }
-    if (m_member.hyklx == members::cardkind::Discount) {
-        Msg::warning(QStringLiteral("“折扣卡”不能充值！"));
-        return;
-    }
-    if (m_member.hyzt == members::cardstatus::Lost) {
-        Msg::warning(QStringLiteral("该会员卡已挂失，不能充值！"));
-        return;
-    }
-    if (m_member.hyzt == members::cardstatus::Stopped) {
-        Msg::warning(QStringLiteral("该会员卡已停用，不能充值！"));
-        return;
-    }
-    openTarget(QStringLiteral("Tfrmhychongzhi.ForMember"), {nullptr, m_member.hykh});
+    members::MemberRecord m;
+    m.hykh = m_member.hykh;
+    m.hyxm = m_member.hyxm;
+    m.hyklx = m_member.hyklx;
+    m.hyzt = m_member.hyzt;
+    OpenRechargeFromCounterForm(m);
 }
 
 ConsumptionSale Tfrmhyxf::sale(Payment payment, const QString &paid, Currency balanceShown) const

@@ -1,6 +1,7 @@
 #include "counter/hyxf_jck.h"
 
 #include "counter/formkeys.h"
+#include "counter/rechargeopener.h"
 #include "counter/refusalbox.h"
 #include "util/clock.h"
 #include "util/commandregistry.h"
@@ -229,25 +230,7 @@ void Tfrmhyxf_jck::BtnokClick()
 
 void Tfrmhyxf_jck::BtnchongzhiClick()
 {
-    if (!OperatorHasRight(QStringLiteral("hyyw_hychongzhi")))
-        return;
-    if (m_member.hyxm == texts::WalkInName) {
-        Msg::warning(QStringLiteral("“无卡客户”是系统默认客户，不能充值！"));
-        return;
-    }
-    if (m_member.hyklx == members::cardkind::Discount) {
-        Msg::warning(QStringLiteral("“折扣卡”不能充值！"));
-        return;
-    }
-    if (m_member.hyzt == members::cardstatus::Lost) {
-        Msg::warning(QStringLiteral("该会员卡已挂失，不能充值！"));
-        return;
-    }
-    if (m_member.hyzt == members::cardstatus::Stopped) {
-        Msg::warning(QStringLiteral("该会员卡已停用，不能充值！"));
-        return;
-    }
-    openTarget(QStringLiteral("Tfrmhychongzhi.ForMember"), {nullptr, m_member.hykh});
+    OpenRechargeFromCounterForm(m_member);
 }
 
 std::optional<CountCardBill> RunCountCardForm(const QString &hykh)
