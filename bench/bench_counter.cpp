@@ -79,33 +79,6 @@ std::string text(const QString &s)
     return s.toStdString();
 }
 
-// Every column of every row turned into a value, as a grid reads them.
-std::int64_t readRows(Statement &st)
-{
-    std::int64_t rows = 0;
-    sqlite3_stmt *h = st.handle();
-    while (st.step()) {
-        const int n = sqlite3_column_count(h);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER:
-                (void)sqlite3_column_int64(h, c);
-                break;
-            case SQLITE_FLOAT:
-                (void)sqlite3_column_double(h, c);
-                break;
-            case SQLITE_NULL:
-                break;
-            default:
-                (void)st.columnText(c);
-            }
-        }
-        ++rows;
-    }
-    st.reset();
-    return rows;
-}
-
 // What a look-up shows: the member row, then the bills and the newest bill's
 // lines, on the C API. where: the member's condition; empty hykh: not found.
 std::string rawMemberRow(SqliteFile &db, const std::string &where, const std::string &value)
@@ -153,7 +126,7 @@ void rawBillsAndLines(SqliteFile &db, const std::string &hykh)
     Statement lines = db.prepare("SELECT xfsp.*, splb.lb_name FROM xfsp LEFT JOIN splb ON xfsp.lbid=splb.id "
                                  "WHERE xfsp.xfid=? ORDER BY xfsp.id");
     lines.bind(1, newest);
-    readRows(lines);
+    lines.readRows();
 }
 
 void rawLookup(SqliteFile &db, const std::string &typed, int kind)
@@ -281,7 +254,7 @@ void rawAddLine(SqliteFile &db, const std::string &key, const std::string &code,
     db.exec("COMMIT");
     Statement lines = db.prepare("SELECT * FROM tempxfsp WHERE xfid_bak=? ORDER BY id");
     lines.bind(1, key);
-    readRows(lines);
+    lines.readRows();
 }
 
 // The save's statements on the C API in the program's order, one transaction.
@@ -388,7 +361,7 @@ void rawSave(SqliteFile &db, const std::string &key, const std::string &xfid, co
         Statement offer = db.prepare(
             "SELECT id, yhmc, yhzl, yhzl_type, yhsm, yhl, ljxf, yhje_cs FROM czjcset WHERE yhmc=? ORDER BY id");
         offer.bind(1, czjcyhms);
-        readRows(offer);
+        offer.readRows();
     }
     Statement clear = db.prepare("DELETE FROM tempxfsp WHERE xfid_bak=?");
     clear.insert(key);
@@ -990,7 +963,7 @@ int main(int argc, char **argv)
             runs, [] {}, [&] { (void)PrintReceiptText(db, ConsumptionReceiptContent(lastBill->receipt)); }, &peak);
         const Timing rawSide = medianMs(runs, [&] {
             zv::bench::Statement st = raw.prepare("SELECT * FROM baseset LIMIT 1");
-            readRows(st);
+            st.readRows();
             std::FILE *f = std::fopen(portFile.toLocal8Bit().constData(), "r+b");
             if (f) {
                 std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), f);
@@ -1015,7 +988,7 @@ int main(int argc, char **argv)
             raw.exec("BEGIN");
             (void)rawLoadBill(raw, text(xfid), storedCard);
             zv::bench::Statement st = raw.prepare("SELECT * FROM baseset LIMIT 1");
-            readRows(st);
+            st.readRows();
             raw.exec("COMMIT");
             std::FILE *f = std::fopen(portFile.toLocal8Bit().constData(), "r+b");
             if (f) {

@@ -74,32 +74,6 @@ void bindAll(Statement &st, const QVariantList &binds)
     }
 }
 
-std::int64_t readRows(Statement &st)
-{
-    std::int64_t rows = 0;
-    sqlite3_stmt *h = st.handle();
-    while (st.step()) {
-        const int n = sqlite3_column_count(h);
-        for (int c = 0; c < n; ++c) {
-            switch (sqlite3_column_type(h, c)) {
-            case SQLITE_INTEGER:
-                (void)sqlite3_column_int64(h, c);
-                break;
-            case SQLITE_FLOAT:
-                (void)sqlite3_column_double(h, c);
-                break;
-            case SQLITE_NULL:
-                break;
-            default:
-                (void)st.columnText(c);
-            }
-        }
-        ++rows;
-    }
-    st.reset();
-    return rows;
-}
-
 // The statement without its closing "order by", as the keyed list runs it for rows and totals.
 std::string withoutOrder(const std::string &sql)
 {
@@ -129,7 +103,7 @@ void rawFirstPage(SqliteFile &db, const std::string &sql, const QVariantList &bi
     bindAll(rows, binds);
     for (size_t i = 0; i < shown; ++i)
         rows.bind(binds.size() + static_cast<int>(i) + 1, first[i]);
-    readRows(rows);
+    rows.readRows();
 }
 
 // Every key of the list and its footer's count and sums.
@@ -147,14 +121,14 @@ void rawAllKeysAndFooter(SqliteFile &db, const std::string &sql, const QVariantL
         totals += ", sum(\"" + f + "\")";
     Statement t = db.prepare(totals + " FROM (" + withoutOrder(sql) + ")");
     bindAll(t, binds);
-    readRows(t);
+    t.readRows();
 }
 
 void rawWhole(SqliteFile &db, const std::string &sql, const QVariantList &binds)
 {
     Statement st = db.prepare(sql);
     bindAll(st, binds);
-    readRows(st);
+    st.readRows();
 }
 
 std::vector<std::string> sumFields(const DBGridEh &grid)

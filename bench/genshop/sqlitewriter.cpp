@@ -94,6 +94,31 @@ void Statement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
+std::int64_t Statement::readRows()
+{
+    std::int64_t rows = 0;
+    while (step()) {
+        const int n = sqlite3_column_count(m_stmt);
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(m_stmt, c)) {
+            case SQLITE_INTEGER:
+                (void)sqlite3_column_int64(m_stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                (void)sqlite3_column_double(m_stmt, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                (void)columnText(c);
+            }
+        }
+        ++rows;
+    }
+    reset();
+    return rows;
+}
+
 std::string Statement::columnText(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));

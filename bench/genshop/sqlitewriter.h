@@ -59,6 +59,9 @@ public:
     void reset();
     std::int64_t columnInt(int column) const { return sqlite3_column_int64(m_stmt, column); }
     std::string columnText(int column) const;
+    // Reads every row to its end, turning every column into a value as a
+    // list does, then resets; returns the rows read.
+    std::int64_t readRows();
 
 private:
     sqlite3 *m_db = nullptr;
