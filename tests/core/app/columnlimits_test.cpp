@@ -265,7 +265,7 @@ TEST_F(ColumnLimitsOfSaves, EveryMaintenanceSaveKeepsItsTextsCut)
          },
          "select new_name from zdsz where zd='zdy1'",
          {shortKept}},
-        {"unit and specification names",
+        {"unit and size names",
          [&] {
              listtable::AddNamed(db(), QStringLiteral("jldw"), QStringLiteral("dwmc"), shortText);
              const QVariant key =
