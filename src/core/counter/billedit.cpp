@@ -115,20 +115,8 @@ QList<SavedBillLine> LoadSavedBillLines(const QSqlDatabase &db, const QString &x
         db, QStringLiteral("select id,spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz from xfsp where xfid=? order by id"),
         {xfid});
     QList<SavedBillLine> out;
-    while (q.next()) {
-        SavedBillLine l;
-        l.id = q.value(0).toLongLong();
-        l.spid = q.value(1).toString();
-        l.spmc = q.value(2).toString();
-        l.dj = Currency::fromDb(q.value(3));
-        l.sl = q.value(4).toLongLong();
-        l.zk = Currency::fromDb(q.value(5));
-        l.zhdj = Currency::fromDb(q.value(6));
-        l.hjje = Currency::fromDb(q.value(7));
-        l.sdjf = Currency::fromDb(q.value(8));
-        l.mxbz = q.value(9).toString();
-        out << l;
-    }
+    while (q.next())
+        out << LineFromRow(q);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "counter/consumption.h"
 #include "counter/countermember.h"
+#include "counter/saleline.h"
 #include "util/currency.h"
 #include "util/receipt.h"
 #include "util/settings.h"
@@ -37,18 +38,8 @@ struct SavedBill {
     bool xjWritten = false;
     bool czkWritten = false;
 };
-struct SavedBillLine {
-    qint64 id = 0;
-    QString spid;
-    QString spmc;
-    Currency dj;
-    qint64 sl = 0;
-    Currency zk;
-    Currency zhdj;
-    Currency hjje;
-    Currency sdjf;
-    QString mxbz;
-};
+// A saved line carries the columns of a pending one.
+using SavedBillLine = PendingLine;
 std::optional<SavedBill> LoadSavedBill(const QSqlDatabase &db, const QString &xfid);
 // The bill's lines in their order.
 QList<SavedBillLine> LoadSavedBillLines(const QSqlDatabase &db, const QString &xfid);

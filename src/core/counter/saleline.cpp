@@ -58,22 +58,6 @@ qint64 pendingQuantity(const QSqlDatabase &db, const QString &spid)
     return scalar(db, QStringLiteral("select coalesce(sum(sl),0) from tempxfsp where spid=?"), {spid}).toLongLong();
 }
 
-PendingLine lineFrom(const QSqlQuery &q)
-{
-    PendingLine l;
-    l.id = q.value(0).toLongLong();
-    l.spid = q.value(1).toString();
-    l.spmc = q.value(2).toString();
-    l.dj = Currency::fromDb(q.value(3));
-    l.sl = q.value(4).toLongLong();
-    l.zk = Currency::fromDb(q.value(5));
-    l.zhdj = Currency::fromDb(q.value(6));
-    l.hjje = Currency::fromDb(q.value(7));
-    l.sdjf = Currency::fromDb(q.value(8));
-    l.mxbz = q.value(9).toString();
-    return l;
-}
-
 const QString LineColumns = QStringLiteral("id,spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz");
 
 std::optional<SaleGoods> goodsWhere(const QSqlDatabase &db, const QString &where, const QString &value)
@@ -120,6 +104,22 @@ QString shortest(Currency c)
 }
 
 } // namespace
+
+PendingLine LineFromRow(const QSqlQuery &q)
+{
+    PendingLine l;
+    l.id = q.value(0).toLongLong();
+    l.spid = q.value(1).toString();
+    l.spmc = q.value(2).toString();
+    l.dj = Currency::fromDb(q.value(3));
+    l.sl = q.value(4).toLongLong();
+    l.zk = Currency::fromDb(q.value(5));
+    l.zhdj = Currency::fromDb(q.value(6));
+    l.hjje = Currency::fromDb(q.value(7));
+    l.sdjf = Currency::fromDb(q.value(8));
+    l.mxbz = q.value(9).toString();
+    return l;
+}
 
 std::optional<Currency> PointsDivisor(const QString &standard)
 {
@@ -205,7 +205,7 @@ QList<PendingLine> PendingLines(const QSqlDatabase &db, const QString &key)
         runQuery(db, QStringLiteral("select %1 from tempxfsp where xfid_bak=? order by id").arg(LineColumns), {key});
     QList<PendingLine> out;
     while (q.next())
-        out << lineFrom(q);
+        out << LineFromRow(q);
     return out;
 }
 
@@ -315,7 +315,7 @@ std::optional<PendingLine> LoadPendingLine(const QSqlDatabase &db, const QString
         runQuery(db, QStringLiteral("select %1 from tempxfsp where id=? and xfid_bak=?").arg(LineColumns), {id, key});
     if (!q.next())
         return std::nullopt;
-    return lineFrom(q);
+    return LineFromRow(q);
 }
 
 namespace

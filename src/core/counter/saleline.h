@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 
@@ -81,6 +82,9 @@ struct PendingLine {
     Currency sdjf;
     QString mxbz;
 };
+
+// A line read by a statement selecting id,spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz.
+PendingLine LineFromRow(const QSqlQuery &q);
 
 // Lines of one key in entry order; their total of hjje.
 QList<PendingLine> PendingLines(const QSqlDatabase &db, const QString &key);
