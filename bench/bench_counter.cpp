@@ -100,25 +100,44 @@ std::string rawMemberRow(SqliteFile &db, const std::string &where, const std::st
 
 void rawBillsAndLines(SqliteFile &db, const std::string &hykh)
 {
-    Statement bills = db.prepare("SELECT * FROM xfxx WHERE hykh=? ORDER BY id DESC");
-    bills.bind(1, hykh);
+    // The bills list is keyed: it reads the first 10,001 keys (to know whether
+    // there are more; the rest come beside the window) and a block of 256
+    // rows by them, the newest first.
+    Statement keys = db.prepare("SELECT id FROM xfxx WHERE hykh=? ORDER BY id DESC LIMIT 10001");
+    keys.bind(1, hykh);
+    std::vector<std::int64_t> first;
+    while (keys.step())
+        first.push_back(keys.columnInt(0));
+    keys.reset();
+    if (first.empty())
+        return;
+    const size_t shown = std::min<size_t>(first.size(), 256);
+    std::string marks;
+    for (size_t i = 0; i < shown; ++i)
+        marks += i ? ",?" : "?";
+    Statement bills = db.prepare("SELECT * FROM xfxx WHERE id IN (" + marks + ")");
+    for (size_t i = 0; i < shown; ++i)
+        bills.bind(static_cast<int>(i) + 1, first[i]);
     std::string newest;
     sqlite3_stmt *h = bills.handle();
     const int n = sqlite3_column_count(h);
     int xfid = -1;
-    for (int c = 0; c < n; ++c)
-        if (std::string(sqlite3_column_name(h, c)) == "xfid")
+    int id = -1;
+    for (int c = 0; c < n; ++c) {
+        const std::string name = sqlite3_column_name(h, c);
+        if (name == "xfid")
             xfid = c;
-    bool first = true;
+        else if (name == "id")
+            id = c;
+    }
     while (bills.step()) {
         for (int c = 0; c < n; ++c)
             if (sqlite3_column_type(h, c) == SQLITE_INTEGER)
                 (void)sqlite3_column_int64(h, c);
             else if (sqlite3_column_type(h, c) != SQLITE_NULL)
                 (void)bills.columnText(c);
-        if (first)
+        if (bills.columnInt(id) == first.front())
             newest = bills.columnText(xfid);
-        first = false;
     }
     bills.reset();
     if (newest.empty())

@@ -12,9 +12,17 @@ namespace zv::crash
 
 JournalWriter::JournalWriter(const QString &path)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (m_fd < 0)
         throw std::runtime_error("cannot open the journal");
+    // A kill can cut a line short: a line written across a page boundary of
+    // the file is copied in two steps, and the kill may land between them.
+    // The next line must not run on from it (the reader would lose both), so
+    // a cut line is ended first; the reader skips it as not whole.
+    const off_t size = ::lseek(m_fd, 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && (::pread(m_fd, &last, 1, size - 1) != 1 || last != '\n'))
+        line(QString());
 }
 
 JournalWriter::~JournalWriter()
@@ -26,6 +34,16 @@ JournalWriter::~JournalWriter()
 void JournalWriter::line(const QString &text)
 {
     const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    // The kernel copies a write page by page and a kill may land between two
+    // pages: a line that would cross a page boundary starts on the next page
+    // (blank lines before it), so that it is written whole or not at all.
+    constexpr off_t Page = 4096;
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end >= 0 && bytes.size() < Page && end % Page + bytes.size() > Page) {
+        const QByteArray blank(int(Page - end % Page), '\n');
+        if (::write(m_fd, blank.constData(), size_t(blank.size())) != blank.size())
+            throw std::runtime_error("cannot write the journal");
+    }
     if (::write(m_fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fdatasync(m_fd) != 0)
         throw std::runtime_error("cannot write the journal");
 }
