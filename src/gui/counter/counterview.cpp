@@ -18,6 +18,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/progressrun.h"
 #include "util/rights.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -392,7 +393,11 @@ void CounterView::EdthykhKeyPress()
 {
     CounterLookup lookup;
     try {
-        lookup = LookupCounterMember(DM->ADOC1(), Edthykh->text(), Clock::now());
+        // A name that matches no one is looked for through every member: that
+        // runs beside the window, which keeps painting meanwhile.
+        const QString typed = Edthykh->text();
+        const QDateTime now = Clock::now();
+        RunBesideWindow(this, [&](const QSqlDatabase &db) { lookup = LookupCounterMember(db, typed, now); });
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
