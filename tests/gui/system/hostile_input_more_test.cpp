@@ -100,6 +100,8 @@ protected:
     // A pending-lines form for A001, kept open, holding one line of G001 scanned at its code box.
     template <class Form> static Form &formWithALine()
     {
+        // Lines a case before left pending are no part of this one.
+        execSql(DM->ADOC1(), QStringLiteral("delete from tempxfsp"));
         auto *form = new Form(saleMember("A001"));
         keptOpen().reset(form);
         form->show();
@@ -379,7 +381,7 @@ TEST_F(HostileInputMore, BoxesThatOnlyReadChangeNothingAndShowNoDatabaseError)
         }
     }
     std::cout << "boxes that only read: hostile inputs tried " << tried << ", answered with a message " << said
-              << ", stopped at the key " << stopped << ", rows changed " << wrong.size() << std::endl;
+              << ", stopped at the key " << stopped << ", wrong " << wrong.size() << std::endl;
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -337,8 +337,8 @@ protected:
             t.messages = rec.texts();
         }
         t.changed = changedTables(before, tableDigest(db()));
-        if (!t.changed.isEmpty())
-            t.stored = value(QString::fromLatin1(b.stored));
+        // A window that saves an existing row may save it unchanged.
+        t.stored = value(QString::fromLatin1(b.stored));
         m_snapshot->restore(t.changed);
         return t;
     }
@@ -417,6 +417,12 @@ protected:
                         if (m.contains(QLatin1String("SQL"), Qt::CaseInsensitive) ||
                             m.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
                             wrong << where + QStringLiteral(": error ") + m.left(120);
+                    // The key kept the box as it was and the save wrote the row as it was.
+                    if (t.changed.isEmpty() && t.messages.isEmpty() && t.stored.isValid() &&
+                        storedWrongly(b, t).isEmpty()) {
+                        ++stored;
+                        continue;
+                    }
                     if (t.changed.isEmpty()) {
                         ++refused;
                         if (qEnvironmentVariableIsSet("ZV_SHOW_REFUSALS"))
