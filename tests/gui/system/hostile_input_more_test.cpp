@@ -6,6 +6,7 @@
 // box that only reads never changes a table and never shows a database error;
 // a search for a quote, a percent sign, an underscore or a backslash finds the
 // rows holding that character and no others.
+#include "counter/billedit.h"
 #include "counter/countermember.h"
 #include "counter/hyselect.h"
 #include "counter/hyth.h"
@@ -15,6 +16,7 @@
 #include "counter/hyxf_jck.h"
 #include "counter/hyxf_money_select.h"
 #include "counter/hyxf_pass.h"
+#include "counter/hyxf_sp_edit.h"
 #include "counter/hyxf_sp_select.h"
 #include "counter/hyxf_spinfo.h"
 #include "members/memberrecord.h"
@@ -241,6 +243,31 @@ const std::vector<HostileInputMore::WindowCase> &HostileInputMore::windows()
          {{"Edtxfcs", Kind::Whole, "select xfje / 10000 from xfxx order by rowid desc limit 1"},
           {"Edtjfcs", Kind::Whole, "select sdjf / xfje from xfxx order by rowid desc limit 1"},
           {"Edtmemo", Kind::Text, "select bz from xfxx order by rowid desc limit 1"}}},
+        {"bill edit",
+         [] {
+             const auto member = members::LoadMember(DM->ADOC1(), QStringLiteral("A001"));
+             const QString xfid =
+                 scalar(DM->ADOC1(), QStringLiteral("select xfid from xfxx order by rowid desc limit 1")).toString();
+             auto w =
+                 make_unique<Tfrmhyxf_sp_edit>(CurrentMemberFrom(*member), LevelDiscount(DM->ADOC1(), member->hykjb),
+                                               *LoadSavedBill(DM->ADOC1(), xfid));
+             activate(*w);
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         "BtnSave",
+         {{"Edtxfjetojf", Kind::Text, "select jf_bl from xfxx order by rowid desc limit 1"},
+          {"Edtczy", Kind::Text, "select czy from xfxx order by rowid desc limit 1"},
+          {"Edtmemo", Kind::Text, "select bz from xfxx order by rowid desc limit 1"}},
+         {},
+         {},
+         [] {
+             // A sale of one line, saved at the counter, is the bill edited.
+             if (scalar(DM->ADOC1(), QStringLiteral("select count(*) from xfxx")).toInt() > 0)
+                 return;
+             auto &sale = formWithALine<Tfrmhyxf>();
+             QTest::keyClick(sale.findChild<QLineEdit *>(QStringLiteral("Edtspid")), Qt::Key_F5);
+             EXPECT_EQ(scalar(DM->ADOC1(), QStringLiteral("select count(*) from xfxx")).toInt(), 1);
+         }},
         {"income and expense item",
          [] {
              auto *list = new reports::Tfrmszlx_set;

@@ -300,7 +300,10 @@ protected:
     {
         Tried t;
         if (wc.prepare) {
+            ModalScript script;
             Msg::Recorder quiet;
+            for (int i = 0; i < 6; ++i)
+                quiet.answer(Msg::Button::Yes);
             wc.prepare();
         }
         const auto before = tableDigest(db());
