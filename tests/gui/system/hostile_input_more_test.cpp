@@ -19,6 +19,7 @@
 #include "counter/hyxf_sp_edit.h"
 #include "counter/hyxf_sp_select.h"
 #include "counter/hyxf_spinfo.h"
+#include "members/hygbfinfo.h"
 #include "members/memberrecord.h"
 #include "reports/rankingform.h"
 #include "reports/shouru_zhichu_info.h"
@@ -435,12 +436,17 @@ TEST_F(HostileInputMore, ASearchForAPatternCharacterFindsExactlyTheRowsHoldingIt
                  QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy, bz) values (?, '房租', '收入', 10000, "
                                 "'系统管理员', ?)"),
                  {QStringLiteral("2024-03-15 09:0%1:00").arg(i), names[i]});
+        runQuery(db(),
+                 QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy, bz) values (?, '会员卡工本费', '收入', "
+                                "10000, '系统管理员', ?)"),
+                 {QStringLiteral("2024-03-15 10:0%1:00").arg(i), names[i] + QStringLiteral("卡")});
     }
     struct Search {
         const char *window;
         const char *field; // the grid's column that holds the name
         // Searches for the text and returns the window whose grid lists the result.
         std::function<QWidget &(const QString &)> search;
+        int rowsEach = 1; // rows that hold each character
     };
     std::unique_ptr<QWidget> owner, dialog;
     const auto typeInto = [](QWidget &w, const char *name, const QString &text) {
@@ -499,6 +505,21 @@ TEST_F(HostileInputMore, ASearchForAPatternCharacterFindsExactlyTheRowsHoldingIt
              });
              box<QToolButton>(*owner, "TBtnSearch")->click();
              return *owner;
+         },
+         2},
+        {"card fee records", "bz",
+         [&](const QString &text) -> QWidget & {
+             owner = make_unique<members::Tfrmhygbfinfo>();
+             owner->show();
+             ModalScript script;
+             script.next([&](QDialog &d) {
+                 auto *list = box<QComboBox>(d, "TiaoJianCmb");
+                 list->setCurrentIndex(list->findText(QStringLiteral("备注")));
+                 typeInto(d, "SearchStrEdt", text);
+                 QTest::mouseClick(box<QPushButton>(d, "SearchBtn"), Qt::LeftButton);
+             });
+             box<QToolButton>(*owner, "TBtnSearch")->click();
+             return *owner;
          }},
     };
     QStringList wrong;
@@ -515,7 +536,10 @@ TEST_F(HostileInputMore, ASearchForAPatternCharacterFindsExactlyTheRowsHoldingIt
             for (int r = 0; grid && r < grid->rowCount(); ++r)
                 found << grid->value(r, QString::fromLatin1(s.field)).toString();
             ++tried;
-            if (found != QStringList{names[i]} || !rec.texts().isEmpty())
+            bool each = found.size() == s.rowsEach;
+            for (const QString &f : found)
+                each = each && f.startsWith(names[i]);
+            if (!each || !rec.texts().isEmpty())
                 wrong << QStringLiteral("%1 '%2': found [%3] said [%4]")
                              .arg(QString::fromLatin1(s.window), ch, found.join(QLatin1Char('|')),
                                   rec.texts().join(QLatin1Char('|')));
