@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -115,12 +116,31 @@ QVariant integerValue(const QVariant &v)
 
 const QString kNoRow = QStringLiteral("系统参数表中没有记录。");
 
-QVariant textValue(const QVariant &v)
+// A folder cut short would name another folder: it is refused instead.
+bool isFolder(const Column &col)
+{
+    return QLatin1String(col.name) == QLatin1String("BackPath");
+}
+
+// A text is kept within its column the way the column's box keeps it. A text
+// stored longer before the limit, written back unchanged (the window showed it
+// whole and the user left it), stays as it is.
+QVariant textValue(const QSqlDatabase &db, const Column &col, const QVariant &v)
 {
     // A null QString would be bound as NULL; the row keeps "" for an empty text.
     if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
         return QStringLiteral("");
-    return v;
+    const QString text = v.toString();
+    const QString column = QString::fromLatin1(col.name);
+    const int limit = TextColumnLength(column);
+    if (text.size() <= limit)
+        return text;
+    // Column names come from the table above only.
+    if (scalar(db, QStringLiteral("select %1 from baseset limit 1").arg(column)).toString() == text)
+        return text;
+    if (isFolder(col))
+        throw UserError(QStringLiteral("备份路径太长，最多只能有%1个字符！").arg(limit));
+    return CutToColumn(text, column);
 }
 } // namespace
 
@@ -181,7 +201,7 @@ void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const 
         if (sets.contains(canonical + QStringLiteral("=?")))
             throw DbError(QStringLiteral("系统参数字段重复：%1").arg(name));
         sets << canonical + QStringLiteral("=?");
-        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(f.second));
+        values << (col->type == Type::Integer ? integerValue(f.second) : textValue(db, *col, f.second));
     }
     if (sets.isEmpty())
         return;

@@ -52,7 +52,10 @@ BaseSet ReadBaseSet(const QSqlDatabase &db);
 // a name that is not a settings column, or one named twice, throws DbError and
 // nothing is written. Values are bound: a bool is stored as 0/1, a null text as
 // "", and an integer or switch column refuses a value that is not a whole
-// number with UserError (the text to show) before anything is written.
+// number with UserError (the text to show) before anything is written. A text
+// longer than its column (TextColumnLength) is cut as its box cuts it, except
+// that a text stored longer before and written back unchanged stays whole, and
+// a backup folder too long is refused with UserError rather than cut.
 void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const char *, QVariant>> fields);
 
 } // namespace zv

@@ -194,3 +194,62 @@ TEST_F(SettingsRow, AMissingRowIsReportedNotIgnored)
     EXPECT_THROW(WriteBaseSet(db(), {{"gs_name", QStringLiteral("店")}}), DbError);
     EXPECT_EQ(count(QStringLiteral("baseset")), 0);
 }
+
+// Texts are kept within their columns as their boxes keep them: cut, a
+// character never halved; a folder is refused instead, since a cut folder
+// names another one; and a text stored longer before, written back unchanged,
+// stays whole.
+TEST_F(SettingsRow, TextsAreKeptWithinTheirColumns)
+{
+    const QString smile = QStringLiteral("\U0001F600");
+    const QString shortOver = QString(49, QChar(0x5E97)) + smile + QStringLiteral("尾");
+    const QString longOver = QString(300, QChar(0x8DEF));
+    const struct {
+        const char *column;
+        QString written;
+        QString stored;
+    } cases[] = {
+        {"gs_name", QString(50, QChar(0x5E97)), QString(50, QChar(0x5E97))},
+        {"gs_name", shortOver, QString(49, QChar(0x5E97))},
+        {"gs_fr", QString(10000, QLatin1Char('x')), QString(50, QLatin1Char('x'))},
+        {"gs_dh", QStringLiteral("1\n2"), QStringLiteral("1\n2")},
+        {"gs_dz", longOver, longOver.left(255)},
+        {"printend1", longOver, longOver.left(255)},
+        {"softname", QString(51, QLatin1Char('%')), QString(50, QLatin1Char('%'))},
+        {"kzf", QString(60, QLatin1Char('\'')), QString(50, QLatin1Char('\''))},
+        {"BackPath", QLatin1Char('/') + QString(254, QLatin1Char('a')),
+         QLatin1Char('/') + QString(254, QLatin1Char('a'))},
+    };
+    for (const auto &c : cases) {
+        WriteBaseSet(db(), {{c.column, c.written}});
+        EXPECT_EQ(scalar(db(), QStringLiteral("select %1 from baseset").arg(QString::fromLatin1(c.column))).toString(),
+                  c.stored)
+            << c.column << " " << c.written.size();
+    }
+}
+
+TEST_F(SettingsRow, AFolderTooLongIsRefusedAndNothingIsWritten)
+{
+    const QVariantMap before = rawRow(db());
+    const QString tooLong = QLatin1Char('/') + QString(255, QLatin1Char('a'));
+    try {
+        WriteBaseSet(db(), {{"gs_name", QStringLiteral("新店")}, {"BackPath", tooLong}, {"zdbf", 1}});
+        FAIL() << "a folder too long was taken";
+    } catch (const UserError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("备份路径太长，最多只能有255个字符！"));
+    }
+    EXPECT_EQ(rawRow(db()), before);
+}
+
+TEST_F(SettingsRow, ATextStoredLongerBeforeStaysWholeWhenWrittenBackUnchanged)
+{
+    const QString oldName(80, QChar(0x91D1));
+    const QString oldFolder = QLatin1Char('/') + QString(300, QLatin1Char('a')) + QLatin1Char('/');
+    // As a database from before the limits holds them.
+    runQuery(db(), QStringLiteral("update baseset set gs_name=?, gs_fr=?, BackPath=?"), {oldName, oldName, oldFolder});
+    WriteBaseSet(db(), {{"gs_name", oldName}, {"gs_fr", oldName + QStringLiteral("!")}, {"BackPath", oldFolder}});
+    const BaseSet s = ReadBaseSet(db());
+    EXPECT_EQ(s.gs_name, oldName);
+    EXPECT_EQ(s.gs_fr, QString(50, QChar(0x91D1)));
+    EXPECT_EQ(s.BackPath, oldFolder);
+}

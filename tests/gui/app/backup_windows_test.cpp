@@ -140,8 +140,9 @@ TEST_F(BackupWindows, AFolderLongerThanTheBoxHoldsIsNeverCutShort)
     Tfrmdatabackup w;
     runModal(w);
 
-    // A stored folder too long for the box is not offered; a backup asks for a folder first.
-    WriteBaseSet(db(), {{"BackPath", tooLong + QLatin1Char('/')}});
+    // A folder stored too long for the box (before the limit) is not offered; a
+    // backup asks for a folder first.
+    runQuery(db(), QStringLiteral("update baseset set BackPath=?"), {tooLong + QLatin1Char('/')});
     script.next([&](QDialog &d) {
         EXPECT_EQ(child<QLineEdit>(d, "BackPathEdt")->text(), QString());
         Msg::Recorder rec;

@@ -3,6 +3,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
+#include "util/sql.h"
 #include "widgettest.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTest>
 
 using namespace zv;
 using zv::test::child;
@@ -81,7 +83,7 @@ TEST_F(CompanyWindow, ATextStoredLongerThanItsColumnIsShownAndSavedWhole)
     // Stored before the boxes had a limit; saving the window again must not cut it.
     const QString name = QString(60, QChar(0x91D1));
     const QString address = QString(300, QChar(0x8DEF));
-    WriteBaseSet(db(), {{"gs_name", name}, {"gs_dz", address}});
+    runQuery(db(), QStringLiteral("update baseset set gs_name=?, gs_dz=?"), {name, address});
     Msg::Recorder rec;
     ModalScript script;
     script.next([&](QDialog &d) {
@@ -96,4 +98,20 @@ TEST_F(CompanyWindow, ATextStoredLongerThanItsColumnIsShownAndSavedWhole)
     const BaseSet s = ReadBaseSet(db());
     EXPECT_EQ(s.gs_name, name);
     EXPECT_EQ(s.gs_dz, address);
+
+    // Once edited it is a new text, and a new text is kept within its column.
+    script.next([&](QDialog &d) {
+        // The box holds no more than the stored text: its last character is replaced.
+        auto *address = child<QLineEdit>(d, "AddressEdt");
+        address->setFocus();
+        address->end(false);
+        QTest::keyClick(address, Qt::Key_Backspace);
+        typeCommitted(address, QStringLiteral("号"));
+        click(d, "SureBtn");
+    });
+    Tfrmgsxx w2;
+    EXPECT_EQ(runModal(w2), QDialog::Accepted);
+    EXPECT_EQ(ReadBaseSet(db()).gs_name, name);
+    EXPECT_EQ(ReadBaseSet(db()).gs_dz, address.left(255));
+    EXPECT_EQ(rec.texts().last(), QStringLiteral("公司信息修改成功！"));
 }

@@ -55,41 +55,14 @@ using namespace zv;
 namespace
 {
 
-enum class Kind { Money, SignedMoney, Whole, Text, Date };
+using zv::test::Kind;
 
-// The hostile values; a line break can only be pasted.
-struct Hostile {
-    const char *name;
-    QString text;
-    bool pasteOnly = false;
-};
-const std::vector<Hostile> &hostileValues()
-{
-    static const std::vector<Hostile> values = {
-        {"letters", QStringLiteral("abc")},
-        {"negative", QStringLiteral("-1")},
-        {"15 nines", QStringLiteral("999999999999999")},
-        {"19 nines", QStringLiteral("9999999999999999999")},
-        {"exponent", QStringLiteral("1e20")},
-        {"twenty decimals", QStringLiteral("0.12345678901234567890")},
-        {"quote", QStringLiteral("'")},
-        {"percent", QStringLiteral("%")},
-        {"underscore", QStringLiteral("_")},
-        {"backslash", QStringLiteral("\\")},
-        {"10000 characters", QStringLiteral("长").repeated(10000)},
-        {"emoji", QStringLiteral("\U0001F600")},
-        {"line break", QStringLiteral("上\n下"), true},
-        {"empty", QString()},
-    };
-    return values;
-}
-
-class HostileInput : public zv::test::DbTest
+class HostileInput : public zv::test::HostileInputTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        HostileInputTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
         WriteBaseSet(db(), {{"isprintxiaopiao", 0}, {"printtype", 0}, {"dk", 0}, {"ismoneybox", 0}});
         runQuery(db(), QStringLiteral("insert into hyjb (hyjb, zk) values ('金卡', 10000)"));
@@ -104,201 +77,16 @@ protected:
         runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, pyjm, sptm, sj, cbj, kcsl, kcsx, kcxx) values "
                                       "('001', '可乐', 'KL', '69001', 30000, 20000, 5, 0, 0)"));
         runQuery(db(), QStringLiteral("insert into szlx (szxm, lx) values ('房租', '支出')"));
-        m_snapshot = std::make_unique<zv::test::Snapshot>(db(), QDir(folder()).filePath(QStringLiteral("snap.db")));
+        takeSnapshot();
     }
     void TearDown() override
     {
-        keptOpen().reset();
-        m_snapshot.reset();
         clearPortOverrides();
         Clock::reset();
-        DbTest::TearDown();
+        HostileInputTest::TearDown();
     }
 
-    struct Box {
-        const char *name;
-        Kind kind;
-        const char *stored; // the value the window's save stored
-    };
-    struct WindowCase {
-        const char *window;
-        // The window shown and active, every other box holding a value its save takes.
-        std::function<std::unique_ptr<QWidget>()> open;
-        const char *save;
-        std::vector<Box> boxes;
-    };
     static const std::vector<WindowCase> &windows();
-    // A list window a dialog under test belongs to.
-    static std::unique_ptr<QWidget> &keptOpen()
-    {
-        static std::unique_ptr<QWidget> window;
-        return window;
-    }
-
-    static void activate(QWidget &w)
-    {
-        w.show();
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
-    template <class T> static T *box(QWidget &w, const char *name)
-    {
-        T *found = w.findChild<T *>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
-    }
-    static void set(QWidget &w, const char *name, const QString &text) { box<QLineEdit>(w, name)->setText(text); }
-
-    static QString textOf(QWidget *b)
-    {
-        if (auto *d = qobject_cast<DateBox *>(b))
-            return d->text();
-        if (auto *e = qobject_cast<QLineEdit *>(b))
-            return e->text();
-        if (auto *p = qobject_cast<QPlainTextEdit *>(b))
-            return p->toPlainText();
-        if (auto *c = qobject_cast<QComboBox *>(b))
-            return c->currentText();
-        return QString();
-    }
-    // Keys as a keyboard or an input method delivers them: a character that
-    // is no key of its own (Chinese, an emoji) comes as the text of a key event.
-    static void typeText(QWidget *editor, const QString &text)
-    {
-        if (text.size() > 100) {
-            // A long text comes as one input-method commit would: all at once.
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, text, Qt::NoModifier);
-            return;
-        }
-        for (int i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (c.unicode() >= 32 && c.unicode() < 127) {
-                QTest::keyClick(editor, char(c.unicode()));
-                continue;
-            }
-            QString unit(c);
-            if (c.isHighSurrogate() && i + 1 < text.size())
-                unit += text[++i];
-            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, unit, Qt::NoModifier);
-        }
-    }
-    // The box emptied and given the value the way a user gives it.
-    static void enter(QWidget *b, const QString &value, bool paste)
-    {
-        QWidget *editor = b;
-        if (auto *c = qobject_cast<QComboBox *>(b))
-            editor = c->lineEdit();
-        editor->setFocus();
-        if (auto *d = qobject_cast<DateBox *>(editor)) {
-            d->selectAll();
-            QTest::keyClick(d, Qt::Key_Delete);
-        }
-        if (auto *e = qobject_cast<QLineEdit *>(editor)) {
-            e->selectAll();
-            QTest::keyClick(e, Qt::Key_Delete);
-        } else if (auto *p = qobject_cast<QPlainTextEdit *>(editor)) {
-            p->selectAll();
-            QTest::keyClick(p, Qt::Key_Delete);
-        }
-        if (paste) {
-            QGuiApplication::clipboard()->setText(value);
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            typeText(editor, value);
-        }
-    }
-
-    // What one value did to one box.
-    struct Tried {
-        QString shown; // what the box held when the window saved
-        QStringList messages;
-        QStringList changed;
-        QVariant stored;
-        bool stoppedAtKey = false;
-    };
-    Tried tryValue(const WindowCase &wc, const Box &b, const Hostile &h, bool paste)
-    {
-        Tried t;
-        const auto before = zv::test::tableDigest(db());
-        {
-            ModalScript script;
-            FileDialogs::Script files;
-            Msg::Recorder rec;
-            // Confirmation questions are answered Yes: the save goes as far as it can.
-            for (int i = 0; i < 6; ++i)
-                rec.answer(Msg::Button::Yes);
-            std::unique_ptr<QWidget> w = wc.open();
-            QWidget *target = box<QWidget>(*w, b.name);
-            if (!target)
-                return t;
-            enter(target, h.text, paste);
-            // Leaving the box: its default and its check.
-            if (auto *e = qobject_cast<QLineEdit *>(target))
-                CheckInput(e);
-            if (auto *d = qobject_cast<DateBox *>(target))
-                d->acceptTyped();
-            t.shown = textOf(target);
-            t.stoppedAtKey = t.shown != h.text;
-            if (auto *save = box<QPushButton>(*w, wc.save))
-                QTest::mouseClick(save, Qt::LeftButton);
-            t.messages = rec.texts();
-        }
-        t.changed = zv::test::changedTables(before, zv::test::tableDigest(db()));
-        if (!t.changed.isEmpty())
-            t.stored = value(QString::fromLatin1(b.stored));
-        m_snapshot->restore(t.changed);
-        return t;
-    }
-
-    // Why a stored value is not what the box showed; empty when it is.
-    static QString storedWrongly(const Box &b, const Tried &t)
-    {
-        switch (b.kind) {
-        case Kind::Text: {
-            // What the box showed, trimmed or not, cut to a short or a long text column.
-            const QString stored = t.stored.toString();
-            bool same = false;
-            for (const QString &shown : {t.shown, t.shown.trimmed()})
-                for (int limit : {ShortTextLength, LongTextLength})
-                    same = same || stored == shown.left(limit) || stored == shown.left(limit).trimmed();
-            if (!same)
-                return QStringLiteral("stored '%1' for '%2'").arg(stored.left(60), t.shown.left(60));
-            if (stored.size() > LongTextLength)
-                return QStringLiteral("stored %1 characters").arg(stored.size());
-            return {};
-        }
-        case Kind::Money:
-        case Kind::SignedMoney: {
-            const auto typed = Currency::parse(t.shown);
-            if (!typed)
-                return QStringLiteral("stored the non-amount '%1'").arg(t.shown.left(60));
-            if (Currency::fromDb(t.stored) != *typed)
-                return QStringLiteral("stored %1 for '%2'").arg(t.stored.toString(), t.shown.left(60));
-            if (b.kind == Kind::Money && typed->raw() < 0)
-                return QStringLiteral("stored a negative amount");
-            return {};
-        }
-        case Kind::Date: {
-            const QDate typed = DateBox::parseTyped(t.shown);
-            const QString expected = typed.isValid() ? typed.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-            if (!typed.isValid() && !t.shown.trimmed().isEmpty())
-                return QStringLiteral("saved while the box showed the non-date '%1'").arg(t.shown.left(60));
-            if (t.stored.toString() != expected)
-                return QStringLiteral("stored %1 for '%2'").arg(t.stored.toString(), t.shown.left(60));
-            return {};
-        }
-        case Kind::Whole: {
-            bool ok = false;
-            const qint64 typed = t.shown.toLongLong(&ok);
-            if (!ok || t.stored.toLongLong() != typed || typed < 0 || typed > 2147483647)
-                return QStringLiteral("stored %1 for '%2'").arg(t.stored.toString(), t.shown.left(60));
-            return {};
-        }
-        }
-        return {};
-    }
-
-    std::unique_ptr<zv::test::Snapshot> m_snapshot;
 };
 
 using std::make_unique;
@@ -516,48 +304,7 @@ public:
 
 TEST_P(HostileInputOfAWindow, EveryBoxRefusesOrStoresExactlyWhatItShowed)
 {
-    int tried = 0, refused = 0, stopped = 0, stored = 0;
-    QStringList wrong;
-    {
-        const WindowCase &wc = windows()[GetParam()];
-        for (const Box &b : wc.boxes) {
-            for (const Hostile &h : hostileValues()) {
-                for (bool paste : {false, true}) {
-                    if (h.pasteOnly && !paste)
-                        continue;
-                    const QString where = QStringLiteral("%1 %2 %3 %4")
-                                              .arg(QString::fromLatin1(wc.window), QString::fromLatin1(b.name),
-                                                   paste ? QStringLiteral("pasted") : QStringLiteral("typed"),
-                                                   QString::fromLatin1(h.name));
-                    const Tried t = tryValue(wc, b, h, paste);
-                    ++tried;
-                    stopped += t.stoppedAtKey ? 1 : 0;
-                    // A database error is no refusal.
-                    for (const QString &m : t.messages)
-                        if (m.contains(QLatin1String("SQL"), Qt::CaseInsensitive) ||
-                            m.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-                            wrong << where + QStringLiteral(": error ") + m.left(120);
-                    if (t.changed.isEmpty()) {
-                        ++refused;
-                        if (qEnvironmentVariableIsSet("ZV_SHOW_REFUSALS"))
-                            std::cout << where.toStdString() << ": " << t.messages.join(QLatin1Char('|')).toStdString()
-                                      << std::endl;
-                        if (t.messages.isEmpty())
-                            wrong << where + QStringLiteral(": nothing saved and nothing said");
-                        continue;
-                    }
-                    ++stored;
-                    const QString why = storedWrongly(b, t);
-                    if (!why.isEmpty())
-                        wrong << where + QStringLiteral(": ") + why;
-                }
-            }
-        }
-    }
-    std::cout << windows()[GetParam()].window << ": hostile inputs tried " << tried << ", refused " << refused
-              << ", stopped at the key " << stopped << ", stored " << stored << ", stored wrongly " << wrong.size()
-              << std::endl;
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
+    tryEveryBox(windows()[GetParam()]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HostileInputOfAWindow, ::testing::Range(0, HostileInputOfAWindow::windowCount()),
