@@ -112,17 +112,21 @@ criteria::SqlText RankingStatement(RankingKind kind, int places)
 {
     places = std::max(places, 1);
     if (kind == RankingKind::GoodsSold) {
-        // Keyed by the line's category number, so that a renamed or deleted
-        // category groups as the lines' statement does: summed again by name.
-        const Shape s{QStringLiteral("xfsp_hz.spid, xfsp_hz.spmc, coalesce(splb.lb_name, '') as lb_name, "
-                                     "sum(xfsp_hz.sl) as sl, sum(xfsp_hz.hjje) as zje"),
-                      QStringLiteral("xfsp_hz left join splb on xfsp_hz.lbid=splb.id"),
-                      QString(),
-                      QStringLiteral("xfsp_hz.spid, xfsp_hz.spmc, splb.lb_name"),
-                      QStringLiteral("sum(xfsp_hz.sl)"),
-                      QString(),
-                      QString()};
-        return ranked(s, {}, {}, places);
+        // Kept per goods and category number; the lines' statement groups by
+        // the category's name, so the rows of numbers no category has any
+        // more (or never had) group together. Every other row is a group of
+        // its own, and only those down to the Nth place's value among them
+        // can place: they and the rows without a category are ranked.
+        const QString sql = QStringLiteral(
+            "select * from (select c.spid, c.spmc, coalesce(splb.lb_name, '') as lb_name, sum(c.sl) as sl, "
+            "sum(c.hjje) as zje, rank() over (order by sum(c.sl) desc) as place from ("
+            "select spid, spmc, lbid, sl, hjje from xfsp_hz where lbid in (select id from splb) and "
+            "sl>=coalesce((select sl from xfsp_hz where lbid in (select id from splb) order by sl desc limit 1 "
+            "offset ?), -9223372036854775807) "
+            "union all select spid, spmc, lbid, sl, hjje from xfsp_hz where lbid not in (select id from splb)) c "
+            "left join splb on c.lbid=splb.id group by c.spid, c.spmc, splb.lb_name) where place<=? "
+            "order by place, spid");
+        return {sql, {places - 1, places}};
     }
     // One kept row per group: walk the index on the sum down to the Nth
     // place's value and rank the rows from there up.

@@ -108,7 +108,7 @@ const std::vector<SummaryTable> &summaryTables()
          {Text, Text, Integer},
          QString(),
          {{QStringLiteral("sl")}, {QStringLiteral("hjje")}, {QStringLiteral("sdjf")}},
-         QString()},
+         QStringLiteral("sl")},
         {QStringLiteral("xfxx_hz"),
          QStringLiteral("xfxx"),
          {QStringLiteral("hykh")},
@@ -224,8 +224,12 @@ QStringList RebuildSummaryStatements()
     QStringList out;
     for (const SummaryTable &t : summaryTables()) {
         out << QStringLiteral("DELETE FROM %1").arg(t.table);
+        // Read in the table's own order and sorted once: walking an index of
+        // the key would fetch every row of a large table from anywhere in the file.
         out << QStringLiteral("INSERT INTO %1 (%2) %3")
-                   .arg(t.table, summedColumns(t).join(QStringLiteral(", ")), FreshSummaryStatement(t));
+                   .arg(t.table, summedColumns(t).join(QStringLiteral(", ")),
+                        FreshSummaryStatement(t).replace(QStringLiteral(" FROM %1").arg(t.source),
+                                                         QStringLiteral(" FROM %1 NOT INDEXED").arg(t.source)));
     }
     return out;
 }
