@@ -163,6 +163,12 @@ int main(int argc, char **argv)
 {
     const BenchApp bench(argc, argv);
     const int runs = bench.runs;
+    // --only TEXT: only the rows whose operation holds TEXT (e.g. "ranking").
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    const auto wanted = [&](const QString &operation) { return only.isEmpty() || operation.contains(only); };
     BenchShop shop(bench.folder);
     SqliteFile raw(shopMainFile(bench.folder).toStdString(), SQLITE_OPEN_READONLY);
     registerListTextCollation(raw.handle());
@@ -184,6 +190,8 @@ int main(int argc, char **argv)
     printNote("statistics: the shift of " + busiest.toStdString() +
               ", the operator of the most bills in the last year");
     for (const int days : {1, 365}) {
+        if (!wanted(QStringLiteral("shift statistics")))
+            break;
         const std::string span = days == 1 ? "a day" : "a year";
         std::unique_ptr<Tfrmjbtj> w;
         auto open = [&] {
@@ -256,7 +264,7 @@ int main(int argc, char **argv)
     share::CurrentOperator = administrator;
 
     // ---- Comprehensive statistics: a year of every operator, every tab ------------
-    {
+    if (wanted(QStringLiteral("comprehensive statistics"))) {
         std::unique_ptr<Tfrmzhtj> w;
         std::vector<double> firstRuns, footerRuns;
         resetPeakResident();
@@ -355,6 +363,8 @@ int main(int argc, char **argv)
             {"ranking: members by recharges, all time, top 10", [] { return std::make_unique<Tfrmhyljcz_index>(); }},
         };
         for (const Ranking &r : rankings) {
+            if (!wanted(QString::fromUtf8(r.operation)))
+                continue;
             std::unique_ptr<RankingForm> w;
             const Timing program = medianOfSteps(
                 runs, [&] { w.reset(); },
@@ -397,6 +407,8 @@ int main(int argc, char **argv)
             {"query: goods purchases (采购明细)", [] { return std::make_unique<Tfrmsprkinfo>(); }, true, std::nullopt},
         };
         for (const Query &q : queries) {
+            if (!wanted(QString::fromUtf8(q.operation)))
+                continue;
             std::unique_ptr<QueryForm> w;
             std::vector<double> firstRuns, footerRuns;
             resetPeakResident();

@@ -5,6 +5,7 @@
 
 #include "app/cipher.h"
 #include "app/schema.h"
+#include "reports/summaries.h"
 #include "util/currency.h"
 #include "util/permissions.h"
 #include "util/pinyin.h"
@@ -550,6 +551,7 @@ private:
     // Writer.
     std::unique_ptr<SqliteFile> m_db;
     std::vector<std::string> m_indexStatements;
+    std::vector<std::string> m_triggerStatements;
     Statement m_insXfxx, m_insXfsp, m_insPoints, m_insRecharge, m_insJifen, m_insJournal, m_insRkinfo, m_insSpzhd,
         m_insThinfo, m_insPayment, m_insRefund, m_insReminder;
 };
@@ -904,6 +906,17 @@ void Generator::openWriter()
             throw std::runtime_error("unexpected index statement: " + utf8(statement));
         m_indexStatements.push_back(utf8(statement));
         m_db->exec("DROP INDEX " + utf8(match.captured(1)));
+    }
+    // The kept sums are built once at the end from the rows; row by row through
+    // their triggers they would cost as much again as the rows themselves.
+    static const QRegularExpression triggerName(QStringLiteral(R"(^CREATE\s+TRIGGER\s+(\w+))"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : schema::mainTriggerStatements()) {
+        const auto match = triggerName.match(statement);
+        if (!match.hasMatch())
+            throw std::runtime_error("unexpected trigger statement: " + utf8(statement));
+        m_triggerStatements.push_back(utf8(statement));
+        m_db->exec("DROP TRIGGER " + utf8(match.captured(1)));
     }
     m_db->exec("BEGIN");
 }
@@ -2183,6 +2196,15 @@ void Generator::restoreIndexes()
         m_db->exec(statement);
     char line[96];
     std::snprintf(line, sizeof line, "indexes built (%.1f s)", clock.elapsed() / 1000.0);
+    say(line);
+    clock.restart();
+    m_db->exec("BEGIN");
+    for (const QString &statement : reports::RebuildSummaryStatements())
+        m_db->exec(utf8(statement));
+    for (const std::string &statement : m_triggerStatements)
+        m_db->exec(statement);
+    m_db->exec("COMMIT");
+    std::snprintf(line, sizeof line, "sums kept per key built (%.1f s)", clock.elapsed() / 1000.0);
     say(line);
     m_db->exec("PRAGMA locking_mode=NORMAL");
     // The program keeps its file in WAL mode; leave it so, checkpointed.

@@ -2,6 +2,8 @@
 
 #include "sqlitewriter.h"
 
+#include "reports/summaries.h"
+
 #include <chrono>
 #include <string_view>
 
@@ -12,21 +14,22 @@ namespace zv::bench
 // returns those with a negative one, count-card uses those without (ysje NULL).
 const std::vector<ConsistencyRule> &consistencyRules()
 {
-    static const std::vector<ConsistencyRule> rules = {
-        {"member points equal the sum of their points history",
-         R"(SELECT h.hykh, h.hyjf, coalesce(p.s, 0) FROM hyxx h
+    static const std::vector<ConsistencyRule> rules = [] {
+        std::vector<ConsistencyRule> list = {
+            {"member points equal the sum of their points history",
+             R"(SELECT h.hykh, h.hyjf, coalesce(p.s, 0) FROM hyxx h
             LEFT JOIN (SELECT hykh, sum(jf) s FROM hyjfinfo GROUP BY hykh) p ON p.hykh = h.hykh
             WHERE h.hyjf <> coalesce(p.s, 0)
             UNION ALL SELECT hykh, NULL, sum(jf) FROM hyjfinfo WHERE hykh NOT IN (SELECT hykh FROM hyxx) GROUP BY hykh)"},
 
-        {"every bill with points has its points-history row at the same moment",
-         R"(SELECT x.xfid, x.sdjf FROM xfxx x
+            {"every bill with points has its points-history row at the same moment",
+             R"(SELECT x.xfid, x.sdjf FROM xfxx x
             WHERE x.sdjf <> 0 AND NOT EXISTS (
               SELECT 1 FROM hyjfinfo p WHERE p.hykh = x.hykh AND p.jfid = x.xfrq AND p.jf = x.sdjf
               AND (x.ysje IS NULL OR p.remark LIKE '%' || x.xfid || '%')))"},
 
-        {"points of bills and of redemptions add up per member to their history rows",
-         R"(WITH b AS (SELECT hykh, sum(sdjf) s FROM xfxx GROUP BY hykh),
+            {"points of bills and of redemptions add up per member to their history rows",
+             R"(WITH b AS (SELECT hykh, sum(sdjf) s FROM xfxx GROUP BY hykh),
                  j AS (SELECT hykh, sum(zjf) s FROM jifen WHERE czy <> '' GROUP BY hykh),
                  p AS (SELECT hykh,
                          sum(CASE WHEN remark LIKE '会员消费，%' OR remark LIKE '会员退货，%' OR remark LIKE '消费：%'
@@ -37,17 +40,17 @@ const std::vector<ConsistencyRule> &consistencyRules()
             LEFT JOIN b ON b.hykh = h.hykh LEFT JOIN j ON j.hykh = h.hykh LEFT JOIN p ON p.hykh = h.hykh
             WHERE coalesce(b.s, 0) <> coalesce(p.bills, 0) OR coalesce(j.s, 0) <> coalesce(p.redeemed, 0))"},
 
-        {"points history never takes a member below zero",
-         R"(SELECT hykh, jfid, s FROM (
+            {"points history never takes a member below zero",
+             R"(SELECT hykh, jfid, s FROM (
               SELECT hykh, jfid, sum(jf) OVER (PARTITION BY hykh ORDER BY jfid, id ROWS UNBOUNDED PRECEDING) s
               FROM hyjfinfo) WHERE s < 0)"},
 
-        {"points-history kind matches the sign",
-         R"(SELECT id, jflx, jf FROM hyjfinfo
+            {"points-history kind matches the sign",
+             R"(SELECT id, jflx, jf FROM hyjfinfo
             WHERE NOT ((jflx = '增加积分' AND jf >= 0) OR (jflx = '减少积分' AND jf <= 0)))"},
 
-        {"member spend, visits and recharge totals equal their bills and recharges",
-         R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje IS NOT NULL THEN xfje ELSE 0 END) spend,
+            {"member spend, visits and recharge totals equal their bills and recharges",
+             R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje IS NOT NULL THEN xfje ELSE 0 END) spend,
                               sum(CASE WHEN ysje IS NOT NULL THEN 1 ELSE xfje / 10000 END) visits
                        FROM xfxx GROUP BY hykh),
                  c AS (SELECT hykh, sum(czje) paid, count(*) n FROM chongzhi GROUP BY hykh)
@@ -56,8 +59,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             WHERE h.ljxf <> coalesce(s.spend, 0) OR h.xfcs <> coalesce(s.visits, 0)
                OR h.ljczje <> coalesce(c.paid, 0) OR h.czcs <> coalesce(c.n, 0))"},
 
-        {"balances and uses left equal recharges less what the card paid (plus spend-to-cash rewards)",
-         R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje > 0 THEN xfje ELSE 0 END) sales, sum(coalesce(czk, 0)) card,
+            {"balances and uses left equal recharges less what the card paid (plus spend-to-cash rewards)",
+             R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje > 0 THEN xfje ELSE 0 END) sales, sum(coalesce(czk, 0)) card,
                               sum(CASE WHEN ysje IS NULL THEN xfje ELSE 0 END) uses
                        FROM xfxx GROUP BY hykh),
                  c AS (SELECT hykh, sum(sjczje) credit FROM chongzhi GROUP BY hykh)
@@ -70,16 +73,16 @@ const std::vector<ConsistencyRule> &consistencyRules()
               WHEN '计次卡' THEN h.knye_cs <> coalesce(c.credit, 0) - coalesce(s.uses, 0) OR coalesce(s.card, 0) <> 0
               ELSE 1 END)"},
 
-        {"spend counted toward an offer equals the sales, less the rewards paid out",
-         R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje > 0 THEN xfje ELSE 0 END) sales FROM xfxx GROUP BY hykh)
+            {"spend counted toward an offer equals the sales, less the rewards paid out",
+             R"(WITH s AS (SELECT hykh, sum(CASE WHEN ysje > 0 THEN xfje ELSE 0 END) sales FROM xfxx GROUP BY hykh)
             SELECT h.hykh, h.ljxftoxj, s.sales, o.ljxf FROM hyxx h
             LEFT JOIN s ON s.hykh = h.hykh LEFT JOIN czjcset o ON o.yhmc = h.czjcyhms
             WHERE CASE WHEN h.hyklx = '储值卡' AND coalesce(o.yhzl_type, 0) = 1
               THEN h.ljxftoxj < 0 OR h.ljxftoxj >= o.ljxf OR (coalesce(s.sales, 0) - h.ljxftoxj) % o.ljxf <> 0
               ELSE h.ljxftoxj <> coalesce(s.sales, 0) END)"},
 
-        {"stored value and uses never go below zero along the way",
-         R"(WITH e AS (SELECT hykh, czid t, 0 k, ID id, sjczje v FROM chongzhi
+            {"stored value and uses never go below zero along the way",
+             R"(WITH e AS (SELECT hykh, czid t, 0 k, ID id, sjczje v FROM chongzhi
                        UNION ALL SELECT hykh, xfrq, 1, id,
                               CASE WHEN ysje IS NULL THEN -xfje ELSE -coalesce(czk, 0) END FROM xfxx),
                  r AS (SELECT e.hykh, e.t, sum(e.v) OVER (PARTITION BY e.hykh ORDER BY e.t, e.k, e.id
@@ -88,22 +91,22 @@ const std::vector<ConsistencyRule> &consistencyRules()
                        WHERE h.hyklx IN ('储值卡', '计次卡') AND coalesce(o.yhzl_type, 0) <> 1)
             SELECT hykh, t, s FROM r WHERE s < 0)"},
 
-        {"bill amounts and points equal their lines; count-card uses have none",
-         R"(WITH l AS (SELECT xfid, sum(hjje) t, sum(sdjf) p, count(*) n FROM xfsp GROUP BY xfid)
+            {"bill amounts and points equal their lines; count-card uses have none",
+             R"(WITH l AS (SELECT xfid, sum(hjje) t, sum(sdjf) p, count(*) n FROM xfsp GROUP BY xfid)
             SELECT x.xfid, x.ysje, l.t, x.sdjf, l.p FROM xfxx x LEFT JOIN l ON l.xfid = x.xfid
             WHERE (x.ysje IS NULL AND (l.n IS NOT NULL OR x.jf_bl IS NOT NULL OR x.xj IS NOT NULL OR x.czk IS NOT NULL
                                        OR x.xfje <= 0 OR x.xfje % 10000 <> 0))
                OR (x.ysje IS NOT NULL AND (l.n IS NULL OR x.sdjf <> l.p
                    OR (x.ysje <> l.t AND NOT (x.ysje % 100 = 0 AND abs(x.ysje - l.t) <= 50)))))"},
 
-        {"bill payments add up: cash plus card equals the amount received, rounded to cents",
-         R"(SELECT xfid, xfje, ysje, xj, czk FROM xfxx WHERE ysje IS NOT NULL
+            {"bill payments add up: cash plus card equals the amount received, rounded to cents",
+             R"(SELECT xfid, xfje, ysje, xj, czk FROM xfxx WHERE ysje IS NOT NULL
             AND (coalesce(xj, 0) + coalesce(czk, 0) <> xfje OR xfje % 100 <> 0 OR abs(xfje - ysje) > 50
                  OR (ysje > 0 AND (xfje < 0 OR coalesce(xj, 0) < 0 OR coalesce(czk, 0) < 0))
                  OR (ysje < 0 AND (xfje > 0 OR coalesce(xj, 0) > 0 OR coalesce(czk, 0) > 0))))"},
 
-        {"lines carry the bill's number, card and signs, and their prices",
-         R"(SELECT s.id, s.xfid FROM xfsp s LEFT JOIN xfxx x ON x.xfid = s.xfid
+            {"lines carry the bill's number, card and signs, and their prices",
+             R"(SELECT s.id, s.xfid FROM xfsp s LEFT JOIN xfxx x ON x.xfid = s.xfid
             WHERE x.xfid IS NULL OR x.hykh <> s.hykh OR x.ysje IS NULL
                OR (x.ysje > 0 AND (s.sl <= 0 OR s.hjje < 0 OR s.sdjf < 0))
                OR (x.ysje < 0 AND (s.sl >= 0 OR s.hjje > 0 OR s.sdjf > 0))
@@ -112,15 +115,15 @@ const std::vector<ConsistencyRule> &consistencyRules()
                     OR ((s.dj * s.zk) % 10000 = 5000 AND (s.dj * s.zk / 10000) % 2 = 1) THEN 1 ELSE 0 END
                OR substr(s.xfid_bak, 1, 14) <> s.xfid)"},
 
-        {"card kinds: count-card uses only on count cards, card payments only on stored-value cards",
-         R"(SELECT x.xfid, h.hyklx FROM xfxx x JOIN hyxx h ON h.hykh = x.hykh
+            {"card kinds: count-card uses only on count cards, card payments only on stored-value cards",
+             R"(SELECT x.xfid, h.hyklx FROM xfxx x JOIN hyxx h ON h.hykh = x.hykh
             WHERE (x.ysje IS NULL AND h.hyklx <> '计次卡') OR (x.ysje IS NOT NULL AND h.hyklx = '计次卡')
                OR (x.czk IS NOT NULL AND h.hyklx <> '储值卡')
             UNION ALL SELECT c.czid, h.hyklx FROM chongzhi c JOIN hyxx h ON h.hykh = c.hykh
             WHERE h.hyklx NOT IN ('储值卡', '计次卡') OR h.hyxm = '无卡客户')"},
 
-        {"recharges follow the member's offer",
-         R"(SELECT c.ID, c.hykh, c.czje, c.yhje, c.sjczje FROM chongzhi c JOIN hyxx h ON h.hykh = c.hykh
+            {"recharges follow the member's offer",
+             R"(SELECT c.ID, c.hykh, c.czje, c.yhje, c.sjczje FROM chongzhi c JOIN hyxx h ON h.hykh = c.hykh
             JOIN czjcset o ON o.yhmc = h.czjcyhms
             WHERE CASE o.yhzl_type
               WHEN 0 THEN c.yhje IS NULL OR c.yhje <> c.sjczje - c.czje
@@ -129,16 +132,16 @@ const std::vector<ConsistencyRule> &consistencyRules()
               WHEN 1 THEN c.yhje IS NOT 0 OR c.sjczje <> c.czje
               ELSE c.yhje IS NOT NULL OR c.sjczje * o.ljxf <> c.czje * o.yhje_cs END)"},
 
-        {"bills fall between the card's issue and its expiry",
-         R"(SELECT x.xfid, h.hykh, h.bkrq, h.dqrq FROM xfxx x JOIN hyxx h ON h.hykh = x.hykh
+            {"bills fall between the card's issue and its expiry",
+             R"(SELECT x.xfid, h.hykh, h.bkrq, h.dqrq FROM xfxx x JOIN hyxx h ON h.hykh = x.hykh
             WHERE h.hykh <> '0000' AND (substr(x.xfrq, 1, 10) < h.bkrq OR (h.dqrq <> '' AND substr(x.xfrq, 1, 10) >= h.dqrq))
             UNION ALL SELECT c.czid, h.hykh, h.bkrq, h.dqrq FROM chongzhi c JOIN hyxx h ON h.hykh = c.hykh
             WHERE substr(c.czid, 1, 10) < h.bkrq
             UNION ALL SELECT j.jfid, h.hykh, h.bkrq, h.dqrq FROM jifen j JOIN hyxx h ON h.hykh = j.hykh
             WHERE substr(j.jfid, 1, 10) < h.bkrq OR (h.dqrq <> '' AND substr(j.jfid, 1, 10) >= h.dqrq))"},
 
-        {"stock counts equal receipts less purchase returns less sales",
-         R"(WITH r AS (SELECT spid, sum(sl) s FROM rkinfo GROUP BY spid),
+            {"stock counts equal receipts less purchase returns less sales",
+             R"(WITH r AS (SELECT spid, sum(sl) s FROM rkinfo GROUP BY spid),
                  t AS (SELECT spid, sum(sl) s FROM thinfo GROUP BY spid),
                  x AS (SELECT spid, sum(sl) s FROM xfsp GROUP BY spid)
             SELECT k.bh, k.kcsl, p.rksl, p.xfsl, r.s, t.s, x.s FROM kcxx k
@@ -149,16 +152,16 @@ const std::vector<ConsistencyRule> &consistencyRules()
                OR (p.spid IS NOT NULL AND (p.rksl <> k.kcsl OR p.xfsl <> coalesce(x.s, 0)))
             UNION ALL SELECT spid, NULL, rksl, xfsl, NULL, NULL, NULL FROM sprkinfo WHERE spid NOT IN (SELECT bh FROM kcxx))"},
 
-        {"stock never goes below zero along the way (receipts in the morning, purchase returns at night)",
-         R"(WITH m AS (SELECT spid, rkrq || ' 00:00:00' t, 0 k, id, sl q FROM rkinfo
+            {"stock never goes below zero along the way (receipts in the morning, purchase returns at night)",
+             R"(WITH m AS (SELECT spid, rkrq || ' 00:00:00' t, 0 k, id, sl q FROM rkinfo
                        UNION ALL SELECT spid, xfrq, 1, id, -sl FROM xfsp
                        UNION ALL SELECT spid, thrq || ' 23:59:59', 2, ID, -sl FROM thinfo)
             SELECT spid, t, s FROM (
               SELECT spid, t, sum(q) OVER (PARTITION BY spid ORDER BY t, k, id ROWS UNBOUNDED PRECEDING) s FROM m)
             WHERE s < 0)"},
 
-        {"average cost replays every receipt in turn; last price and date are the newest receipt's",
-         R"(WITH RECURSIVE
+            {"average cost replays every receipt in turn; last price and date are the newest receipt's",
+             R"(WITH RECURSIVE
               m AS (SELECT spid, rkrq || ' 00:00:00' t, 0 k, id, sl q, zje, zhdj FROM rkinfo
                     UNION ALL SELECT spid, xfrq, 1, id, -sl, 0, 0 FROM xfsp
                     UNION ALL SELECT spid, thrq || ' 23:59:59', 2, ID, -sl, 0, 0 FROM thinfo),
@@ -185,8 +188,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             LEFT JOIN f ON f.spid = k.bh LEFT JOIN last ON last.spid = k.bh
             WHERE k.cbj <> coalesce(f.cost, 0) OR k.zjjj <> coalesce(last.zhdj, 0) OR k.zjjhrq <> coalesce(last.rkrq, ''))"},
 
-        {"receipts: payable is the sum of the lines, paid is the sum of the payments, paid + unpaid = payable",
-         R"(WITH l AS (SELECT rkid, sum(zje) t, min(zje) lo, min(sl) sl FROM rkinfo GROUP BY rkid),
+            {"receipts: payable is the sum of the lines, paid is the sum of the payments, paid + unpaid = payable",
+             R"(WITH l AS (SELECT rkid, sum(zje) t, min(zje) lo, min(sl) sl FROM rkinfo GROUP BY rkid),
                  p AS (SELECT rkid, sum(fkje) s FROM ghsyfkinfo GROUP BY rkid)
             SELECT r.rkid, r.yfje, l.t, r.yf, p.s, r.wfje, r.fkfs FROM rkd r
             LEFT JOIN l ON l.rkid = r.rkid LEFT JOIN p ON p.rkid = r.rkid
@@ -196,8 +199,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT rkid, NULL, NULL, NULL, NULL, NULL, NULL FROM rkinfo WHERE rkid NOT IN (SELECT rkid FROM rkd)
             UNION ALL SELECT rkid, NULL, NULL, NULL, fkje, NULL, NULL FROM ghsyfkinfo WHERE rkid NOT IN (SELECT rkid FROM rkd))"},
 
-        {"purchase returns: refund due is the sum of the lines, refunded is the sum of the refunds",
-         R"(WITH l AS (SELECT thid, sum(zje) t, min(zje) lo, min(sl) sl FROM thinfo GROUP BY thid),
+            {"purchase returns: refund due is the sum of the lines, refunded is the sum of the refunds",
+             R"(WITH l AS (SELECT thid, sum(zje) t, min(zje) lo, min(sl) sl FROM thinfo GROUP BY thid),
                  p AS (SELECT djid, sum(tkje) s FROM ghsytkinfo GROUP BY djid)
             SELECT r.thid, r.ytje, l.t, r.yt, p.s, r.wtje, r.tkfs FROM thd r
             LEFT JOIN l ON l.thid = r.thid LEFT JOIN p ON p.djid = r.thid
@@ -207,8 +210,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT thid, NULL, NULL, NULL, NULL, NULL, NULL FROM thinfo WHERE thid NOT IN (SELECT thid FROM thd)
             UNION ALL SELECT djid, NULL, NULL, NULL, tkje, NULL, NULL FROM ghsytkinfo WHERE djid NOT IN (SELECT thid FROM thd))"},
 
-        {"document lines carry their header's date, supplier and operator",
-         R"(SELECT l.rkid, l.spid FROM rkinfo l JOIN rkd r ON r.rkid = l.rkid
+            {"document lines carry their header's date, supplier and operator",
+             R"(SELECT l.rkid, l.spid FROM rkinfo l JOIN rkd r ON r.rkid = l.rkid
             WHERE l.rkrq <> r.rkrq OR l.ghs <> r.ghs OR l.czy <> r.czy OR substr(l.rkid_bak, 1, 14) <> l.rkid
                OR l.zhdj <> l.jhj * l.zk / 10000 + CASE WHEN (l.jhj * l.zk) % 10000 > 5000
                     OR ((l.jhj * l.zk) % 10000 = 5000 AND (l.jhj * l.zk / 10000) % 2 = 1) THEN 1 ELSE 0 END
@@ -221,8 +224,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT p.tkid, p.djid FROM ghsytkinfo p JOIN thd r ON r.thid = p.djid
             WHERE p.ghs <> r.ghs OR p.tkrq < r.thrq)"},
 
-        {"the purchase ledger has one row per receipt and return line, returns negated",
-         R"(WITH a AS (SELECT rkid d, spid, 'rk' bj, '采购入库' djlx, rkrq rq, ghs, sum(sl) sl, sum(zje) zje, count(*) n
+            {"the purchase ledger has one row per receipt and return line, returns negated",
+             R"(WITH a AS (SELECT rkid d, spid, 'rk' bj, '采购入库' djlx, rkrq rq, ghs, sum(sl) sl, sum(zje) zje, count(*) n
                        FROM rkinfo GROUP BY 1, 2
                        UNION ALL SELECT thid, spid, 'tk', '采购退货', thrq, ghs, -sum(sl), -sum(zje), count(*)
                        FROM thinfo GROUP BY 1, 2),
@@ -233,8 +236,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
                OR a.rq <> b.rq OR a.ghs <> b.ghs
             UNION ALL SELECT b.d, b.spid FROM b LEFT JOIN a ON a.d = b.d AND a.spid = b.spid WHERE a.d IS NULL)"},
 
-        {"supplier accounts hold the sums of their receipts and returns",
-         R"(WITH r AS (SELECT ghs, sum(yfje) a, sum(yf) b, sum(wfje) c FROM rkd GROUP BY ghs),
+            {"supplier accounts hold the sums of their receipts and returns",
+             R"(WITH r AS (SELECT ghs, sum(yfje) a, sum(yf) b, sum(wfje) c FROM rkd GROUP BY ghs),
                  t AS (SELECT ghs, sum(ytje) a, sum(yt) b, sum(wtje) c FROM thd WHERE ghs <> '' GROUP BY ghs),
                  n AS (SELECT ghs FROM r UNION SELECT ghs FROM t)
             SELECT n.ghs, g.yfje, r.a, g.yf, r.b, g.wfje, r.c, g.ytje, t.a, g.yt, t.b, g.wtje, t.c FROM n
@@ -246,8 +249,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT ghs, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM ghsyfyt
             WHERE ghs NOT IN (SELECT ghs FROM n))"},
 
-        {"document numbers: prefix, the document's date, serials 0001 upwards in the order saved, unique",
-         R"(WITH d AS (
+            {"document numbers: prefix, the document's date, serials 0001 upwards in the order saved, unique",
+             R"(WITH d AS (
               SELECT 'RK' p, rkid num, rkrq day, id FROM rkd
               UNION ALL SELECT 'TH', thid, thrq, id FROM thd
               UNION ALL SELECT 'FK', fkid, fkrq, id FROM ghsyfkinfo
@@ -260,14 +263,14 @@ const std::vector<ConsistencyRule> &consistencyRules()
                OR substr(num, 3, 8) <> replace(day, '-', '') OR substr(num, 11, 4) GLOB '*[^0-9]*'
                OR CAST(substr(num, 11, 4) AS INTEGER) <> serial OR copies <> 1)"},
 
-        {"card and goods numbers have the configured length",
-         R"(SELECT hykh, hyxm FROM hyxx WHERE hykh <> '0000' AND (length(hykh) <> (SELECT hyid_length FROM baseset)
+            {"card and goods numbers have the configured length",
+             R"(SELECT hykh, hyxm FROM hyxx WHERE hykh <> '0000' AND (length(hykh) <> (SELECT hyid_length FROM baseset)
               OR hykh GLOB '*[^0-9]*')
             UNION ALL SELECT bh, spmc FROM kcxx WHERE length(bh) <> (SELECT spid_length FROM baseset) OR bh GLOB '*[^0-9]*'
             UNION ALL SELECT 'walk-in card', count(*) FROM hyxx WHERE hykh = '0000' AND hyxm = '无卡客户' HAVING count(*) <> 1)"},
 
-        {"member rows name existing levels, groups and offers of their card kind",
-         R"(SELECT h.hykh, h.hyklx, h.hykjb, h.hyfz, h.czjcyhms FROM hyxx h
+            {"member rows name existing levels, groups and offers of their card kind",
+             R"(SELECT h.hykh, h.hyklx, h.hykjb, h.hyfz, h.czjcyhms FROM hyxx h
             LEFT JOIN hyjb l ON l.hyjb = h.hykjb LEFT JOIN czjcset o ON o.yhmc = h.czjcyhms
             WHERE l.hyjb IS NULL OR (h.hyfz <> '' AND h.hyfz NOT IN (SELECT fz_name FROM hyfz))
                OR h.hyzt NOT IN ('可用', '挂失', '停用') OR h.hyklx NOT IN ('折扣卡', '储值卡', '计次卡')
@@ -278,8 +281,8 @@ const std::vector<ConsistencyRule> &consistencyRules()
                OR (h.birthday <> '' AND date(h.birthday) IS NOT h.birthday)
                OR h.knye_cs < 0 OR h.xfcs < 0 OR h.czcs < 0)"},
 
-        {"rows refer to members, goods, gifts and categories that exist",
-         R"(SELECT 'xfxx', hykh FROM xfxx WHERE hykh NOT IN (SELECT hykh FROM hyxx)
+            {"rows refer to members, goods, gifts and categories that exist",
+             R"(SELECT 'xfxx', hykh FROM xfxx WHERE hykh NOT IN (SELECT hykh FROM hyxx)
             UNION ALL SELECT 'chongzhi', hykh FROM chongzhi WHERE hykh NOT IN (SELECT hykh FROM hyxx)
             UNION ALL SELECT 'jifen', hykh FROM jifen WHERE hykh NOT IN (SELECT hykh FROM hyxx)
             UNION ALL SELECT 'sjtx', hykh FROM sjtx WHERE hykh NOT IN (SELECT hykh FROM hyxx)
@@ -294,14 +297,15 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT 'rkd', ghs FROM rkd WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
             UNION ALL SELECT 'thd', ghs FROM thd WHERE ghs <> '' AND ghs NOT IN (SELECT ghsmc FROM ghsxx))"},
 
-        {"redemption lines: points per unit from the gift, line points = points x quantity, gift stock not below zero",
-         R"(SELECT j.ID, j.spid, j.jf, j.sl, j.zjf FROM jifen j LEFT JOIN dhsp g ON g.spid = j.spid
+            {"redemption lines: points per unit from the gift, line points = points x quantity, gift stock not below "
+             "zero",
+             R"(SELECT j.ID, j.spid, j.jf, j.sl, j.zjf FROM jifen j LEFT JOIN dhsp g ON g.spid = j.spid
             WHERE g.spid IS NULL OR j.jf <> g.dhjf * 10000 OR j.zjf <> j.jf * j.sl OR j.sl <= 0 OR j.czy = ''
                OR j.jfid = '' OR j.spmc <> g.spmc
             UNION ALL SELECT ID, spid, kcsl, NULL, NULL FROM dhsp WHERE kcsl < 0)"},
 
-        {"moments are real times and the log's day is its moment's",
-         R"(SELECT 'xfxx', xfrq FROM xfxx WHERE datetime(xfrq) IS NOT xfrq
+            {"moments are real times and the log's day is its moment's",
+             R"(SELECT 'xfxx', xfrq FROM xfxx WHERE datetime(xfrq) IS NOT xfrq
             UNION ALL SELECT 'xfsp', xfrq FROM xfsp WHERE datetime(xfrq) IS NOT xfrq
             UNION ALL SELECT 'chongzhi', czid FROM chongzhi WHERE datetime(czid) IS NOT czid
             UNION ALL SELECT 'hyjfinfo', jfid FROM hyjfinfo WHERE datetime(jfid) IS NOT jfid
@@ -309,12 +313,26 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT 'szjl', szid FROM szjl WHERE datetime(szid) IS NOT szid
             UNION ALL SELECT 'rzinfo', rzsj FROM rzinfo WHERE datetime(rzsj) IS NOT rzsj OR sj_date <> substr(rzsj, 1, 10))"},
 
-        {"income and expense entries carry one amount, of their item's kind",
-         R"(SELECT j.id, j.szxm, j.szlx, j.srje, j.zcje FROM szjl j LEFT JOIN szlx i ON i.szxm = j.szxm
+            {"income and expense entries carry one amount, of their item's kind",
+             R"(SELECT j.id, j.szxm, j.szlx, j.srje, j.zcje FROM szjl j LEFT JOIN szlx i ON i.szxm = j.szxm
             WHERE i.szxm IS NULL OR i.lx <> j.szlx
                OR (j.szlx = '收入' AND (j.srje IS NULL OR j.srje <= 0 OR j.zcje IS NOT NULL))
                OR (j.szlx = '支出' AND (j.zcje IS NULL OR j.zcje <= 0 OR j.srje IS NOT NULL)))"},
-    };
+        };
+        // Each table of sums kept per key holds exactly a fresh sum of its rows.
+        static std::vector<std::string> texts;
+        for (const reports::SummaryTable &t : reports::summaryTables()) {
+            const QString kept = reports::KeptSummaryStatement(t), fresh = reports::FreshSummaryStatement(t);
+            texts.push_back("the sums kept in " + t.table.toStdString() + " equal a fresh sum of " +
+                            t.source.toStdString());
+            texts.push_back(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) UNION ALL SELECT * FROM (%2 EXCEPT %1)")
+                                .arg(kept, fresh)
+                                .toStdString());
+        }
+        for (size_t i = 0; i + 1 < texts.size(); i += 2)
+            list.push_back({texts[i].c_str(), texts[i + 1].c_str()});
+        return list;
+    }();
     return rules;
 }
 

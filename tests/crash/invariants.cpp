@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/sql.h"
@@ -474,6 +475,13 @@ void incomeAndExpense(const CheckInput &in, Findings &f)
     }
 }
 
+// Each summary table holds exactly what summing its stored rows afresh gives.
+void summaries(const CheckInput &in, Findings &f)
+{
+    for (const QString &table : reports::SummaryMismatches(in.db))
+        f.expect(false, QStringLiteral("summary table %1 differs from a fresh sum of its rows").arg(table));
+}
+
 } // namespace
 
 const std::vector<Invariant> &invariants()
@@ -487,6 +495,7 @@ const std::vector<Invariant> &invariants()
         {"documents", documents},
         {"bills", bills},
         {"income and expense", incomeAndExpense},
+        {"summaries", summaries},
     };
     return list;
 }

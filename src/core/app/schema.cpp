@@ -6,6 +6,7 @@
 #include "members/schema.h"
 #include "points/schema.h"
 #include "reports/schema.h"
+#include "reports/summaries.h"
 #include "util/errors.h"
 #include "util/sql.h"
 
@@ -68,6 +69,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
     static const std::vector<UpgradeStep> steps = {
         {1, goods::upgradeToVersion2},
         {2, upgradeToVersion3},
+        {3, upgradeToVersion4},
     };
     return steps;
 }
@@ -81,6 +83,12 @@ const QStringList &mainTableStatements()
 const QStringList &mainIndexStatements()
 {
     static const QStringList list = joined(&Part::mainIndexes);
+    return list;
+}
+
+const QStringList &mainTriggerStatements()
+{
+    static const QStringList list = joined(&Part::mainTriggers);
     return list;
 }
 
@@ -143,6 +151,17 @@ void upgradeToVersion3(const QSqlDatabase &db)
     }
 }
 
+void upgradeToVersion4(const QSqlDatabase &db)
+{
+    for (const QString &s : reports::summaryTableStatements())
+        execSql(db, s);
+    for (const QString &s : reports::summaryIndexStatements())
+        execSql(db, s);
+    reports::RebuildSummaries(db);
+    for (const QString &s : reports::summaryTriggerStatements())
+        execSql(db, s);
+}
+
 int fileVersion(const QSqlDatabase &db)
 {
     return scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
@@ -154,6 +173,8 @@ void createMainDatabase(const QSqlDatabase &db)
     for (const QString &s : mainTableStatements())
         execSql(db, s);
     for (const QString &s : mainIndexStatements())
+        execSql(db, s);
+    for (const QString &s : mainTriggerStatements())
         execSql(db, s);
     for (const QString &s : pendingStatements())
         execSql(db, s);

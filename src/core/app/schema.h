@@ -14,7 +14,7 @@ namespace zv::schema
 
 // Version kept in the file. Raise it with each change of the tables and add
 // the step that brings an older file up to it (see upgradeSteps() in schema.cpp).
-constexpr int Version = 3;
+constexpr int Version = 4;
 
 // The subsystems' parts in creation order: app, members, goods, counter, points, reports.
 const std::vector<const Part *> &parts();
@@ -24,6 +24,8 @@ const std::vector<const Part *> &parts();
 const QStringList &mainTableStatements();
 // CREATE [UNIQUE] INDEX statements of the main file.
 const QStringList &mainIndexStatements();
+// CREATE TRIGGER statements of the main file, created after every index.
+const QStringList &mainTriggerStatements();
 // CREATE TABLE and CREATE INDEX statements of the pending-line tables, created
 // in the main file after every part's tables and indexes.
 const QStringList &pendingStatements();
@@ -45,6 +47,9 @@ struct UpgradeStep {
 // upgrading connection under this schema name, carries its rows over.
 constexpr const char *RetiredScratchSchema = "scratch";
 void upgradeToVersion3(const QSqlDatabase &db);
+// The step to version 4 adds the sums kept per key for the all-time rankings
+// and summaries, fills them from the stored rows and lets triggers keep them.
+void upgradeToVersion4(const QSqlDatabase &db);
 const std::vector<UpgradeStep> &upgradeSteps();
 
 // Creates every table, index and seed row of a new main file in one transaction.

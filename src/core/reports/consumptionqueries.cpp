@@ -326,7 +326,7 @@ SqlText DetailSearchStatement(const QSqlDatabase &db, DetailList list, const Sea
 
 // --- Sums ---
 
-criteria::ListStatement SummaryListStatement(SummaryList list)
+criteria::ListStatement SummaryLinesStatement(SummaryList list)
 {
     if (list == SummaryList::Goods)
         return {QStringLiteral("select xfsp.spid, xfsp.spmc, coalesce(splb.lb_name, '') as lb_name, sum(xfsp.sl) as "
@@ -338,6 +338,25 @@ criteria::ListStatement SummaryListStatement(SummaryList list)
     // Lines without a category (none set, or one deleted since) sum into one row with an empty category.
     return {QStringLiteral("select coalesce(splb.lb_name, '') as lb_name, sum(xfsp.hjje) as hjzje, sum(xfsp.sl) as "
                            "hjzsl, sum(xfsp.sdjf) as hjzjf from xfsp left join splb on xfsp.lbid=splb.id"),
+            QString(),
+            {},
+            QStringLiteral("group by splb.lb_name")};
+}
+
+criteria::ListStatement SummaryListStatement(SummaryList list)
+{
+    // The sums kept per goods and category number, grouped again by the
+    // category's name of today as the lines' statement groups them.
+    if (list == SummaryList::Goods)
+        return {QStringLiteral("select xfsp_hz.spid, xfsp_hz.spmc, coalesce(splb.lb_name, '') as lb_name, "
+                               "sum(xfsp_hz.sl) as zsl, sum(xfsp_hz.hjje) as xfzje, sum(xfsp_hz.sdjf) as sdzjf "
+                               "from xfsp_hz left join splb on xfsp_hz.lbid=splb.id"),
+                QString(),
+                {},
+                QStringLiteral("group by xfsp_hz.spid, xfsp_hz.spmc, splb.lb_name")};
+    return {QStringLiteral("select coalesce(splb.lb_name, '') as lb_name, sum(xfsp_hz.hjje) as hjzje, "
+                           "sum(xfsp_hz.sl) as hjzsl, sum(xfsp_hz.sdjf) as hjzjf from xfsp_hz left join splb on "
+                           "xfsp_hz.lbid=splb.id"),
             QString(),
             {},
             QStringLiteral("group by splb.lb_name")};
@@ -367,7 +386,7 @@ SqlText SummarySearchStatement(const QSqlDatabase &db, SummaryList list, const S
         list == SummaryList::Goods ? QStringLiteral("xfsp.spid is not null") : QStringLiteral("xfsp.hykh is not null");
     const SqlText cond =
         in.criterion->column == CategoryRuleColumn ? CategoryCondition(db, in.text, allLines) : plainCondition(in);
-    return criteria::compose(SummaryListStatement(list), cond);
+    return criteria::compose(SummaryLinesStatement(list), cond);
 }
 
 } // namespace zv::reports

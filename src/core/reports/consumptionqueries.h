@@ -70,7 +70,10 @@ criteria::SqlText DetailSearchStatement(const QSqlDatabase &db, DetailList list,
 // --- Sums by goods and by category ("商品消费汇总查询", "商品类别消费汇总") -----
 
 enum class SummaryList { Goods, Categories };
+// Every stored line summed, read from the sums kept per goods and category.
 criteria::ListStatement SummaryListStatement(SummaryList list);
+// The same sums taken from the lines themselves; a search narrows these.
+criteria::ListStatement SummaryLinesStatement(SummaryList list);
 // The goods summary's criteria come after "统计日期" by field; the category
 // summary's are all fixed.
 const QList<FieldCriterion> &SummaryCriteria(SummaryList list);

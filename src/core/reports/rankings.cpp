@@ -99,13 +99,74 @@ bool isGoodsRanking(RankingKind kind)
     return kind == RankingKind::GoodsSold || kind == RankingKind::GoodsRedeemed;
 }
 
-criteria::SqlText RankingStatement(RankingKind kind, int places)
+criteria::SqlText RankingLinesStatement(RankingKind kind, int places)
 {
     const Shape s = shapeOf(kind);
     QStringList conditions;
     if (!s.saved.isEmpty())
         conditions << s.saved;
     return ranked(s, conditions, {}, std::max(places, 1));
+}
+
+criteria::SqlText RankingStatement(RankingKind kind, int places)
+{
+    places = std::max(places, 1);
+    if (kind == RankingKind::GoodsSold) {
+        // Kept per goods and category number; the lines' statement groups by
+        // the category's name, so the rows of numbers no category has any
+        // more (or never had) group together. Every other row is a group of
+        // its own, and only those down to the Nth place's value among them
+        // can place: they and the rows without a category are ranked.
+        const QString sql = QStringLiteral(
+            "select * from (select c.spid, c.spmc, coalesce(splb.lb_name, '') as lb_name, sum(c.sl) as sl, "
+            "sum(c.hjje) as zje, rank() over (order by sum(c.sl) desc) as place from ("
+            "select spid, spmc, lbid, sl, hjje from xfsp_hz where lbid in (select id from splb) and "
+            "sl>=coalesce((select sl from xfsp_hz where lbid in (select id from splb) order by sl desc limit 1 "
+            "offset ?), -9223372036854775807) "
+            "union all select spid, spmc, lbid, sl, hjje from xfsp_hz where lbid not in (select id from splb)) c "
+            "left join splb on c.lbid=splb.id group by c.spid, c.spmc, splb.lb_name) where place<=? "
+            "order by place, spid");
+        return {sql, {places - 1, places}};
+    }
+    // One kept row per group: walk the index on the sum down to the Nth
+    // place's value and rank the rows from there up.
+    QString table, sum, columns, member;
+    switch (kind) {
+    case RankingKind::MemberSpending:
+        table = QStringLiteral("xfxx_hz");
+        sum = QStringLiteral("coalesce(xfxx_hz.xfje, -9223372036854775807)");
+        columns = QStringLiteral("xfxx_hz.xfje as xfzje, xfxx_hz.xj as xjzje, xfxx_hz.czk as czkzje");
+        break;
+    case RankingKind::GoodsRedeemed:
+        table = QStringLiteral("jifen_sphz");
+        sum = QStringLiteral("jifen_sphz.sl");
+        columns = QStringLiteral("jifen_sphz.spid, jifen_sphz.spmc, jifen_sphz.sl, jifen_sphz.zjf as dhzjf");
+        break;
+    case RankingKind::MemberRedemption:
+        table = QStringLiteral("jifen_hyhz");
+        sum = QStringLiteral("jifen_hyhz.zjf");
+        columns = QStringLiteral("jifen_hyhz.sl, jifen_hyhz.zjf as dhzjf");
+        break;
+    case RankingKind::MemberRecharge:
+        table = QStringLiteral("chongzhi_hz");
+        sum = QStringLiteral("chongzhi_hz.czje");
+        columns = QStringLiteral("chongzhi_hz.czje as czzje, chongzhi_hz.yhje as yhzje");
+        break;
+    case RankingKind::GoodsSold:
+        break;
+    }
+    const bool goods = isGoodsRanking(kind);
+    QString select = goods ? columns : table + QStringLiteral(".hykh, hyxx.hyxm, hyxx.hyklx, hyxx.hykjb, ") + columns;
+    QString from =
+        goods ? table : table + QStringLiteral(" left join hyxx on ") + table + QStringLiteral(".hykh=hyxx.hykh");
+    const QString first = goods ? QStringLiteral("spid") : QStringLiteral("hykh");
+    // The sums are unique per group; below the Nth place's value (none: every row) nothing can place.
+    const QString sql =
+        QStringLiteral("select * from (select %1, rank() over (order by %2 desc) as place from %3 where %2>=coalesce("
+                       "(select %2 from %4 order by %2 desc limit 1 offset ?), -9223372036854775807)) "
+                       "where place<=? order by place, %5")
+            .arg(select, sum, from, table, first);
+    return {sql, {places - 1, places}};
 }
 
 criteria::SqlText RankingFilterStatement(RankingKind kind, const RankingFilter &f)

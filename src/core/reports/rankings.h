@@ -40,8 +40,11 @@ struct RankingFilter {
 // Places of the filter dialog's ranking.
 inline constexpr int FilterPlaces = 10;
 
-// The first places of all stored rows (places at least 1).
+// The first places of all stored rows (places at least 1), read from the
+// sums kept per goods, gift and member.
 criteria::SqlText RankingStatement(RankingKind kind, int places);
+// The same places summed from every stored row: what the kept sums must give.
+criteria::SqlText RankingLinesStatement(RankingKind kind, int places);
 // The first FilterPlaces places of the rows of the filter's days that meet it.
 criteria::SqlText RankingFilterStatement(RankingKind kind, const RankingFilter &filter);
 

@@ -1,5 +1,7 @@
 #include "reports/schema.h"
 
+#include "reports/summaries.h"
+
 namespace zv::reports
 {
 
@@ -37,6 +39,11 @@ const schema::Part &schemaPart()
             QStringLiteral("CREATE INDEX ix_szjl_szxm ON szjl (szxm)"),
             QStringLiteral("CREATE INDEX ix_szjl_czy_szid ON szjl (czy, szid)"),
         };
+        // Sums per key kept beside the bills, redemptions and recharges for the all-time lists.
+        p.mainTableNames += summaryTableNames();
+        p.mainTables += summaryTableStatements();
+        p.mainIndexes += summaryIndexStatements();
+        p.mainTriggers = summaryTriggerStatements();
         p.mainSeeds = {
             QStringLiteral("INSERT INTO szlx (szxm, lx) VALUES ('会员卡工本费', '收入')"),
         };

@@ -33,6 +33,8 @@ struct Part {
     QStringList mainTables;
     QStringList mainIndexes;
     QStringList mainSeeds;
+    // CREATE TRIGGER statements of the main file, run after every part's indexes.
+    QStringList mainTriggers;
     // Seed rows whose values are computed (bound, never pasted in); run after mainSeeds.
     std::function<void(const QSqlDatabase &)> seedValues;
 

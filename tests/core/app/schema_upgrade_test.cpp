@@ -1,5 +1,6 @@
 #include "app/schema.h"
 #include "dbfixture.h"
+#include "reports/summaries.h"
 #include "util/sql.h"
 #include "util/zvdata.h"
 
@@ -321,6 +322,57 @@ TEST(SchemaUpgrade, AScratchFileThatCarriesNothingIsRemoved)
         EXPECT_FALSE(QFile::exists(scratchFile));
         EXPECT_FALSE(QFile::exists(scratchFile + QStringLiteral("-wal")));
     }
+}
+
+// Version 4 keeps sums per key beside the bills, redemptions and recharges: a
+// shop of version 3 finds them summed from its rows, and its triggers keep
+// them from then on.
+TEST(SchemaUpgrade, VersionFourSumsTheRowsOfAVersionThreeShop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    load(frozenPath(3, false), mainFile);
+    writeRaw(mainFile, "insert into xfxx (xfid, hykh, xfje, xj, czk, xfrq) values "
+                       "('XF1', 'K1', 100000, 100000, NULL, '2024-01-05 10:00:00'), "
+                       "('XF2', 'K1', -20000, NULL, -20000, '2024-01-06 10:00:00'), "
+                       "('XF3', 'K2', 30000, NULL, NULL, '2024-01-06 11:00:00');"
+                       "insert into xfsp (xfid, xfrq, hykh, spid, spmc, lbid, sl, hjje, sdjf) values "
+                       "('XF1', '2024-01-05 10:00:00', 'K1', 'G1', '可乐', -1, 4, 100000, 10000), "
+                       "('XF2', '2024-01-06 10:00:00', 'K1', 'G1', '可乐', -1, -1, -20000, -2000), "
+                       "('XF3', '2024-01-06 11:00:00', 'K2', 'G2', '雪碧', 5, 3, 30000, 0);"
+                       "insert into jifen (jfid, hykh, spid, spmc, sl, zjf, jfid_bak) values "
+                       "('2024-01-07 09:00:00', 'K1', 'L1', '杯子', 2, 2000000, 'B1'), "
+                       "('', 'K2', 'L1', '杯子', 5, 5000000, 'B2');"
+                       "insert into chongzhi (czid, hykh, czje, yhje, sjczje) values "
+                       "('2024-01-04 09:00:00', 'K1', 500000, 50000, 550000), "
+                       "('2024-01-04 09:30:00', 'K2', 100000, NULL, 100000);");
+
+    {
+        TDM upgraded(dir.path());
+        const QSqlDatabase db = upgraded.ADOC1();
+        EXPECT_EQ(schema::fileVersion(db), schema::Version);
+        EXPECT_EQ(reports::SummaryMismatches(db), QStringList());
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, lbid, n, sl, hjje, sdjf from xfsp_hz order by spid")),
+                  (QStringList{"G1|-1|2|3|80000|8000", "G2|5|1|3|30000|0"}));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select hykh, n, xfje, xj, xj_n, czk, czk_n from xfxx_hz order by hykh")),
+                  (QStringList{"K1|2|80000|100000|1|-20000|1", "K2|1|30000|<null>|0|<null>|0"}));
+        // The redemption never completed counts nowhere.
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, sl, zjf from jifen_sphz")), QStringList{"L1|2|2000000"});
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select hykh, sl, zjf from jifen_hyhz")), QStringList{"K1|2|2000000"});
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select hykh, czje, yhje, yhje_n from chongzhi_hz order by hykh")),
+                  (QStringList{"K1|500000|50000|1", "K2|100000|<null>|0"}));
+    }
+
+    // Opened again nothing is summed twice, and what is written from now on is kept.
+    TDM reopened(dir.path());
+    const QSqlDatabase db = reopened.ADOC1();
+    runQuery(db, QStringLiteral("update jifen set jfid='2024-01-08 09:00:00' where jfid_bak='B2'"));
+    runQuery(db, QStringLiteral("delete from xfsp where xfid='XF2'"));
+    EXPECT_EQ(reports::SummaryMismatches(db), QStringList());
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, zjf from jifen_sphz")), QStringList{"L1|2|7|7000000"});
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, hjje from xfsp_hz order by spid")),
+              (QStringList{"G1|1|4|100000", "G2|1|3|30000"}));
 }
 
 // Writes the frozen file of the current version from a new file:

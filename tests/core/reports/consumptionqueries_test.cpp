@@ -334,3 +334,19 @@ TEST_F(ConsumptionQueries, SummariesAgreeWithTheirLines)
         EXPECT_EQ(got, c.search.expected);
     }
 }
+
+// The summaries of every line read from the kept sums equal those summed from the lines.
+TEST_F(ConsumptionQueries, KeptSummariesEqualTheLinesSummed)
+{
+    for (SummaryList list : {SummaryList::Goods, SummaryList::Categories}) {
+        SCOPED_TRACE(static_cast<int>(list));
+        const QString order = list == SummaryList::Goods ? QStringLiteral(") order by spid, spmc, lb_name")
+                                                         : QStringLiteral(") order by lb_name");
+        const QStringList kept =
+            rows(QStringLiteral("select * from (") + criteria::compose(SummaryListStatement(list), {}).sql + order, {});
+        EXPECT_FALSE(kept.isEmpty());
+        EXPECT_EQ(kept, rows(QStringLiteral("select * from (") +
+                                 criteria::compose(SummaryLinesStatement(list), {}).sql + order,
+                             {}));
+    }
+}

@@ -223,3 +223,29 @@ TEST_F(Rankings, RankCountIsAWholeNumberOfAtLeastOne)
         EXPECT_EQ(n.places, c.places);
     }
 }
+
+// The all-time places read from the kept sums are the places summed from the
+// stored rows: ties at the Nth, returns, negative and unset sums, goods
+// without a category or with a deleted one, cards changed since and
+// redemptions never completed, whatever the number of places.
+TEST_F(Rankings, AllTimePlacesEqualThoseSummedFromTheRows)
+{
+    // A second line of G3 under a category deleted since groups with its uncategorised line.
+    addLine(QStringLiteral("XF7"), QStringLiteral("1004"), QStringLiteral("2024-01-16 08:00:00"), QStringLiteral("G3"),
+            QStringLiteral("薯片"), 999, "5", 2, "10");
+    // A bill without any amount: its member's sum is unset and places last.
+    runQuery(db(),
+             QStringLiteral("insert into xfxx (xfid, hykh, xfrq) values ('XF10', '1006', '2024-01-16 08:00:00')"));
+    for (RankingKind kind : {RankingKind::GoodsSold, RankingKind::MemberSpending, RankingKind::GoodsRedeemed,
+                             RankingKind::MemberRedemption, RankingKind::MemberRecharge})
+        for (int places = 1; places <= 8; ++places) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " top " << places);
+            const criteria::SqlText kept = RankingStatement(kind, places);
+            const criteria::SqlText lines = RankingLinesStatement(kind, places);
+            EXPECT_EQ(rows(kept.sql, kept.binds), rows(lines.sql, lines.binds));
+        }
+    const criteria::SqlText spending = RankingStatement(RankingKind::MemberSpending, 10);
+    EXPECT_EQ(column(spending.sql, spending.binds, QStringLiteral("hykh")).last(), QStringLiteral("1006"));
+    const criteria::SqlText goods = RankingStatement(RankingKind::GoodsSold, 1);
+    EXPECT_EQ(rows(goods.sql, goods.binds), QStringList{"G3|薯片||12|600000|1"});
+}
