@@ -186,7 +186,7 @@ int child(int argc, char **argv, const QString &folder)
         std::fprintf(stderr, "bench_startup: no main window after two minutes\n");
         _exit(4);
     });
-    TfrmMain frmMain;
+    TfrmMain frmMain(nullptr, TfrmMain::Build::LoginFirst);
     step("main window built");
     Probe probe(frmMain);
     app.installEventFilter(&probe);
