@@ -33,14 +33,14 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
-#include <QTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -520,22 +520,25 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
     int pages = 0;
     double peak = 0;
     Msg::Recorder quiet;
-    const Timing program = medianOfSteps(runs, mark, [&] {
-        ModalScript script;
-        script.next([&](QDialog &preview) {
-            auto *view = preview.findChild<QPrintPreviewWidget *>();
-            pages = view ? view->pageCount() : 0;
-            // The pages on screen painted, as the dialog's next turn paints them.
-            QEventLoop painted;
-            QTimer::singleShot(0, &painted, [&] {
-                preview.repaint();
-                painted.quit();
+    const Timing program = medianOfSteps(
+        runs, mark,
+        [&] {
+            ModalScript script;
+            script.next([&](QDialog &preview) {
+                auto *view = preview.findChild<QPrintPreviewWidget *>();
+                pages = view ? view->pageCount() : 0;
+                // The pages on screen painted, as the dialog's next turn paints them.
+                QEventLoop painted;
+                QTimer::singleShot(0, &painted, [&] {
+                    preview.repaint();
+                    painted.quit();
+                });
+                painted.exec();
+                preview.reject();
             });
-            painted.exec();
-            preview.reject();
-        });
-        window->BtnprintClick();
-    }, &peak);
+            window->BtnprintClick();
+        },
+        &peak);
     window.reset(); // clears the marks
     const Timing rawMs = medianMs(runs, [&] {
         mark();
@@ -570,12 +573,21 @@ int main(int argc, char **argv)
     raw.exec("PRAGMA synchronous=FULL");
     raw.exec("PRAGMA busy_timeout=5000");
 
-    supplierRename(dm.ADOC1(), raw, runs);
-    supplierQuery(raw, runs);
-    goodsLookups(dm.ADOC1(), raw, runs);
-    goodsModify(dm.ADOC1(), raw, runs);
-    catalogueFirstPage(raw, runs);
-    labelSheet(dm.ADOC1(), raw, runs);
+    // ZV_BENCH_PARTS=catalogue,labels (for example) measures those parts alone.
+    const QStringList parts = qEnvironmentVariable("ZV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    if (wanted("suppliers")) {
+        supplierRename(dm.ADOC1(), raw, runs);
+        supplierQuery(raw, runs);
+    }
+    if (wanted("lookups"))
+        goodsLookups(dm.ADOC1(), raw, runs);
+    if (wanted("modify"))
+        goodsModify(dm.ADOC1(), raw, runs);
+    if (wanted("catalogue"))
+        catalogueFirstPage(raw, runs);
+    if (wanted("labels"))
+        labelSheet(dm.ADOC1(), raw, runs);
 
     DM = nullptr;
     return 0;

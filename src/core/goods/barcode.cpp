@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
@@ -188,8 +189,12 @@ QRectF Barcode::paint(QPainter &painter, const QRectF &area, qreal preferredModu
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // All bars as one shape: a print preview records every call of a page,
+    // and one fill per bar made hundreds of records (and state changes) per label.
+    QPainterPath bars;
     for (const Bar &bar : m_bars)
-        painter.fillRect(QRectF(left + bar.start * module, top, bar.width * module, std::round(barHeight)), Qt::black);
+        bars.addRect(QRectF(left + bar.start * module, top, bar.width * module, std::round(barHeight)));
+    painter.fillPath(bars, Qt::black);
 
     if (textHeight > 0 && !m_hrt.isEmpty()) {
         painter.setRenderHint(QPainter::TextAntialiasing, true);
