@@ -512,6 +512,9 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
     QApplication::processEvents();
     untilListRead(*window->grid());
     const auto mark = [&] {
+        // As a user finds it: the list read to its end since the last 打印.
+        if (window)
+            untilListRead(*window->grid());
         runQuery(db,
                  QStringLiteral("update kcxx set tmselect=1 where ID in (select ID from kcxx where sptm<>'' order by "
                                 "ID limit %1)")
@@ -527,14 +530,15 @@ void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
             script.next([&](QDialog &preview) {
                 auto *view = preview.findChild<QPrintPreviewWidget *>();
                 pages = view ? view->pageCount() : 0;
-                // The pages on screen painted, as the dialog's next turn paints them.
+                // The pages on screen painted, as the dialog's next turn paints
+                // them, and closed at a turn after that, as a user closes it.
                 QEventLoop painted;
+                QTimer::singleShot(0, &painted, [&] { preview.repaint(); });
                 QTimer::singleShot(0, &painted, [&] {
-                    preview.repaint();
+                    preview.reject();
                     painted.quit();
                 });
                 painted.exec();
-                preview.reject();
             });
             window->BtnprintClick();
         },

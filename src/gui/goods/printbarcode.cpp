@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -83,7 +84,11 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
     });
     // The dialog lays out every page as it first shows: it shows at a turn
     // of the window's loop of its own, apart from the work that built the
-    // sheet and the dialog. Input waits for the dialog meanwhile.
+    // sheet and the dialog (its frame laid out here). Input waits for the
+    // dialog meanwhile.
+    dialog.ensurePolished();
+    if (dialog.layout())
+        dialog.layout()->activate();
     const RefuseClosing refuse;
     int result = QDialog::Rejected;
     QEventLoop turn;
@@ -243,17 +248,22 @@ void Tfrmprintbarcode::BtnprintClick()
     }
     LabelSheet sheet;
     try {
-        grid->reopen();
         // Marks set under any category or search count, not only the rows shown.
-        if (MarkedGoodsCount(DM->ADOC1()) == 0) {
+        const bool anyMarked = MarkedGoodsCount(DM->ADOC1()) > 0;
+        // Reading the goods and encoding hundreds of barcodes runs beside the
+        // window, before the list is read again (which holds the program's
+        // connection while its rows arrive).
+        if (anyMarked) {
+            const LabelContent shown = content();
+            const BarcodeEntry entered = entry();
+            RunBesideWindow(
+                this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
+        }
+        grid->reopen();
+        if (!anyMarked) {
             Msg::warning(QStringLiteral("还没有选择要打印条形码的商品！"));
             return;
         }
-        // Reading the goods and encoding hundreds of barcodes runs beside the window.
-        const LabelContent shown = content();
-        const BarcodeEntry entered = entry();
-        RunBesideWindow(
-            this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
