@@ -19,10 +19,12 @@
 #include "goods/goodsquery.h"
 #include "goods/goodsrecord.h"
 #include "goods/labelsheet.h"
+#include "goods/printbarcode.h"
 #include "goods/spzl.h"
 #include "goods/spzl_add.h"
 #include "goods/suppliers.h"
 #include "util/dbgrideh.h"
+#include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -31,13 +33,14 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -496,49 +499,64 @@ void catalogueFirstPage(SqliteFile &raw, int runs)
              "< 200 ms", peak);
 }
 
-// 300 marked goods: the print data, their barcodes and the ten pages painted
-// at 600 dpi; the raw side reads the print data only.
+// 300 marked goods printed through 打印条形码 as its 打印 button runs it: the
+// print data read and the barcodes encoded beside the window, then the print
+// preview shown with its pages painted; the raw side reads the print data only.
 void labelSheet(const QSqlDatabase &db, SqliteFile &raw, int runs)
 {
     constexpr int Labels = 300;
     ClearAllMarks(db);
-    runQuery(db, QStringLiteral("update kcxx set tmselect=1 where ID in (select ID from kcxx where sptm<>'' order by "
+    auto window = std::make_unique<Tfrmprintbarcode>();
+    window->resize(1024, 768);
+    window->show();
+    QApplication::processEvents();
+    untilListRead(*window->grid());
+    const auto mark = [&] {
+        // As a user finds it: the list read to its end since the last 打印.
+        if (window)
+            untilListRead(*window->grid());
+        runQuery(db,
+                 QStringLiteral("update kcxx set tmselect=1 where ID in (select ID from kcxx where sptm<>'' order by "
                                 "ID limit %1)")
                      .arg(Labels));
-    QTemporaryDir dir;
-    int pages = 0, refused = 0;
+    };
+    int pages = 0;
     double peak = 0;
+    Msg::Recorder quiet;
     const Timing program = medianOfSteps(
-        runs, [] {},
+        runs, mark,
         [&] {
-            const LabelSheet sheet =
-                BuildLabelSheet(MarkedGoods(db, LabelContent::Barcode), BarcodeEntry::Code128B, LabelContent::Barcode);
-            QPdfWriter pdf(dir.filePath(QStringLiteral("labels.pdf")));
-            pdf.setResolution(600);
-            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                          QPageLayout::Millimeter));
-            QPainter painter(&pdf);
-            for (int page = 0; page < sheet.pageCount(); ++page) {
-                if (page > 0)
-                    pdf.newPage();
-                PaintLabelPage(painter, sheet, page);
-            }
-            pages = sheet.pageCount();
-            refused = static_cast<int>(sheet.refused.size());
+            ModalScript script;
+            script.next([&](QDialog &preview) {
+                auto *view = preview.findChild<QPrintPreviewWidget *>();
+                pages = view ? view->pageCount() : 0;
+                // The pages on screen painted, as the dialog's next turn paints
+                // them, and closed at a turn after that, as a user closes it.
+                QEventLoop painted;
+                QTimer::singleShot(0, &painted, [&] { preview.repaint(); });
+                QTimer::singleShot(0, &painted, [&] {
+                    preview.reject();
+                    painted.quit();
+                });
+                painted.exec();
+            });
+            window->BtnprintClick();
         },
         &peak);
+    window.reset(); // clears the marks
     const Timing rawMs = medianMs(runs, [&] {
+        mark();
         Statement st = raw.prepare("SELECT bh, sptm, spmc FROM kcxx WHERE sptm<>'' AND tmselect<>0 ORDER BY ID");
         while (st.step())
             for (int c = 0; c < 3; ++c)
                 (void)st.columnText(c);
     });
     ClearAllMarks(db);
-    printRow("label sheet: " + std::to_string(Labels) + " labels in Code 128B, " + std::to_string(pages) +
-                 " pages painted at 600 dpi",
-             program, rawMs, "-", peak);
-    printNote("label sheet: the raw side reads the print data only; the program also encodes " +
-              std::to_string(Labels - refused) + " barcodes with libzint and paints the pages into a PDF");
+    printRow("label sheet: 打印 of " + std::to_string(Labels) + " labels in the window, its preview of " +
+                 std::to_string(pages) + " pages shown",
+             program, rawMs, "window thread <= 50 ms a turn", peak);
+    printNote("label sheet: the raw side reads the print data only; the program also encodes the barcodes with "
+              "libzint, lays out the pages and shows them in its print preview");
 }
 
 } // namespace
@@ -559,12 +577,21 @@ int main(int argc, char **argv)
     raw.exec("PRAGMA synchronous=FULL");
     raw.exec("PRAGMA busy_timeout=5000");
 
-    supplierRename(dm.ADOC1(), raw, runs);
-    supplierQuery(raw, runs);
-    goodsLookups(dm.ADOC1(), raw, runs);
-    goodsModify(dm.ADOC1(), raw, runs);
-    catalogueFirstPage(raw, runs);
-    labelSheet(dm.ADOC1(), raw, runs);
+    // ZV_BENCH_PARTS=catalogue,labels (for example) measures those parts alone.
+    const QStringList parts = qEnvironmentVariable("ZV_BENCH_PARTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    if (wanted("suppliers")) {
+        supplierRename(dm.ADOC1(), raw, runs);
+        supplierQuery(raw, runs);
+    }
+    if (wanted("lookups"))
+        goodsLookups(dm.ADOC1(), raw, runs);
+    if (wanted("modify"))
+        goodsModify(dm.ADOC1(), raw, runs);
+    if (wanted("catalogue"))
+        catalogueFirstPage(raw, runs);
+    if (wanted("labels"))
+        labelSheet(dm.ADOC1(), raw, runs);
 
     DM = nullptr;
     return 0;

@@ -186,7 +186,9 @@ int child(int argc, char **argv, const QString &folder)
         std::fprintf(stderr, "bench_startup: no main window after two minutes\n");
         _exit(4);
     });
-    TfrmMain frmMain;
+    // ZV_BENCH_BUILD_WHOLE=1: the window built whole before it shows, for a comparison.
+    TfrmMain frmMain(nullptr, qEnvironmentVariableIsSet("ZV_BENCH_BUILD_WHOLE") ? TfrmMain::Build::Whole
+                                                                                : TfrmMain::Build::LoginFirst);
     step("main window built");
     Probe probe(frmMain);
     app.installEventFilter(&probe);

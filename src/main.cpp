@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
 
     int rc = 0;
     {
-        zv::TfrmMain frmMain;
+        zv::TfrmMain frmMain(nullptr, zv::TfrmMain::Build::LoginFirst);
         QObject::connect(&instance, &zv::SingleInstance::activationRequested, &frmMain,
                          &zv::TfrmMain::activateFromOtherCopy);
         frmMain.showMaximized();

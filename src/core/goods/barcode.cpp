@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
@@ -188,8 +189,21 @@ QRectF Barcode::paint(QPainter &painter, const QRectF &area, qreal preferredModu
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const Bar &bar : m_bars)
-        painter.fillRect(QRectF(left + bar.start * module, top, bar.width * module, std::round(barHeight)), Qt::black);
+    // All bars as one shape: a print preview records every call of a page,
+    // and one fill per bar made hundreds of records (and state changes) per
+    // label. The outline runs up and down each bar and along the bars' foot
+    // from one to the next; filled odd-even, it covers the bars alone.
+    const qreal bottom = top + std::round(barHeight);
+    QPolygonF outline;
+    outline.reserve(m_bars.size() * 4);
+    for (const Bar &bar : m_bars) {
+        const qreal from = left + bar.start * module;
+        const qreal to = from + bar.width * module;
+        outline << QPointF(from, bottom) << QPointF(from, top) << QPointF(to, top) << QPointF(to, bottom);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(outline, Qt::OddEvenFill);
 
     if (textHeight > 0 && !m_hrt.isEmpty()) {
         painter.setRenderHint(QPainter::TextAntialiasing, true);

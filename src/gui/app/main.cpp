@@ -33,7 +33,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace zv
 {
@@ -193,6 +195,28 @@ QIcon toolIcon(QStyle *style, const QString &button)
     return style->standardIcon(icons.value(button, QStyle::SP_FileIcon));
 }
 
+// Calls a function once, after the widget's first paint.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget &widget, std::function<void()> then) : m_then(std::move(then))
+    {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            // After the paint has been handled: the dialog is on the screen.
+            QTimer::singleShot(0, this, std::exchange(m_then, {}));
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
 const QString &weekdayName(const QDate &day)
 {
     static const QString names[7] = {
@@ -204,20 +228,17 @@ const QString &weekdayName(const QDate &day)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
+TfrmMain::TfrmMain(QWidget *parent, Build build) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
 {
     m_ui->setupUi(this);
     setWindowTitle(texts::AppTitle);
     setFont(shopFont());
     setWindowState(windowState() | Qt::WindowMaximized);
 
-    buildMenus();
-    buildToolBar();
     buildViews();
     buildStatusBar();
-    // Nobody has logged in yet: the commands show once someone has.
-    menuBar()->hide();
-    ToolBar1->hide();
+    if (build == Build::Whole)
+        buildHiddenParts();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -242,6 +263,26 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent), m_ui(std::make_unique
 }
 
 TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildHiddenParts()
+{
+    if (m_hiddenPartsBuilt)
+        return;
+    m_hiddenPartsBuilt = true;
+    // The style's icons are looked up in the desktop's icon theme, which is
+    // slow the first time: the view buttons take theirs with the tool bar.
+    m_ui->Btnhyxf->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    m_ui->Btnhygl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    buildMenus();
+    buildToolBar();
+    // Nobody has logged in yet: the commands show once someone has.
+    menuBar()->hide();
+    ToolBar1->hide();
+    if (const MainViewFactory factory = mainViewFactory(MainView::Members)) {
+        m_memberView = factory(*this, m_ui->Panel7);
+        m_ui->Panel7->layout()->addWidget(m_memberView);
+    }
+}
 
 void TfrmMain::buildMenus()
 {
@@ -298,8 +339,6 @@ void TfrmMain::buildToolBar()
 
 void TfrmMain::buildViews()
 {
-    m_ui->Btnhyxf->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
-    m_ui->Btnhygl->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(m_ui->Btnhyxf, &QPushButton::clicked, this, &TfrmMain::BtnhyxfClick);
     connect(m_ui->Btnhygl, &QPushButton::clicked, this, &TfrmMain::BtnhyglClick);
     m_ui->Splitter1->setSizes({120, 900});
@@ -314,8 +353,8 @@ void TfrmMain::buildViews()
         return content;
     };
     m_counterView = fill(m_ui->Panel2, MainView::Counter);
-    m_memberView = fill(m_ui->Panel7, MainView::Members);
-    // Both views share the area right of the bar; exactly one is visible.
+    // The member view fills the other panel with the hidden parts. Both views
+    // share the area right of the bar; exactly one is visible.
     m_ui->Panel7->hide();
 }
 
@@ -387,6 +426,7 @@ void TfrmMain::BtnhyxfClick()
 
 void TfrmMain::BtnhyglClick()
 {
+    buildHiddenParts();
     m_ui->Panel2->hide();
     m_ui->Panel7->show();
     if (m_memberView)
@@ -400,12 +440,17 @@ bool TfrmMain::memberViewShowing() const
 
 bool TfrmMain::memberListLoaded() const
 {
+    // Not built yet: nothing loaded.
     return m_memberView && m_memberView->listLoaded();
 }
 
 MainViewContent *TfrmMain::viewContent(MainView view) const
 {
-    return view == MainView::Counter ? m_counterView : m_memberView;
+    if (view == MainView::Counter)
+        return m_counterView;
+    // Asked for before the login dialog showed: built now, as it would have been.
+    const_cast<TfrmMain *>(this)->buildHiddenParts();
+    return m_memberView;
 }
 
 void TfrmMain::setBackupInterval(int hours)
@@ -436,10 +481,16 @@ void TfrmMain::FormShow()
     Timer3->stop();
     {
         Tfrmlogin login;
+        // What is still to build waits until the login has been painted, and
+        // is built at the next turn of its loop while the user types.
+        std::unique_ptr<QObject> afterPaint;
+        if (!m_hiddenPartsBuilt)
+            afterPaint = std::make_unique<FirstPaint>(login, [this] { buildHiddenParts(); });
         // A login that did not succeed has already asked the program to end.
         if (runModal(login) != QDialog::Accepted)
             return;
     }
+    buildHiddenParts();
     menuBar()->show();
     ToolBar1->show();
 

@@ -27,7 +27,13 @@ class TfrmMain : public QMainWindow, public MainWindowApi
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // How much the window builds before it first shows. The menus, the tool
+    // bar and the member view stay hidden until someone has logged in: at the
+    // program's start they (and the view buttons' icons) are built once the
+    // login dialog is on screen, so that it shows sooner; Whole builds them
+    // at once.
+    enum class Build { Whole, LoginFirst };
+    explicit TfrmMain(QWidget *parent = nullptr, Build build = Build::Whole);
     ~TfrmMain() override;
 
     // Brings the window to the front at a second copy's request.
@@ -76,9 +82,12 @@ private:
     void buildToolBar();
     void buildViews();
     void buildStatusBar();
+    // The menus, the tool bar and the member view, once.
+    void buildHiddenParts();
     void setBackupInterval(int hours);
 
     bool m_started = false;
+    bool m_hiddenPartsBuilt = false;
 
     // The frame: the view bar and the two view panels.
     const std::unique_ptr<Ui::TfrmMain> m_ui;

@@ -12,11 +12,14 @@
 #include "ui_printbarcode.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace zv::goods
@@ -79,7 +82,22 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
             PaintLabelPage(painter, sheet, page);
         }
     });
-    return runModal(dialog);
+    // The dialog lays out every page as it first shows: it shows at a turn
+    // of the window's loop of its own, apart from the work that built the
+    // sheet and the dialog (its frame laid out here). Input waits for the
+    // dialog meanwhile.
+    dialog.ensurePolished();
+    if (dialog.layout())
+        dialog.layout()->activate();
+    const RefuseClosing refuse;
+    int result = QDialog::Rejected;
+    QEventLoop turn;
+    QTimer::singleShot(0, &turn, [&] {
+        result = runModal(dialog);
+        turn.quit();
+    });
+    turn.exec(QEventLoop::ExcludeUserInputEvents);
+    return result;
 }
 
 Tfrmprintbarcode::Tfrmprintbarcode(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmprintbarcode>())
@@ -130,7 +148,8 @@ BarcodeEntry Tfrmprintbarcode::entry() const
 void Tfrmprintbarcode::openList(const criteria::SqlText &statement)
 {
     try {
-        withBusyCursor([&] { m_ui->DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds); });
+        // Every goods item of the shop: the first rows show at once, the others arrive at the next turns.
+        withBusyCursor([&] { m_ui->DBGridEh1->openInSteps(DM->ADOC1(), statement.sql, statement.binds); });
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
@@ -221,23 +240,30 @@ void Tfrmprintbarcode::printbarcode_unselect_allClick()
 void Tfrmprintbarcode::BtnprintClick()
 {
     DBGridEh *grid = m_ui->DBGridEh1;
-    if (!grid->isOpen() || grid->rowCount() == 0) {
+    // The rows read so far tell whether the list is empty: a list read in
+    // steps has its first rows as soon as it opens.
+    if (!grid->isOpen() || grid->dataSet().rowCount() == 0) {
         Msg::warning(QStringLiteral("表格内没有要打印的数据！"));
         return;
     }
     LabelSheet sheet;
     try {
-        grid->reopen();
         // Marks set under any category or search count, not only the rows shown.
-        if (MarkedGoodsCount(DM->ADOC1()) == 0) {
+        const bool anyMarked = MarkedGoodsCount(DM->ADOC1()) > 0;
+        // Reading the goods and encoding hundreds of barcodes runs beside the
+        // window, before the list is read again (which holds the program's
+        // connection while its rows arrive).
+        if (anyMarked) {
+            const LabelContent shown = content();
+            const BarcodeEntry entered = entry();
+            RunBesideWindow(
+                this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
+        }
+        grid->reopen();
+        if (!anyMarked) {
             Msg::warning(QStringLiteral("还没有选择要打印条形码的商品！"));
             return;
         }
-        // Reading the goods and encoding hundreds of barcodes runs beside the window.
-        const LabelContent shown = content();
-        const BarcodeEntry entered = entry();
-        RunBesideWindow(
-            this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -28,11 +29,34 @@ QPixmap picture(int image)
     }
 }
 
+// The style looks its icons up in the desktop's icon theme, which takes a
+// while each time: a tree of hundreds of nodes shares the icons made once for
+// the application's style (and made again when the style changes).
+class NodeIcons : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<QStyle> style;
+    QIcon icons[3];
+};
+
 QIcon nodeIcon(int image)
 {
-    QIcon icon;
-    icon.addPixmap(picture(image), QIcon::Normal);
-    icon.addPixmap(picture(SelectedImage), QIcon::Selected);
+    auto *cache = qApp->findChild<NodeIcons *>(QStringLiteral("zvTreeNodeIcons"), Qt::FindDirectChildrenOnly);
+    if (!cache) {
+        cache = new NodeIcons(qApp);
+        cache->setObjectName(QStringLiteral("zvTreeNodeIcons"));
+    }
+    if (cache->style != QApplication::style()) {
+        cache->style = QApplication::style();
+        for (QIcon &icon : cache->icons)
+            icon = QIcon();
+    }
+    QIcon &icon = cache->icons[image];
+    if (icon.isNull()) {
+        icon.addPixmap(picture(image), QIcon::Normal);
+        icon.addPixmap(picture(SelectedImage), QIcon::Selected);
+    }
     return icon;
 }
 

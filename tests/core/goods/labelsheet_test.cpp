@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSqlQuery>
+#include <cmath>
 #include <cstring>
 #include <zbar.h>
 #include <zint.h>
@@ -456,4 +457,46 @@ TEST_F(LabelSheets, TheListAndItsSearch)
     EXPECT_EQ(listed(LabelSearchStatement(QStringLiteral(" % "))), QStringList{"A%1"});
     EXPECT_EQ(listed(LabelSearchStatement(QStringLiteral("雪_"))), QStringList{"AB1"});
     EXPECT_EQ(listed(LabelSearchStatement(QStringLiteral("690"))), (QStringList{"A%1", "AB1"}));
+}
+
+// The bars land where the symbol's modules say, every bar edge on a pixel
+// edge: painted as one shape they cover exactly the pixels that one fill per
+// bar would, on a page and on a print preview alike.
+TEST(BarcodeBars, CoverExactlyTheModulesOfTheSymbol)
+{
+    const struct {
+        BarcodeEntry entry;
+        const char *text;
+        qreal module; // device pixels per module
+        QPointF at;
+    } cases[] = {
+        {BarcodeEntry::Code128B, "6901234567892", 12.5, {30.4, 20.6}},
+        {BarcodeEntry::Code39, "ABC-123", 3, {7, 5}},
+        {BarcodeEntry::Code128C, "12345678", 1, {0.5, 0.5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const Barcode code = Barcode::encode(c.entry, QString::fromLatin1(c.text));
+        const QRectF area(c.at, QSizeF(code.modules() * c.module + 40, 60));
+        QImage painted(static_cast<int>(area.right()) + 10, static_cast<int>(area.bottom()) + 10, QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        QRectF drawn;
+        {
+            QPainter p(&painted);
+            drawn = code.paint(p, area, c.module, 0);
+        }
+        // The same bars filled one by one from the module pattern.
+        QImage expected(painted.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            const qreal module = std::floor(c.module);
+            const QString pattern = code.modulePattern();
+            for (int i = 0; i < pattern.size(); ++i)
+                if (pattern[i] == QLatin1Char('1'))
+                    p.fillRect(QRectF(drawn.left() + i * module, drawn.top(), module, std::round(area.height())),
+                               Qt::black);
+        }
+        EXPECT_EQ(painted, expected);
+    }
 }

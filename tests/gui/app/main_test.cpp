@@ -541,3 +541,83 @@ TEST_F(Shell, SubsystemViewsFillThePanelsAndHearWhenShown)
     registerMainView(MainView::Members, savedMembers);
     registerMainView(MainView::Counter, savedCounter);
 }
+
+namespace
+{
+
+// What a user meets of the commands once logged in: the menus, the tool bar
+// and its pop-up menu, the view buttons' icons.
+QString commandsOf(TfrmMain &w)
+{
+    QStringList out;
+    for (const QAction *a : w.menuBar()->actions())
+        out << a->objectName() + QLatin1Char('(') + a->text() + QStringLiteral("){") + describe(a->menu()) +
+                   QLatin1Char('}');
+    auto *bar = w.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    if (!bar)
+        return out.join(QLatin1Char(' '));
+    for (QAction *a : bar->actions())
+        out << (a->isSeparator()
+                    ? QStringLiteral("-")
+                    : a->objectName() + QLatin1Char(':') + a->text() + QLatin1Char(':') + a->toolTip() +
+                          (a->icon().isNull() ? QStringLiteral(":no icon") : QString()) +
+                          (a->menu() ? QStringLiteral("{") + describe(a->menu()) + QLatin1Char('}') : QString()));
+    for (const char *button : {"Btnhyxf", "Btnhygl"})
+        if (w.findChild<QPushButton *>(QString::fromLatin1(button))->icon().isNull())
+            out << QString::fromLatin1(button) + QStringLiteral(":no icon");
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// At the program's start the window builds what the login does not need
+// while the login is already on screen: the user meets the same commands.
+TEST_F(Shell, StartedLoginFirstTheHiddenPartsAreBuiltWhileTheLoginShows)
+{
+    QString whole;
+    {
+        TfrmMain w;
+        whole = commandsOf(w);
+    }
+    ASSERT_FALSE(whole.isEmpty());
+
+    ModalScript script;
+    TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
+    timer(w, "Timer3")->setInterval(1);
+    EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
+    EXPECT_FALSE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1")));
+    bool builtWhileOpen = false;
+    bool stillHidden = false;
+    script.next([&](QDialog &login) {
+        // The login's own loop turns, paints it and then builds the rest.
+        builtWhileOpen =
+            QTest::qWaitFor([&] { return w.findChild<QAction *>(QStringLiteral("Menu_system_likai")) != nullptr; });
+        stillHidden = w.menuBar()->isHidden() && w.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->isHidden() &&
+                      hidden(w, "Panel7");
+        EXPECT_TRUE(login.isVisible());
+        login.accept();
+    });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 5000));
+    EXPECT_TRUE(builtWhileOpen);
+    EXPECT_TRUE(stillHidden);
+    EXPECT_EQ(commandsOf(w), whole);
+    EXPECT_FALSE(w.menuBar()->isHidden());
+    auto *members = w.viewContent(MainView::Members);
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
+    w.BtnhyglClick();
+    EXPECT_TRUE(w.memberViewShowing());
+}
+
+// Whatever asks for the member view before the login has shown gets it.
+TEST_F(Shell, StartedLoginFirstTheMemberViewIsThereWhenAskedFor)
+{
+    TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
+    EXPECT_FALSE(w.memberListLoaded());
+    auto *members = w.viewContent(MainView::Members);
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
+    EXPECT_TRUE(w.menuBar()->isHidden());
+}

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -201,4 +202,52 @@ TEST_F(LabelWindow, PrintChecksAndRefusedTexts)
     Msg::Recorder rec;
     EXPECT_EQ(print(w), -1);
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("表格内没有要打印的数据！")});
+}
+
+// A shop's whole catalogue: the list shows its first rows at once and the
+// rest while the window turns; 打印 then prints every marked goods item,
+// its preview showing at a turn of the window's loop after the sheet was
+// built, with the list read again behind it.
+TEST_F(LabelWindow, ALongListReadsInStepsAndThePreviewShowsAtATurnOfItsOwn)
+{
+    {
+        Transaction t(db());
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray number = QByteArray::number(10000 + i);
+            goods(number.constData(), ("69" + number).constData(), "商品", 2);
+        }
+        t.commit();
+    }
+    runQuery(db(), QStringLiteral("update kcxx set tmselect=1 where bh in ('0001', '10000', '10999')"));
+    Tfrmprintbarcode w;
+    w.show();
+    const DBGridEh &grid = *w.grid();
+    EXPECT_TRUE(grid.isReading());
+    EXPECT_LT(grid.dataSet().rowCount(), 1005);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
+    EXPECT_EQ(grid.dataSet().rowCount(), 1005);
+
+    // Counts the turns of the window's loop until the preview shows.
+    int turns = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++turns; });
+    int pages = -1;
+    int turnsBeforePreview = -1;
+    {
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            turnsBeforePreview = turns;
+            if (auto *preview = d.findChild<QPrintPreviewWidget *>())
+                pages = preview->pageCount();
+            d.reject();
+        });
+        clock.start(0);
+        click(w, "Btnprint");
+        clock.stop();
+    }
+    EXPECT_EQ(pages, 1);
+    EXPECT_GT(turnsBeforePreview, 0);
+    EXPECT_EQ(marked(), (QStringList{"0001", "10000", "10999"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
+    EXPECT_EQ(listed(w).size(), 1005);
 }
