@@ -118,6 +118,7 @@ struct StepRow {
     qint64 checks = 0;
     int violations = 0;
     qint64 ms = 0;
+    qint64 checkMs = 0;
 };
 
 // Rows per table of the main file.
@@ -168,11 +169,16 @@ QString generatedShopFolder()
     static std::unique_ptr<QTemporaryDir> dir;
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>();
+        QElapsedTimer timer;
+        timer.start();
         bench::ShopOptions options;
-        options.scale = 0.01;
+        options.scale = 0.005;
         options.seed = 7;
         options.end = Day.addDays(-1);
-        bench::GenerateShop(QDir(dir->path()).filePath(QString::fromLatin1(TDM::MainFileName)), options);
+        const bench::ShopCounts made =
+            bench::GenerateShop(QDir(dir->path()).filePath(QString::fromLatin1(TDM::MainFileName)), options);
+        std::printf("generated %lld members, %lld bills in %lld ms\n", static_cast<long long>(made.members),
+                    static_cast<long long>(made.bills), static_cast<long long>(timer.elapsed()));
     }
     return dir->path();
 }
@@ -263,17 +269,21 @@ protected:
                              .arg(it.key(),
                                   it.value() > before.value(it.key()) ? QStringLiteral("+") : QStringLiteral("-"))
                              .arg(qAbs(it.value() - before.value(it.key())));
+        timer.restart();
         const zv::crash::Findings f = ledgerFindings(db());
         EXPECT_TRUE(f.violations.isEmpty()) << f.violations.join(QLatin1Char('\n')).toStdString();
-        m_rows.append({name, wrote.join(QLatin1Char(' ')), f.checks, int(f.violations.size()), ms});
+        m_rows.append({name, wrote.join(QLatin1Char(' ')), f.checks, int(f.violations.size()), ms, timer.elapsed()});
     }
 
     void printTable(const char *title) const
     {
-        std::printf("\n%s\n| step | rows added/removed | checks | violations | ms |\n|---|---|---|---|---|\n", title);
+        std::printf("\n%s\n| step | rows added/removed | checks | violations | step ms | check ms |\n"
+                    "|---|---|---|---|---|---|\n",
+                    title);
         for (const StepRow &r : m_rows)
-            std::printf("| %s | %s | %lld | %d | %lld |\n", r.step.toUtf8().constData(), r.wrote.toUtf8().constData(),
-                        static_cast<long long>(r.checks), r.violations, static_cast<long long>(r.ms));
+            std::printf("| %s | %s | %lld | %d | %lld | %lld |\n", r.step.toUtf8().constData(),
+                        r.wrote.toUtf8().constData(), static_cast<long long>(r.checks), r.violations,
+                        static_cast<long long>(r.ms), static_cast<long long>(r.checkMs));
         std::fflush(stdout);
     }
 
@@ -700,7 +710,33 @@ void ShopDay::runDay()
             EXPECT_TRUE(lines.contains(QString::fromUtf8(caption) + amount.toFixed2()))
                 << caption << amount.toFixed2().toStdString() << "\n"
                 << lines.join(QLatin1Char('\n')).toStdString();
+        // The window shows what it printed.
+        const char *const labels[] = {"Lblxjxf", "Lblczkxf", "Lblhjxf",   "Lblhycz",
+                                      "Lblqtsr", "Lblqtzc",  "Lblshouru", "Lblmoney"};
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(child<QLabel>(w, labels[i])->text(), figures[i].second.toFixed2()) << labels[i];
         WriteBaseSet(db(), {{"isprintxiaopiao", 0}});
+    });
+
+    step(QStringLiteral("close the day: balances, points, stock and the supplier's account"), [&] {
+        // From what was typed: 220 on the card, 18 and 202 spent, 31.5 returned, 18 given back by the deletion.
+        // Points: 200 recharged, 31.5 + 220.5 sold, 31.5 returned, 20 redeemed; the discount card's
+        // 36 re-pointed to 18 and 18 returned. Uses: 10 bought for 90 points, 2 taken at a point each.
+        EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select hykh, knye_cs, hyjf from hyxx where hykh in "
+                                                        "('K901', 'K902', 'K903') order by hykh"))
+                      .join(u' ')
+                      .toStdString(),
+                  "K901|0|0 K902|495000|4005000 K903|80000|920000");
+        // 10 of each received; cola 3 sold, 1 returned, 1 back with the deleted bill; tea 8 sold, 1 returned.
+        EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select bh, kcsl from kcxx where bh in ('DAY1', 'DAY2') "
+                                                        "order by bh"))
+                      .join(u' ')
+                      .toStdString(),
+                  "DAY1|9 DAY2|3");
+        EXPECT_EQ(scalar(db(), QStringLiteral("select yfje||'|'||yf||'|'||wfje from ghsyfyt where ghs=?"), {Supplier})
+                      .toString(),
+                  QStringLiteral("3200000|1200000|2000000"));
+        EXPECT_EQ(scalar(db(), QStringLiteral("select kcsl from dhsp where spid=?"), {Gift}).toInt(), 18);
     });
 
     QMap<QString, QStringList> backedUp;
@@ -789,7 +825,7 @@ protected:
 TEST_F(GeneratedShopDay, OnACopyOfAGeneratedShop)
 {
     runDay();
-    printTable("generated shop (scale 0.01)");
+    printTable("generated shop (scale 0.005)");
 }
 #endif
 
