@@ -109,6 +109,7 @@ Currency money(const char *text)
 // The shift's figures as the test adds them up from the values it typed.
 struct Sums {
     Currency cash, card, recharged, income, expense;
+    int bills = 0, recharges = 0, entries = 0;
 };
 
 // One line of the day's table for the closing note.
@@ -422,6 +423,8 @@ void ShopDay::runDay()
             click(w, "BtnSave");
             EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("会员〖%1〗信息录入成功！").arg(m.name)});
             sums.income += *Currency::parse(m.fee);
+            if (Currency::parse(m.fee)->raw() != 0)
+                ++sums.entries; // the card fee, booked as income
         }
     });
 
@@ -452,6 +455,7 @@ void ShopDay::runDay()
                       (QStringList{QStringLiteral("会员【%1】充值金额〖%2〗元，确认吗？").arg(m.name, amount),
                                    QStringLiteral("会员【%1】充值成功！").arg(m.name)}));
             sums.recharged += *Currency::parse(amount);
+            ++sums.recharges;
         }
         EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select hykh, knye_cs from hyxx where hykh in ('K902', "
                                                         "'K903') order by hykh")),
@@ -524,12 +528,14 @@ void ShopDay::runDay()
         discountSale = sell({{Cola.bh, 2}}, rec);
         EXPECT_EQ(billRow(discountSale), QStringLiteral("K901|360000|360000|<null>"));
         sums.cash += money("36");
+        ++sums.bills;
         lookUp(StoredCard.card);
         rec.clear();
         // 18 from the 220 on the card.
         storedSale = sell({{Cola.sptm, 1}}, rec);
         EXPECT_EQ(billRow(storedSale), QStringLiteral("K902|180000|<null>|180000"));
         sums.card += money("18");
+        ++sums.bills;
     });
 
     step(QStringLiteral("sell: the checkout dialog, cash tendered"), [&] {
@@ -549,18 +555,21 @@ void ShopDay::runDay()
         EXPECT_EQ(change, QStringLiteral("18.50"));
         EXPECT_EQ(billRow(bill), QStringLiteral("K902|315000|315000|<null>"));
         sums.cash += money("31.5");
+        ++sums.bills;
     });
 
+    QString mixedSale;
     step(QStringLiteral("sell: stored value short of the balance"), [&] {
         Msg::Recorder rec;
         lookUp(StoredCard.card);
         // 7 × 31.5 = 220.5 against 202 on the card: 202 from it, 18.5 in cash.
-        const QString bill = sell({{Tea.bh, 7}}, rec);
+        mixedSale = sell({{Tea.bh, 7}}, rec);
         EXPECT_EQ(rec.texts().value(0),
                   QStringLiteral("卡内金额不足，从储值卡中支付：202元，另支付现金：18.5元，是否确认？"));
-        EXPECT_EQ(billRow(bill), QStringLiteral("K902|2205000|185000|2020000"));
+        EXPECT_EQ(billRow(mixedSale), QStringLiteral("K902|2205000|185000|2020000"));
         sums.card += money("202");
         sums.cash += money("18.5");
+        ++sums.bills;
     });
 
     step(QStringLiteral("use the count card twice"), [&] {
@@ -576,6 +585,7 @@ void ShopDay::runDay()
         EXPECT_TRUE(script.shownDialogs().contains(QStringLiteral("frmhyxf_jck")));
         EXPECT_EQ(scalar(db(), QStringLiteral("select knye_cs from hyxx where hykh='K903'")).toLongLong(), 80000)
             << rec.texts().join(u'/').toStdString();
+        ++sums.bills;
     });
 
     const auto memberReturn = [&](const Member &m, const Goods &g, const char *way) {
@@ -598,10 +608,12 @@ void ShopDay::runDay()
     step(QStringLiteral("member return refunded to the card"), [&] {
         EXPECT_EQ(memberReturn(StoredCard, Tea, "Rad_czk"), QStringLiteral("K902|-315000|<null>|-315000"));
         sums.card -= money("31.5");
+        ++sums.bills;
     });
     step(QStringLiteral("member return refunded in cash"), [&] {
         EXPECT_EQ(memberReturn(DiscountCard, Cola, "Rad_xianjin"), QStringLiteral("K901|-180000|-180000|<null>"));
         sums.cash -= money("18");
+        ++sums.bills;
     });
 
     step(QStringLiteral("re-point a bill"), [&] {
@@ -621,17 +633,20 @@ void ShopDay::runDay()
                   180000);
     });
 
-    step(QStringLiteral("delete a bill"), [&] {
+    step(QStringLiteral("delete a bill paid by card and cash"), [&] {
         Msg::Recorder rec;
         lookUp(StoredCard.card);
-        selectBill(storedSale);
+        selectBill(mixedSale);
         rec.clear();
         rec.answer(Msg::Button::Yes);
         view()->pop_deletexfClick();
         EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确实要删除这条消费记录吗？")});
-        EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from xfxx where xfid=?"), {storedSale}).toInt(), 0);
-        // The 18 the card paid goes back onto it.
-        sums.card -= money("18");
+        EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from xfxx where xfid=?"), {mixedSale}).toInt(), 0);
+        // The 202 the card paid goes back onto it; the 18.5 in cash is the shop's to hand back.
+        EXPECT_EQ(view()->labelText(QStringLiteral("Lblye_or_cs")), QStringLiteral("233.5"));
+        sums.card -= money("202");
+        sums.cash -= money("18.5");
+        --sums.bills;
     });
 
     step(QStringLiteral("redeem gifts"), [&] {
@@ -680,6 +695,7 @@ void ShopDay::runDay()
         }
         sums.income += money("50");
         sums.expense += money("30.25");
+        sums.entries += 2;
     });
 
     step(QStringLiteral("print the shift ticket"), [&] {
@@ -691,7 +707,14 @@ void ShopDay::runDay()
         child<QTimeEdit>(w, "TimePicker1")->setTime(QTime(0, 0, 0));
         child<QDateEdit>(w, "DatePicker2")->setDate(Day);
         child<QTimeEdit>(w, "TimePicker2")->setTime(QTime(23, 59, 59));
-        child<QTabWidget>(w, "PageControl1")->setCurrentIndex(reports::StatisticsForm::SummaryTab);
+        click(w, "BtnSearch");
+        EXPECT_EQ(child<DBGridEh>(w, "DBGridEh1")->rowCount(), sums.bills);
+        auto *tabs = child<QTabWidget>(w, "PageControl1");
+        tabs->setCurrentIndex(reports::StatisticsForm::RechargeTab);
+        EXPECT_EQ(child<DBGridEh>(w, "DBGridEh2")->rowCount(), sums.recharges);
+        tabs->setCurrentIndex(reports::StatisticsForm::IncomeExpenseTab);
+        EXPECT_EQ(child<DBGridEh>(w, "DBGridEh3")->rowCount(), sums.entries);
+        tabs->setCurrentIndex(reports::StatisticsForm::SummaryTab);
         EXPECT_TRUE(child<QCheckBox>(w, "CheckBox1")->isChecked());
         Msg::Recorder rec;
         ModalScript script;
@@ -719,20 +742,21 @@ void ShopDay::runDay()
     });
 
     step(QStringLiteral("close the day: balances, points, stock and the supplier's account"), [&] {
-        // From what was typed: 220 on the card, 18 and 202 spent, 31.5 returned, 18 given back by the deletion.
-        // Points: 200 recharged, 31.5 + 220.5 sold, 31.5 returned, 20 redeemed; the discount card's
-        // 36 re-pointed to 18 and 18 returned. Uses: 10 bought for 90 points, 2 taken at a point each.
+        // From what was typed: 220 on the card, 18 and 202 spent, 31.5 returned, 202 given back by the
+        // deletion. Points: 200 recharged, 18 + 31.5 + 220.5 sold, 31.5 returned, 220.5 taken back by the
+        // deletion, 20 redeemed; the discount card's 36 re-pointed to 18 and 18 returned. Uses: 10 bought
+        // for 90 points, 2 taken at a point each.
         EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select hykh, knye_cs, hyjf from hyxx where hykh in "
                                                         "('K901', 'K902', 'K903') order by hykh"))
                       .join(u' ')
                       .toStdString(),
-                  "K901|0|0 K902|495000|4005000 K903|80000|920000");
-        // 10 of each received; cola 3 sold, 1 returned, 1 back with the deleted bill; tea 8 sold, 1 returned.
+                  "K901|0|0 K902|2335000|1980000 K903|80000|920000");
+        // 10 of each received; cola 3 sold, 1 returned; tea 8 sold, 1 returned, 7 back with the deleted bill.
         EXPECT_EQ(zv::test::rowsOf(db(), QStringLiteral("select bh, kcsl from kcxx where bh in ('DAY1', 'DAY2') "
                                                         "order by bh"))
                       .join(u' ')
                       .toStdString(),
-                  "DAY1|9 DAY2|3");
+                  "DAY1|8 DAY2|10");
         EXPECT_EQ(scalar(db(), QStringLiteral("select yfje||'|'||yf||'|'||wfje from ghsyfyt where ghs=?"), {Supplier})
                       .toString(),
                   QStringLiteral("3200000|1200000|2000000"));
@@ -778,6 +802,15 @@ void ShopDay::runDay()
         EXPECT_EQ(m_ends, ends + 1);
     }
     const QMap<QString, QStringList> afterRestore = contentDigest(restored->ADOC1());
+    {
+        // The counter works on the restored files as it did before.
+        Msg::Recorder rec;
+        m_main = std::make_unique<TfrmMain>();
+        lookUp(StoredCard.card);
+        EXPECT_EQ(view()->labelText(QStringLiteral("Lblye_or_cs")), QStringLiteral("233.5"));
+        EXPECT_EQ(view()->billsGrid()->rowCount(), 3);
+        m_main.reset();
+    }
     const zv::crash::Findings restoredFindings = ledgerFindings(restored->ADOC1());
     EXPECT_TRUE(restoredFindings.violations.isEmpty()) << restoredFindings.violations.join(u'\n').toStdString();
     hooks().dataModule(&dm());
