@@ -7,6 +7,7 @@
 #include "app/datarestore.h"
 #include "app/login.h"
 #include "app/main.h"
+#include "app/operators.h"
 #include "counter/counterview.h"
 #include "counter/hyxf.h"
 #include "goods/cgrk.h"
@@ -32,6 +33,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
+#include "util/share.h"
 #include "util/sql.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
@@ -75,6 +77,9 @@ const QString CountOffer = QStringLiteral("日十次卡");
 const QString IncomeItem = QStringLiteral("日杂项收入");
 const QString ExpenseItem = QStringLiteral("日房租");
 const QString Gift = QStringLiteral("DAYL1");
+// The cashier of the day, with every right: the shift is hers alone.
+const QString Cashier = QStringLiteral("日班");
+const QString CashierPassword = QStringLiteral("12");
 
 struct Goods {
     QString bh, spmc, sptm, jj, sj;
@@ -223,6 +228,8 @@ protected:
     // goods, income and expense items and a gift.
     void setUpShop()
     {
+        ASSERT_EQ(AddOperator(db(), Cashier, CashierPassword), AddOperatorResult::Added);
+        zv::test::RightsOf(db(), Cashier).setAll(1);
         runQuery(db(), QStringLiteral("insert into hyjb (hyjb, zk, sjjf1, sjjf2) values (?, 9000, 0, 0)"), {Level});
         runQuery(db(),
                  QStringLiteral("insert into ghsxx (ghsmc, pyjm, lxr, dh, cz, yhzh, lxdz) values "
@@ -383,7 +390,7 @@ void ShopDay::runDay()
         EXPECT_TRUE(f.violations.isEmpty()) << f.violations.join(QLatin1Char('\n')).toStdString();
         m_rows.append({QStringLiteral("shop as opened"), QString(), f.checks, int(f.violations.size()), 0});
     }
-    step(QStringLiteral("set-up: level, offers, supplier, goods, items, gift"), [&] { setUpShop(); });
+    step(QStringLiteral("set-up: cashier, level, offers, supplier, goods, items, gift"), [&] { setUpShop(); });
     Sums sums;
 
     step(QStringLiteral("log in"), [&] {
@@ -391,16 +398,17 @@ void ShopDay::runDay()
         ModalScript script;
         script.next([](QDialog &d) {
             auto *list = child<QComboBox>(d, "UserCmb");
-            list->setCurrentIndex(list->findText(texts::Administrator));
+            list->setCurrentIndex(list->findText(Cashier));
             auto *box = child<QLineEdit>(d, "PasswordEdt");
             box->clear();
-            QTest::keyClicks(box, texts::InitialAdminPassword);
+            QTest::keyClicks(box, CashierPassword);
             child<QPushButton>(d, "SureBtn")->click();
         });
         Msg::Recorder rec;
         Tfrmlogin dlg;
         EXPECT_EQ(runModal(dlg), QDialog::Accepted) << rec.texts().join(u'/').toStdString();
-        loginAs(texts::Administrator);
+        EXPECT_EQ(share::CurrentOperator, Cashier);
+        loginAs(Cashier);
         m_main = std::make_unique<TfrmMain>();
     });
 
@@ -721,6 +729,7 @@ void ShopDay::runDay()
         click(w, "BtnPrint");
         EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'/').toStdString();
         const QStringList lines = fromGbk(portBytes()).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("操 作 员：") + Cashier)) << lines.join(u'\n').toStdString();
         const Currency total = sums.cash + sums.card;
         const Currency business = total + sums.recharged + sums.income - sums.expense;
         const Currency cashIn = sums.cash + sums.recharged + sums.income - sums.expense;
