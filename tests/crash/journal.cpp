@@ -10,6 +10,22 @@
 namespace zv::crash
 {
 
+// Which rows carry an operation's moment, and each operation's moment: the
+// checks judge every journal entry by them.
+const std::vector<StampTable> &stampTables()
+{
+    static const std::vector<StampTable> list = {
+        {"rzinfo", "rzsj", true},    {"szjl", "szid", true},  {"hyjfinfo", "jfid", false},
+        {"chongzhi", "czid", false}, {"xfxx", "xfrq", false}, {"xfsp", "xfrq", false},
+    };
+    return list;
+}
+
+QDateTime momentOf(qint64 id)
+{
+    return QDateTime(QDate(2030, 1, 1), QTime(8, 0)).addSecs(id);
+}
+
 JournalWriter::JournalWriter(const QString &path)
 {
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);

@@ -720,20 +720,6 @@ Outcome backup(OpContext &c)
 
 } // namespace
 
-const std::vector<StampTable> &stampTables()
-{
-    static const std::vector<StampTable> list = {
-        {"rzinfo", "rzsj", true},    {"szjl", "szid", true},  {"hyjfinfo", "jfid", false},
-        {"chongzhi", "czid", false}, {"xfxx", "xfrq", false}, {"xfsp", "xfrq", false},
-    };
-    return list;
-}
-
-QDateTime momentOf(qint64 id)
-{
-    return QDateTime(QDate(2030, 1, 1), QTime(8, 0)).addSecs(id);
-}
-
 const std::vector<Operation> &operations()
 {
     using goods::StoredDocument;
