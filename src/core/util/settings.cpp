@@ -139,10 +139,15 @@ QVariant textValue(const QSqlDatabase &db, const Column &col, const QVariant &v)
     if (scalar(db, QStringLiteral("select %1 from baseset limit 1").arg(column)).toString() == text)
         return text;
     if (isFolder(col))
-        throw UserError(QStringLiteral("备份路径太长，最多只能有%1个字符！").arg(limit));
+        throw UserError(BackupFolderTooLong(limit));
     return CutToColumn(text, column);
 }
 } // namespace
+
+QString BackupFolderTooLong(int limit)
+{
+    return QStringLiteral("备份路径太长，最多只能有%1个字符！").arg(limit);
+}
 
 QString BaseSet::caption() const
 {

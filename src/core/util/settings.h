@@ -58,4 +58,7 @@ BaseSet ReadBaseSet(const QSqlDatabase &db);
 // a backup folder too long is refused with UserError rather than cut.
 void WriteBaseSet(const QSqlDatabase &db, std::initializer_list<std::pair<const char *, QVariant>> fields);
 
+// What a backup folder longer than limit characters is refused with.
+QString BackupFolderTooLong(int limit);
+
 } // namespace zv

@@ -55,8 +55,7 @@ void Tfrmdatabackup::PathSearchBtnClick()
         return;
     const QString folder = WithTrailingSeparator(chosen);
     if (folder.size() > m_ui->BackPathEdt->maxLength()) {
-        Msg::warning(QStringLiteral("备份路径太长，最多只能有%1个字符！").arg(m_ui->BackPathEdt->maxLength()),
-                     QStringLiteral("请检查"));
+        Msg::warning(BackupFolderTooLong(m_ui->BackPathEdt->maxLength()), QStringLiteral("请检查"));
         return;
     }
     m_ui->BackPathEdt->setText(folder);
