@@ -87,6 +87,7 @@ QString portReason(int e)
     case EIO:
         return QStringLiteral("设备读写出错");
     case ENOSPC:
+    case EFBIG:
         return QStringLiteral("设备已满");
     default:
         return QStringLiteral("系统错误 %1").arg(e);

@@ -176,7 +176,7 @@ void InsertDocumentRow(QSqlQuery &insert, const QString &number)
     if (code == QLatin1String("2067") || code == QLatin1String("1555") ||
         e.databaseText().contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive))
         throw UserError(QStringLiteral("单据编号%1已被其他单据占用，本次保存已全部撤销，请重新保存。").arg(number));
-    throw DbError(driverErrorText(e));
+    throw databaseError(insert);
 }
 
 std::optional<QString> PaddedSuccessor(const std::optional<QString> &lastValue, int length)

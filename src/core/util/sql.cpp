@@ -87,6 +87,11 @@ DbError databaseError(const QSqlDatabase &db, const QSqlError &error)
     return errorOf(db.driver(), error);
 }
 
+DbError databaseError(const QSqlQuery &failed)
+{
+    return errorOf(failed.driver(), failed.lastError());
+}
+
 QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
@@ -206,6 +211,18 @@ bool insideTransaction(const QSqlDatabase &db)
     sqlite3 *h = sqliteHandle(db.driver());
     return h == nullptr || sqlite3_get_autocommit(h) == 0;
 }
+
+// True when the connection's main file is no longer at its path: removed,
+// renamed or replaced by another file while the program had it open. Writes
+// would still succeed then, into a file the next start no longer finds.
+bool mainFileMoved(const QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db.driver());
+    int moved = 0;
+    if (h == nullptr || sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_connection(m_db.connectionName())
@@ -279,6 +296,14 @@ void Transaction::commit()
         throw DbError(QStringLiteral("数据库操作已经撤销，不能再保存。"));
     if (innermost(m_connection) != this)
         throw DbError(QStringLiteral("内层数据库操作尚未结束，不能保存外层操作。"));
+
+    if (m_depth == 0 && mainFileMoved(m_db)) {
+        const QString file = mainFileOf(m_db.driver());
+        rollbackOpen();
+        throw DbError(QStringLiteral("数据库文件“%1”已被移走、改名或删除，本次操作没有保存。请把该文件放回原处后再试；"
+                                     "文件已丢失时，请从备份恢复后重新启动本程序。")
+                          .arg(QDir::toNativeSeparators(file)));
+    }
 
     QSqlQuery q(m_db);
     const QString statement =

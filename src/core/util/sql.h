@@ -28,6 +28,8 @@ QString driverErrorText(const QSqlError &error);
 // is damaged, a sentence in Chinese naming the file, with the driver's text as
 // its detail; for any other failure the driver's text.
 DbError databaseError(const QSqlDatabase &db, const QSqlError &error);
+// The same for the last error of a statement that failed.
+DbError databaseError(const QSqlQuery &failed);
 // The same for an error of the SQLite file `file` with SQLite's result code.
 DbError databaseError(const QString &file, int sqliteCode, const QString &driverText);
 
@@ -52,6 +54,8 @@ public:
     // Throws DbError with the driver's text when the commit fails (the work of
     // this level is then rolled back), when a transaction opened inside this
     // one is still open, or when an enclosing one already rolled this back.
+    // A main file removed, renamed or replaced since the connection opened it
+    // is refused at the outermost commit, nothing written, as a failure.
     // Committing again after a success does nothing.
     void commit();
 

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zv
 {
@@ -61,6 +63,27 @@ bool attachRetiredScratch(const QSqlDatabase &db, const QString &file)
     }
 }
 
+// SQLite creates the -wal and -shm files with the main file's permissions of
+// the moment: opened while the main file was read-only, they stay read-only
+// after its write access is given back, and every save is then refused as if
+// the main file were still read-only, even after a restart. They follow the
+// main file again here.
+void matchSideFilePermissions(const QString &path)
+{
+    const QByteArray main = QFile::encodeName(path);
+    struct stat mainStat {
+    };
+    if (::stat(main.constData(), &mainStat) != 0 || ::access(main.constData(), W_OK) != 0)
+        return;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray side = main + suffix;
+        if (::access(side.constData(), F_OK) != 0 || ::access(side.constData(), W_OK) == 0)
+            continue;
+        if (::chmod(side.constData(), mainStat.st_mode & 0777) != 0)
+            qCWarning(lcUtil).noquote() << "cannot give" << QFile::decodeName(side) << "write access back";
+    }
+}
+
 // Creates or checks the main file on a connection of its own, before the main
 // connection opens it. A file of a version that kept its pending lines in the
 // scratch file is upgraded with that file attached, so that its lines move
@@ -70,6 +93,7 @@ void prepareMainFile(const QString &path, const QString &retiredScratch)
     const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
     if (!QFileInfo::exists(path))
         createOwnerOnlyFile(path);
+    matchSideFilePermissions(path);
     const QString name = QStringLiteral("zv_prepare_%1").arg(connectionCounter++);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);

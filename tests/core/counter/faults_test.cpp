@@ -1,0 +1,577 @@
+// What the disk, the printer and other programs can do to the counter's work:
+// a file that stops growing at any write of the commit, a read-only file,
+// another writer holding the lock, a receipt printer missing or failing in
+// the middle of a ticket, the database file (which holds the pending lines)
+// taken away while the program runs. Each sale, return, count-card use,
+// deletion and shift ticket then fails with its Chinese message and leaves
+// every table as it was, and the same work goes through once the fault is gone.
+#include "app/schema.h"
+#include "billfixture.h"
+#include "reports/statistics.h"
+#include "util/errors.h"
+#include "util/receipt.h"
+#include "util/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace zv;
+using namespace zv::counter;
+using zv::test::rowsOf;
+
+namespace
+{
+
+// ---- child processes --------------------------------------------------------
+
+QStringList &childWarnings()
+{
+    static QStringList list;
+    return list;
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        childWarnings() << text;
+}
+
+// Runs body in a child process, so that a file-size limit or a change of user
+// never reaches the test runner, and returns what it reported. The child
+// ignores SIGXFSZ, so a write past the limit fails with EFBIG as a full disk
+// does, and ends with _exit, as a program stopped right after the failure.
+QString inChild(const std::function<QString()> &body)
+{
+    QTemporaryDir reportDir;
+    chmod(QFile::encodeName(reportDir.path()).constData(), 0777); // the child may give up root
+    const QByteArray reportFile = QFile::encodeName(QDir(reportDir.path()).filePath(QStringLiteral("report")));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        alarm(60);
+        childWarnings().clear();
+        qInstallMessageHandler(recordWarning);
+        QString report;
+        try {
+            report = body();
+        } catch (const std::exception &e) {
+            report = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
+        }
+        for (const QString &w : childWarnings())
+            report += QStringLiteral("\nwarning: ") + w;
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        const QByteArray bytes = report.toUtf8();
+        const int fd = ::open(reportFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
+            ::close(fd);
+        }
+        _exit(0);
+    }
+    if (pid < 0)
+        return QStringLiteral("fork failed");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status))
+        return QStringLiteral("child ended by signal %1").arg(WTERMSIG(status));
+    QFile f(QString::fromLocal8Bit(reportFile));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("no report");
+}
+
+bool limitFileSize(qint64 bytes)
+{
+    const rlimit limit{rlim_t(bytes), RLIM_INFINITY};
+    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+// What a piece of work reports: "saved", or "failed: " / "refused: " and the
+// text the cashier reads.
+QString outcome(const std::function<void()> &work)
+{
+    try {
+        work();
+        return QStringLiteral("saved");
+    } catch (const DbError &e) {
+        return QStringLiteral("failed: ") + e.text();
+    } catch (const UserError &e) {
+        return QStringLiteral("refused: ") + e.text();
+    }
+}
+
+// The offsets at which a limit cuts each write of a commit that grows the
+// -wal file from 0 to walSize: inside its header, inside each frame's header
+// and inside each page.
+std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
+{
+    std::vector<qint64> out{0, 16};
+    const qint64 frame = 24 + pageSize;
+    for (qint64 at = 32; at < walSize; at += frame) {
+        out.push_back(at + 12);
+        out.push_back(at + 24 + pageSize / 2);
+    }
+    return out;
+}
+
+// ---- the shop ---------------------------------------------------------------
+
+const QString SavedBill = QStringLiteral("XF202403150001");
+const QString SaleNo = QStringLiteral("XF202403150002");
+const QString ReturnNo = QStringLiteral("XF202403150003");
+const QString UseNo = QStringLiteral("XF202403150004");
+
+class CounterFaults : public zv::test::BillTest
+{
+protected:
+    void SetUp() override
+    {
+        BillTest::SetUp();
+        addMember({.hykh = QStringLiteral("A"), .hyxm = QStringLiteral("储值甲"), .balance = QStringLiteral("500")});
+        addMember({.hykh = QStringLiteral("C"),
+                   .hyxm = QStringLiteral("次卡乙"),
+                   .hyklx = QStringLiteral("计次卡"),
+                   .balance = QStringLiteral("5")});
+        // A bill to delete, the lines of a sale and of a return waiting.
+        ASSERT_EQ(sell(QStringLiteral("A"), {{QStringLiteral("T10"), 2}}, "20", "10", SavedBill), SavedBill);
+        enter({{QStringLiteral("00123"), 1}, {QStringLiteral("T10"), 3}}, "1", "10", SaleNo);
+        enterReturn({QStringLiteral("T10")}, "1", "10", ReturnNo);
+        // The sale and the count-card use print their receipt inside the save.
+        m_sale = sale(QStringLiteral("A"), Payment::Direct, "42.5", "10", SaleNo);
+        m_sale.printReceipt = true;
+        m_use = countUse(QStringLiteral("C"), "1", "2", UseNo);
+        m_use.printReceipt = true;
+    }
+
+    QString mainPath() const { return QDir(folder()).filePath(QLatin1String(TDM::MainFileName)); }
+
+    // Every table of the file, row by row.
+    QStringList everyTable() const
+    {
+        QStringList all;
+        for (const QString &t : schema::mainTableNames() + schema::pendingTableNames())
+            all << QStringLiteral("--") + t << rowsOf(db(), QStringLiteral("select * from %1 order by rowid").arg(t));
+        all << QStringLiteral("--sequence") << rowsOf(db(), QStringLiteral("select * from sqlite_sequence"));
+        return all;
+    }
+
+    struct Operation {
+        const char *name;
+        std::function<void(const QSqlDatabase &)> save;
+        bool prints = false; // a receipt goes to the port inside the save
+    };
+    std::vector<Operation> operations() const
+    {
+        const QString czy = operatorName();
+        const ConsumptionSale s = m_sale;
+        const CountCardUse u = m_use;
+        MemberReturn r;
+        r.xfid = ReturnNo;
+        r.hykh = QStringLiteral("A");
+        r.hyxm = QStringLiteral("储值甲");
+        r.way = RefundWay::Card;
+        r.refund = QStringLiteral("10");
+        r.standard = QStringLiteral("10");
+        return {
+            {"sale", [=](const QSqlDatabase &db) { SaveConsumption(db, s, czy, Station); }, true},
+            {"member return", [=](const QSqlDatabase &db) { SaveMemberReturn(db, r, czy, Station, Clock::now()); }},
+            {"count-card use", [=](const QSqlDatabase &db) { SaveCountCardUse(db, u, czy, Clock::now()); }, true},
+            {"bill deletion", [=](const QSqlDatabase &db) { DeleteBill(db, SavedBill, czy); }},
+        };
+    }
+
+    // The file closed and folded, as the next program start finds it.
+    QByteArray closedFile()
+    {
+        m_dm.reset();
+        QFile f(mainPath());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    void putFile(const QByteArray &bytes)
+    {
+        m_dm.reset();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(mainPath() + QLatin1String(suffix));
+        QFile f(mainPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // The state after each operation saved alone on the pristine file.
+    std::vector<QStringList> savedStates(const QByteArray &pristine)
+    {
+        std::vector<QStringList> out;
+        for (const Operation &op : operations()) {
+            putFile(pristine);
+            reopen();
+            op.save(db());
+            out.push_back(everyTable());
+        }
+        putFile(pristine);
+        reopen();
+        return out;
+    }
+
+    ConsumptionSale m_sale;
+    CountCardUse m_use;
+};
+
+} // namespace
+
+// The file stops growing at any write of the commit: each save fails with the
+// Chinese message and leaves every table as it was; with room for the whole
+// commit the same save goes through.
+TEST_F(CounterFaults, AFileSizeLimitAtEachWriteOfTheCommitLeavesEveryTableAsItWas)
+{
+    const int pageSize = value(QStringLiteral("PRAGMA page_size")).toInt();
+    const QStringList before = everyTable();
+    const QByteArray pristine = closedFile();
+    const std::vector<QStringList> saved = savedStates(pristine);
+    const QString folderPath = folder();
+    const QString wal = mainPath() + QStringLiteral("-wal");
+    const std::vector<Operation> ops = operations();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const Operation &op = ops[i];
+        SCOPED_TRACE(op.name);
+        ASSERT_NE(saved[i], before);
+
+        // The whole commit, measured in a child: the size of the -wal file it wrote.
+        putFile(pristine);
+        const QString measured = inChild([&] {
+            setPortOverride(QStringLiteral("LPT1"), QStringLiteral("/dev/null"));
+            TDM dm(folderPath);
+            op.save(dm.ADOC1());
+            return QString::number(QFileInfo(wal).size());
+        });
+        bool isNumber = false;
+        const qint64 walSize = measured.toLongLong(&isNumber);
+        ASSERT_TRUE(isNumber) << measured.toStdString();
+        ASSERT_GT(walSize, 32);
+
+        for (const qint64 limit : cutPoints(walSize, pageSize)) {
+            SCOPED_TRACE(limit);
+            putFile(pristine);
+            const QString report = inChild([&] {
+                // The receipt goes to a device no limit applies to.
+                setPortOverride(QStringLiteral("LPT1"), QStringLiteral("/dev/null"));
+                TDM dm(folderPath);
+                if (!limitFileSize(limit))
+                    return QStringLiteral("setrlimit failed");
+                return outcome([&] { op.save(dm.ADOC1()); });
+            });
+            EXPECT_TRUE(report.startsWith(QStringLiteral("failed: 读写数据库文件“%1”时出错").arg(mainPath())) ||
+                        report.startsWith(QStringLiteral("failed: 磁盘空间已满，数据库文件“%1”").arg(mainPath())))
+                << report.toStdString();
+            EXPECT_FALSE(report.contains(QStringLiteral("warning"))) << report.toStdString();
+            reopen();
+            EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(everyTable(), before);
+            // The next attempt, with the disk no longer full, goes through.
+            EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+            EXPECT_EQ(everyTable(), saved[i]);
+        }
+    }
+    putFile(pristine);
+    reopen();
+}
+
+// A file that cannot be written (made read-only while the program runs, and
+// opened again as after a compaction): every save is refused with the message
+// and keeps the rows; write access given back, every save goes through. Root
+// may write any file, so the child gives up root first.
+TEST_F(CounterFaults, AReadOnlyFileRefusesEverySaveAndTheNextAttemptGoesThroughOnceWritable)
+{
+    const QStringList before = everyTable();
+    const QByteArray pristine = closedFile();
+    const QString folderPath = folder();
+    const QString main = mainPath();
+    const std::vector<Operation> ops = operations();
+    putFile(pristine);
+    const QString report = inChild([&]() -> QString {
+        if (geteuid() == 0) {
+            const uid_t nobody = 65534;
+            for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
+                if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
+                    return QStringLiteral("chown failed");
+            if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
+                setuid(nobody) != 0)
+                return QStringLiteral("cannot give up root");
+        }
+        TDM dm(folderPath);
+        chmod(QFile::encodeName(main).constData(), 0400);
+        dm.disconnect();
+        dm.connect();
+        QStringList lines;
+        auto snapshot = [&] {
+            QStringList all;
+            for (const QString &t : schema::mainTableNames() + schema::pendingTableNames())
+                all << rowsOf(dm.ADOC1(), QStringLiteral("select * from %1 order by rowid").arg(t));
+            return all;
+        };
+        const QStringList unchanged = snapshot();
+        for (const Operation &op : ops)
+            lines << outcome([&] { op.save(dm.ADOC1()); });
+        if (snapshot() != unchanged)
+            lines << QStringLiteral("tables changed by a refused save");
+        chmod(QFile::encodeName(main).constData(), 0600);
+        dm.disconnect();
+        dm.connect();
+        for (const Operation &op : ops)
+            lines << QString::fromLatin1(op.name) + QStringLiteral(" once writable: ") +
+                         outcome([&] { op.save(dm.ADOC1()); });
+        return lines.join(QLatin1Char('\n'));
+    });
+    QStringList expected;
+    for (size_t i = 0; i < ops.size(); ++i)
+        expected << QStringLiteral("failed: 数据库文件“%1”是只读的，无法写入。本次操作没有保存，"
+                                   "请检查该文件及其所在文件夹的写入权限。")
+                        .arg(main);
+    for (const Operation &op : ops)
+        expected << QString::fromLatin1(op.name) + QStringLiteral(" once writable: saved");
+    EXPECT_EQ(report.toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+    putFile(pristine);
+    reopen();
+    EXPECT_EQ(everyTable(), before);
+}
+
+// Another program holds the write lock: for a second each save waits and then
+// commits; for longer than the wait the cashier is told and nothing is written,
+// and once the lock is free the same save goes through.
+TEST_F(CounterFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
+{
+    const QByteArray pristine = closedFile();
+    const std::vector<QStringList> saved = savedStates(pristine);
+    const QString main = mainPath();
+
+    auto holdLock = [&](std::chrono::milliseconds hold) {
+        auto taken = std::make_shared<std::promise<void>>();
+        std::future<void> ready = taken->get_future();
+        std::thread holder([main, hold, taken] {
+            sqlite3 *raw = nullptr;
+            sqlite3_open(QFile::encodeName(main).constData(), &raw);
+            sqlite3_exec(raw, "BEGIN IMMEDIATE; insert into rzinfo (rzsx) values ('other program')", nullptr, nullptr,
+                         nullptr);
+            taken->set_value();
+            std::this_thread::sleep_for(hold);
+            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        });
+        ready.wait();
+        return holder;
+    };
+
+    const std::vector<Operation> ops = operations();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const Operation &op = ops[i];
+        SCOPED_TRACE(op.name);
+
+        // Held for a second: the save waits for it and commits.
+        putFile(pristine);
+        reopen();
+        {
+            std::thread holder = holdLock(std::chrono::milliseconds(1000));
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+            holder.join();
+            EXPECT_EQ(everyTable(), saved[i]);
+        }
+
+        // Held beyond the wait (shortened here from the program's five seconds).
+        putFile(pristine);
+        reopen();
+        const QStringList before = everyTable();
+        execSql(db(), QStringLiteral("PRAGMA busy_timeout=300"));
+        {
+            std::thread holder = holdLock(std::chrono::milliseconds(1500));
+            EXPECT_EQ(outcome([&] { op.save(db()); }),
+                      QStringLiteral("failed: 数据库文件“%1”正被其他程序或窗口使用，等待后仍未空闲。本次操作没有保存，"
+                                     "请稍后再试。")
+                          .arg(main));
+            holder.join();
+        }
+        EXPECT_EQ(everyTable(), before);
+        EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+        EXPECT_EQ(everyTable(), saved[i]);
+    }
+}
+
+// The receipt printer missing: the sale and the count-card use are refused
+// with the port's message and nothing written; with the printer back the
+// same save goes through and the receipt is printed.
+TEST_F(CounterFaults, AMissingReceiptPrinterLeavesEveryTableAndTheNextAttemptPrints)
+{
+    const QByteArray pristine = closedFile();
+    const std::vector<QStringList> saved = savedStates(pristine);
+    const std::vector<Operation> ops = operations();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const Operation &op = ops[i];
+        if (!op.prints)
+            continue;
+        SCOPED_TRACE(op.name);
+        putFile(pristine);
+        reopen();
+        const QStringList before = everyTable();
+        breakPrinter();
+        EXPECT_EQ(outcome([&] { op.save(db()); }),
+                  QStringLiteral("refused: 无法打开LPT1端口（设备 %1）：设备不存在。请检查打印机是否已连接、已开机，"
+                                 "以及系统设置中的端口是否正确。")
+                      .arg(QDir(folder()).filePath(QStringLiteral("no/such"))));
+        EXPECT_EQ(everyTable(), before);
+
+        setPortOverride(QStringLiteral("LPT1"), portPath());
+        QFile::resize(portPath(), 0);
+        EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+        EXPECT_EQ(everyTable(), saved[i]);
+        EXPECT_TRUE(printed().endsWith("\r\n")) << printed().toStdString();
+    }
+}
+
+// The printer fails in the middle of a ticket (its device stops taking bytes
+// at any point): the sale, the count-card use and the shift ticket are told
+// the port's reason in Chinese, the tables stay as they were, and the next
+// ticket is printed whole.
+TEST_F(CounterFaults, APrinterFailingMidTicketLeavesEveryTableAndTheNextTicketIsWhole)
+{
+    const QByteArray pristine = closedFile();
+    const QString folderPath = folder();
+    const QString device = portPath();
+
+    std::vector<Operation> tickets;
+    for (const Operation &op : operations())
+        if (op.prints)
+            tickets.push_back(op);
+    reports::ShiftTicketInput shift;
+    shift.from = QDateTime(QDate(2024, 3, 15), QTime(8, 0));
+    shift.to = QDateTime(QDate(2024, 3, 15), QTime(18, 0));
+    shift.czy = operatorName();
+    shift.figures = {QStringLiteral("￥42.50"), QStringLiteral("￥0.00"), QStringLiteral("￥42.50"),
+                     QStringLiteral("￥0.00"),  QStringLiteral("￥0.00"), QStringLiteral("￥0.00"),
+                     QStringLiteral("￥42.50"), QStringLiteral("￥42.50")};
+    shift.printedAt = QDateTime(QDate(2024, 3, 15), QTime(18, 1));
+    tickets.push_back({"shift ticket",
+                       [shift](const QSqlDatabase &db) { PrintReceiptText(db, reports::ShiftTicketContent(shift)); },
+                       true});
+
+    for (const Operation &op : tickets) {
+        SCOPED_TRACE(op.name);
+        // The whole ticket, as it prints with nothing wrong.
+        putFile(pristine);
+        reopen();
+        const QStringList before = everyTable();
+        QFile::resize(device, 0);
+        op.save(db());
+        const QByteArray whole = printed();
+        const QStringList after = everyTable();
+        ASSERT_GT(whole.size(), 100);
+
+        for (const qint64 cut : {qint64(0), qint64(1), whole.size() / 2, whole.size() - 1}) {
+            SCOPED_TRACE(cut);
+            putFile(pristine);
+            QFile::resize(device, 0);
+            const QString report = inChild([&] {
+                TDM dm(folderPath);
+                // The limit reaches the device only: the ticket is written before the commit.
+                if (!limitFileSize(cut))
+                    return QStringLiteral("setrlimit failed");
+                return outcome([&] { op.save(dm.ADOC1()); });
+            });
+            EXPECT_EQ(report, QStringLiteral("refused: 无法写入LPT1端口（设备 %1）：设备已满。请检查打印机是否已连接、"
+                                             "已开机，以及系统设置中的端口是否正确。")
+                                  .arg(device));
+            EXPECT_EQ(printed(), whole.left(cut));
+            reopen();
+            EXPECT_EQ(everyTable(), before);
+        }
+        // The printer working again: the next ticket is whole, the save made once.
+        QFile::resize(device, 0);
+        EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+        EXPECT_EQ(printed(), whole);
+        EXPECT_EQ(everyTable(), after);
+    }
+    putFile(pristine);
+    reopen();
+}
+
+// The database file, which holds the waiting lines too, taken away while the
+// program has it open: renamed, or removed. Writes would otherwise go on into
+// a file the next start no longer finds, each save reported done. Every save
+// is refused with the message and writes nothing; once the file is back in
+// its place the same save goes through.
+TEST_F(CounterFaults, ADatabaseFileTakenAwayUnderTheProgramRefusesEverySaveUntilItIsBack)
+{
+    const QByteArray pristine = closedFile();
+    const std::vector<QStringList> saved = savedStates(pristine);
+    const QString main = mainPath();
+    const QString aside = main + QStringLiteral(".aside");
+    struct Way {
+        const char *name;
+        std::function<bool()> takeAway;
+        std::function<bool()> putBack;
+    };
+    const Way ways[] = {
+        {"renamed", [&] { return QFile::rename(main, aside); }, [&] { return QFile::rename(aside, main); }},
+        // Removed; a second name of the same file stands for the copy put back.
+        {"removed",
+         [&] {
+             return ::link(QFile::encodeName(main).constData(), QFile::encodeName(aside).constData()) == 0 &&
+                    QFile::remove(main);
+         },
+         [&] { return QFile::rename(aside, main); }},
+    };
+    const std::vector<Operation> ops = operations();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const Operation &op = ops[i];
+            SCOPED_TRACE(op.name);
+            putFile(pristine);
+            reopen();
+            const QStringList before = everyTable();
+            ASSERT_TRUE(way.takeAway());
+            EXPECT_EQ(outcome([&] { op.save(db()); }),
+                      QStringLiteral("failed: 数据库文件“%1”已被移走、改名或删除，本次操作没有保存。请把该文件放回"
+                                     "原处后再试；文件已丢失时，请从备份恢复后重新启动本程序。")
+                          .arg(main));
+            ASSERT_TRUE(way.putBack());
+            EXPECT_EQ(everyTable(), before);
+            EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
+            EXPECT_EQ(everyTable(), saved[i]);
+            // What the next start finds is what was saved.
+            reopen();
+            EXPECT_EQ(everyTable(), saved[i]);
+        }
+    }
+}
+
+// The waiting lines removed under the open form (by another window or
+// workstation): the sale and the return are refused as having no lines, and
+// nothing is written.
+TEST_F(CounterFaults, PendingLinesRemovedUnderTheFormAreRefusedWithNothingWritten)
+{
+    const std::vector<Operation> ops = operations();
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(mainPath()).constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "delete from tempxfsp", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const QStringList before = everyTable();
+    EXPECT_EQ(outcome([&] { ops[0].save(db()); }), QStringLiteral("refused: 还没有选择销售明细商品！"));
+    EXPECT_EQ(outcome([&] { ops[1].save(db()); }), QStringLiteral("refused: 还没有选择退货商品！"));
+    EXPECT_EQ(everyTable(), before);
+}
