@@ -228,8 +228,6 @@ void GridDataSet::Job::reset()
 {
     query.reset();
     later.reset(); // a piece still to come is called off
-    pending.clear();
-    pendingAt = 0;
     lastIntake = -1;
 }
 
@@ -264,6 +262,25 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
     next.m_template = rec;
     for (int i = 0; i < n; ++i)
         next.m_fields << rec.fieldName(i);
+    next.m_open = true;
+    next.m_rowsRead = next.m_rows.size();
+    *this = std::move(next);
+}
+
+void GridDataSet::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows,
+                           const QString &sql, const QVariantList &binds)
+{
+    GridDataSet next;
+    const int n = fields.count();
+    for (QVariantList &row : rows)
+        row.resize(n); // a row always holds every field
+    next.m_rows = std::move(rows);
+    next.m_db = db;
+    next.m_sql = sql;
+    next.m_binds = binds;
+    next.m_template = fields;
+    for (int i = 0; i < n; ++i)
+        next.m_fields << fields.fieldName(i);
     next.m_open = true;
     next.m_rowsRead = next.m_rows.size();
     *this = std::move(next);
@@ -688,52 +705,40 @@ void GridDataSet::keysArrived(std::size_t limit)
 {
     if (!m_keysJob)
         return;
-    BackgroundQuery::Taken t = m_keysJob->take();
+    Job &job = m_keysJob;
+    // A piece is already due at a later turn: keys reported meanwhile wait
+    // for it, so that no turn takes in more than one piece.
+    const bool waiting = limit != std::numeric_limits<std::size_t>::max();
+    if (job.later && waiting)
+        return;
+    // A list growing at its end (not a new order replacing the rows shown)
+    // takes its pieces in at a steady pace.
+    if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
+        const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
+        if (due > 0) {
+            // What waited meanwhile comes a piece at each due time.
+            job.later = std::make_unique<QObject>();
+            QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
+                m_keysJob.later.release()->deleteLater();
+                keysArrived(PacedIntakeBlock);
+            });
+            return;
+        }
+    }
+    // The keys not taken yet stay with the reading thread: a turn copies its piece alone.
+    BackgroundQuery::Taken t = job->take(limit);
     const bool failed = t.finished && !t.error.isEmpty();
     if (!failed) {
-        Job &job = m_keysJob;
-        if (job.pending.empty())
-            job.pending.swap(t.keys);
-        else
-            job.pending.insert(job.pending.end(), t.keys.begin(), t.keys.end());
-        // A piece is already due at the next turn: keys reported meanwhile wait
-        // for it, so that no turn takes in more than one piece.
-        const bool waiting = limit != std::numeric_limits<std::size_t>::max();
-        if (job.later && waiting)
-            return;
-        // A list growing at its end (not a new order replacing the rows
-        // shown) takes its pieces in at a steady pace.
-        if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
-            const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
-            if (due > 0) {
-                // What waited meanwhile comes a piece at each due time.
-                job.later = std::make_unique<QObject>();
-                QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
-                    m_keysJob.later.release()->deleteLater();
-                    keysArrived(PacedIntakeBlock);
-                });
-                return;
-            }
-        }
-        const std::size_t n = std::min(limit, job.pending.size() - job.pendingAt);
-        if (n > 0) {
-            const auto from = job.pending.begin() + static_cast<std::ptrdiff_t>(job.pendingAt);
-            std::vector<qint64> piece(from, from + static_cast<std::ptrdiff_t>(n));
-            // Moved on first: the listener may wait for the rest while it follows this piece.
-            job.pendingAt += n;
-            if (job.pendingAt == job.pending.size()) {
-                job.pending.clear();
-                job.pendingAt = 0;
-            }
+        if (!t.keys.empty()) {
             // The whole order has begun to arrive: its first keys need no statement of their own.
             m_pageJob.reset();
             m_pageKeys.clear();
             job.lastIntake = monotonicMs();
-            acceptKeys(piece);
+            acceptKeys(t.keys);
             if (!m_keysJob)
                 return; // taken to its end meanwhile
         }
-        if (m_keysJob.pendingAt < m_keysJob.pending.size()) {
+        if (t.more) {
             if (!m_keysJob.later) {
                 m_keysJob.later = std::make_unique<QObject>();
                 QTimer::singleShot(0, m_keysJob.later.get(), [this] {
@@ -1379,6 +1384,14 @@ void DBGridEh::openInSteps(const QSqlDatabase &db, const QString &sql, const QVa
 {
     GridDataSet fresh;
     fresh.openInSteps(db, sql, binds);
+    showData(std::move(fresh));
+}
+
+void DBGridEh::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows,
+                        const QString &sql, const QVariantList &binds)
+{
+    GridDataSet fresh;
+    fresh.openRows(db, fields, std::move(rows), sql, binds);
     showData(std::move(fresh));
 }
 

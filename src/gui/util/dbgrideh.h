@@ -79,6 +79,11 @@ public:
     // (readMore), so that a statement whose rows come one by one, such as
     // sums walking an index, shows before its last row is known.
     void openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // Rows a statement gave, read elsewhere (beside the window): the list is
+    // what open() would make of them. fields names the statement's result
+    // columns; reopen() runs the statement again.
+    void openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows, const QString &sql,
+                  const QVariantList &binds = {});
     // A list opened in steps: reads up to rows more rows, reporting them to
     // the listener; false once every row is read.
     bool readMore(int rows);
@@ -252,11 +257,8 @@ private:
     // leaves it behind (a move stops it), and so does the listener.
     struct Job {
         std::unique_ptr<BackgroundQuery> query;
-        // Keys taken from the query and not yet in the list: a whole sorted
-        // list can arrive at once, and is taken in a piece per turn of the
-        // event loop (later owns the call of the next piece).
-        std::vector<qint64> pending;
-        std::size_t pendingAt = 0;
+        // A whole sorted list can arrive at once: it is taken from the query
+        // in a piece per turn of the event loop (later owns the call of the next piece).
         std::unique_ptr<QObject> later;
         // When the last piece of a growing list was taken in (ms, monotonic; -1: none yet).
         qint64 lastIntake = -1;
@@ -338,6 +340,9 @@ public:
     // first rows show at once, the others arrive while the window goes on
     // (Count and Sum footers once they all have); the accessors wait for them.
     void openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
+    // The same for rows read beside the window (see GridDataSet::openRows): they are taken over at once.
+    void openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows, const QString &sql,
+                  const QVariantList &binds = {});
     // The same for very long lists (see GridDataSet::openKeyed): the first
     // rows show at once, the others are read as the list scrolls; Count and
     // Sum footers come from one aggregate statement over the same rows, title

@@ -37,6 +37,7 @@ struct BackgroundQuery::State {
     std::mutex m;
     std::condition_variable ended;
     std::vector<qint64> keys;
+    std::size_t keysTaken = 0; // keys[0, keysTaken) have been taken
     QVariantList row;
     bool finished = false;
     QString error;
@@ -431,20 +432,28 @@ void BackgroundQuery::stop()
         sqlite3_interrupt(m_state->db);
 }
 
-BackgroundQuery::Taken BackgroundQuery::take()
+BackgroundQuery::Taken BackgroundQuery::take(std::size_t limit)
 {
     Taken t;
     std::lock_guard lock(m_state->m);
+    State &s = *m_state;
     // Copied, not handed over: the reading thread keeps and frees what it
     // allocated, so freeing the keys here never waits on that thread's
     // allocator, which its sort keeps busy.
-    t.keys.assign(m_state->keys.begin(), m_state->keys.end());
-    m_state->keys.clear();
-    t.finished = m_state->finished;
-    if (t.finished) {
-        t.row = m_state->row;
-        t.error = m_state->error;
-        t.readAhead = m_state->readAhead;
+    const std::size_t n = std::min(limit, s.keys.size() - s.keysTaken);
+    const auto from = s.keys.begin() + static_cast<std::ptrdiff_t>(s.keysTaken);
+    t.keys.assign(from, from + static_cast<std::ptrdiff_t>(n));
+    s.keysTaken += n;
+    if (s.keysTaken == s.keys.size()) {
+        s.keys.clear();
+        s.keysTaken = 0;
+    }
+    t.more = s.keysTaken < s.keys.size();
+    t.finished = s.finished && !t.more;
+    if (s.finished) {
+        t.row = s.row;
+        t.error = s.error;
+        t.readAhead = s.readAhead;
     }
     return t;
 }

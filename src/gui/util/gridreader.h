@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -47,13 +48,17 @@ public:
     BackgroundQuery &operator=(const BackgroundQuery &) = delete;
 
     struct Taken {
-        std::vector<qint64> keys; // read since the last take
+        std::vector<qint64> keys; // read since the last take, in order
+        bool more = false;        // keys read are still waiting to be taken
         QVariantList row;         // OneRow, once finished
-        bool finished = false;    // the statement has ended (failed or not)
+        bool finished = false;    // the statement has ended (failed or not) and every key has been taken
         QString error;            // why it failed; empty when it did not
         int readAhead = 0;        // rows read ahead, once finished
     };
-    Taken take();
+    // At most limit of the keys read so far, oldest first: the others wait
+    // where the reading thread keeps them, so that taking a piece costs the
+    // caller the piece alone, however far the statement has run ahead.
+    Taken take(std::size_t limit = std::numeric_limits<std::size_t>::max());
     // Blocks until the statement has ended.
     void wait();
     void stop();

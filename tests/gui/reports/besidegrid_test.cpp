@@ -60,6 +60,40 @@ TEST_F(GridBeside, KeepsTheStatementsOrderOfGroupedSums)
     EXPECT_EQ(m_grid.value(1, QStringLiteral("total")).toLongLong(), 123456789012345LL);
 }
 
+TEST_F(GridBeside, ShowsWhatTheStatementOpenedInPlaceShows)
+{
+    const QList<GridColumn> columns = {
+        {"szxm", QStringLiteral("项目"), 80, ColumnKind::Text, FooterKind::Label, QStringLiteral("合计：")},
+        {"n", QStringLiteral("笔数"), 60, ColumnKind::Integer, FooterKind::Sum},
+        {"srje", QStringLiteral("收入"), 90, ColumnKind::Money, FooterKind::Sum},
+        {"zcje", QStringLiteral("支出"), 90, ColumnKind::Points, FooterKind::Sum},
+        {"bz", QStringLiteral("备注"), 60, ColumnKind::Text, FooterKind::Count},
+    };
+    const criteria::SqlText statement{
+        QStringLiteral("select szxm, count(*) as n, sum(srje) as srje, sum(zcje) as zcje, max(bz) as bz from szjl "
+                       "where czy<>? group by szxm order by szxm"),
+        {QStringLiteral("nobody")}};
+    DBGridEh inPlace(&m_owner);
+    inPlace.setColumns(columns);
+    inPlace.open(db(), statement.sql, statement.binds);
+    m_grid.setColumns(columns);
+    OpenGridBeside(m_grid, &m_owner, statement);
+    ASSERT_EQ(m_grid.rowCount(), inPlace.rowCount());
+    ASSERT_EQ(m_grid.rowCount(), 2);
+    EXPECT_EQ(m_grid.dataSet().fieldNames(), inPlace.dataSet().fieldNames());
+    for (int c = 0; c < columns.size(); ++c) {
+        for (int r = 0; r < m_grid.rowCount(); ++r)
+            EXPECT_EQ(m_grid.cellText(r, c), inPlace.cellText(r, c)) << "row " << r << " column " << c;
+        EXPECT_EQ(m_grid.footerText(c), inPlace.footerText(c)) << "column " << c;
+    }
+    // A title click orders the rows taken over as it orders those read in place.
+    m_grid.titleClick(2);
+    inPlace.titleClick(2);
+    for (int r = 0; r < m_grid.rowCount(); ++r)
+        EXPECT_EQ(m_grid.cellText(r, 0), inPlace.cellText(r, 0)) << "row " << r;
+    EXPECT_EQ(m_grid.dataSet().statement(), statement.sql);
+}
+
 TEST_F(GridBeside, AnEmptyResultKeepsItsFieldsAndARefusedStatementThrows)
 {
     OpenGridBeside(m_grid, &m_owner, {QStringLiteral("select szxm, srje from szjl where 0"), {}});
