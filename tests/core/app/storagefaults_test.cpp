@@ -5,6 +5,7 @@
 // Chinese, naming the file.
 #include "../goods/purchasefixture.h"
 #include "app/schema.h"
+#include "childprocess.h"
 #include "goods/purchasereceipt.h"
 #include "goods/scratchpick.h"
 #include "points/recharge.h"
@@ -34,93 +35,16 @@
 
 using namespace zv;
 using namespace zv::goods;
+using zv::test::cutPoints;
+using zv::test::inChild;
+using zv::test::limitFileSize;
 using zv::test::money;
+using zv::test::outcome;
 using zv::test::Pc;
 using zv::test::rowsOf;
 
 namespace
 {
-
-// ---- child processes --------------------------------------------------------
-
-// Warnings the child's operation logged, so that a failed commit is seen to
-// leave no "rollback failed" behind.
-QStringList &childWarnings()
-{
-    static QStringList list;
-    return list;
-}
-
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        childWarnings() << text;
-}
-
-// Runs body in a child process and returns what it reported. The child
-// ignores SIGXFSZ, so a write past RLIMIT_FSIZE fails with EFBIG as a full
-// disk does, and ends with _exit: no destructor closes its connection, as
-// when the program is stopped right after the failure.
-QString inChild(const std::function<QString()> &body)
-{
-    QTemporaryDir reportDir;
-    // The child may give up root before it reports.
-    chmod(QFile::encodeName(reportDir.path()).constData(), 0777);
-    const QByteArray reportFile = QFile::encodeName(QDir(reportDir.path()).filePath(QStringLiteral("report")));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        alarm(60);
-        childWarnings().clear();
-        qInstallMessageHandler(recordWarning);
-        QString report;
-        try {
-            report = body();
-        } catch (const std::exception &e) {
-            report = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
-        }
-        for (const QString &w : childWarnings())
-            report += QStringLiteral("\nwarning: ") + w;
-        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &unlimited);
-        const QByteArray bytes = report.toUtf8();
-        const int fd = ::open(reportFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
-            ::close(fd);
-        }
-        _exit(0);
-    }
-    if (pid < 0)
-        return QStringLiteral("fork failed");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("child ended by signal %1").arg(WTERMSIG(status));
-    QFile f(QString::fromLocal8Bit(reportFile));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("no report");
-}
-
-// What a save reports: "saved", or "failed: " and the text the cashier reads.
-QString outcome(const std::function<void()> &save)
-{
-    try {
-        save();
-        return QStringLiteral("saved");
-    } catch (const DbError &e) {
-        return QStringLiteral("failed: ") + e.text();
-    } catch (const UserError &e) {
-        return QStringLiteral("refused: ") + e.text();
-    }
-}
-
-bool limitFileSize(qint64 bytes)
-{
-    const rlimit limit{rlim_t(bytes), RLIM_INFINITY};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
 
 // ---- the shop ---------------------------------------------------------------
 
@@ -219,20 +143,6 @@ protected:
         return QDir(folder()).filePath(QLatin1String(TDM::MainFileName)) + QStringLiteral("-wal");
     }
 };
-
-// The offsets at which a limit cuts each write of a commit that grows the
-// -wal file from 0 to walSize: inside its header, inside each frame's header
-// and inside each page.
-std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
-{
-    std::vector<qint64> out{0, 16};
-    const qint64 frame = 24 + pageSize;
-    for (qint64 at = 32; at < walSize; at += frame) {
-        out.push_back(at + 12);
-        out.push_back(at + 24 + pageSize / 2);
-    }
-    return out;
-}
 
 } // namespace
 

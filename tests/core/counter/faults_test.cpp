@@ -7,6 +7,7 @@
 // every table as it was, and the same work goes through once the fault is gone.
 #include "app/schema.h"
 #include "billfixture.h"
+#include "childprocess.h"
 #include "reports/statistics.h"
 #include "util/errors.h"
 #include "util/receipt.h"
@@ -30,103 +31,14 @@
 
 using namespace zv;
 using namespace zv::counter;
+using zv::test::cutPoints;
+using zv::test::inChild;
+using zv::test::limitFileSize;
+using zv::test::outcome;
 using zv::test::rowsOf;
 
 namespace
 {
-
-// ---- child processes --------------------------------------------------------
-
-QStringList &childWarnings()
-{
-    static QStringList list;
-    return list;
-}
-
-void recordWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        childWarnings() << text;
-}
-
-// Runs body in a child process, so that a file-size limit or a change of user
-// never reaches the test runner, and returns what it reported. The child
-// ignores SIGXFSZ, so a write past the limit fails with EFBIG as a full disk
-// does, and ends with _exit, as a program stopped right after the failure.
-QString inChild(const std::function<QString()> &body)
-{
-    QTemporaryDir reportDir;
-    chmod(QFile::encodeName(reportDir.path()).constData(), 0777); // the child may give up root
-    const QByteArray reportFile = QFile::encodeName(QDir(reportDir.path()).filePath(QStringLiteral("report")));
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        alarm(60);
-        childWarnings().clear();
-        qInstallMessageHandler(recordWarning);
-        QString report;
-        try {
-            report = body();
-        } catch (const std::exception &e) {
-            report = QStringLiteral("exception: ") + QString::fromUtf8(e.what());
-        }
-        for (const QString &w : childWarnings())
-            report += QStringLiteral("\nwarning: ") + w;
-        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-        setrlimit(RLIMIT_FSIZE, &unlimited);
-        const QByteArray bytes = report.toUtf8();
-        const int fd = ::open(reportFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd >= 0) {
-            [[maybe_unused]] const ssize_t n = ::write(fd, bytes.constData(), size_t(bytes.size()));
-            ::close(fd);
-        }
-        _exit(0);
-    }
-    if (pid < 0)
-        return QStringLiteral("fork failed");
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status))
-        return QStringLiteral("child ended by signal %1").arg(WTERMSIG(status));
-    QFile f(QString::fromLocal8Bit(reportFile));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("no report");
-}
-
-bool limitFileSize(qint64 bytes)
-{
-    const rlimit limit{rlim_t(bytes), RLIM_INFINITY};
-    return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-// What a piece of work reports: "saved", or "failed: " / "refused: " and the
-// text the cashier reads.
-QString outcome(const std::function<void()> &work)
-{
-    try {
-        work();
-        return QStringLiteral("saved");
-    } catch (const DbError &e) {
-        return QStringLiteral("failed: ") + e.text();
-    } catch (const UserError &e) {
-        return QStringLiteral("refused: ") + e.text();
-    }
-}
-
-// The offsets at which a limit cuts each write of a commit that grows the
-// -wal file from 0 to walSize: inside its header, inside each frame's header
-// and inside each page.
-std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
-{
-    std::vector<qint64> out{0, 16};
-    const qint64 frame = 24 + pageSize;
-    for (qint64 at = 32; at < walSize; at += frame) {
-        out.push_back(at + 12);
-        out.push_back(at + 24 + pageSize / 2);
-    }
-    return out;
-}
 
 // ---- the shop ---------------------------------------------------------------
 

@@ -85,21 +85,7 @@ protected:
     }
 
     // Every row of a statement as "cell|cell" text.
-    QStringList rows(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q = prepareQuery(db(), sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        execQuery(q);
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList rows(const QString &sql, const QVariantList &binds) { return zv::test::rowsOf(db(), sql, binds); }
     // One column of a statement's rows.
     QStringList column(const QString &sql, const QVariantList &binds, const QString &field)
     {

@@ -41,21 +41,8 @@ protected:
         addMember({.hykh = QStringLiteral("M4"), .hyxm = QStringLiteral("丁"), .balance = QStringLiteral("80")});
     }
 
-    QStringList rows(const QString &sql, const QVariantList &binds)
-    {
-        QSqlQuery q = prepareQuery(db(), sql);
-        for (const QVariant &v : binds)
-            q.addBindValue(v);
-        execQuery(q);
-        QStringList out;
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    // Every row of a statement as "cell|cell" text.
+    QStringList rows(const QString &sql, const QVariantList &binds) { return zv::test::rowsOf(db(), sql, binds); }
 
     static QString number(int n) { return QStringLiteral("XF2024031500%1").arg(n, 2, 10, QLatin1Char('0')); }
 

@@ -10,9 +10,12 @@
 namespace zv::test
 {
 
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql)
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
-    QSqlQuery q = runQuery(db, sql);
+    QSqlQuery q = prepareQuery(db, sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    execQuery(q);
     QStringList rows;
     while (q.next()) {
         QStringList cells;

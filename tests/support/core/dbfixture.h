@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,7 +13,7 @@ namespace zv::test
 {
 
 // Every row of a statement as "cell|cell|..." text (NULL as "<null>"), for comparing table contents.
-QStringList rowsOf(const QSqlDatabase &db, const QString &sql);
+QStringList rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 
 // A fresh pair of database files, built by the real schema code, in a
 // temporary folder, with the administrator logged in for the test.
