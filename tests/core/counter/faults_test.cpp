@@ -32,6 +32,7 @@
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cutPoints;
+using zv::test::holdWriteLock;
 using zv::test::inChild;
 using zv::test::limitFileSize;
 using zv::test::outcome;
@@ -271,23 +272,6 @@ TEST_F(CounterFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
     const std::vector<QStringList> saved = savedStates(pristine);
     const QString main = mainPath();
 
-    auto holdLock = [&](std::chrono::milliseconds hold) {
-        auto taken = std::make_shared<std::promise<void>>();
-        std::future<void> ready = taken->get_future();
-        std::thread holder([main, hold, taken] {
-            sqlite3 *raw = nullptr;
-            sqlite3_open(QFile::encodeName(main).constData(), &raw);
-            sqlite3_exec(raw, "BEGIN IMMEDIATE; insert into rzinfo (rzsx) values ('other program')", nullptr, nullptr,
-                         nullptr);
-            taken->set_value();
-            std::this_thread::sleep_for(hold);
-            sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(raw);
-        });
-        ready.wait();
-        return holder;
-    };
-
     const std::vector<Operation> ops = operations();
     for (size_t i = 0; i < ops.size(); ++i) {
         const Operation &op = ops[i];
@@ -297,7 +281,7 @@ TEST_F(CounterFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
         putFile(pristine);
         reopen();
         {
-            std::thread holder = holdLock(std::chrono::milliseconds(1000));
+            std::thread holder = holdWriteLock(main, std::chrono::milliseconds(1000));
             const auto start = std::chrono::steady_clock::now();
             EXPECT_EQ(outcome([&] { op.save(db()); }), QStringLiteral("saved"));
             EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
@@ -311,7 +295,7 @@ TEST_F(CounterFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
         const QStringList before = everyTable();
         execSql(db(), QStringLiteral("PRAGMA busy_timeout=300"));
         {
-            std::thread holder = holdLock(std::chrono::milliseconds(1500));
+            std::thread holder = holdWriteLock(main, std::chrono::milliseconds(1500));
             EXPECT_EQ(outcome([&] { op.save(db()); }),
                       QStringLiteral("failed: 数据库文件“%1”正被其他程序或窗口使用，等待后仍未空闲。本次操作没有保存，"
                                      "请稍后再试。")

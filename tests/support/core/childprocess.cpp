@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -102,6 +105,24 @@ std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
         out.push_back(at + 24 + pageSize / 2);
     }
     return out;
+}
+
+std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold)
+{
+    auto taken = std::make_shared<std::promise<void>>();
+    std::future<void> ready = taken->get_future();
+    std::thread holder([mainFile, hold, taken] {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(QFile::encodeName(mainFile).constData(), &raw);
+        sqlite3_exec(raw, "BEGIN IMMEDIATE; insert into rzinfo (rzsx) values ('other program')", nullptr, nullptr,
+                     nullptr);
+        taken->set_value();
+        std::this_thread::sleep_for(hold);
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    });
+    ready.wait();
+    return holder;
 }
 
 } // namespace zv::test

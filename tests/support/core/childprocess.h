@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 // Helpers of the storage fault tests: work run in a child process (so that a
@@ -28,5 +30,9 @@ QString outcome(const std::function<void()> &work);
 // -wal file from 0 to walSize: inside its header, inside each frame's header
 // and inside each page.
 std::vector<qint64> cutPoints(qint64 walSize, int pageSize);
+
+// Another program holding the write lock of the database file mainFile for
+// hold: returns once the lock is taken, with the thread that gives it back.
+std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold);
 
 } // namespace zv::test
