@@ -3,24 +3,22 @@
 // counter view, and the switch to the member view, with the resident memory
 // at each point.
 //
-// The program's start is run here as main.cpp runs it (single-instance guard,
-// translator, message log file, data module on the shop's folder, subsystems,
-// main window shown maximised); every measurement is a new process started by this one,
+// The program's start is run here by the program's own start function
+// (single-instance guard, translator, message log file, data module on the
+// shop's folder, subsystems, main window shown maximised), only the shop's
+// folder given; every measurement is a new process started by this one,
 // which stamps the moment before it starts the child.
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
 #include "app/main.h"
 #include "app/singleinstance.h"
-#include "app/subsystems.h"
 #include "members/dailyreminder.h"
 #include "util/criteria.h"
-#include "util/logfile.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/share.h"
-#include "util/shopconventions.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
@@ -28,10 +26,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -162,39 +157,27 @@ void step(const char *what)
 int child(int argc, char **argv, const QString &folder)
 {
     step("before the application");
+    // As the program's own main does it.
+    SingleInstance instance(SingleInstance::defaultTitle(SingleInstance::runningExecutable()));
+    instance.startLocking();
     QApplication app(argc, argv);
     step("application");
-
-    SingleInstance instance(SingleInstance::defaultTitle(QCoreApplication::applicationFilePath()));
-    if (!instance.CheckSingleInstance())
-        return 3;
-    step("single instance");
-    QApplication::setApplicationName(texts::AppTitle);
-    useShopConventions();
-    step("conventions");
-
-    LogFile::install(folder);
-    step("log file");
-    std::unique_ptr<TDM> dm = std::make_unique<TDM>(folder);
-    DM = dm.get();
-    step("data module");
-    registerSubsystems();
-    step("subsystems");
 
     // Anything that waits for a person would stop the measurement for good.
     QTimer::singleShot(120000, [] {
         std::fprintf(stderr, "bench_startup: no main window after two minutes\n");
         _exit(4);
     });
-    // ZV_BENCH_BUILD_WHOLE=1: the window built whole before it shows, for a comparison.
-    TfrmMain frmMain(nullptr, qEnvironmentVariableIsSet("ZV_BENCH_BUILD_WHOLE") ? TfrmMain::Build::Whole
-                                                                                : TfrmMain::Build::LoginFirst);
-    step("main window built");
-    Probe probe(frmMain);
-    app.installEventFilter(&probe);
-    frmMain.showMaximized();
-    step("main window shown");
-    return QApplication::exec();
+    std::unique_ptr<Probe> probe;
+    StartWatch watch;
+    watch.reached = step;
+    watch.windowMade = [&probe, &app](TfrmMain &main) {
+        probe = std::make_unique<Probe>(main);
+        app.installEventFilter(probe.get());
+    };
+    const int rc = RunProgram(instance, folder, watch);
+    // The program ended before its main window: the single-copy check or the database refused.
+    return rc == 0 ? 3 : rc;
 }
 
 // The yardstick: an empty Qt Widgets program that shows one dialog, started

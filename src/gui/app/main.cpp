@@ -1,19 +1,25 @@
 #include "app/main.h"
 
 #include "app/autobackup.h"
+#include "app/backup.h"
 #include "app/commands.h"
 #include "app/login.h"
+#include "app/singleinstance.h"
+#include "app/subsystems.h"
 #include "util/clock.h"
 #include "util/comport.h"
+#include "util/logfile.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/oplog.h"
 #include "util/receiptprint.h"
 #include "util/settings.h"
 #include "util/share.h"
+#include "util/shopconventions.h"
 #include "util/shopfont.h"
 #include "util/sql.h"
 #include "util/texts.h"
+#include "util/zvdata.h"
 
 #include "ui_main.h"
 
@@ -33,6 +39,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <utility>
@@ -238,7 +245,7 @@ TfrmMain::TfrmMain(QWidget *parent, Build build) : QMainWindow(parent), m_ui(std
     buildViews();
     buildStatusBar();
     if (build == Build::Whole)
-        buildHiddenParts();
+        buildRest();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -264,11 +271,16 @@ TfrmMain::TfrmMain(QWidget *parent, Build build) : QMainWindow(parent), m_ui(std
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::buildHiddenParts()
+void TfrmMain::buildRest()
 {
-    if (m_hiddenPartsBuilt)
+    if (m_restBuilt)
         return;
-    m_hiddenPartsBuilt = true;
+    m_restBuilt = true;
+    // The counter view first: it is the one on screen behind the login.
+    if (const MainViewFactory factory = mainViewFactory(MainView::Counter)) {
+        m_counterView = factory(*this, m_ui->Panel2);
+        m_ui->Panel2->layout()->addWidget(m_counterView);
+    }
     // The style's icons are looked up in the desktop's icon theme, which is
     // slow the first time: the view buttons take theirs with the tool bar.
     m_ui->Btnhyxf->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
@@ -278,6 +290,7 @@ void TfrmMain::buildHiddenParts()
     // Nobody has logged in yet: the commands show once someone has.
     menuBar()->hide();
     ToolBar1->hide();
+    // Both views share the area right of the bar; exactly one is visible.
     if (const MainViewFactory factory = mainViewFactory(MainView::Members)) {
         m_memberView = factory(*this, m_ui->Panel7);
         m_ui->Panel7->layout()->addWidget(m_memberView);
@@ -343,18 +356,8 @@ void TfrmMain::buildViews()
     connect(m_ui->Btnhygl, &QPushButton::clicked, this, &TfrmMain::BtnhyglClick);
     m_ui->Splitter1->setSizes({120, 900});
 
-    // The subsystems fill the panels; the frame only switches between them.
-    const auto fill = [this](QWidget *panel, MainView view) -> MainViewContent * {
-        const MainViewFactory factory = mainViewFactory(view);
-        if (!factory)
-            return nullptr;
-        MainViewContent *content = factory(*this, panel);
-        panel->layout()->addWidget(content);
-        return content;
-    };
-    m_counterView = fill(m_ui->Panel2, MainView::Counter);
-    // The member view fills the other panel with the hidden parts. Both views
-    // share the area right of the bar; exactly one is visible.
+    // The subsystems fill the panels (with the rest of the window); the frame
+    // only switches between them. The member view's panel waits hidden.
     m_ui->Panel7->hide();
 }
 
@@ -418,6 +421,7 @@ void TfrmMain::ShowOperatorPanel()
 
 void TfrmMain::BtnhyxfClick()
 {
+    buildRest();
     m_ui->Panel7->hide();
     m_ui->Panel2->show();
     if (m_counterView)
@@ -426,7 +430,7 @@ void TfrmMain::BtnhyxfClick()
 
 void TfrmMain::BtnhyglClick()
 {
-    buildHiddenParts();
+    buildRest();
     m_ui->Panel2->hide();
     m_ui->Panel7->show();
     if (m_memberView)
@@ -446,11 +450,9 @@ bool TfrmMain::memberListLoaded() const
 
 MainViewContent *TfrmMain::viewContent(MainView view) const
 {
-    if (view == MainView::Counter)
-        return m_counterView;
     // Asked for before the login dialog showed: built now, as it would have been.
-    const_cast<TfrmMain *>(this)->buildHiddenParts();
-    return m_memberView;
+    const_cast<TfrmMain *>(this)->buildRest();
+    return view == MainView::Counter ? m_counterView : m_memberView;
 }
 
 void TfrmMain::setBackupInterval(int hours)
@@ -484,13 +486,13 @@ void TfrmMain::FormShow()
         // What is still to build waits until the login has been painted, and
         // is built at the next turn of its loop while the user types.
         std::unique_ptr<QObject> afterPaint;
-        if (!m_hiddenPartsBuilt)
-            afterPaint = std::make_unique<FirstPaint>(login, [this] { buildHiddenParts(); });
+        if (!m_restBuilt)
+            afterPaint = std::make_unique<FirstPaint>(login, [this] { buildRest(); });
         // A login that did not succeed has already asked the program to end.
         if (runModal(login) != QDialog::Accepted)
             return;
     }
-    buildHiddenParts();
+    buildRest();
     menuBar()->show();
     ToolBar1->show();
 
@@ -636,6 +638,63 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     QCoreApplication::quit();
+}
+
+int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch &watch)
+{
+    const auto reached = [&watch](const char *step) {
+        if (watch.reached)
+            watch.reached(step);
+    };
+    if (!instance.CheckSingleInstance())
+        return 0;
+    reached("single instance");
+
+    QApplication::setApplicationName(texts::AppTitle);
+    useShopConventions();
+    reached("conventions");
+
+    // The per-user data folder is named after the application.
+    const QString dataFolder = folder.isEmpty() ? TDM::dataFolder() : folder;
+    // From here on every message also lands in a file beside the database, so
+    // failures that were caught without being shown can be looked up later.
+    LogFile::install(dataFolder);
+    reached("log file");
+
+    std::unique_ptr<TDM> dm;
+    try {
+        dm = std::make_unique<TDM>(dataFolder);
+    } catch (const std::exception &e) {
+        // Nothing can run without the database: say why and end.
+        Msg::showException(e);
+        return 1;
+    }
+    DM = dm.get();
+    reached("data module");
+    try {
+        // A backup or restore cut short by a kill or a power cut left its
+        // unfinished copy behind.
+        RemoveUnfinishedCopies(*dm);
+    } catch (const std::exception &) {
+        // Leftovers are removed again before the next backup.
+    }
+    reached("unfinished copies");
+    registerSubsystems();
+    reached("subsystems");
+
+    int rc = 0;
+    {
+        TfrmMain frmMain(nullptr, TfrmMain::Build::LoginFirst);
+        QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain, &TfrmMain::activateFromOtherCopy);
+        reached("main window built");
+        if (watch.windowMade)
+            watch.windowMade(frmMain);
+        frmMain.showMaximized();
+        reached("main window shown");
+        rc = QApplication::exec();
+    }
+    DM = nullptr;
+    return rc;
 }
 
 } // namespace zv

@@ -2,6 +2,7 @@
 #include "util/mainviews.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -18,6 +19,24 @@ namespace Ui
 class TfrmMain;
 }
 
+class SingleInstance;
+class TfrmMain;
+
+// What a caller of the program's start may watch: each step as it is
+// reached, and the main window once it is made, before it shows.
+struct StartWatch {
+    std::function<void(const char *step)> reached;
+    std::function<void(TfrmMain &)> windowMade;
+};
+
+// The program's start once its application object exists: the single-copy
+// check (started earlier with SingleInstance::startLocking where wanted),
+// the Chinese conventions, the message log, the database in the data folder,
+// the subsystems, and the main window whose first show asks for the login.
+// An empty folder means the program's own data folder (TDM::dataFolder).
+// Returns the program's exit code once its event loop ends.
+int RunProgram(SingleInstance &instance, const QString &folder = {}, const StartWatch &watch = {});
+
 // The main window: menus and toolbar (dispatched through commands.h), the
 // counter view and the member view sharing the client area, the status bar
 // and its three timers. Its first show runs the login and the start-up; its
@@ -27,11 +46,12 @@ class TfrmMain : public QMainWindow, public MainWindowApi
 {
     Q_OBJECT
 public:
-    // How much the window builds before it first shows. The menus, the tool
-    // bar and the member view stay hidden until someone has logged in: at the
-    // program's start they (and the view buttons' icons) are built once the
-    // login dialog is on screen, so that it shows sooner; Whole builds them
-    // at once.
+    // How much the window builds before it first shows. At the program's
+    // start only the frame and its status bar are built before the login; the
+    // counter view, the menus, the tool bar, the member view and the view
+    // buttons' icons follow once the login dialog is on screen, while the
+    // user types, so that it shows sooner. The menus and the tool bar stay
+    // hidden until someone has logged in. Whole builds everything at once.
     enum class Build { Whole, LoginFirst };
     explicit TfrmMain(QWidget *parent = nullptr, Build build = Build::Whole);
     ~TfrmMain() override;
@@ -82,12 +102,12 @@ private:
     void buildToolBar();
     void buildViews();
     void buildStatusBar();
-    // The menus, the tool bar and the member view, once.
-    void buildHiddenParts();
+    // The counter view, the menus, the tool bar and the member view, once.
+    void buildRest();
     void setBackupInterval(int hours);
 
     bool m_started = false;
-    bool m_hiddenPartsBuilt = false;
+    bool m_restBuilt = false;
 
     // The frame: the view bar and the two view panels.
     const std::unique_ptr<Ui::TfrmMain> m_ui;

@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,6 +18,15 @@ QString endpointName(const QString &name)
 {
     // Per user, so that two users of one machine do not see each other's copy.
     return QStringLiteral("%1-%2").arg(name).arg(getuid());
+}
+// The lock when it was taken, else null.
+std::unique_ptr<QLockFile> takeLock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return nullptr;
+    return lock;
 }
 constexpr char ActivateMessage[] = "activate\n";
 } // namespace
@@ -40,12 +50,25 @@ QString SingleInstance::defaultTitle(const QString &executablePath)
     return base.left(1) + base.mid(1).toLower();
 }
 
+QString SingleInstance::runningExecutable()
+{
+    return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).canonicalFilePath();
+}
+
+void SingleInstance::startLocking()
+{
+    if (m_locking.valid() || m_lock)
+        return;
+    const QString path = QDir(QDir::tempPath()).filePath(endpointName(m_name) + QStringLiteral(".lock"));
+    m_locking = std::async(std::launch::async, takeLock, path);
+}
+
 bool SingleInstance::CheckSingleInstance()
 {
     const QString endpoint = endpointName(m_name);
-    m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(endpoint + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    startLocking();
+    m_lock = m_locking.get();
+    if (!m_lock) {
         // Another copy runs: ask it to come to the front, then end silently.
         QLocalSocket socket;
         socket.connectToServer(endpoint);

@@ -2,6 +2,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <future>
 #include <memory>
 
 class QLocalServer;
@@ -20,17 +21,24 @@ public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
+    // Takes the lock file on a thread of its own: writing it waits for the
+    // disk, which then overlaps the rest of the start. Needs no application
+    // object yet.
+    void startLocking();
     // True when this is the only running copy; otherwise the first copy has
     // been asked to come to the front.
     bool CheckSingleInstance();
 
     static QString defaultTitle(const QString &executablePath);
+    // The running program's own file, known before an application object exists.
+    static QString runningExecutable();
 
 Q_SIGNALS:
     void activationRequested();
 
 private:
     QString m_name;
+    std::future<std::unique_ptr<QLockFile>> m_locking;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };

@@ -584,16 +584,24 @@ TEST_F(Shell, StartedLoginFirstTheHiddenPartsAreBuiltWhileTheLoginShows)
     ModalScript script;
     TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
     timer(w, "Timer3")->setInterval(1);
+    // Only the frame and its status bar before the login.
     EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
     EXPECT_FALSE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1")));
+    EXPECT_TRUE(w.findChildren<MainViewContent *>().isEmpty());
+    EXPECT_FALSE(w.findChild<QLineEdit *>(QStringLiteral("Edthykh")));
     bool builtWhileOpen = false;
     bool stillHidden = false;
+    bool counterBehindLogin = false;
     script.next([&](QDialog &login) {
         // The login's own loop turns, paints it and then builds the rest.
         builtWhileOpen =
             QTest::qWaitFor([&] { return w.findChild<QAction *>(QStringLiteral("Menu_system_likai")) != nullptr; });
         stillHidden = w.menuBar()->isHidden() && w.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->isHidden() &&
                       hidden(w, "Panel7");
+        // The counter view fills the window behind the login, as it does when built whole.
+        QWidget *counter = w.findChild<QLineEdit *>(QStringLiteral("Edthykh"));
+        counterBehindLogin = counter && QTest::qWaitFor([&] { return counter->isVisible(); }) && !hidden(w, "Panel2") &&
+                             hidden(w, "Btnphoto");
         EXPECT_TRUE(login.isVisible());
         login.accept();
     });
@@ -601,23 +609,66 @@ TEST_F(Shell, StartedLoginFirstTheHiddenPartsAreBuiltWhileTheLoginShows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 5000));
     EXPECT_TRUE(builtWhileOpen);
     EXPECT_TRUE(stillHidden);
+    EXPECT_TRUE(counterBehindLogin);
     EXPECT_EQ(commandsOf(w), whole);
     EXPECT_FALSE(w.menuBar()->isHidden());
+
+    // Each view once, in its own panel, and the buttons switch between them.
+    EXPECT_EQ(w.findChildren<MainViewContent *>().size(), 2);
+    auto *counter = w.viewContent(MainView::Counter);
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel2")));
+    EXPECT_TRUE(counter->isVisible());
+    auto *lookup = counter->findChild<QLineEdit *>(QStringLiteral("Edthykh"));
+    ASSERT_TRUE(lookup);
+    QTest::keyClicks(lookup, QStringLiteral("1001"));
+    EXPECT_EQ(lookup->text(), QStringLiteral("1001"));
     auto *members = w.viewContent(MainView::Members);
     ASSERT_TRUE(members);
     EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
     w.BtnhyglClick();
     EXPECT_TRUE(w.memberViewShowing());
+    EXPECT_TRUE(w.memberListLoaded());
+    EXPECT_FALSE(counter->isVisible());
+    w.BtnhyxfClick();
+    EXPECT_FALSE(w.memberViewShowing());
+    EXPECT_TRUE(counter->isVisible());
 }
 
-// Whatever asks for the member view before the login has shown gets it.
-TEST_F(Shell, StartedLoginFirstTheMemberViewIsThereWhenAskedFor)
+// A login refused before it was on screen ends the start with nothing more built.
+TEST_F(Shell, StartedLoginFirstARefusedLoginBuildsNothingMore)
 {
+    int ends = 0;
+    setTerminateHook([&] { ++ends; });
+    ModalScript script;
     TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
-    EXPECT_FALSE(w.memberListLoaded());
-    auto *members = w.viewContent(MainView::Members);
-    ASSERT_TRUE(members);
-    EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
-    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
-    EXPECT_TRUE(w.menuBar()->isHidden());
+    startUp(w, script, false);
+    QTest::qWait(50);
+
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(w.findChildren<MainViewContent *>().isEmpty());
+    EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
+    EXPECT_FALSE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1")));
+    EXPECT_FALSE(timer(w, "Timer3")->isActive());
+    EXPECT_TRUE(w.operatorPanelText().isEmpty());
+}
+
+// Whatever asks for a view before the login has shown gets it.
+TEST_F(Shell, StartedLoginFirstTheViewsAreThereWhenAskedFor)
+{
+    for (const MainView view : {MainView::Counter, MainView::Members}) {
+        SCOPED_TRACE(view == MainView::Counter ? "counter" : "members");
+        TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
+        EXPECT_FALSE(w.memberListLoaded());
+        ASSERT_TRUE(w.viewContent(view));
+        auto *counter = w.viewContent(MainView::Counter);
+        auto *members = w.viewContent(MainView::Members);
+        ASSERT_TRUE(counter);
+        ASSERT_TRUE(members);
+        EXPECT_EQ(counter->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel2")));
+        EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
+        EXPECT_EQ(w.findChildren<MainViewContent *>().size(), 2);
+        EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
+        EXPECT_TRUE(w.menuBar()->isHidden());
+    }
 }
