@@ -9,9 +9,12 @@
 #include "ui_operatorpassword.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 
 namespace zv
@@ -37,12 +40,19 @@ QPixmap headerPicture()
     gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
     gradient.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
     p.fillRect(picture.rect(), gradient);
-    p.setPen(Qt::white);
+    // The title in the regular face every window already uses, drawn with an
+    // outline for weight: a bold face would be one more font file read before
+    // the login can show.
     QFont font = p.font();
     font.setPointSize(15);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(picture.rect(), Qt::AlignCenter, texts::AppTitle);
+    const QFontMetricsF metrics(font, &picture);
+    QPainterPath title;
+    title.addText((picture.width() - metrics.horizontalAdvance(texts::AppTitle)) / 2,
+                  (picture.height() + metrics.ascent() - metrics.descent()) / 2, font, texts::AppTitle);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 0.8));
+    p.setBrush(Qt::white);
+    p.drawPath(title);
     return picture;
 }
 } // namespace
