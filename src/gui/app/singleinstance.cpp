@@ -65,6 +65,9 @@ void SingleInstance::startLocking()
 
 bool SingleInstance::CheckSingleInstance()
 {
+    // Asked again: this copy holds the name already.
+    if (m_server)
+        return true;
     const QString endpoint = endpointName(m_name);
     startLocking();
     m_lock = m_locking.get();

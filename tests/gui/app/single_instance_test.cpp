@@ -137,6 +137,32 @@ TEST_F(SingleInstanceTest, LaterCopiesAskTheRunningOneAndItsEndFreesTheName)
     EXPECT_TRUE(next.CheckSingleInstance());
 }
 
+// The lock taken ahead, while the application starts, as the program does.
+TEST_F(SingleInstanceTest, LockTakenAheadDecidesAsTheCheckDoes)
+{
+    const QString name = QStringLiteral("Zvahead");
+    {
+        SingleInstance first(name);
+        first.startLocking();
+        ASSERT_TRUE(first.CheckSingleInstance());
+        EXPECT_TRUE(QFile::exists(lockFile(name)));
+        // Asked again, the running copy keeps its name.
+        EXPECT_TRUE(first.CheckSingleInstance());
+
+        SingleInstance second(name);
+        second.startLocking();
+        EXPECT_FALSE(second.CheckSingleInstance());
+
+        // Started ahead and never asked: its attempt ends with it and frees nothing of the first's.
+        {
+            SingleInstance unasked(name);
+            unasked.startLocking();
+        }
+        EXPECT_TRUE(QFile::exists(lockFile(name)));
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(SingleInstanceTest, SecondCopyOfTheProgramAsksTheFirstToComeForwardAndEnds)
 {
     QTemporaryDir dir;
