@@ -319,6 +319,12 @@ int main(int argc, char **argv)
     const BenchApp bench(argc, argv);
     const QString &folder = bench.folder;
     const int runs = bench.runs;
+    // --only TEXT: only the lists whose rows hold TEXT ("log viewer" or "member list").
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    const auto wanted = [&](const QString &rows) { return only.isEmpty() || rows.contains(only); };
 
     const BenchShop shop(folder);
     SqliteFile raw(shopMainFile(folder).toStdString(), SQLITE_OPEN_READONLY);
@@ -333,7 +339,7 @@ int main(int argc, char **argv)
     const std::int64_t members = raw.scalar("SELECT count(*) FROM hyxx");
 
     // ---- the log viewer over the whole log
-    {
+    if (wanted(QStringLiteral("grid: log viewer, log, title sort"))) {
         auto w = std::make_unique<Tfrmrzinfo>();
         DBGridEh &grid = *w->grid();
         auto *preset = w->findChild<QComboBox *>(QStringLiteral("Cmbrq"));
@@ -437,7 +443,7 @@ int main(int argc, char **argv)
     }
 
     // ---- the member list window: a million members, keyed, with its sums
-    {
+    if (wanted(QStringLiteral("grid: member list window, member list, scroll bar, members, title sort"))) {
         auto window = std::make_unique<members::Tfrmhygl>();
         window->resize(1024, 768);
         window->show();

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QStyleOptionHeaderV2>
 #include <QTimer>
 
 #include <algorithm>
@@ -1214,6 +1217,93 @@ private:
     DBGridEh *m_grid;
 };
 
+// ---------------------------------------------------------------- row header
+
+// The row header: the current-row mark beside each row, painted as Qt's own
+// header paints it. Qt's header keeps, for its selection marks, one flag
+// per row that it clears and fills again before every paint, whatever the
+// number of rows; this one asks the selection about the rows it paints
+// alone, so that a list of millions of rows paints its header, scrolls and
+// grows at the cost of a screenful.
+class RowHeader : public QHeaderView
+{
+public:
+    explicit RowHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+    {
+        // As the table's own row header: a click selects the row, the current row is marked.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (count() == 0)
+            return;
+        QPainter painter(viewport());
+        const QRect area = event->rect();
+        int first = visualIndexAt(area.top());
+        int last = visualIndexAt(area.bottom());
+        first = first < 0 ? 0 : first;
+        last = last < 0 ? count() - 1 : last;
+        if (first > last)
+            std::swap(first, last);
+        const int width = viewport()->width();
+        QRect section;
+        for (int visual = first; visual <= last; ++visual) {
+            const int logical = logicalIndex(visual);
+            if (isSectionHidden(logical))
+                continue;
+            section.setRect(0, sectionViewportPosition(logical), width, sectionSize(logical));
+            painter.save();
+            paintSection(&painter, section, logical);
+            painter.restore();
+        }
+        // Below the last row, as Qt's header leaves it.
+        if (section.bottom() < area.bottom()) {
+            QStyleOption opt;
+            opt.initFrom(this);
+            opt.state &= ~QStyle::State_Horizontal;
+            opt.rect = QRect(0, section.bottom() + 1, width, viewport()->height() - section.bottom() - 1);
+            style()->drawControl(QStyle::CE_HeaderEmptyArea, &opt, &painter, this);
+        }
+    }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logical) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeaderV2 opt;
+        initStyleOption(&opt);
+        initStyleOptionForIndex(&opt, logical);
+        opt.rect = rect;
+        // The selection marks of this row and its neighbours, asked for now.
+        const QItemSelectionModel *selection = selectionModel();
+        if (sectionsClickable() && highlightSections() && selection && !(opt.state & QStyle::State_Sunken)) {
+            const QModelIndex root = rootIndex();
+            if (selection->rowIntersectsSelection(logical, root))
+                opt.state |= QStyle::State_On;
+            if (selection->isRowSelected(logical, root))
+                opt.state |= QStyle::State_Sunken;
+            const int visual = visualIndex(logical);
+            const auto selectedAt = [&](int v) {
+                return v >= 0 && v < count() && selection->isRowSelected(this->logicalIndex(v), root);
+            };
+            const bool previous = selectedAt(visual - 1);
+            const bool next = selectedAt(visual + 1);
+            if (previous && next)
+                opt.selectedPosition = QStyleOptionHeader::NextAndPreviousAreSelected;
+            else if (previous)
+                opt.selectedPosition = QStyleOptionHeader::PreviousIsSelected;
+            else if (next)
+                opt.selectedPosition = QStyleOptionHeader::NextIsSelected;
+            else
+                opt.selectedPosition = QStyleOptionHeader::NotAdjacent;
+        }
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+};
+
 // ---------------------------------------------------------------- grid
 
 DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
@@ -1222,6 +1312,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     m_footer = new GridFooter(this);
     m_footer->hide();
     m_model = new GridModel(this);
+    setVerticalHeader(new RowHeader(this));
     setModel(m_model);
     m_data.setListener(this);
 

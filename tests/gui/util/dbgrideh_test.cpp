@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -658,4 +659,53 @@ TEST_F(KeyedGrid, AFailedReadIsLoggedAndTheGridStaysUsable)
     grid->reopen();
     EXPECT_EQ(grid->rowCount(), 25004);
     EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("G25000"));
+}
+
+// The row header marks the current row as Qt's own header would, at the top,
+// scrolled down, at the last row, and without a selection; rows arriving
+// while the list grows get their marks as the others.
+TEST_F(KeyedGrid, TheRowHeaderMarksTheRowsAsQtsOwnHeader)
+{
+    addGoods(3000);
+    grid->resize(600, 300);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    openKeyed();
+
+    // Qt's header over the same rows and selection, in the same window and of the same size.
+    QTableView plain(grid.get());
+    plain.setModel(grid->model());
+    plain.setSelectionModel(grid->selectionModel());
+    QHeaderView *mine = grid->verticalHeader();
+    QHeaderView *qts = plain.verticalHeader();
+    qts->setDefaultSectionSize(mine->defaultSectionSize());
+    qts->setSectionResizeMode(QHeaderView::Fixed);
+    qts->setFixedWidth(mine->width());
+    plain.setGeometry(grid->rect());
+    plain.show();
+    const auto marksAlike = [&] {
+        QApplication::processEvents();
+        qts->setFixedHeight(mine->height());
+        qts->setOffset(mine->offset());
+        return mine->count() == grid->rowCount() && mine->grab().toImage() == qts->grab().toImage();
+    };
+    EXPECT_TRUE(marksAlike()) << "first rows";
+    finishReading();
+    ASSERT_EQ(grid->rowCount(), 3004);
+    for (const int row : {0, 1, 57, 1500, 3003}) {
+        grid->setCurrentRow(row);
+        grid->scrollTo(grid->model()->index(row, 0));
+        EXPECT_TRUE(marksAlike()) << "current row " << row;
+    }
+    // A click on a row's mark makes that row current.
+    grid->scrollToTop();
+    QApplication::processEvents();
+    const int clicked = 4;
+    QTest::mouseClick(
+        mine->viewport(), Qt::LeftButton, {},
+        QPoint(mine->width() / 2, mine->sectionViewportPosition(clicked) + mine->sectionSize(clicked) / 2));
+    EXPECT_EQ(grid->currentRow(), clicked);
+    EXPECT_TRUE(marksAlike()) << "clicked row";
+    grid->selectionModel()->clearSelection();
+    EXPECT_TRUE(marksAlike()) << "no selection";
 }
