@@ -21,6 +21,9 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sqlite3.h>
 #include <system_error>
@@ -419,33 +422,60 @@ QString stageLiveCopy(const QSqlDatabase &db, const QString &target, const CopyP
     const QString temp =
         createPrivateFile(QDir(info.absolutePath()).filePath(info.fileName() + QStringLiteral(".XXXXXX.part")));
     try {
+        // The file is private and takes the backup's name only once complete,
+        // flushed: until then it needs no journal and no flush of its own.
+        // What is cut short is removed, here or at the next start.
+        QFile written(temp);
+        if (!written.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("无法打开文件“%1”：%2").arg(temp, written.errorString()));
         {
             detail::RawConnection dst(temp, SQLITE_OPEN_READWRITE);
-            // The copy's pages reach the disk step by step; left to the commit,
-            // a large file would take that whole write in one long pause.
-            QFile written(temp);
-            const bool canFlush = written.open(QIODevice::ReadOnly);
+            dst.exec("PRAGMA journal_mode=OFF");
+            dst.exec("PRAGMA synchronous=OFF");
+            // Each step's pages start on their way to the disk at once, without
+            // waiting for them, so the flush at the end finds little left to do.
             const CopyProgress step = [&](int percent) {
-                if (canFlush)
-                    ::fdatasync(written.handle());
+                ::sync_file_range(written.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
                 if (progress)
                     progress(percent);
             };
             detail::onlineCopy(src, "main", dst.get(), step, pagesPerStep);
-            written.close();
             // A backup file stands alone: no -wal beside it, openable read-only.
             dst.exec("PRAGMA journal_mode=DELETE");
             dst.close();
         }
         if (finish) {
             OwnConnection copy(temp, false, OwnConnection::OwnFile);
+            execSql(copy.db(), QStringLiteral("PRAGMA synchronous=OFF"));
             finish(copy.db());
         }
+        if (::fsync(written.handle()) != 0)
+            throw DbError(
+                QStringLiteral("无法写入文件“%1”：%2").arg(temp, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
         removeDatabaseFiles(temp);
         throw;
     }
     return temp;
+}
+
+// The same, of one moment: a read transaction on db holds the copy's source
+// still while other connections write on, so the copy never starts over.
+QString stageSnapshotCopy(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep,
+                          const std::function<void(const QSqlDatabase &copy)> &finish = {})
+{
+    if (TransactionOpen(db))
+        throw DbError(QStringLiteral("有尚未完成的数据库操作，暂时不能备份。"));
+    execSql(db, QStringLiteral("BEGIN"));
+    try {
+        scalar(db, QStringLiteral("select count(*) from sqlite_schema"));
+        const QString staged = stageLiveCopy(db, target, progress, pagesPerStep, finish, Source::Snapshot);
+        execSql(db, QStringLiteral("COMMIT"));
+        return staged;
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 // Renames a staged copy over target, replacing a file of that name whole.
@@ -455,6 +485,13 @@ void moveIntoPlace(const QString &staged, const QString &target)
     std::filesystem::rename(QFile::encodeName(staged).toStdString(), QFile::encodeName(target).toStdString(), ec);
     if (ec)
         throw DbError(QStringLiteral("无法写入文件“%1”：%2").arg(target, QString::fromLocal8Bit(ec.message().c_str())));
+    // The new name reaches the disk too: after a power cut the backup is there
+    // under it, as the log row says.
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 } // namespace
@@ -486,7 +523,7 @@ QString MakeManualBackup(const QSqlDatabase &db, const ManualBackupRequest &requ
     const CopyInProgress writing;
     // The copy carries its own backup time: a database restored from it then
     // knows when its backup was made.
-    const QString staged = stageLiveCopy(db, file, progress, pagesPerStep, [&](const QSqlDatabase &copy) {
+    const QString staged = stageSnapshotCopy(db, file, progress, pagesPerStep, [&](const QSqlDatabase &copy) {
         WriteBaseSet(copy, {{"LastBackDate", when}});
     });
     try {
@@ -531,18 +568,9 @@ AutomaticBackupResult RunAutomaticBackupOf(const QString &mainFile, const QStrin
     const QString folder = AutomaticBackupFolder(set, dataFolder);
     QDir().mkpath(folder);
     const QString file = BackupFileName(folder, Clock::now());
-    // The copy is of the moment this read begins: what the program's
+    // The copy is of the moment its read begins: what the program's
     // connection commits meanwhile neither reaches it nor starts it again.
-    execSql(c.db(), QStringLiteral("BEGIN"));
-    QString staged;
-    try {
-        scalar(c.db(), QStringLiteral("select count(*) from sqlite_schema"));
-        staged = stageLiveCopy(c.db(), file, progress, BackupPagesPerStep, {}, Source::Snapshot);
-        execSql(c.db(), QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(c.db()).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    const QString staged = stageSnapshotCopy(c.db(), file, progress, BackupPagesPerStep);
     try {
         moveIntoPlace(staged, file);
     } catch (...) {

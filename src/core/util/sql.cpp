@@ -3,12 +3,18 @@
 #include "util/logging.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
+#include <climits>
+#include <dirent.h>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace zv
@@ -130,6 +136,22 @@ void execSql(const QSqlDatabase &db, const QString &sql)
         throw errorOf(q.driver(), q.lastError());
 }
 
+void matchSideFilePermissions(const QString &mainFile)
+{
+    const QByteArray main = QFile::encodeName(mainFile);
+    struct stat mainStat {
+    };
+    if (::stat(main.constData(), &mainStat) != 0 || ::access(main.constData(), W_OK) != 0)
+        return;
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray side = main + suffix;
+        if (::access(side.constData(), F_OK) != 0 || ::access(side.constData(), W_OK) == 0)
+            continue;
+        if (::chmod(side.constData(), mainStat.st_mode & 0777) != 0)
+            qCWarning(lcUtil).noquote() << "cannot give" << QFile::decodeName(side) << "write access back";
+    }
+}
+
 QString likeEscape(const QString &typed)
 {
     QString out;
@@ -223,12 +245,156 @@ bool mainFileMoved(const QSqlDatabase &db)
         return false;
     return moved != 0;
 }
+// The -wal file of the connection's main file, in the form the system names
+// the files a process has open (folders without symbolic links).
+QByteArray walPathOf(sqlite3 *h)
+{
+    const char *name = sqlite3_db_filename(h, "main");
+    if (name == nullptr || *name == 0)
+        return {};
+    const QFileInfo main(QString::fromUtf8(name));
+    const QString folder = QFileInfo(main.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return {};
+    return QFile::encodeName(QDir(folder).filePath(main.fileName() + QStringLiteral("-wal")));
+}
+
+bool inWalMode(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    const bool wal = q.exec(QStringLiteral("PRAGMA main.journal_mode")) && q.next() &&
+                     q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    q.finish();
+    return wal;
+}
+
+// True when the -wal file the connection writes its commits into is no longer
+// the file at its path: removed, renamed, or replaced by another. SQLite keeps
+// writing into the file it opened, and a commit would be reported saved while
+// the next start, reading the path, never sees it. Inside a write transaction
+// the connection has its -wal open, so some file of this process must be that
+// path; one the system reports as deleted is the connection's old -wal.
+bool walFileMoved(const QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db.driver());
+    if (h == nullptr || !inWalMode(db))
+        return false;
+    const QByteArray wal = walPathOf(h);
+    if (wal.isEmpty())
+        return false;
+    struct stat atPath {
+    };
+    if (::stat(wal.constData(), &atPath) != 0)
+        return true;
+    DIR *open = ::opendir("/proc/self/fd");
+    if (open == nullptr)
+        return false;
+    const QByteArray deleted = wal + " (deleted)";
+    bool found = false;
+    bool gone = false;
+    while (const dirent *entry = ::readdir(open)) {
+        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
+        char target[PATH_MAX + 16];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target)
+            continue;
+        const QByteArrayView name(target, n);
+        if (name == wal)
+            found = true;
+        else if (name == deleted)
+            gone = true;
+    }
+    ::closedir(open);
+    return gone || !found;
+}
+
+// A query still in the middle of its rows would lose them, unnoticed, if the
+// connection were closed under it.
+bool statementInProgress(sqlite3 *h)
+{
+    for (sqlite3_stmt *s = sqlite3_next_stmt(h, nullptr); s != nullptr; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+
+QString pragmaValue(const QSqlDatabase &db, const char *name)
+{
+    QSqlQuery q(db);
+    QString value;
+    if (q.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) && q.next())
+        value = QString::number(q.value(0).toInt());
+    q.finish();
+    return value;
+}
+
+// Closes the connection and opens it on its file again, with the settings it
+// had. Not while a query is reading rows, nor inside a transaction. Returns
+// whether the connection is open afresh.
+bool reopenConnection(QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db.driver());
+    if (h == nullptr || sqlite3_get_autocommit(h) == 0 || statementInProgress(h))
+        return false;
+    QList<std::pair<const char *, QString>> settings;
+    for (const char *name : {"synchronous", "foreign_keys", "busy_timeout"})
+        settings.append({name, pragmaValue(db, name)});
+    db.close();
+    matchSideFilePermissions(db.databaseName());
+    if (!db.open()) {
+        qCWarning(lcUtil).noquote() << "cannot open" << db.databaseName()
+                                    << "again:" << driverErrorText(db.lastError());
+        return false;
+    }
+    for (const auto &[name, value] : settings) {
+        if (value.isEmpty())
+            continue;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA %1=%2").arg(QLatin1String(name), value)))
+            qCWarning(lcUtil).noquote() << "cannot set" << name << "again:" << driverErrorText(q.lastError());
+    }
+    return true;
+}
+
+// A connection opened while its main file was read-only stays read-only
+// after the file's write access is given back; it is opened again then, so
+// that the save goes through without a restart. One opened read-only on
+// purpose is left alone.
+void reopenIfWritableAgain(QSqlDatabase &db)
+{
+    sqlite3 *h = sqliteHandle(db.driver());
+    if (h == nullptr || sqlite3_db_readonly(h, "main") != 1 ||
+        db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY")))
+        return;
+    const char *name = sqlite3_db_filename(h, "main");
+    if (name == nullptr || *name == 0 || ::access(name, W_OK) != 0)
+        return;
+    reopenConnection(db);
+}
+
+// After the -wal file went: the commits made before are still in the file the
+// connection holds open. A checkpoint copies them into the main file; the
+// connection opened again then writes a -wal at its path. False when either
+// could not be done.
+bool keepCommitsOfLostWal(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    const bool copied = q.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)")) && q.next() &&
+                        q.value(0).toInt() == 0 && q.value(1).toInt() == q.value(2).toInt();
+    if (!copied)
+        qCWarning(lcUtil).noquote() << "cannot copy the saves of a removed -wal file into" << db.databaseName()
+                                    << q.lastError().text();
+    q.finish();
+    q = QSqlQuery();
+    return copied && reopenConnection(db);
+}
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db)), m_connection(m_db.connectionName())
 {
     m_depth = openCount(m_connection);
     if (m_depth == 0) {
+        reopenIfWritableAgain(m_db);
         // One begun on the connection by other means belongs to someone else:
         // BEGIN fails here rather than rolling back that work. IMMEDIATE takes
         // the write lock at once, waiting up to the busy timeout while another
@@ -303,6 +469,18 @@ void Transaction::commit()
         throw DbError(QStringLiteral("数据库文件“%1”已被移走、改名或删除，本次操作没有保存。请把该文件放回原处后再试；"
                                      "文件已丢失时，请从备份恢复后重新启动本程序。")
                           .arg(QDir::toNativeSeparators(file)));
+    }
+
+    if (m_depth == 0 && walFileMoved(m_db)) {
+        const QString file = QDir::toNativeSeparators(mainFileOf(m_db.driver()));
+        rollbackOpen();
+        if (keepCommitsOfLostWal(m_db))
+            throw DbError(QStringLiteral("数据库文件“%1”的日志文件（%1-wal）已被删除或移走，本次操作没有保存。"
+                                         "此前保存的数据都已写入数据库文件，请再保存一次。")
+                              .arg(file));
+        throw DbError(QStringLiteral("数据库文件“%1”的日志文件（%1-wal）已被删除或移走，本次操作没有保存。"
+                                     "请立即退出并重新启动本程序后再试。")
+                          .arg(file));
     }
 
     QSqlQuery q(m_db);

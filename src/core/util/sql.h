@@ -33,6 +33,11 @@ DbError databaseError(const QSqlQuery &failed);
 // The same for an error of the SQLite file `file` with SQLite's result code.
 DbError databaseError(const QString &file, int sqliteCode, const QString &driverText);
 
+// SQLite creates the -wal and -shm files of mainFile with the main file's
+// permissions of the moment. Created while it was read-only, they stay
+// read-only after its write access is given back; they follow it here.
+void matchSideFilePermissions(const QString &mainFile);
+
 // Escapes % _ and \ of typed text for a LIKE pattern that uses ESCAPE '\'.
 QString likeEscape(const QString &typed);
 
@@ -46,6 +51,8 @@ QString likeEscape(const QString &typed);
 class Transaction
 {
 public:
+    // The outermost one opens the connection again first when it was opened
+    // while its file was read-only and the file can be written now.
     explicit Transaction(QSqlDatabase db);
     ~Transaction();
     Transaction(const Transaction &) = delete;
@@ -55,8 +62,11 @@ public:
     // this level is then rolled back), when a transaction opened inside this
     // one is still open, or when an enclosing one already rolled this back.
     // A main file removed, renamed or replaced since the connection opened it
-    // is refused at the outermost commit, nothing written, as a failure.
-    // Committing again after a success does nothing.
+    // is refused at the outermost commit, nothing written, as a failure; so is
+    // a -wal file taken away under the connection, whose commits the next
+    // start would not find. The saves committed before it went are then
+    // copied into the main file and the connection opened again, so that the
+    // next attempt goes through. Committing again after a success does nothing.
     void commit();
 
     // 0 for the outermost, 1 for a savepoint inside it, and so on.

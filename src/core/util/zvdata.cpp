@@ -13,8 +13,6 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <atomic>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zv
 {
@@ -60,27 +58,6 @@ bool attachRetiredScratch(const QSqlDatabase &db, const QString &file)
         if (attached)
             execSql(db, QStringLiteral("DETACH DATABASE %1").arg(schemaName));
         return false;
-    }
-}
-
-// SQLite creates the -wal and -shm files with the main file's permissions of
-// the moment: opened while the main file was read-only, they stay read-only
-// after its write access is given back, and every save is then refused as if
-// the main file were still read-only, even after a restart. They follow the
-// main file again here.
-void matchSideFilePermissions(const QString &path)
-{
-    const QByteArray main = QFile::encodeName(path);
-    struct stat mainStat {
-    };
-    if (::stat(main.constData(), &mainStat) != 0 || ::access(main.constData(), W_OK) != 0)
-        return;
-    for (const char *suffix : {"-wal", "-shm"}) {
-        const QByteArray side = main + suffix;
-        if (::access(side.constData(), F_OK) != 0 || ::access(side.constData(), W_OK) == 0)
-            continue;
-        if (::chmod(side.constData(), mainStat.st_mode & 0777) != 0)
-            qCWarning(lcUtil).noquote() << "cannot give" << QFile::decodeName(side) << "write access back";
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlDatabase>
 
 namespace zv
 {
@@ -78,16 +79,16 @@ void Tfrmdatabackup::BackBtnClick()
         return;
 
     AutomaticBackupPause pause;
+    const ManualBackupRequest request{folder, m_ui->CheckBox1->isChecked(), m_ui->Edthours->value(),
+                                      share::CurrentOperator};
     QString file;
     try {
-        // Repaint between steps; the operator's clicks wait until the copy is done.
-        RunWithProgress(m_ui->ProgressBar1, {m_ui->BackBtn, m_ui->CancelBtn}, ProgressRefresh::PaintEvents,
-                        [&](const auto &progress) {
-                            file = MakeManualBackup(
-                                DM->ADOC1(),
-                                {folder, m_ui->CheckBox1->isChecked(), m_ui->Edthours->value(), share::CurrentOperator},
-                                progress);
-                        });
+        // The copy runs beside the window thread, which repaints and shows the
+        // bar; the operator's clicks wait until it is done.
+        RunBesideWindowWithBar(m_ui->ProgressBar1, {m_ui->BackBtn, m_ui->CancelBtn},
+                               [&](const QSqlDatabase &db, const BesideProgress &progress) {
+                                   file = MakeManualBackup(db, request, progress);
+                               });
     } catch (const std::exception &e) {
         // The window only says that it failed; why it failed goes to the log.
         qCWarning(lcApp).noquote() << "manual backup to" << folder << "failed:" << QString::fromUtf8(e.what());

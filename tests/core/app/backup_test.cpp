@@ -346,6 +346,47 @@ TEST_F(AutomaticBackupRun, OnItsOwnConnectionCopiesOneMomentWhileTheProgramWrite
     EXPECT_EQ(RunAutomaticBackupOf(dm().mainPath(), folder()).outcome, AutomaticBackupResult::Off);
 }
 
+// The backup window copies on a connection of its own beside the window
+// thread, while the program's connection may commit: the copy is of one
+// moment, complete, and the time and the log row land in the live file.
+TEST_F(ManualBackup, OnItsOwnConnectionCopiesOneMomentWhileTheProgramWrites)
+{
+    const QString filler(4000, QLatin1Char('x'));
+    {
+        Transaction tx(db());
+        for (int i = 0; i < 1500; ++i)
+            runQuery(db(), QStringLiteral("insert into rzinfo (rzsj, czy, rzsx) values ('2024-01-31', 'a', ?)"),
+                     {filler});
+        tx.commit();
+    }
+    const int before = count(QStringLiteral("rzinfo"));
+    int steps = 0;
+    QString file;
+    {
+        FileDb side(dm().mainPath());
+        execSql(side.db(), QStringLiteral("PRAGMA busy_timeout=5000"));
+        file = MakeManualBackup(
+            side.db(), {backupDir, true, 6, operatorName()},
+            [&](int) {
+                ++steps;
+                runQuery(db(), QStringLiteral("insert into rzinfo (rzsj, czy, rzsx) values ('2024-01-31', 'b', 'x')"));
+            },
+            64);
+    }
+    EXPECT_GT(steps, 1);
+    EXPECT_EQ(file, backupDir + QStringLiteral("Mem240131_1745.bak"));
+    EXPECT_EQ(filesIn(backupDir), QStringList{QStringLiteral("Mem240131_1745.bak")});
+    // The program's rows and the backup's own log row are in the live file.
+    EXPECT_EQ(count(QStringLiteral("rzinfo")), before + steps + 1);
+    EXPECT_EQ(ReadBaseSet(db()).LastBackDate, QStringLiteral("2024-01-31 17:45:09"));
+    FileDb copy(file);
+    EXPECT_EQ(rowsOf(copy.db(), QStringLiteral("select count(*), sum(czy='b') from rzinfo")),
+              QStringList{QStringLiteral("%1|0").arg(before)});
+    EXPECT_EQ(rowsOf(copy.db(), QStringLiteral("pragma integrity_check")), QStringList{"ok"});
+    EXPECT_EQ(scalar(copy.db(), QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    EXPECT_EQ(ReadBaseSet(copy.db()).LastBackDate, QStringLiteral("2024-01-31 17:45:09"));
+}
+
 // ---- restore ----
 
 class Restore : public ManualBackup

@@ -73,13 +73,30 @@ protected:
     QString mainPath() const { return QDir(folder()).filePath(QLatin1String(TDM::MainFileName)); }
 
     // Every table of the file, row by row.
-    QStringList everyTable() const
+    static QStringList tablesOf(const QSqlDatabase &db)
     {
         QStringList all;
         for (const QString &t : schema::mainTableNames() + schema::pendingTableNames())
-            all << QStringLiteral("--") + t << rowsOf(db(), QStringLiteral("select * from %1 order by rowid").arg(t));
-        all << QStringLiteral("--sequence") << rowsOf(db(), QStringLiteral("select * from sqlite_sequence"));
+            all << QStringLiteral("--") + t << rowsOf(db, QStringLiteral("select * from %1 order by rowid").arg(t));
+        all << QStringLiteral("--sequence") << rowsOf(db, QStringLiteral("select * from sqlite_sequence"));
         return all;
+    }
+    QStringList everyTable() const { return tablesOf(db()); }
+
+    // In a child: root may write any file, so the child gives the folder to
+    // an ordinary user and becomes that user. Empty when done, else why not.
+    static QString giveUpRoot(const QString &folderPath)
+    {
+        if (geteuid() != 0)
+            return {};
+        const uid_t nobody = 65534;
+        for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
+            if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
+                return QStringLiteral("chown failed");
+        if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
+            setuid(nobody) != 0)
+            return QStringLiteral("cannot give up root");
+        return {};
     }
 
     struct Operation {
@@ -217,15 +234,8 @@ TEST_F(CounterFaults, AReadOnlyFileRefusesEverySaveAndTheNextAttemptGoesThroughO
     const std::vector<Operation> ops = operations();
     putFile(pristine);
     const QString report = inChild([&]() -> QString {
-        if (geteuid() == 0) {
-            const uid_t nobody = 65534;
-            for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
-                if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
-                    return QStringLiteral("chown failed");
-            if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
-                setuid(nobody) != 0)
-                return QStringLiteral("cannot give up root");
-        }
+        if (const QString failed = giveUpRoot(folderPath); !failed.isEmpty())
+            return failed;
         TDM dm(folderPath);
         chmod(QFile::encodeName(main).constData(), 0400);
         dm.disconnect();
@@ -261,6 +271,110 @@ TEST_F(CounterFaults, AReadOnlyFileRefusesEverySaveAndTheNextAttemptGoesThroughO
     putFile(pristine);
     reopen();
     EXPECT_EQ(everyTable(), before);
+}
+
+// The file already read-only when the program starts: each save is refused
+// with the message and writes nothing; once write access is given back the
+// next save goes through on the same connection, without a restart, and the
+// next start finds it.
+TEST_F(CounterFaults, AFileReadOnlyAtStartTakesTheNextSaveOnceWritableWithoutARestart)
+{
+    const QByteArray pristine = closedFile();
+    const std::vector<QStringList> saved = savedStates(pristine);
+    const QString folderPath = folder();
+    const QString main = mainPath();
+    const QString readOnly = QStringLiteral("failed: 数据库文件“%1”是只读的，无法写入。本次操作没有保存，"
+                                            "请检查该文件及其所在文件夹的写入权限。")
+                                 .arg(main);
+    const std::vector<Operation> ops = operations();
+    for (size_t i = 0; i < ops.size(); ++i) {
+        const Operation &op = ops[i];
+        SCOPED_TRACE(op.name);
+        putFile(pristine);
+        const QString report = inChild([&]() -> QString {
+            if (const QString failed = giveUpRoot(folderPath); !failed.isEmpty())
+                return failed;
+            chmod(QFile::encodeName(main).constData(), 0400);
+            TDM dm(folderPath);
+            const QStringList unchanged = tablesOf(dm.ADOC1());
+            QStringList lines{outcome([&] { op.save(dm.ADOC1()); })};
+            if (tablesOf(dm.ADOC1()) != unchanged)
+                lines << QStringLiteral("tables changed by a refused save");
+            chmod(QFile::encodeName(main).constData(), 0600);
+            lines << outcome([&] { op.save(dm.ADOC1()); });
+            return lines.join(QLatin1Char('\n'));
+        });
+        EXPECT_EQ(report.toStdString(), (readOnly + QStringLiteral("\nsaved")).toStdString());
+        // The child stopped without closing the file, as a program killed.
+        reopen();
+        EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(everyTable(), saved[i]);
+    }
+}
+
+// The -wal file, where commits wait for their checkpoint, taken away under
+// the running program: removed, renamed, or replaced by a copy. A save would
+// otherwise be reported done into a file the next start never reads, and the
+// saves made before would be lost with it. The save is refused and writes
+// nothing; what was saved before is kept in the main file, and the next
+// attempt goes through. The child stops without closing the file, so the
+// parent reads what a restart after a crash finds.
+TEST_F(CounterFaults, AWalFileTakenAwayUnderTheProgramRefusesTheSaveAndKeepsEverySaveBefore)
+{
+    const QByteArray pristine = closedFile();
+    const QString folderPath = folder();
+    const QString main = mainPath();
+    const QString wal = main + QStringLiteral("-wal");
+    const QString aside = wal + QStringLiteral(".aside");
+    struct Way {
+        const char *name;
+        std::function<bool()> takeAway;
+    };
+    const Way ways[] = {
+        {"removed", [&] { return QFile::remove(wal); }},
+        {"renamed", [&] { return QFile::rename(wal, aside); }},
+        {"replaced by a copy",
+         [&] { return QFile::copy(wal, aside) && ::rename(QFile::encodeName(aside), QFile::encodeName(wal)) == 0; }},
+    };
+    const std::vector<Operation> ops = operations();
+    // The bill deletion is saved before the file goes, each other operation after.
+    const Operation &before = ops.back();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        for (size_t i = 0; i + 1 < ops.size(); ++i) {
+            const Operation &op = ops[i];
+            SCOPED_TRACE(op.name);
+            putFile(pristine);
+            reopen();
+            before.save(db());
+            const QStringList afterFirst = everyTable();
+            op.save(db());
+            const QStringList afterBoth = everyTable();
+
+            putFile(pristine);
+            const QString report = inChild([&]() -> QString {
+                setPortOverride(QStringLiteral("LPT1"), QStringLiteral("/dev/null"));
+                TDM dm(folderPath);
+                QStringList lines{outcome([&] { before.save(dm.ADOC1()); })};
+                if (!way.takeAway())
+                    return QStringLiteral("cannot take the -wal file away");
+                lines << outcome([&] { op.save(dm.ADOC1()); });
+                if (tablesOf(dm.ADOC1()) != afterFirst)
+                    lines << QStringLiteral("tables changed by a refused save");
+                lines << outcome([&] { op.save(dm.ADOC1()); });
+                return lines.join(QLatin1Char('\n'));
+            });
+            EXPECT_EQ(report.toStdString(),
+                      QStringLiteral("saved\nfailed: 数据库文件“%1”的日志文件（%1-wal）已被删除或移走，本次操作没有"
+                                     "保存。此前保存的数据都已写入数据库文件，请再保存一次。\nsaved")
+                          .arg(main)
+                          .toStdString());
+            QFile::remove(aside);
+            reopen();
+            EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(everyTable(), afterBoth);
+        }
+    }
 }
 
 // Another program holds the write lock: for a second each save waits and then
