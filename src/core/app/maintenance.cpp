@@ -1,6 +1,7 @@
 #include "app/maintenance.h"
 
 #include "app/backup_sqlite.h"
+#include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/oplog.h"
 #include "util/sql.h"
@@ -68,10 +69,20 @@ namespace
 {
 
 struct Statement {
-    QString sql;
+    QString sql; // "delete from <table> ..."
     QVariantList values;
     QString failure;
+
+    QString table() const { return sql.section(QLatin1Char(' '), 2, 2); }
 };
+
+// Below this many rows the triggers take the rows out in less time than
+// counting what stays would need.
+constexpr qint64 BulkFloor = 10;
+// The triggers taking one bill (with its lines) out of the sums cost about
+// as much as summing this many stored bills afresh (measured on a decade of a
+// shop's bills); recharges and redemption lines are alike.
+constexpr qint64 TriggerCostInRows = 8;
 
 QString momentFrom(const ClearRange &r)
 {
@@ -166,25 +177,81 @@ void run(const QSqlDatabase &db, const Statement &st)
     }
 }
 
+// The stored tables of a step that the summary tables sum.
+QStringList summedSources(const std::vector<Statement> &steps)
+{
+    QStringList sources;
+    for (const Statement &st : steps)
+        if (!reports::summaryTablesOf({st.table()}).empty() && !sources.contains(st.table()))
+            sources << st.table();
+    return sources;
+}
+
+// Whether the step deletes so many summed rows that summing their tables
+// afresh costs less than the triggers taking the rows out one by one. The
+// step's last statement deletes its headers (bills, redemption lines,
+// recharges), which stand for the rest.
+bool deletesInBulk(const QSqlDatabase &db, const std::vector<Statement> &steps)
+{
+    const Statement &headers = steps.back();
+    qint64 going = 0;
+    try {
+        QSqlQuery q = prepareQuery(db, QStringLiteral("select count(*) ") + headers.sql.section(QLatin1Char(' '), 1));
+        for (const QVariant &v : headers.values)
+            q.addBindValue(v);
+        execQuery(q);
+        going = q.next() ? q.value(0).toLongLong() : 0;
+        if (going < BulkFloor)
+            return false;
+        const qint64 all = scalar(db, QStringLiteral("select count(*) from %1").arg(headers.table())).toLongLong();
+        return going * TriggerCostInRows >= all - going;
+    } catch (const DbError &e) {
+        throw DataClearStepFailed(headers.failure, e.text());
+    }
+}
+
 } // namespace
 
 void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, const QString &czy,
                        const std::function<void(int percent)> &progress)
 {
-    int ticked = 0;
-    for (bool on : request.ticked)
-        ticked += on ? 1 : 0;
-    const int total = ticked + 1;
+    std::vector<std::vector<Statement>> steps;
+    for (int i = 0; i < ClearItemCount; ++i)
+        if (request.ticked[static_cast<size_t>(i)])
+            steps.push_back(statementsOf(static_cast<ClearItem>(i), request));
+    // Each statement and each summary table summed afresh is a share of the
+    // work; the log row is the last.
+    int total = 1;
+    for (const auto &step : steps)
+        total += static_cast<int>(step.size() + reports::summaryTablesOf(summedSources(step)).size());
     int done = 0;
+    const auto advance = [&] {
+        ++done;
+        if (progress)
+            progress(done * 100 / total);
+    };
 
     Transaction tx(db);
-    for (int i = 0; i < ClearItemCount; ++i) {
-        if (!request.ticked[static_cast<size_t>(i)])
+    for (const auto &step : steps) {
+        const auto deleteAll = [&] {
+            for (const Statement &st : step) {
+                run(db, st);
+                advance();
+            }
+        };
+        const QStringList sources = summedSources(step);
+        if (sources.isEmpty() || !deletesInBulk(db, step)) {
+            deleteAll();
+            done += static_cast<int>(reports::summaryTablesOf(sources).size());
             continue;
-        for (const Statement &st : statementsOf(static_cast<ClearItem>(i), request))
-            run(db, st);
-        if (progress)
-            progress(++done * 100 / total);
+        }
+        try {
+            reports::DeleteBesideSummaries(db, sources, deleteAll, advance);
+        } catch (const DataClearStepFailed &) {
+            throw;
+        } catch (const DbError &e) {
+            throw DataClearStepFailed(step.back().failure, e.text());
+        }
     }
     AppendOperationLog(db, QStringLiteral("操作了数据初始化"), czy);
     tx.commit();
