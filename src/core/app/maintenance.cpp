@@ -10,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QVariantList>
+#include <algorithm>
 #include <sqlite3.h>
 #include <vector>
 
@@ -165,6 +166,27 @@ std::vector<Statement> statementsOf(ClearItem item, const DataClearRequest &requ
     return {};
 }
 
+// A dated step's range a month at a time, so that the bar moves while years
+// of rows go; an undated step, or a range ending before it starts, is one piece.
+std::vector<DataClearRequest> slicesOf(ClearItem item, const DataClearRequest &request)
+{
+    const auto idx = static_cast<size_t>(item);
+    if (idx >= request.ranges.size())
+        return {request};
+    const ClearRange range = request.ranges[idx];
+    if (!range.from.isValid() || !range.to.isValid() || range.from > range.to)
+        return {request};
+    std::vector<DataClearRequest> out;
+    for (QDate from = range.from; from <= range.to;) {
+        const QDate to = std::min(range.to, from.addMonths(1).addDays(-1));
+        DataClearRequest part = request;
+        part.ranges[idx] = {from, to};
+        out.push_back(part);
+        from = to.addDays(1);
+    }
+    return out;
+}
+
 void run(const QSqlDatabase &db, const Statement &st)
 {
     try {
@@ -215,15 +237,26 @@ bool deletesInBulk(const QSqlDatabase &db, const std::vector<Statement> &steps)
 void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, const QString &czy,
                        const std::function<void(int percent)> &progress)
 {
-    std::vector<std::vector<Statement>> steps;
-    for (int i = 0; i < ClearItemCount; ++i)
-        if (request.ticked[static_cast<size_t>(i)])
-            steps.push_back(statementsOf(static_cast<ClearItem>(i), request));
-    // Each statement and each summary table summed afresh is a share of the
-    // work; the log row is the last.
+    struct Step {
+        std::vector<Statement> whole;               // over the step's whole range
+        std::vector<std::vector<Statement>> slices; // the same, a month at a time
+    };
+    std::vector<Step> steps;
+    for (int i = 0; i < ClearItemCount; ++i) {
+        if (!request.ticked[static_cast<size_t>(i)])
+            continue;
+        const auto item = static_cast<ClearItem>(i);
+        Step step{statementsOf(item, request), {}};
+        for (const DataClearRequest &part : slicesOf(item, request))
+            step.slices.push_back(statementsOf(item, part));
+        steps.push_back(std::move(step));
+    }
+    // Each statement of a slice and each summary table summed afresh is a
+    // share of the work; the log row is the last.
     int total = 1;
-    for (const auto &step : steps)
-        total += static_cast<int>(step.size() + reports::summaryTablesOf(summedSources(step)).size());
+    for (const Step &step : steps)
+        total += static_cast<int>(step.slices.size() * step.whole.size() +
+                                  reports::summaryTablesOf(summedSources(step.whole)).size());
     int done = 0;
     const auto advance = [&] {
         ++done;
@@ -232,15 +265,16 @@ void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, 
     };
 
     Transaction tx(db);
-    for (const auto &step : steps) {
+    for (const Step &step : steps) {
         const auto deleteAll = [&] {
-            for (const Statement &st : step) {
-                run(db, st);
-                advance();
-            }
+            for (const auto &slice : step.slices)
+                for (const Statement &st : slice) {
+                    run(db, st);
+                    advance();
+                }
         };
-        const QStringList sources = summedSources(step);
-        if (sources.isEmpty() || !deletesInBulk(db, step)) {
+        const QStringList sources = summedSources(step.whole);
+        if (sources.isEmpty() || !deletesInBulk(db, step.whole)) {
             deleteAll();
             done += static_cast<int>(reports::summaryTablesOf(sources).size());
             continue;
@@ -250,7 +284,7 @@ void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, 
         } catch (const DataClearStepFailed &) {
             throw;
         } catch (const DbError &e) {
-            throw DataClearStepFailed(step.back().failure, e.text());
+            throw DataClearStepFailed(step.whole.back().failure, e.text());
         }
     }
     AppendOperationLog(db, QStringLiteral("操作了数据初始化"), czy);
