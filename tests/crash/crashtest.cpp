@@ -74,8 +74,8 @@ void tell(const char *text)
     (void)n;
 }
 
-// Runs one announced operation and journals its outcome.
-bool runOne(OpContext &ctx, JournalWriter &journal)
+// Runs one announced operation (the given one, else one at random) and journals its outcome.
+bool runOne(OpContext &ctx, JournalWriter &journal, const Operation *only = nullptr)
 {
     QString name;
     int total = 0;
@@ -83,8 +83,10 @@ bool runOne(OpContext &ctx, JournalWriter &journal)
         total += op.weight;
     for (int attempt = 0; attempt < 200; ++attempt) {
         int r = ctx.below(total);
-        const Operation *chosen = nullptr;
+        const Operation *chosen = only;
         for (const Operation &op : operations()) {
+            if (chosen)
+                break;
             if (r < op.weight) {
                 chosen = &op;
                 break;
@@ -642,6 +644,14 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
                       texts::Administrator, Computer, {}};
         for (qint64 n = 0; n < operationCount; ++n)
             runOne(ctx, journal);
+        // A clearing of the redemption lines may have come last; the faults
+        // below need saved lines, so redemptions follow until there are some.
+        for (int attempt = 0;
+             attempt < 40 &&
+             scalar(dm.ADOC1(), QStringLiteral("select count(*) from jifen where jfid<>''")).toInt() == 0;
+             ++attempt)
+            runOne(ctx, journal,
+                   findOperation(attempt % 2 ? QStringLiteral("redemption.save") : QStringLiteral("gift.copy")));
         Clock::reset();
     }
     const Journal j = readJournal(journalPath(folder));
@@ -697,6 +707,7 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
         {"summaries", "update xfxx_hz set xj=null where id=(select max(id) from xfxx_hz where xj is not null)"},
         {"summaries", "delete from chongzhi_hz where id=(select max(id) from chongzhi_hz)"},
         {"summaries", "update jifen_hyhz set n=n+1 where id=(select max(id) from jifen_hyhz)"},
+        {"summaries", "drop trigger xfsp_hz_ad"},
         {"journal", "delete from rzinfo where id=(select max(id) from rzinfo)"},
         {"journal", "insert into rzinfo (rzsj) values ('2030-12-31 23:59:59')"},
         {"journal", "insert into szjl (szid) select rzsj from rzinfo where id=(select max(id) from rzinfo)"},
@@ -712,7 +723,8 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
                 if (qstrcmp(inv.name, fault.invariant) == 0)
                     inv.check(in, f);
             execSql(c.db(), QStringLiteral("rollback"));
-            if (changed <= 0)
+            // A dropped trigger changes no row.
+            if (changed <= 0 && !QString::fromUtf8(fault.sql).startsWith(QLatin1String("drop ")))
                 totals.violations << QStringLiteral("the shop has nothing for: ") + QString::fromUtf8(fault.sql);
         } catch (const std::exception &e) {
             totals.violations << QString::fromUtf8(e.what());

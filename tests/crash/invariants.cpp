@@ -475,11 +475,24 @@ void incomeAndExpense(const CheckInput &in, Findings &f)
     }
 }
 
-// Each summary table holds exactly what summing its stored rows afresh gives.
+// Each summary table holds exactly what summing its stored rows afresh gives,
+// and every trigger that keeps them is there as created (a clearing drops
+// them for a while inside its transaction).
 void summaries(const CheckInput &in, Findings &f)
 {
     for (const QString &table : reports::SummaryMismatches(in.db))
         f.expect(false, QStringLiteral("summary table %1 differs from a fresh sum of its rows").arg(table));
+    QHash<QString, QString> present;
+    for (const QVariantList &r :
+         rows(in.db, QStringLiteral("select name, sql from main.sqlite_master where type='trigger'")))
+        present.insert(r.at(0).toString(), r.at(1).toString());
+    const QStringList names = reports::summaryTriggerNames();
+    const QStringList statements = reports::summaryTriggerStatements();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        f.expect(present.value(names.at(i)) == statements.value(i),
+                 QStringLiteral("summary trigger %1 is %2")
+                     .arg(names.at(i),
+                          present.contains(names.at(i)) ? QStringLiteral("changed") : QStringLiteral("missing")));
 }
 
 } // namespace

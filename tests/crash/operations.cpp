@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include "app/backup.h"
+#include "app/maintenance.h"
 #include "counter/billedit.h"
 #include "counter/consumption.h"
 #include "counter/countcarduse.h"
@@ -720,6 +721,26 @@ Outcome backup(OpContext &c)
 
 } // namespace
 
+// ---- data clearing ------------------------------------------------------------------
+
+// Clears the saved redemption lines: every one (their sums then taken afresh
+// beside the dropped triggers once there are a few), or a range that holds
+// none. Nothing a ledger adds up goes: a redemption's points stay in the
+// points history, and the lines no check needs back.
+Outcome clearRedemptions(OpContext &c)
+{
+    DataClearRequest r;
+    r.tick(ClearItem::PointsRedemption);
+    const QDate first = momentOf(0).date();
+    if (c.chance(20))
+        r.setRange(ClearItem::PointsRedemption, first.addDays(-30), first.addDays(-1));
+    else
+        r.setRange(ClearItem::PointsRedemption, first, Clock::today());
+    c.announce(stamps({{"rzinfo", 1}}));
+    ClearSelectedData(c.db, r, c.czy);
+    return Outcome::Committed;
+}
+
 const std::vector<Operation> &operations()
 {
     using goods::StoredDocument;
@@ -758,6 +779,7 @@ const std::vector<Operation> &operations()
         {"countcard.use", 3, useCountCard},
         {"bill.repoint", 2, repointBill},
         {"bill.delete", 2, deleteBill},
+        {"data.clearredemptions", 1, clearRedemptions},
     };
     return list;
 }

@@ -1,6 +1,7 @@
 #include "app/maintenance.h"
 
 #include "app/backup_sqlite.h"
+#include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/oplog.h"
 #include "util/sql.h"
@@ -9,6 +10,7 @@
 
 #include <QSqlQuery>
 #include <QVariantList>
+#include <algorithm>
 #include <sqlite3.h>
 #include <vector>
 
@@ -68,10 +70,20 @@ namespace
 {
 
 struct Statement {
-    QString sql;
+    QString sql; // "delete from <table> ..."
     QVariantList values;
     QString failure;
+
+    QString table() const { return sql.section(QLatin1Char(' '), 2, 2); }
 };
+
+// Below this many rows the triggers take the rows out in less time than
+// counting what stays would need.
+constexpr qint64 BulkFloor = 10;
+// The triggers taking one bill (with its lines) out of the sums cost about
+// as much as summing this many stored bills afresh (measured on a decade of a
+// shop's bills); recharges and redemption lines are alike.
+constexpr qint64 TriggerCostInRows = 8;
 
 QString momentFrom(const ClearRange &r)
 {
@@ -154,6 +166,27 @@ std::vector<Statement> statementsOf(ClearItem item, const DataClearRequest &requ
     return {};
 }
 
+// A dated step's range a month at a time, so that the bar moves while years
+// of rows go; an undated step, or a range ending before it starts, is one piece.
+std::vector<DataClearRequest> slicesOf(ClearItem item, const DataClearRequest &request)
+{
+    const auto idx = static_cast<size_t>(item);
+    if (idx >= request.ranges.size())
+        return {request};
+    const ClearRange range = request.ranges[idx];
+    if (!range.from.isValid() || !range.to.isValid() || range.from > range.to)
+        return {request};
+    std::vector<DataClearRequest> out;
+    for (QDate from = range.from; from <= range.to;) {
+        const QDate to = std::min(range.to, from.addMonths(1).addDays(-1));
+        DataClearRequest part = request;
+        part.ranges[idx] = {from, to};
+        out.push_back(part);
+        from = to.addDays(1);
+    }
+    return out;
+}
+
 void run(const QSqlDatabase &db, const Statement &st)
 {
     try {
@@ -166,25 +199,93 @@ void run(const QSqlDatabase &db, const Statement &st)
     }
 }
 
+// The stored tables of a step that the summary tables sum.
+QStringList summedSources(const std::vector<Statement> &steps)
+{
+    QStringList sources;
+    for (const Statement &st : steps)
+        if (!reports::summaryTablesOf({st.table()}).empty() && !sources.contains(st.table()))
+            sources << st.table();
+    return sources;
+}
+
+// Whether the step deletes so many summed rows that summing their tables
+// afresh costs less than the triggers taking the rows out one by one. The
+// step's last statement deletes its headers (bills, redemption lines,
+// recharges), which stand for the rest.
+bool deletesInBulk(const QSqlDatabase &db, const std::vector<Statement> &steps)
+{
+    const Statement &headers = steps.back();
+    qint64 going = 0;
+    try {
+        QSqlQuery q = prepareQuery(db, QStringLiteral("select count(*) ") + headers.sql.section(QLatin1Char(' '), 1));
+        for (const QVariant &v : headers.values)
+            q.addBindValue(v);
+        execQuery(q);
+        going = q.next() ? q.value(0).toLongLong() : 0;
+        if (going < BulkFloor)
+            return false;
+        const qint64 all = scalar(db, QStringLiteral("select count(*) from %1").arg(headers.table())).toLongLong();
+        return going * TriggerCostInRows >= all - going;
+    } catch (const DbError &e) {
+        throw DataClearStepFailed(headers.failure, e.text());
+    }
+}
+
 } // namespace
 
 void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, const QString &czy,
                        const std::function<void(int percent)> &progress)
 {
-    int ticked = 0;
-    for (bool on : request.ticked)
-        ticked += on ? 1 : 0;
-    const int total = ticked + 1;
-    int done = 0;
-
-    Transaction tx(db);
+    struct Step {
+        std::vector<Statement> whole;               // over the step's whole range
+        std::vector<std::vector<Statement>> slices; // the same, a month at a time
+    };
+    std::vector<Step> steps;
     for (int i = 0; i < ClearItemCount; ++i) {
         if (!request.ticked[static_cast<size_t>(i)])
             continue;
-        for (const Statement &st : statementsOf(static_cast<ClearItem>(i), request))
-            run(db, st);
+        const auto item = static_cast<ClearItem>(i);
+        Step step{statementsOf(item, request), {}};
+        for (const DataClearRequest &part : slicesOf(item, request))
+            step.slices.push_back(statementsOf(item, part));
+        steps.push_back(std::move(step));
+    }
+    // Each statement of a slice and each summary table summed afresh is a
+    // share of the work; the log row is the last.
+    int total = 1;
+    for (const Step &step : steps)
+        total += static_cast<int>(step.slices.size() * step.whole.size() +
+                                  reports::summaryTablesOf(summedSources(step.whole)).size());
+    int done = 0;
+    const auto advance = [&] {
+        ++done;
         if (progress)
-            progress(++done * 100 / total);
+            progress(done * 100 / total);
+    };
+
+    Transaction tx(db);
+    for (const Step &step : steps) {
+        const auto deleteAll = [&] {
+            for (const auto &slice : step.slices)
+                for (const Statement &st : slice) {
+                    run(db, st);
+                    advance();
+                }
+        };
+        const QStringList sources = summedSources(step.whole);
+        if (sources.isEmpty() || !deletesInBulk(db, step.whole)) {
+            deleteAll();
+            done += static_cast<int>(reports::summaryTablesOf(sources).size());
+            continue;
+        }
+        try {
+            reports::DeleteBesideSummaries(db, sources, deleteAll, advance);
+        } catch (const DataClearStepFailed &) {
+            throw;
+        } catch (const DbError &e) {
+            throw DataClearStepFailed(step.whole.back().failure, e.text());
+        }
     }
     AppendOperationLog(db, QStringLiteral("操作了数据初始化"), czy);
     tx.commit();

@@ -80,8 +80,11 @@ private:
 // Deletes the ticked kinds of data and appends the log row "操作了数据初始化",
 // for operator czy, all in one transaction (ticking nothing still writes the row). The log row is
 // written after the deletions, so clearing the log keeps it. progress gets the
-// share done (0..100) after each step. Throws DataClearStepFailed when a
-// statement of a step fails, DbError for anything else; nothing is deleted then.
+// share done (0..100) after each statement (from any thread the work runs on).
+// A step deleting many of the rows the summary tables sum deletes them with
+// those tables' triggers set aside and sums the tables afresh, in the same
+// transaction. Throws DataClearStepFailed when a statement of a step fails,
+// DbError for anything else; nothing is deleted then.
 void ClearSelectedData(const QSqlDatabase &db, const DataClearRequest &request, const QString &czy,
                        const std::function<void(int percent)> &progress = {});
 

@@ -66,6 +66,9 @@ QString removeRow(const SummaryTable &t, const QString &row)
         .arg(t.table, set.join(QStringLiteral(", ")), keyMatch(t, row));
 }
 
+// The triggers of a table: after insert, after delete, and the two halves of an update.
+constexpr const char *TriggerSuffixes[] = {"ai", "ad", "auo", "aun"};
+
 QString trigger(const SummaryTable &t, const QString &suffix, const QString &event, const QString &row,
                 const QString &body)
 {
@@ -188,19 +191,52 @@ QStringList summaryIndexStatements()
     return out;
 }
 
+QStringList summaryTriggerStatements(const SummaryTable &t)
+{
+    QStringList out;
+    out << trigger(t, QString::fromLatin1(TriggerSuffixes[0]), QStringLiteral("INSERT"), QStringLiteral("new"),
+                   addRow(t, QStringLiteral("new")));
+    out << trigger(t, QString::fromLatin1(TriggerSuffixes[1]), QStringLiteral("DELETE"), QStringLiteral("old"),
+                   removeRow(t, QStringLiteral("old")));
+    // An update takes the row out as it was and adds it as it is.
+    const QString update = QStringLiteral("UPDATE OF ") + watched(t);
+    out << trigger(t, QString::fromLatin1(TriggerSuffixes[2]), update, QStringLiteral("old"),
+                   removeRow(t, QStringLiteral("old")));
+    out << trigger(t, QString::fromLatin1(TriggerSuffixes[3]), update, QStringLiteral("new"),
+                   addRow(t, QStringLiteral("new")));
+    return out;
+}
+
+QStringList summaryTriggerNames(const SummaryTable &t)
+{
+    QStringList out;
+    for (const char *suffix : TriggerSuffixes)
+        out << t.table + QLatin1Char('_') + QLatin1String(suffix);
+    return out;
+}
+
 QStringList summaryTriggerStatements()
 {
     QStringList out;
-    for (const SummaryTable &t : summaryTables()) {
-        out << trigger(t, QStringLiteral("ai"), QStringLiteral("INSERT"), QStringLiteral("new"),
-                       addRow(t, QStringLiteral("new")));
-        out << trigger(t, QStringLiteral("ad"), QStringLiteral("DELETE"), QStringLiteral("old"),
-                       removeRow(t, QStringLiteral("old")));
-        // An update takes the row out as it was and adds it as it is.
-        const QString update = QStringLiteral("UPDATE OF ") + watched(t);
-        out << trigger(t, QStringLiteral("auo"), update, QStringLiteral("old"), removeRow(t, QStringLiteral("old")));
-        out << trigger(t, QStringLiteral("aun"), update, QStringLiteral("new"), addRow(t, QStringLiteral("new")));
-    }
+    for (const SummaryTable &t : summaryTables())
+        out << summaryTriggerStatements(t);
+    return out;
+}
+
+QStringList summaryTriggerNames()
+{
+    QStringList out;
+    for (const SummaryTable &t : summaryTables())
+        out << summaryTriggerNames(t);
+    return out;
+}
+
+std::vector<SummaryTable> summaryTablesOf(const QStringList &sources)
+{
+    std::vector<SummaryTable> out;
+    for (const SummaryTable &t : summaryTables())
+        if (sources.contains(t.source, Qt::CaseInsensitive))
+            out.push_back(t);
     return out;
 }
 
@@ -219,18 +255,22 @@ QString FreshSummaryStatement(const SummaryTable &t)
              where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, t.keys.join(QStringLiteral(", ")));
 }
 
+QStringList RebuildSummaryStatements(const SummaryTable &t)
+{
+    // Read in the table's own order and sorted once: walking an index of
+    // the key would fetch every row of a large table from anywhere in the file.
+    return {QStringLiteral("DELETE FROM %1").arg(t.table),
+            QStringLiteral("INSERT INTO %1 (%2) %3")
+                .arg(t.table, summedColumns(t).join(QStringLiteral(", ")),
+                     FreshSummaryStatement(t).replace(QStringLiteral(" FROM %1").arg(t.source),
+                                                      QStringLiteral(" FROM %1 NOT INDEXED").arg(t.source)))};
+}
+
 QStringList RebuildSummaryStatements()
 {
     QStringList out;
-    for (const SummaryTable &t : summaryTables()) {
-        out << QStringLiteral("DELETE FROM %1").arg(t.table);
-        // Read in the table's own order and sorted once: walking an index of
-        // the key would fetch every row of a large table from anywhere in the file.
-        out << QStringLiteral("INSERT INTO %1 (%2) %3")
-                   .arg(t.table, summedColumns(t).join(QStringLiteral(", ")),
-                        FreshSummaryStatement(t).replace(QStringLiteral(" FROM %1").arg(t.source),
-                                                         QStringLiteral(" FROM %1 NOT INDEXED").arg(t.source)));
-    }
+    for (const SummaryTable &t : summaryTables())
+        out << RebuildSummaryStatements(t);
     return out;
 }
 
@@ -239,6 +279,29 @@ void RebuildSummaries(const QSqlDatabase &db)
     Transaction tx(db);
     for (const QString &s : RebuildSummaryStatements())
         execSql(db, s);
+    tx.commit();
+}
+
+void DeleteBesideSummaries(const QSqlDatabase &db, const QStringList &sources, const std::function<void()> &deletion,
+                           const std::function<void()> &tableRefilled)
+{
+    const std::vector<SummaryTable> tables = summaryTablesOf(sources);
+    // Dropping a trigger is part of the transaction: a failure or a kill
+    // before the commit leaves every trigger in place.
+    Transaction tx(db);
+    for (const SummaryTable &t : tables)
+        for (const QString &name : summaryTriggerNames(t))
+            execSql(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(name));
+    deletion();
+    for (const SummaryTable &t : tables) {
+        for (const QString &s : RebuildSummaryStatements(t))
+            execSql(db, s);
+        if (tableRefilled)
+            tableRefilled();
+    }
+    for (const SummaryTable &t : tables)
+        for (const QString &s : summaryTriggerStatements(t))
+            execSql(db, s);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Sums kept per key beside the stored rows that the all-time rankings and
@@ -36,12 +37,29 @@ QStringList summaryTableStatements();
 QStringList summaryIndexStatements();
 QStringList summaryTriggerStatements();
 QStringList summaryTableNames();
+// The same triggers of one table, and their names.
+QStringList summaryTriggerStatements(const SummaryTable &t);
+QStringList summaryTriggerNames(const SummaryTable &t);
+// Every trigger's name.
+QStringList summaryTriggerNames();
+// The tables summing the rows of any of the stored tables sources.
+std::vector<SummaryTable> summaryTablesOf(const QStringList &sources);
 
 // Refills every summary table from its stored rows (a file of an older
 // version, or one written in bulk without the triggers), in one transaction.
 void RebuildSummaries(const QSqlDatabase &db);
-// The statements that do it, in order.
+// The statements that do it, in order; those of one table.
 QStringList RebuildSummaryStatements();
+QStringList RebuildSummaryStatements(const SummaryTable &t);
+
+// For a deletion of many stored rows, where the triggers would take each row
+// out of its sums one by one: drops the triggers of the tables summing the
+// rows of sources, runs deletion, sums those tables afresh (calling
+// tableRefilled after each) and creates their triggers again, all in one
+// transaction (inside the caller's when one is open), so that a failure at
+// any point leaves rows, sums and triggers as they were.
+void DeleteBesideSummaries(const QSqlDatabase &db, const QStringList &sources, const std::function<void()> &deletion,
+                           const std::function<void()> &tableRefilled = {});
 
 // The statement summing a table's stored rows afresh, with the columns of the table
 // (keys, n, sums and their counts) in its order.

@@ -75,10 +75,12 @@ void Tfrmdataclearall::BitBtn1Click()
 
     AutomaticBackupPause pause;
     try {
-        // Only the bar is repainted: no other handler may run inside the transaction.
-        RunWithProgress(m_ui->ProgressBar1, {}, ProgressRefresh::BarOnly, [&](const auto &progress) {
-            ClearSelectedData(DM->ADOC1(), request, share::CurrentOperator, progress);
-        });
+        // A decade of bills takes a while: the clearing runs on a connection
+        // of its own beside the window, which keeps painting its bar.
+        RunBesideWindowWithBar(m_ui->ProgressBar1, {m_ui->BitBtn1, m_ui->BitBtn2, m_ui->BitBtn3},
+                               [&](const QSqlDatabase &db, const BesideProgress &progress) {
+                                   ClearSelectedData(db, request, share::CurrentOperator, progress);
+                               });
     } catch (const DataClearStepFailed &e) {
         Msg::error(e.text());
         return;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 using namespace zv;
 using zv::test::DbTest;
@@ -317,6 +318,39 @@ TEST_F(DataClear, RangeEndsAreWholeDays)
     r.setRange(ClearItem::Recharges, To, From);
     ClearSelectedData(db(), r, operatorName());
     EXPECT_EQ(count(QStringLiteral("chongzhi")), 4);
+}
+
+// A range of several months goes a month at a time, the bar moving after
+// each: no row at the seams between months is left, none outside is taken.
+TEST_F(DataClear, ARangeOfMonthsGoesWholeAndTheBarMovesByMonth)
+{
+    // Pieces from the 31st: Jan 31 to Feb 28, Feb 29 to Mar 28, Mar 29 to Apr 1.
+    const QDate from(2024, 1, 31), to(2024, 4, 1);
+    DataClearRequest r;
+    for (ClearItem item : {ClearItem::Consumption, ClearItem::Recharges, ClearItem::PurchaseReceipts}) {
+        r.tick(item);
+        r.setRange(item, from, to);
+    }
+    QList<int> seen;
+    ClearSelectedData(db(), r, operatorName(), [&](int p) { seen << p; });
+
+    EXPECT_EQ(keysOf(db(), QStringLiteral("xfxx")), QStringList{});
+    EXPECT_EQ(keysOf(db(), QStringLiteral("xfsp")), QStringList{});
+    EXPECT_EQ(keysOf(db(), QStringLiteral("chongzhi")), QStringList{});
+    EXPECT_EQ(keysOf(db(), QStringLiteral("rkd")), QStringList{});
+    EXPECT_EQ(keysOf(db(), QStringLiteral("rkinfo")), QStringList{QStringLiteral("RK-P-PC1:G9")});
+    EXPECT_EQ(reports::SummaryMismatches(db()), QStringList());
+    // Three pieces of two, one and three statements, then the whole.
+    EXPECT_EQ(seen.size(), 3 * 2 + 3 * 1 + 3 * 3 + 1);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.last(), 100);
+
+    // Outside the range nothing goes.
+    exec(QStringLiteral("insert into chongzhi (czid, hykh, czje) values ('2024-01-30 23:59:59', '1001', 1)"));
+    exec(QStringLiteral("insert into chongzhi (czid, hykh, czje) values ('2024-04-02 00:00:00', '1001', 1)"));
+    ClearSelectedData(db(), r, operatorName());
+    EXPECT_EQ(keysOf(db(), QStringLiteral("chongzhi")),
+              sorted({QStringLiteral("2024-01-30 23:59:59"), QStringLiteral("2024-04-02 00:00:00")}));
 }
 
 TEST_F(DataClear, FailureAtAnyStepLeavesEveryRow)

@@ -465,7 +465,8 @@ TEST_F(BackupWindows, ClearWindowFailureShowsTheStepMessageAndKeepsEverything)
 {
     runQuery(db(), QStringLiteral("insert into sjtx (hykh, txnr) values ('1001', '生日')"));
     runQuery(db(), QStringLiteral("insert into hyjb (hyjb, zk) values ('金卡', 9000)"));
-    execSql(db(), QStringLiteral("CREATE TEMP TRIGGER injected BEFORE DELETE ON main.hyjb "
+    // In the file, not on this connection alone: the clearing runs on a connection of its own.
+    execSql(db(), QStringLiteral("CREATE TRIGGER injected BEFORE DELETE ON main.hyjb "
                                  "BEGIN SELECT RAISE(ABORT, 'injected failure'); END"));
     Msg::Recorder rec;
     rec.answer(Msg::Button::Yes);

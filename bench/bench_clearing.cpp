@@ -1,0 +1,208 @@
+// The data clearing (数据初始化) on the generated shop, through its window.
+//
+// A month of consumption (the window's own range, ending on the shop's last
+// day) and then the rest of the decade, each cleared through the window's
+// button with only 会员消费数据 ticked, committed durably. The raw side does
+// the least the same work needs on the sqlite3 C API in one transaction: the
+// summary triggers of the bills and their lines set aside, the lines and
+// bills deleted, both summary tables summed afresh, the triggers put back and
+// the log row written.
+//
+// Every run works on a copy of the shop's main file made beside it (untimed)
+// and removed afterwards, so the shop itself is never changed.
+#include "benchrow.h"
+#include "benchshop.h"
+#include "sqlitewriter.h"
+
+#include "app/dataclearall.h"
+#include "reports/summaries.h"
+#include "util/clock.h"
+#include "util/msgbox.h"
+#include "util/texts.h"
+#include "util/zvdata.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace zv;
+using namespace zv::bench;
+
+namespace
+{
+
+struct Span {
+    QDate from;
+    QDate to;
+};
+
+QString workFolder(const QString &folder)
+{
+    return folder + QStringLiteral("/bench_clearing_work");
+}
+
+// A fresh copy of the shop's main file in the work folder (nothing else of the shop).
+QString copyShop(const QString &folder)
+{
+    const QString work = workFolder(folder);
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString target = work + QStringLiteral("/zvmember.db");
+    if (!QFile::copy(shopMainFile(folder), target))
+        throw std::runtime_error("cannot copy the shop's main file");
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return work;
+}
+
+QDate lastDay(const QString &mainFile)
+{
+    SqliteFile raw(mainFile.toStdString());
+    Statement s = raw.prepare("SELECT max(sj_date) FROM rzinfo");
+    const std::string day = s.step() ? s.columnText(0) : std::string();
+    return QDate::fromString(QString::fromStdString(day), QStringLiteral("yyyy-MM-dd"));
+}
+
+// One clearing through the window on the shop the program has open.
+double clearThroughWindow(const Span &span)
+{
+    Tfrmdataclearall w;
+    w.resize(1024, 768);
+    w.show();
+    w.FormShow();
+    for (QCheckBox *box : w.findChildren<QCheckBox *>())
+        box->setChecked(box->objectName() == QLatin1String("Chkhyxf"));
+    w.findChild<QDateEdit *>(QStringLiteral("DateFrom3"))->setDate(span.from);
+    w.findChild<QDateEdit *>(QStringLiteral("DateTo3"))->setDate(span.to);
+    QApplication::processEvents();
+    TurnWatch::reset();
+    Msg::Recorder answers;
+    answers.answer(Msg::Button::Yes);
+    auto *run = w.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+    QElapsedTimer t;
+    TurnWatch::Counting counting;
+    t.start();
+    TurnWatch::turn([&] { run->click(); });
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (!answers.texts().contains(QStringLiteral("数据清除成功！")))
+        throw std::runtime_error("the clearing did not succeed: " +
+                                 answers.texts().join(QLatin1Char(' ')).toStdString());
+    return ms;
+}
+
+// The same clearings on the sqlite3 C API.
+std::vector<double> clearRaw(const QString &work, const std::vector<Span> &spans)
+{
+    std::vector<double> times;
+    SqliteFile raw(shopMainFile(work).toStdString());
+    matchProgramDurability(raw);
+    raw.exec("PRAGMA journal_mode=WAL");
+    const QStringList sources{QStringLiteral("xfsp"), QStringLiteral("xfxx")};
+    for (const Span &span : spans) {
+        const std::string from =
+            (span.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toStdString();
+        const std::string to =
+            (span.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")).toStdString();
+        QElapsedTimer t;
+        t.start();
+        raw.exec("BEGIN IMMEDIATE");
+        std::vector<std::pair<std::string, std::string>> triggers;
+        {
+            Statement s = raw.prepare(
+                "SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name IN ('xfsp', 'xfxx')");
+            while (s.step())
+                triggers.emplace_back(s.columnText(0), s.columnText(1));
+        }
+        for (const auto &[name, sql] : triggers)
+            raw.exec("DROP TRIGGER " + name);
+        Statement lines =
+            raw.prepare("DELETE FROM xfsp WHERE xfid IN (SELECT xfid FROM xfxx WHERE xfrq BETWEEN ? AND ?)");
+        lines.insert(from, to);
+        Statement bills = raw.prepare("DELETE FROM xfxx WHERE xfrq BETWEEN ? AND ?");
+        bills.insert(from, to);
+        for (const reports::SummaryTable &table : reports::summaryTablesOf(sources))
+            for (const QString &s : reports::RebuildSummaryStatements(table))
+                raw.exec(s.toStdString());
+        for (const auto &[name, sql] : triggers)
+            raw.exec(sql);
+        const QDateTime now = Clock::now();
+        Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
+        log.insert(momentText(now).toStdString(), dateText(now.date()).toStdString(),
+                   texts::Administrator.toStdString(), std::string("操作了数据初始化"));
+        raw.exec("COMMIT");
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const BenchApp bench(argc, argv, 3);
+    const QString &folder = bench.folder;
+    const int runs = bench.runs;
+
+    const QDate last = lastDay(shopMainFile(folder));
+    const qint64 bills = [&] {
+        SqliteFile raw(shopMainFile(folder).toStdString());
+        return raw.scalar("SELECT count(*) FROM xfxx");
+    }();
+    const qint64 lines = [&] {
+        SqliteFile raw(shopMainFile(folder).toStdString());
+        return raw.scalar("SELECT count(*) FROM xfsp");
+    }();
+    const std::vector<Span> spans{{last.addDays(-30), last}, {QDate(2000, 1, 1), last}};
+
+    std::vector<double> monthProgram, decadeProgram, monthRaw, decadeRaw;
+    std::vector<TurnFigures> monthTurns, decadeTurns;
+    double peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        {
+            const QString work = copyShop(folder);
+            {
+                SqliteFile raw(shopMainFile(work).toStdString());
+                fixTodayAtLastLog(raw);
+            }
+            BenchShop shop(work);
+            resetPeakResident();
+            monthProgram.push_back(clearThroughWindow(spans[0]));
+            monthTurns.push_back(TurnWatch::take());
+            decadeProgram.push_back(clearThroughWindow(spans[1]));
+            decadeTurns.push_back(TurnWatch::take());
+            peak = std::max(peak, peakResidentMiB());
+        }
+        {
+            const QString work = copyShop(folder);
+            const std::vector<double> t = clearRaw(work, spans);
+            monthRaw.push_back(t[0]);
+            decadeRaw.push_back(t[1]);
+        }
+        QDir(workFolder(folder)).removeRecursively();
+    }
+
+    auto worstTurn = [](const std::vector<TurnFigures> &all) {
+        TurnFigures worst;
+        for (const TurnFigures &f : all)
+            if (f.worstCpuMs >= worst.worstCpuMs)
+                worst = f;
+        return worst;
+    };
+    TurnWatch::keep(worstTurn(monthTurns));
+    printRow("data clearing: a month of consumption through the window", median(monthProgram), median(monthRaw),
+             "window thread <= 50 ms a turn", peak);
+    TurnWatch::keep(worstTurn(decadeTurns));
+    printRow("data clearing: the rest of the decade's consumption (" + std::to_string(bills) + " bills, " +
+                 std::to_string(lines) + " lines in the shop) through the window",
+             median(decadeProgram), median(decadeRaw), "window thread <= 50 ms a turn", peak);
+    return 0;
+}
