@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/currency.h"
@@ -480,6 +481,9 @@ void summaries(const CheckInput &in, Findings &f)
 {
     for (const QString &table : reports::SummaryMismatches(in.db))
         f.expect(false, QStringLiteral("summary table %1 differs from a fresh sum of its rows").arg(table));
+    f.expect(reports::PurchaseSumsMatch(in.db),
+             QStringLiteral("summary table %1 differs from a fresh sum of the purchase ledger")
+                 .arg(reports::PurchaseSumsTable()));
 }
 
 } // namespace
