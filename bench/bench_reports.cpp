@@ -131,6 +131,13 @@ void rawWhole(SqliteFile &db, const std::string &sql, const QVariantList &binds)
     st.readRows();
 }
 
+// The three sums of a period's figures, by the statements the program runs.
+void rawFigureSums(SqliteFile &db, const ShiftFigureStatements &s)
+{
+    for (const criteria::SqlText *text : {&s.bills, &s.recharges, &s.entries})
+        rawWhole(db, text->sql.toStdString(), text->binds);
+}
+
 std::vector<std::string> sumFields(const DBGridEh &grid)
 {
     std::vector<std::string> out;
@@ -213,19 +220,8 @@ int main(int argc, char **argv)
                 paint(*w);
             },
             &peak);
-        const QVariantList binds{period.from, period.to, busiest};
-        const Timing rawFigures = medianMs(runs, [&] {
-            rawWhole(
-                raw,
-                "SELECT coalesce(sum(xj),0), coalesce(sum(czk),0), coalesce(sum(coalesce(xj,0)+coalesce(czk,0)),0) "
-                "FROM xfxx WHERE xfrq BETWEEN ? AND ? AND czy=?",
-                binds);
-            rawWhole(raw, "SELECT coalesce(sum(czje),0) FROM chongzhi WHERE czid BETWEEN ? AND ? AND czy=?", binds);
-            rawWhole(
-                raw,
-                "SELECT coalesce(sum(srje),0), coalesce(sum(zcje),0) FROM szjl WHERE szid BETWEEN ? AND ? AND czy=?",
-                binds);
-        });
+        const ShiftFigureStatements figureStatements = ShiftFigureStatementsOf(busiest, period);
+        const Timing rawFigures = medianMs(runs, [&] { rawFigureSums(raw, figureStatements); });
         printRow("shift statistics: the eight figures of " + span + " (综合信息 tab)", figures, rawFigures, "< 200 ms",
                  peak);
 
@@ -313,17 +309,8 @@ int main(int argc, char **argv)
             lists.push_back({grid->dataSet().statement().toStdString(), grid->dataSet().binds(), sumFields(*grid)});
         }
         const Period period = DayPeriod(today.addDays(-364), today);
-        const QVariantList binds{period.from, period.to};
-        auto rawFigures = [&] {
-            rawWhole(
-                raw,
-                "SELECT coalesce(sum(xj),0), coalesce(sum(czk),0), coalesce(sum(coalesce(xj,0)+coalesce(czk,0)),0) "
-                "FROM xfxx WHERE xfrq BETWEEN ? AND ?",
-                binds);
-            rawWhole(raw, "SELECT coalesce(sum(czje),0) FROM chongzhi WHERE czid BETWEEN ? AND ?", binds);
-            rawWhole(raw, "SELECT coalesce(sum(srje),0), coalesce(sum(zcje),0) FROM szjl WHERE szid BETWEEN ? AND ?",
-                     binds);
-        };
+        const ShiftFigureStatements figureStatements = ShiftFigureStatementsOf(std::nullopt, period);
+        auto rawFigures = [&] { rawFigureSums(raw, figureStatements); };
         TurnWatch::keep(turns);
         printRow("comprehensive statistics: a year of every operator, each tab's first screen and the figures",
                  median(firstRuns),

@@ -5,6 +5,7 @@
 
 #include "app/cipher.h"
 #include "app/schema.h"
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/currency.h"
 #include "util/permissions.h"
@@ -2199,7 +2200,7 @@ void Generator::restoreIndexes()
     say(line);
     clock.restart();
     m_db->exec("BEGIN");
-    for (const QString &statement : reports::RebuildSummaryStatements())
+    for (const QString &statement : reports::RebuildSummaryStatements() + reports::RebuildPurchaseSumsStatements())
         m_db->exec(utf8(statement));
     for (const std::string &statement : m_triggerStatements)
         m_db->exec(statement);

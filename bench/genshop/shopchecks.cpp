@@ -2,6 +2,7 @@
 
 #include "sqlitewriter.h"
 
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 
 #include <chrono>
@@ -329,6 +330,11 @@ const std::vector<ConsistencyRule> &consistencyRules()
                                 .arg(kept, fresh)
                                 .toStdString());
         }
+        texts.push_back("the net purchases kept in " + reports::PurchaseSumsTable().toStdString() +
+                        " equal a fresh sum of spzhd");
+        texts.push_back(QStringLiteral("SELECT * FROM (%1 EXCEPT %2) UNION ALL SELECT * FROM (%2 EXCEPT %1)")
+                            .arg(reports::KeptPurchaseSumsStatement(), reports::FreshPurchaseSumsStatement())
+                            .toStdString());
         for (size_t i = 0; i + 1 < texts.size(); i += 2)
             list.push_back({texts[i].c_str(), texts[i + 1].c_str()});
         return list;

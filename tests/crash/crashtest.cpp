@@ -708,6 +708,7 @@ bool selfCheck(quint32 seedValue, qint64 operationCount)
         {"summaries", "delete from chongzhi_hz where id=(select max(id) from chongzhi_hz)"},
         {"summaries", "update jifen_hyhz set n=n+1 where id=(select max(id) from jifen_hyhz)"},
         {"summaries", "drop trigger xfsp_hz_ad"},
+        {"summaries", "update spzhd_hz set zje=zje+1 where id=(select max(id) from spzhd_hz)"},
         {"journal", "delete from rzinfo where id=(select max(id) from rzinfo)"},
         {"journal", "insert into rzinfo (rzsj) values ('2030-12-31 23:59:59')"},
         {"journal", "insert into szjl (szid) select rzsj from rzinfo where id=(select max(id) from rzinfo)"},

@@ -1,5 +1,6 @@
 #include "registry.h"
 
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/currency.h"
@@ -493,6 +494,9 @@ void summaries(const CheckInput &in, Findings &f)
                  QStringLiteral("summary trigger %1 is %2")
                      .arg(names.at(i),
                           present.contains(names.at(i)) ? QStringLiteral("changed") : QStringLiteral("missing")));
+    f.expect(reports::PurchaseSumsMatch(in.db),
+             QStringLiteral("summary table %1 differs from a fresh sum of the purchase ledger")
+                 .arg(reports::PurchaseSumsTable()));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "goods/schema.h"
 #include "members/schema.h"
 #include "points/schema.h"
+#include "reports/purchasesums.h"
 #include "reports/schema.h"
+#include "reports/statistics.h"
 #include "reports/summaries.h"
 #include "util/errors.h"
 #include "util/sql.h"
@@ -70,6 +72,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
         {1, goods::upgradeToVersion2},
         {2, upgradeToVersion3},
         {3, upgradeToVersion4},
+        {4, upgradeToVersion5},
     };
     return steps;
 }
@@ -159,6 +162,19 @@ void upgradeToVersion4(const QSqlDatabase &db)
         execSql(db, s);
     reports::RebuildSummaries(db);
     for (const QString &s : reports::summaryTriggerStatements())
+        execSql(db, s);
+}
+
+void upgradeToVersion5(const QSqlDatabase &db)
+{
+    for (const QString &s : reports::StatisticsIndexStatements())
+        execSql(db, s);
+    for (const QString &s : reports::PurchaseSumsTableStatements())
+        execSql(db, s);
+    for (const QString &s : reports::PurchaseSumsIndexStatements())
+        execSql(db, s);
+    reports::RebuildPurchaseSums(db);
+    for (const QString &s : reports::PurchaseSumsTriggerStatements())
         execSql(db, s);
 }
 

@@ -1,5 +1,6 @@
 #include "reports/purchasequery.h"
 
+#include "reports/purchasesums.h"
 #include "util/capitals.h"
 #include "util/clock.h"
 #include "util/currency.h"
@@ -79,7 +80,10 @@ SqlText PurchaseDetailSearch(const PurchaseSearch &search)
 
 SqlText PurchaseSummaryStatement()
 {
-    return {SummarySelect + Ledger + SummaryGroup, {}};
+    // The whole ledger's sums are kept per goods item as the lines are written.
+    return {QStringLiteral("select spid, spmc, sptm, spgg, sl, zje from %1 order by spid, spmc, sptm, spgg")
+                .arg(PurchaseSumsTable()),
+            {}};
 }
 
 SqlText PurchaseSummarySearch(const PurchaseSearch &search)

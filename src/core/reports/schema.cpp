@@ -1,5 +1,7 @@
 #include "reports/schema.h"
 
+#include "reports/purchasesums.h"
+#include "reports/statistics.h"
 #include "reports/summaries.h"
 
 namespace zv::reports
@@ -44,6 +46,12 @@ const schema::Part &schemaPart()
         p.mainTables += summaryTableStatements();
         p.mainIndexes += summaryIndexStatements();
         p.mainTriggers = summaryTriggerStatements();
+        // A period's figures read from indexes; net purchases kept per goods item.
+        p.mainIndexes += StatisticsIndexStatements();
+        p.mainTableNames += PurchaseSumsTable();
+        p.mainTables += PurchaseSumsTableStatements();
+        p.mainIndexes += PurchaseSumsIndexStatements();
+        p.mainTriggers += PurchaseSumsTriggerStatements();
         p.mainSeeds = {
             QStringLiteral("INSERT INTO szlx (szxm, lx) VALUES ('会员卡工本费', '收入')"),
         };

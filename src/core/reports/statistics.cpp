@@ -72,15 +72,28 @@ FigureTexts FigureTexts::of(const StatFigures &f)
             f.qtsr.toFixed2(), f.qtzc.toFixed2(),  f.shouru().toFixed2(), f.money().toFixed2()};
 }
 
+ShiftFigureStatements ShiftFigureStatementsOf(const OperatorFilter &czy, const Period &period)
+{
+    const criteria::SqlText bills = periodCondition(QStringLiteral("xfrq"), QStringLiteral("czy"), czy, period);
+    const criteria::SqlText recharges = periodCondition(QStringLiteral("czid"), QStringLiteral("czy"), czy, period);
+    const criteria::SqlText entries = periodCondition(QStringLiteral("szid"), QStringLiteral("czy"), czy, period);
+    return {
+        {QStringLiteral("select coalesce(sum(xj),0), coalesce(sum(czk),0), "
+                        "coalesce(sum(coalesce(xj,0)+coalesce(czk,0)),0) from xfxx where ") +
+             bills.sql,
+         bills.binds},
+        {QStringLiteral("select coalesce(sum(czje),0) from chongzhi where ") + recharges.sql, recharges.binds},
+        {QStringLiteral("select coalesce(sum(srje),0), coalesce(sum(zcje),0) from szjl where ") + entries.sql,
+         entries.binds},
+    };
+}
+
 StatFigures ShiftFigures(const QSqlDatabase &db, const OperatorFilter &czy, const Period &period)
 {
+    const ShiftFigureStatements statements = ShiftFigureStatementsOf(czy, period);
     StatFigures f;
     {
-        const criteria::SqlText where = periodCondition(QStringLiteral("xfrq"), QStringLiteral("czy"), czy, period);
-        QSqlQuery q = runText(db, {QStringLiteral("select coalesce(sum(xj),0), coalesce(sum(czk),0), "
-                                                  "coalesce(sum(coalesce(xj,0)+coalesce(czk,0)),0) from xfxx where ") +
-                                       where.sql,
-                                   where.binds});
+        QSqlQuery q = runText(db, statements.bills);
         if (q.next()) {
             f.xjxf = Currency::fromDb(q.value(0));
             f.czkxf = Currency::fromDb(q.value(1));
@@ -88,17 +101,12 @@ StatFigures ShiftFigures(const QSqlDatabase &db, const OperatorFilter &czy, cons
         }
     }
     {
-        const criteria::SqlText where = periodCondition(QStringLiteral("czid"), QStringLiteral("czy"), czy, period);
-        QSqlQuery q =
-            runText(db, {QStringLiteral("select coalesce(sum(czje),0) from chongzhi where ") + where.sql, where.binds});
+        QSqlQuery q = runText(db, statements.recharges);
         if (q.next())
             f.hycz = Currency::fromDb(q.value(0));
     }
     {
-        const criteria::SqlText where = periodCondition(QStringLiteral("szid"), QStringLiteral("czy"), czy, period);
-        QSqlQuery q = runText(
-            db, {QStringLiteral("select coalesce(sum(srje),0), coalesce(sum(zcje),0) from szjl where ") + where.sql,
-                 where.binds});
+        QSqlQuery q = runText(db, statements.entries);
         if (q.next()) {
             f.qtsr = Currency::fromDb(q.value(0));
             f.qtzc = Currency::fromDb(q.value(1));
@@ -134,9 +142,24 @@ criteria::SqlText IncomeExpenseList(const OperatorFilter &czy, const Period &per
 
 criteria::SqlText GoodsLineList(const OperatorFilter &czy, const Period &period)
 {
-    return list(QStringLiteral("select xfsp.*, xfxx.czy from xfsp join xfxx on xfsp.xfid=xfxx.xfid"),
+    // Each line has one bill (xfid is unique there): joined to the left, the
+    // list's keys and count are read from the lines alone when every operator
+    // is asked for, instead of a look-up of the bill for each line.
+    return list(QStringLiteral("select xfsp.*, xfxx.czy from xfsp left join xfxx on xfsp.xfid=xfxx.xfid"),
                 periodCondition(QStringLiteral("xfsp.xfrq"), QStringLiteral("xfxx.czy"), czy, period),
                 QStringLiteral("order by xfsp.xfrq desc, xfsp.id desc"));
+}
+
+QStringList StatisticsIndexStatements()
+{
+    // The row id follows the stamp, so that each index also gives the lists'
+    // order (stamp, then booking) as the stamp's own index does.
+    return {
+        QStringLiteral("CREATE INDEX ix_xfxx_czy_xfrq_pay ON xfxx (czy, xfrq, id, xj, czk)"),
+        QStringLiteral("CREATE INDEX ix_xfxx_xfrq_pay ON xfxx (xfrq, id, xj, czk)"),
+        QStringLiteral("CREATE INDEX ix_chongzhi_czy_czid_czje ON chongzhi (czy, czid, ID, czje)"),
+        QStringLiteral("CREATE INDEX ix_chongzhi_czid_czje ON chongzhi (czid, ID, czje)"),
+    };
 }
 
 QStringList OperatorNames(const QSqlDatabase &db)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Shift and comprehensive statistics: the bills, recharges and other income
@@ -52,6 +53,15 @@ struct FigureTexts {
     static FigureTexts of(const StatFigures &f);
 };
 
+// The three statements the figures are summed by: the bills (Σxj, Σczk,
+// Σ(xj + czk)), the recharges (Σczje) and the other income and expense (Σsrje, Σzcje).
+struct ShiftFigureStatements {
+    criteria::SqlText bills;
+    criteria::SqlText recharges;
+    criteria::SqlText entries;
+};
+ShiftFigureStatements ShiftFigureStatementsOf(const OperatorFilter &czy, const Period &period);
+
 // The figures of a period. An end before the start gives zeros. Throws DbError.
 StatFigures ShiftFigures(const QSqlDatabase &db, const OperatorFilter &czy, const Period &period);
 
@@ -68,6 +78,11 @@ criteria::SqlText RechargeList(const OperatorFilter &czy, const Period &period, 
 criteria::SqlText IncomeExpenseList(const OperatorFilter &czy, const Period &period, ListOrder order);
 // Goods lines sold, each with its bill's operator, by the line's own time stamp, newest first.
 criteria::SqlText GoodsLineList(const OperatorFilter &czy, const Period &period);
+
+// Indexes the figures of a period are summed on. The amounts ride in the
+// index beside the time stamp (and the operator), so that a year's figures
+// are read from the index alone, never from the rows scattered over the file.
+QStringList StatisticsIndexStatements();
 
 // The operators to choose from, in table order.
 QStringList OperatorNames(const QSqlDatabase &db);

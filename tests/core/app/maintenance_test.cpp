@@ -1,6 +1,7 @@
 #include "app/maintenance.h"
 #include "app/schema_tables.h"
 #include "dbfixture.h"
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/clock.h"
 #include "util/errors.h"
@@ -267,11 +268,12 @@ TEST_F(DataClear, EachBoxAloneDeletesExactlyItsRows)
             if (c.left.contains(t) || t == QLatin1String("rzinfo"))
                 continue;
             // The sums kept per key follow their rows; they must still equal them.
-            if (reports::summaryTableNames().contains(t))
+            if (reports::summaryTableNames().contains(t) || t == reports::PurchaseSumsTable())
                 continue;
             EXPECT_EQ(after.value(t), before.value(t)) << t.toStdString();
         }
         EXPECT_EQ(reports::SummaryMismatches(db()), QStringList());
+        EXPECT_TRUE(reports::PurchaseSumsMatch(db()));
         if (!c.left.contains(QStringLiteral("rzinfo"))) {
             EXPECT_EQ(keysOf(db(), QStringLiteral("rzinfo")),
                       sorted({QStringLiteral("log 2024-02-29"), QStringLiteral("log 2024-03-01"),

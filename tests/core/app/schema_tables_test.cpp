@@ -147,7 +147,7 @@ TEST_F(SchemaTables, EveryMainTableNameHasExactlyOneCreateStatement)
     EXPECT_EQ(created.size(), size_t(schema::mainTableNames().size()));
     for (const QString &name : schema::mainTableNames())
         EXPECT_EQ(created[name], 1) << name.toStdString();
-    EXPECT_EQ(schema::mainTableNames().size(), 38);
+    EXPECT_EQ(schema::mainTableNames().size(), 39);
 }
 
 TEST_F(SchemaTables, TableNamesListTheCreationOrder)

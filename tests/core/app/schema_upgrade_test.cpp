@@ -1,5 +1,6 @@
 #include "app/schema.h"
 #include "dbfixture.h"
+#include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/sql.h"
 #include "util/zvdata.h"
@@ -373,6 +374,47 @@ TEST(SchemaUpgrade, VersionFourSumsTheRowsOfAVersionThreeShop)
     EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, zjf from jifen_sphz")), QStringList{"L1|2|7|7000000"});
     EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, hjje from xfsp_hz order by spid")),
               (QStringList{"G1|1|4|100000", "G2|1|3|30000"}));
+}
+
+// Version 5 reads a period's figures from indexes that hold the amounts, and
+// keeps the net purchases per goods item: a shop of version 4 finds the
+// indexes built and the ledger summed, and its triggers keep the sums from then on.
+TEST(SchemaUpgrade, VersionFiveIndexesTheFiguresAndSumsThePurchasesOfAVersionFourShop)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    load(frozenPath(4, false), mainFile);
+    writeRaw(mainFile, "insert into spzhd (bj, djh, spid, spmc, sptm, spgg, sl, zje) values "
+                       "('rk', 'RK1', 'S1', '大米', '690001', '10kg', 10, 550000), "
+                       "('rk', 'RK1', 'S2', '面粉', '', '', 4, 120000), "
+                       "('tk', 'TH1', 'S1', '大米', '690001', '10kg', -10, -550000), "
+                       "('xx', 'X1', 'S2', '面粉', '', '', 1, 10000);");
+
+    {
+        TDM upgraded(dir.path());
+        const QSqlDatabase db = upgraded.ADOC1();
+        EXPECT_EQ(schema::fileVersion(db), schema::Version);
+        EXPECT_TRUE(reports::PurchaseSumsMatch(db));
+        EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, zje from spzhd_hz order by spid")),
+                  (QStringList{"S1|2|0|0", "S2|1|4|120000"}));
+        for (const char *index :
+             {"ix_xfxx_czy_xfrq_pay", "ix_xfxx_xfrq_pay", "ix_chongzhi_czy_czid_czje", "ix_chongzhi_czid_czje"})
+            EXPECT_EQ(rowsOf(db, QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                             {QString::fromLatin1(index)}),
+                      QStringList{"1"})
+                << index;
+    }
+
+    // Opened again nothing is summed twice, and what is written from now on is kept.
+    TDM reopened(dir.path());
+    const QSqlDatabase db = reopened.ADOC1();
+    runQuery(db, QStringLiteral("delete from spzhd where djh='TH1'"));
+    runQuery(db, QStringLiteral("insert into spzhd (bj, djh, spid, spmc, sptm, spgg, sl, zje) values "
+                                "('rk', 'RK2', 'S2', '面粉', '', '', 1, 30000)"));
+    EXPECT_TRUE(reports::PurchaseSumsMatch(db));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select spid, n, sl, zje from spzhd_hz order by spid")),
+              (QStringList{"S1|1|10|550000", "S2|2|5|150000"}));
 }
 
 // Writes the frozen file of the current version from a new file:

@@ -239,6 +239,37 @@ TEST_F(Statistics, GoodsLinesFollowTheirOwnStampAndTheirBillsOperator)
     EXPECT_EQ(ShiftFigures(db(), Me, DayPeriod(QDate(2024, 3, 9), QDate(2024, 3, 9))).xjxf, Currency::fromInt(12));
 }
 
+// A year of figures sums hundreds of thousands of rows: each sum is read from
+// an index that holds the amounts, never from the rows themselves; and the
+// goods lines of every operator are listed without a look-up of each bill.
+TEST_F(Statistics, FiguresAndListKeysAreReadFromIndexesAlone)
+{
+    auto plan = [&](const criteria::SqlText &text) {
+        QSqlQuery q = prepareQuery(db(), QStringLiteral("explain query plan ") + text.sql);
+        for (const QVariant &v : text.binds)
+            q.addBindValue(v);
+        execQuery(q);
+        QStringList steps;
+        while (q.next())
+            steps << q.value(QStringLiteral("detail")).toString();
+        return steps.join(QStringLiteral("; "));
+    };
+    const Period year = DayPeriod(QDate(2023, 3, 11), QDate(2024, 3, 10));
+    for (const OperatorFilter &czy : {OperatorFilter(Me), OperatorFilter()}) {
+        SCOPED_TRACE(czy.value_or(QStringLiteral("every operator")).toStdString());
+        const ShiftFigureStatements s = ShiftFigureStatementsOf(czy, year);
+        for (const criteria::SqlText *text : {&s.bills, &s.recharges}) {
+            const QString steps = plan(*text);
+            EXPECT_TRUE(steps.contains(QStringLiteral("COVERING INDEX"))) << steps.toStdString();
+            EXPECT_FALSE(steps.contains(QStringLiteral("SCAN"))) << steps.toStdString();
+        }
+    }
+    const criteria::SqlText lines = GoodsLineList(std::nullopt, year);
+    const QString keys = plan({QStringLiteral("select id from (%1)").arg(lines.sql), lines.binds});
+    EXPECT_FALSE(keys.contains(QStringLiteral("xfxx"))) << keys.toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("TEMP B-TREE"))) << keys.toStdString();
+}
+
 TEST_F(Statistics, OperatorsAreListedInTableOrder)
 {
     EXPECT_EQ(OperatorNames(db()), QStringList({Me, Other}));
