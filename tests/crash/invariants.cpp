@@ -81,6 +81,11 @@ QHash<QString, qint64> sumsByMember(const Roots &roots, const QHash<QString, qin
     return m;
 }
 
+// The recharge rows among the rows of chongzhi: a transfer between two cards
+// writes one row to each, without a bonus and with a remark of its own.
+const QString Recharged =
+    QStringLiteral("not (yhje is null and (bz like '转出【%】元到会员〖%' or bz like '从会员〖%〗转入【%】元'))");
+
 // The opening balance of a card: no ledger row holds it, so only a remark that
 // states it ("期初" and the amount in ten-thousandths, as the crash test writes
 // it) gives it; otherwise it is unknown.
@@ -301,10 +306,10 @@ void memberLedgers(const CheckInput &in, Findings &f)
     }
     const auto points = byRoot(sums(in.db, QStringLiteral("select hykh, sum(jf) from hyjfinfo group by hykh")));
     const auto value = byRoot(sums(in.db, QStringLiteral("select hykh, sum(sjczje) from chongzhi group by hykh")));
-    const auto paid =
-        byRoot(sums(in.db, QStringLiteral("select hykh, sum(czje) from chongzhi where bz='r' group by hykh")));
-    const auto count =
-        byRoot(sums(in.db, QStringLiteral("select hykh, count(*) from chongzhi where bz='r' group by hykh")));
+    const auto paid = byRoot(
+        sums(in.db, QStringLiteral("select hykh, sum(czje) from chongzhi where %1 group by hykh").arg(Recharged)));
+    const auto count = byRoot(
+        sums(in.db, QStringLiteral("select hykh, count(*) from chongzhi where %1 group by hykh").arg(Recharged)));
     for (const QVariantList &r : rows(in.db, QStringLiteral("select hykh, hyjf, knye_cs, ljczje, czcs, bz, hyklx "
                                                             "from hyxx order by id"))) {
         const QString card = r.at(0).toString();

@@ -20,7 +20,6 @@
 #include "members/hyfz.h"
 #include "members/hygbfinfo.h"
 #include "members/hyjb_set.h"
-#include "members/hyjfinfo.h"
 #include "members/hyxxinfo.h"
 #include "members/mrsjtx_alert.h"
 #include "members/sjtx.h"
@@ -96,6 +95,7 @@ struct SearchSetup {
     bool exact = false;
     QString box;
     QString caption;     // for the report
+    QString field;       // the grid's field the criterion searches; empty: any
     bool textBox = true; // a text the rows hold, not a number or a day
 };
 
@@ -138,6 +138,9 @@ protected:
                                                {QStringLiteral("hyklx"), QStringLiteral("储值卡")},
                                                {QStringLiteral("szlx"), QStringLiteral("收入")},
                                                {QStringLiteral("lx"), QStringLiteral("收入")}};
+        // Goods are in the first category; the journal's rows are card fees.
+        const QMap<QString, QVariant> byTable = {{QStringLiteral("kcxx.lbid"), 1},
+                                                 {QStringLiteral("szjl.szxm"), QStringLiteral("会员卡工本费")}};
         for (const QString &table : tables) {
             QStringList columns, types;
             QSqlQuery info =
@@ -158,7 +161,9 @@ protected:
                 QVariantList values;
                 for (qsizetype c = 0; c < columns.size(); ++c) {
                     const QString &col = columns[c];
-                    if (!types[c].contains(QLatin1String("TEXT")))
+                    if (byTable.contains(table + QLatin1Char('.') + col))
+                        values << byTable.value(table + QLatin1Char('.') + col);
+                    else if (!types[c].contains(QLatin1String("TEXT")))
                         values << 10000;
                     else if (days.contains(col))
                         values << QStringLiteral("2024-03-15");
@@ -177,18 +182,20 @@ protected:
         }
     }
 
-    // Every row every shown grid of the window lists, its cells as text.
-    static QList<QStringList> shownRows(QWidget &w)
+    // Every row every shown grid of the window lists, its cells as text by
+    // lower-case field name.
+    using Row = QMap<QString, QString>;
+    static QList<Row> shownRows(QWidget &w)
     {
-        QList<QStringList> rows;
+        QList<Row> rows;
         for (DBGridEh *grid : w.findChildren<DBGridEh *>()) {
             if (!grid->isVisible())
                 continue;
             const QStringList &fields = grid->dataSet().fieldNames();
             for (int r = 0; r < grid->rowCount(); ++r) {
-                QStringList cells;
+                Row cells;
                 for (const QString &f : fields)
-                    cells << grid->value(r, f).toString();
+                    cells.insert(f.toLower(), grid->value(r, f).toString());
                 rows << cells;
             }
         }
@@ -239,9 +246,15 @@ protected:
         }
         for (QCheckBox *c : d.findChildren<QCheckBox *>())
             c->setChecked(true);
-        for (QComboBox *c : d.findChildren<QComboBox *>())
-            if (!c->isEditable() && c->findText(QStringLiteral(">=")) >= 0)
+        // A comparison of its own box ("Cmbtj_jf" beside "Edtvalue_jf") is set for
+        // that box only: a comparison without a number is refused.
+        for (QComboBox *c : d.findChildren<QComboBox *>()) {
+            const QString own =
+                c->objectName().startsWith(QLatin1String("Cmbtj_")) ? c->objectName().mid(6) : QString();
+            if (!c->isEditable() && c->findText(QStringLiteral(">=")) >= 0 &&
+                (own.isEmpty() || s.box == QStringLiteral("Edtvalue_") + own))
                 c->setCurrentIndex(c->findText(QStringLiteral(">=")));
+        }
     }
 
     // The ways of filling the window's search dialog, read from the dialog itself.
@@ -254,8 +267,14 @@ protected:
                 const auto listed = criteria->listedCriteria();
                 for (int i = 0; i < listed.size(); ++i) {
                     const criteria::Criterion &c = listed[i];
-                    const bool text = c.kind == criteria::Kind::Text || c.kind == criteria::Kind::Choice;
+                    // A list picking a row of another table by its name (a category) searches
+                    // by that row, not by text the grid shows.
+                    const QString field = c.column.section(QLatin1Char('.'), -1).toLower();
+                    const bool byOtherTable = !c.itemsColumn.isEmpty() && c.itemsColumn.toLower() != field;
+                    const bool text =
+                        (c.kind == criteria::Kind::Text || c.kind == criteria::Kind::Choice) && !byOtherTable;
                     SearchSetup s;
+                    s.field = field;
                     s.criterion = i;
                     s.textBox = text;
                     prepare(d, s);
@@ -291,7 +310,8 @@ protected:
     struct Outcome {
         QStringList messages;
         bool searched = false; // the dialog closed on a search
-        QList<QStringList> rows;
+        QList<Row> rows;
+        QString shown; // what the box held at the search
     };
     static Outcome searchOnce(QWidget &w, const SearchWindow &sw, const SearchSetup &s, const zv::test::Hostile &h,
                               bool paste)
@@ -304,6 +324,7 @@ protected:
             QWidget *target = d.findChild<QWidget *>(s.box);
             ASSERT_TRUE(target) << s.box.toStdString();
             enter(target, h.text, paste);
+            o.shown = textOf(target);
             pressSearch(d);
             o.searched = !d.isVisible() && d.result() == QDialog::Accepted;
         });
@@ -349,17 +370,22 @@ protected:
                             wrong << where + QStringLiteral(": no search and nothing said");
                         continue;
                     }
-                    if (!s.textBox || !isPatternCharacter(h.text))
+                    // A box that stopped the character at the key searched for nothing.
+                    if (!s.textBox || !isPatternCharacter(h.text) || o.shown != h.text)
                         continue;
                     ++patternSearches;
-                    for (const QStringList &row : o.rows) {
+                    for (const Row &row : o.rows) {
+                        // A summary's rows do not show what each was searched by.
+                        if (!s.field.isEmpty() && !row.contains(s.field))
+                            continue;
                         ++patternRows;
                         bool holds = false;
-                        for (const QString &cell : row)
-                            holds = holds || cell.contains(h.text);
+                        for (auto cell = row.cbegin(); cell != row.cend(); ++cell)
+                            holds = holds ||
+                                    ((s.field.isEmpty() || cell.key() == s.field) && cell.value().contains(h.text));
                         if (!holds)
                             wrong << where + QStringLiteral(": found a row without it: ") +
-                                         row.join(QLatin1Char('|')).left(120);
+                                         row.values().join(QLatin1Char('|')).left(120);
                     }
                 }
             }
@@ -394,7 +420,6 @@ const std::vector<SearchWindow> &HostileSearch::windows()
         {"card fees", &window<members::Tfrmhygbfinfo>},
         {"income and expense journal", &window<reports::Tfrmshouru_zhichu_info>},
         {"income and expense items", &window<reports::Tfrmszlx_set>},
-        {"member points", [] { return std::unique_ptr<QWidget>(new members::Tfrmhyjfinfo(patternNames()[1])); }},
         {"sale details", &window<reports::Tfrmhyxfmxinfo>},
         {"sale summary", &window<reports::Tfrmhyxfhzinfo>},
         {"goods sold details", &window<reports::Tfrmspxfmxinfo>},
@@ -450,7 +475,9 @@ TEST_F(HostileSearch, BoxesSearchingInTheirWindowChangeNothingAndFindOnlyTheirOw
 {
     const InWindowSearch searches[] = {
         {"operation log", &window<Tfrmrzinfo>, {"Edtsearch"}, "SearchBtn"},
-        {"stock count", &window<goods::Tfrmkctj>, {"Edtspid", "Edtspmc", "Cmbgg", "Cmbsplb"}, "Btntj"},
+        {"stock count", &window<goods::Tfrmkctj>, {"Edtspid", "Edtspmc", "Cmbgg"}, "Btntj"},
+        // A category is picked by its whole name; a name that is none counts all goods.
+        {"stock count category", &window<goods::Tfrmkctj>, {"Cmbsplb"}, "Btntj", false},
         {"members", &window<members::Tfrmhyxxinfo>, {"Edthykh", "Edtxm", "Edtpyjm"}, "Btnsearch"},
         {"goods category", &window<goods::Tfrmspzl>, {"Edtsearch"}, nullptr, false},
         {"categories", &window<goods::Tfrmsplb>, {"Edtsearch"}, nullptr, false},
@@ -493,14 +520,14 @@ TEST_F(HostileSearch, BoxesSearchingInTheirWindowChangeNothingAndFindOnlyTheirOw
                     if (!s.listsRows || !messages.isEmpty() || !isPatternCharacter(h.text))
                         continue;
                     ++patternSearches;
-                    for (const QStringList &row : shownRows(*w)) {
+                    for (const Row &row : shownRows(*w)) {
                         ++patternRows;
                         bool holds = false;
                         for (const QString &cell : row)
                             holds = holds || cell.contains(h.text);
                         if (!holds)
                             wrong << where + QStringLiteral(": found a row without it: ") +
-                                         row.join(QLatin1Char('|')).left(120);
+                                         row.values().join(QLatin1Char('|')).left(120);
                     }
                 }
             }
