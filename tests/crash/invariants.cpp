@@ -5,11 +5,15 @@
 #include "util/clock.h"
 #include "util/currency.h"
 #include "util/sql.h"
+#include "util/texts.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace zv::crash
 {
@@ -45,18 +49,54 @@ QString money(qint64 raw)
     return Currency::fromRaw(raw).toShortest();
 }
 
-// A member's history stays under each card number it had: "K7", "K7-12", "K7-40".
-QString rootOf(const QString &card)
+// A member's history stays under each card number it had. A change of card is
+// booked as a card fee whose remark names the old and the new number; the
+// card a member first had names the member in every ledger.
+using Roots = QHash<QString, QString>; // card -> the member's first card
+
+Roots cardRoots(const QSqlDatabase &db)
 {
-    return card.section(QLatin1Char('-'), 0, 0);
+    static const QRegularExpression change(QStringLiteral("】换卡或补卡，原卡号《(.*)》，新卡号《(.*)》，收工本费："));
+    Roots roots;
+    for (const QVariantList &r :
+         rows(db, QStringLiteral("select bz from szjl where szxm=? order by szid, id"), {texts::CardFeeItem})) {
+        const QRegularExpressionMatch m = change.match(r.at(0).toString());
+        if (!m.hasMatch())
+            continue;
+        const QString old = m.captured(1);
+        roots.insert(m.captured(2), roots.value(old, old));
+    }
+    return roots;
 }
 
-QHash<QString, qint64> byRoot(const QHash<QString, qint64> &byCard)
+QString memberRoot(const Roots &roots, const QString &card)
+{
+    return roots.value(card, card);
+}
+
+QHash<QString, qint64> sumsByMember(const Roots &roots, const QHash<QString, qint64> &byCard)
 {
     QHash<QString, qint64> m;
     for (auto it = byCard.cbegin(); it != byCard.cend(); ++it)
-        m[rootOf(it.key())] += it.value();
+        m[memberRoot(roots, it.key())] += it.value();
     return m;
+}
+
+// The recharge rows among the rows of chongzhi: a transfer between two cards
+// writes one row to each, without a bonus and with a remark of its own.
+const QString Recharged =
+    QStringLiteral("not (yhje is null and (bz like '转出【%】元到会员〖%' or bz like '从会员〖%〗转入【%】元'))");
+
+// The opening balance of a card: no ledger row holds it, so only a remark that
+// states it ("期初" and the amount in ten-thousandths, as the crash test writes
+// it) gives it; otherwise it is unknown.
+std::optional<qint64> statedOpening(const QString &remark)
+{
+    static const QRegularExpression stated(QStringLiteral("^期初(-?\\d+)$"));
+    const QRegularExpressionMatch m = stated.match(remark);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong();
 }
 
 void fileIntegrity(const CheckInput &in, Findings &f)
@@ -211,6 +251,9 @@ void pickedLinesOnce(const CheckInput &in, Findings &f)
 // the recharge rows; total consumption and visits equal the bills.
 void memberLedgers(const CheckInput &in, Findings &f)
 {
+    const Roots roots = cardRoots(in.db);
+    const auto byRoot = [&roots](const QHash<QString, qint64> &byCard) { return sumsByMember(roots, byCard); };
+    const auto rootOf = [&roots](const QString &card) { return memberRoot(roots, card); };
     // Sales and member returns have a due (ysje); count-card uses have none and
     // hold the uses taken in xfje, each use a visit.
     const auto cardPaid =
@@ -233,7 +276,7 @@ void memberLedgers(const CheckInput &in, Findings &f)
         spendToCash.insert(r.at(0).toString(), {r.at(1).toLongLong(), r.at(2).toLongLong()});
     for (const QVariantList &r :
          rows(in.db, QStringLiteral("select hykh, ljxf, xfcs, ljxftoxj, czjcyhms, hyklx, knye_cs, "
-                                    "bz from hyxx where hykh like 'K%'"))) {
+                                    "bz from hyxx order by id"))) {
         const QString card = r.at(0).toString();
         const QString root = rootOf(card);
         const qint64 ljxf = r.at(1).toLongLong(), xfcs = r.at(2).toLongLong(), toCash = r.at(3).toLongLong();
@@ -264,19 +307,23 @@ void memberLedgers(const CheckInput &in, Findings &f)
     }
     const auto points = byRoot(sums(in.db, QStringLiteral("select hykh, sum(jf) from hyjfinfo group by hykh")));
     const auto value = byRoot(sums(in.db, QStringLiteral("select hykh, sum(sjczje) from chongzhi group by hykh")));
-    const auto paid =
-        byRoot(sums(in.db, QStringLiteral("select hykh, sum(czje) from chongzhi where bz='r' group by hykh")));
-    const auto count =
-        byRoot(sums(in.db, QStringLiteral("select hykh, count(*) from chongzhi where bz='r' group by hykh")));
+    const auto paid = byRoot(
+        sums(in.db, QStringLiteral("select hykh, sum(czje) from chongzhi where %1 group by hykh").arg(Recharged)));
+    const auto count = byRoot(
+        sums(in.db, QStringLiteral("select hykh, count(*) from chongzhi where %1 group by hykh").arg(Recharged)));
     for (const QVariantList &r : rows(in.db, QStringLiteral("select hykh, hyjf, knye_cs, ljczje, czcs, bz, hyklx "
-                                                            "from hyxx where hykh like 'K%'"))) {
+                                                            "from hyxx order by id"))) {
         const QString card = r.at(0).toString();
         const QString root = rootOf(card);
         f.expect(r.at(1).toLongLong() == points.value(root),
                  QStringLiteral("member %1 has %2 points, its history %3")
                      .arg(card, money(r.at(1).toLongLong()), money(points.value(root))));
-        const qint64 opening = r.at(5).toString().mid(2).toLongLong();
-        f.expect(r.at(2).toLongLong() == opening + value.value(root) + byCounter.value(card),
+        // Without a stated opening, what is left once recharges and the counter
+        // are taken off is the opening, and no card opens below nothing.
+        const qint64 movements = value.value(root) + byCounter.value(card);
+        const std::optional<qint64> stated = statedOpening(r.at(5).toString());
+        const qint64 opening = stated.value_or(r.at(2).toLongLong() - movements);
+        f.expect(r.at(2).toLongLong() == opening + movements && opening >= 0,
                  QStringLiteral("member %1 (%2) holds %3, opening %4, recharges %5 and the counter %6")
                      .arg(card, r.at(6).toString(), money(r.at(2).toLongLong()), money(opening),
                           money(value.value(root)), money(byCounter.value(card))));

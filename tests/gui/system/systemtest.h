@@ -169,6 +169,50 @@ inline const std::vector<Hostile> &hostileValues()
     return values;
 }
 
+// What only a search box is given besides the values above: control
+// characters, characters beyond the basic plane or outside GBK, spaces around
+// a value, numbers at and beyond their limits and dates that are no days.
+inline const std::vector<Hostile> &searchValues()
+{
+    static const std::vector<Hostile> values = [] {
+        std::vector<Hostile> v = hostileValues();
+        const std::vector<Hostile> more = {
+            {"control characters", QStringLiteral("甲\x01\x07\x1b乙"), true},
+            {"nul character", QString(QChar(0)) + QStringLiteral("甲"), true},
+            {"tab", QStringLiteral("甲\t乙"), true},
+            {"rare character", QStringLiteral("\U00020000\U0002A6D6")},
+            {"outside GBK", QStringLiteral("\u0E01\u20A9\uAC00")},
+            {"spaces around", QStringLiteral("  甲乙  ")},
+            {"only spaces", QStringLiteral("   ")},
+            {"quotes", QStringLiteral("' or '1'='1")},
+            {"statement", QStringLiteral("1; drop table hyxx; --")},
+            {"largest integer", QStringLiteral("9223372036854775807")},
+            {"smallest integer", QStringLiteral("-9223372036854775808")},
+            {"largest amount", QStringLiteral("999999999999999.9999")},
+            {"smallest amount", QStringLiteral("0.0001")},
+            {"minus zero", QStringLiteral("-0")},
+            {"huge exponent", QStringLiteral("1e308")},
+            {"not a number", QStringLiteral("NaN")},
+            {"infinity", QStringLiteral("inf")},
+            {"zero day", QStringLiteral("0000-00-00")},
+            {"last day", QStringLiteral("9999-12-31")},
+            {"no such day", QStringLiteral("2026-02-30")},
+        };
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    }();
+    return values;
+}
+
+// A message that shows the database's own words instead of the window's.
+inline bool showsDatabaseError(const QString &message)
+{
+    for (const char *word : {"SQL", "sqlite", "syntax", "no such", "constraint", "unrecognized token"})
+        if (message.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // What every proof of hostile input shares: opening a window, giving a box a
 // value as a user gives it, saving, and telling what the save did.
 class HostileInputTest : public DbTest
@@ -417,8 +461,7 @@ protected:
                     stopped += t.stoppedAtKey ? 1 : 0;
                     // A database error is no refusal.
                     for (const QString &m : t.messages)
-                        if (m.contains(QLatin1String("SQL"), Qt::CaseInsensitive) ||
-                            m.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+                        if (showsDatabaseError(m))
                             wrong << where + QStringLiteral(": error ") + m.left(120);
                     // The key kept the box as it was and the save wrote the row as it was.
                     if (t.changed.isEmpty() && t.messages.isEmpty() && t.stored.isValid() &&
