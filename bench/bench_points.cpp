@@ -29,10 +29,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -494,6 +498,59 @@ void redemptionRecords(SqliteFile &raw, int runs)
                      " rows) through the window",
                  median(times), rawMs, "window thread <= 50 ms a turn", peak);
         TDBGridToExcel::setOpenFileHook({});
+    }
+
+    // 打印 of a search's result of PrintedLines lines through the window's own
+    // button, until its preview shows the pages: the rows read, laid out and
+    // painted; the preview closed at the turn after it painted.
+    {
+        constexpr int PrintedLines = 3000;
+        const qint64 from = raw.scalar("SELECT min(ID) FROM (SELECT ID FROM jifen ORDER BY ID DESC LIMIT " +
+                                       std::to_string(PrintedLines) + ")");
+        const QString keys = QStringLiteral("SELECT jifen.ID FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh "
+                                            "WHERE jifen.ID >= ? ORDER BY jifen.ID DESC");
+        auto *button = w->findChild<QToolButton *>(QStringLiteral("TBtnPrint"));
+        w->applySearch({keys, {from}});
+        untilListRead(*w->grid());
+        const int listed = w->grid()->rowCount();
+        int pages = 0;
+        double peak = 0;
+        Msg::Recorder quiet;
+        const Timing program = medianOfSteps(
+            runs, [] {},
+            [&] {
+                ModalScript script;
+                script.next([&](QDialog &preview) {
+                    auto *view = preview.findChild<QPrintPreviewWidget *>();
+                    pages = view ? view->pageCount() : 0;
+                    QEventLoop painted;
+                    QTimer::singleShot(0, &painted, [&] { preview.repaint(); });
+                    QTimer::singleShot(0, &painted, [&] {
+                        preview.reject();
+                        painted.quit();
+                    });
+                    painted.exec();
+                });
+                if (button)
+                    button->click();
+            },
+            &peak);
+        const Timing rawMs = medianMs(runs, [&] {
+            Statement st =
+                raw.prepare("SELECT jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, jifen.sptm, jifen.jf, "
+                            "jifen.sl, jifen.zjf, jifen.czy FROM jifen JOIN hyxx ON jifen.hykh = hyxx.hykh "
+                            "WHERE jifen.ID >= " +
+                            std::to_string(from) + " ORDER BY jifen.ID DESC");
+            while (st.step())
+                for (int c = 0; c < 10; ++c)
+                    (void)st.columnText(c);
+            st.reset();
+        });
+        printRow("redemption records: 打印 of a search's " + std::to_string(listed) +
+                     " lines through the window, its preview of " + std::to_string(pages) + " pages shown",
+                 program, rawMs, "window thread <= 50 ms a turn", peak);
+        w->TBtnRefreshClick();
+        untilListRead(*w->grid());
     }
 
     // The search's member-name list offers the name of every member; the

@@ -2,6 +2,7 @@
 
 #include "util/dbgrideh.h"
 #include "util/errors.h"
+#include "util/keyedrowsreader.h"
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,6 +28,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace zv
 {
@@ -214,11 +217,6 @@ xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::
         QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
     };
 
-    struct Written {
-        xlsx::Result result;
-        std::exception_ptr error;
-    };
-    auto written = std::make_shared<Written>();
     QList<QVariantList> current;
     qsizetype currentFrom = 0;
     const auto cell = [&, feed](qsizetype row, int column) -> QVariant {
@@ -236,7 +234,47 @@ xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::
         }
         return current[row - currentFrom][column];
     };
-    const auto progress = [this, &context](qsizetype done) {
+    {
+        const std::lock_guard<std::mutex> g(feed->lock);
+        feed->reading = true;
+    }
+    QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
+    std::exception_ptr writeError;
+    xlsx::Result result;
+    try {
+        result = runWriter(context, [&, feed](const xlsx::Progress &progress) {
+            struct Stop {
+                Feed &feed;
+                ~Stop()
+                {
+                    const std::lock_guard<std::mutex> g(feed.lock);
+                    feed.stopped = true;
+                }
+            } stop{*feed};
+            return xlsx::writeWorkbook(path, columns, records, cell, progress, options);
+        });
+    } catch (...) {
+        writeError = std::current_exception();
+    }
+    // A failed reading is the cause of the writer's stop, and what is reported.
+    if (feed->readError)
+        std::rethrow_exception(feed->readError);
+    if (writeError)
+        std::rethrow_exception(writeError);
+    return result;
+}
+
+// Runs write on a thread of its own while the window's event loop turns; the
+// progress it reports moves the bar on the window thread.
+xlsx::Result TDBGridToExcel::runWriter(QObject &context,
+                                       const std::function<xlsx::Result(const xlsx::Progress &)> &write)
+{
+    struct Written {
+        xlsx::Result result;
+        std::exception_ptr error;
+    };
+    auto written = std::make_shared<Written>();
+    const xlsx::Progress progress = [this, &context](qsizetype done) {
         QMetaObject::invokeMethod(&context, [this, done] {
             ++m_progressSteps;
             m_bar->setValue(static_cast<int>(done));
@@ -245,22 +283,15 @@ xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::
     };
 
     QEventLoop loop;
-    std::unique_ptr<QThread> writer(QThread::create([&, feed, written] {
+    std::unique_ptr<QThread> writer(QThread::create([&, written] {
         try {
-            written->result = xlsx::writeWorkbook(path, columns, records, cell, progress, options);
+            written->result = write(progress);
         } catch (...) {
             written->error = std::current_exception();
         }
-        const std::lock_guard<std::mutex> g(feed->lock);
-        feed->stopped = true;
     }));
     writer->setObjectName(QStringLiteral("zv-export"));
     QObject::connect(writer.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    {
-        const std::lock_guard<std::mutex> g(feed->lock);
-        feed->reading = true;
-    }
-    QMetaObject::invokeMethod(&context, readPiece, Qt::QueuedConnection);
     // While no window closes: the writer still uses what this window hands it.
     const RefuseClosing refuse;
     writer->start();
@@ -269,8 +300,6 @@ xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::
     // The reports the writer posted last, before it ended.
     QCoreApplication::sendPostedEvents(&context);
 
-    if (feed->readError)
-        std::rethrow_exception(feed->readError);
     if (written->error)
         std::rethrow_exception(written->error);
     return written->result;
@@ -279,7 +308,9 @@ xlsx::Result TDBGridToExcel::writeBeside(const QString &path, const QList<xlsx::
 int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
 {
     // One export at a time: the window's commands wait until this one ends.
-    if (m_running || !grid || !grid->isOpen() || grid->rowCount() == 0)
+    // A list still being read is not waited for here: its rows are counted
+    // once they have arrived, the window turning meanwhile.
+    if (m_running || !grid || !grid->isOpen() || (grid->dataSet().rowCount() == 0 && !grid->isReading()))
         return 0;
 
     QList<int> source;
@@ -300,7 +331,6 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
     if (!path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
 
-    const int records = grid->rowCount();
     if (!m_panel) {
         m_panel = new QWidget(m_owner, Qt::Window | Qt::FramelessWindowHint);
         m_panel->setObjectName(QStringLiteral("ExportProgress"));
@@ -316,11 +346,7 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         const QPoint centre = m_owner->mapToGlobal(m_owner->rect().center());
         m_panel->move(centre - QPoint(m_panel->width() / 2, m_panel->height() / 2));
     }
-    m_bar->setRange(0, records);
-    m_bar->setValue(0);
-
     xlsx::Result result;
-    QString failure;
     {
         struct Running {
             TDBGridToExcel *self;
@@ -339,8 +365,28 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         Running running{this, grid, grid->isEnabled()};
         grid->setEnabled(false);
         m_panel->show();
-        Q_EMIT workBegin(records);
         QCoreApplication::processEvents();
+
+        // Keys, an order or totals still arriving: the bar runs until they are in.
+        if (grid->isReading()) {
+            m_bar->setRange(0, 0);
+            QEventLoop loop;
+            QTimer poll;
+            QObject::connect(grid, &DBGridEh::readingFinished, &loop, &QEventLoop::quit);
+            QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                if (!grid->isReading())
+                    loop.quit();
+            });
+            poll.start(50);
+            const RefuseClosing refuse;
+            loop.exec();
+        }
+        const int records = grid->rowCount();
+        if (records == 0)
+            return 0;
+        m_bar->setRange(0, records);
+        m_bar->setValue(0);
+        Q_EMIT workBegin(records);
 
         xlsx::Options options;
         options.chunkRows = m_maxVarOnce;
@@ -349,9 +395,31 @@ int TDBGridToExcel::ExportDBGridEh(DBGridEh *grid)
         for (int c : source)
             fields << grid->dataSet().fieldIndex(grid->gridColumns()[c].field);
         try {
-            result = writeBeside(path, columns, records, options, *grid, fields);
+            // A keyed list: the writer reads the rows itself, on a connection
+            // of its own, so that the window thread reads none of them.
+            GridDataSet::RowsByKey keyed = grid->dataSet().rowsByKey();
+            const std::optional<ListFiles> files =
+                grid->dataSet().isKeyed() ? listFilesOf(keyed.db) : std::optional<ListFiles>();
+            keyed.db = QSqlDatabase(); // the connection stays on this thread
+            if (files) {
+                QObject context;
+                const qsizetype rows = std::min<qsizetype>(records, keyed.keys.size());
+                result = runWriter(context, [&](const xlsx::Progress &progress) {
+                    KeyedRowsReader reader(*files, std::move(keyed));
+                    return xlsx::writeWorkbook(
+                        path, columns, rows,
+                        [&](qsizetype row, int column) { return reader.value(row, fields[column]); }, progress,
+                        options);
+                });
+            } else {
+                result = writeBeside(path, columns, records, options, *grid, fields);
+            }
         } catch (const UserError &e) {
             Msg::error(e.text(), ErrorCaption);
+            return 0;
+        } catch (const DbError &e) {
+            // The rows could not be read: nothing has been written.
+            Msg::error(QStringLiteral("读取数据出错，没有导出：\n") + e.text(), ErrorCaption);
             return 0;
         }
     }

@@ -71,6 +71,7 @@ Q_SIGNALS:
 private:
     xlsx::Result writeBeside(const QString &path, const QList<xlsx::Column> &columns, int records,
                              const xlsx::Options &options, const DBGridEh &grid, const QList<int> &fields);
+    xlsx::Result runWriter(QObject &context, const std::function<xlsx::Result(const xlsx::Progress &)> &write);
 
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_panel;

@@ -131,6 +131,29 @@ public:
     {
         return m_keyed && row >= 0 && row < m_keys.size() && m_keys[row] != NotYetRead ? m_keys[row] : 0;
     }
+    // Keyed lists: what reading their rows on another connection (in another
+    // thread) needs: the keys in shown order (a key not read yet is the
+    // lowest qint64), the rows held now by key, and the statement of rows by
+    // key: prefix, one mark per key, suffix, its own values bound before the
+    // keys, on the list's connection. The copies share their storage with the
+    // list's: cheap to take.
+    struct RowsByKey {
+        QSqlDatabase db;
+        QVector<qint64> keys;
+        QHash<qint64, QVariantList> held;
+        QString prefix;
+        QString suffix;
+        QVariantList binds;
+        int keyField = -1;
+        int fieldCount = 0;
+    };
+    RowsByKey rowsByKey() const
+    {
+        if (!m_keyed)
+            return {};
+        return {m_db,         m_keys,      m_cache,    m_rowsPrefix,
+                m_rowsSuffix, m_rowsBinds, m_keyField, static_cast<int>(m_fields.size())};
+    }
     // Rows read from the database since the list was opened (a keyed list reads them as they are shown).
     qint64 rowsRead() const { return m_rowsRead; }
     // Rows of the first page of a new order read beside the window before it showed them.

@@ -1,8 +1,11 @@
 #include "util/gridprint.h"
 
 #include "util/dbgrideh.h"
+#include "util/errors.h"
+#include "util/keyedrowsreader.h"
 #include "util/logging.h"
 #include "util/modal.h"
+#include "util/msgbox.h"
 #include "util/report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +15,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QSemaphore>
@@ -24,6 +28,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -128,22 +134,58 @@ struct GridMarkup {
     bool fit = true;
 };
 
-GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
-                      const std::function<void(int)> &rowsDone = {})
+// What the printed form takes from the grid besides its rows' texts, read in
+// the grid's thread: the shown columns, their widths and the footer.
+struct MarkupPlan {
+    struct Column {
+        QString title;
+        ColumnKind kind = ColumnKind::Text;
+        int field = -1; // of the grid's rows; -1: bound to nothing
+        int width = 1;  // screen pixels
+        QString footer;
+    };
+    QList<Column> columns;
+    bool footer = false;
+    int rows = 0;
+};
+
+MarkupPlan planOf(const DBGridEh &grid)
 {
-    GridMarkup m;
-    m.fit = options.fitToPageWidth;
-    QList<int> shown;
+    MarkupPlan plan;
     for (int c = 0; c < grid.gridColumns().size(); ++c) {
         if (!grid.isColumnVisible(c) || grid.isColumnHidden(c))
             continue;
-        shown << c;
-        m.widths << std::max(1, grid.columnWidth(c));
+        const GridColumn &col = grid.gridColumns()[c];
+        plan.columns.append({col.title, col.kind, col.field.isEmpty() ? -1 : grid.dataSet().fieldIndex(col.field),
+                             std::max(1, grid.columnWidth(c)), QString()});
     }
+    plan.rows = grid.rowCount();
+    plan.footer = grid.hasFooter();
+    if (plan.footer) {
+        int shown = 0;
+        for (int c = 0; c < grid.gridColumns().size(); ++c)
+            if (grid.isColumnVisible(c) && !grid.isColumnHidden(c))
+                plan.columns[shown++].footer = grid.footerText(c);
+    }
+    return plan;
+}
 
-    const int rows = grid.rowCount();
+// The text of a cell: row in shown order, column among the plan's columns.
+using CellText = std::function<QString(int row, int column)>;
+
+// Touches neither the grid nor any widget: may run in any thread when text does.
+GridMarkup markupOf(const MarkupPlan &plan, const GridPrintOptions &options, const CellText &text,
+                    const std::function<void(int)> &rowsDone = {})
+{
+    GridMarkup m;
+    m.fit = options.fitToPageWidth;
+    for (const MarkupPlan::Column &c : plan.columns)
+        m.widths << c.width;
+
+    const int rows = plan.rows;
+    const qsizetype columns = plan.columns.size();
     QString &html = m.html;
-    html.reserve(256 + rows * shown.size() * 24);
+    html.reserve(256 + rows * columns * 24);
     html += options.bodyFont.isEmpty()
                 ? QStringLiteral("<html><body>")
                 : QStringLiteral("<html><body style=\"font-family:'%1'\">").arg(options.bodyFont.toHtmlEscaped());
@@ -167,36 +209,45 @@ GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
     const QString oneLine = lines + QStringLiteral(" white-space:nowrap;");
 
     html += QStringLiteral("<thead><tr>");
-    for (int c : shown) {
-        const QString &title = grid.gridColumns()[c].title;
-        html += cell(QStringLiteral("th"), title, options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString(),
-                     PrintsOnOneLine(title) ? oneLine : style);
-    }
+    for (const MarkupPlan::Column &c : plan.columns)
+        html += cell(QStringLiteral("th"), c.title, options.colour ? QStringLiteral(" bgcolor=\"#d4d0c8\"") : QString(),
+                     PrintsOnOneLine(c.title) ? oneLine : style);
     html += QStringLiteral("</tr></thead>");
 
     for (int r = 0; r < rows; ++r) {
         html += QStringLiteral("<tr>");
-        for (int c : shown) {
-            const QString text = grid.cellText(r, c);
-            html += cell(QStringLiteral("td"), text, align(grid.gridColumns()[c].kind),
-                         PrintsOnOneLine(text) ? oneLine : style);
+        for (int c = 0; c < columns; ++c) {
+            const QString shown = text(r, c);
+            html += cell(QStringLiteral("td"), shown, align(plan.columns[c].kind),
+                         PrintsOnOneLine(shown) ? oneLine : style);
         }
         html += QStringLiteral("</tr>");
         if (rowsDone && (r + 1) % 200 == 0)
             rowsDone(r + 1);
     }
 
-    if (grid.hasFooter()) {
+    if (plan.footer) {
         html += QStringLiteral("<tr>");
-        for (int c : shown)
-            html += cell(QStringLiteral("td"), grid.footerText(c),
-                         align(grid.gridColumns()[c].kind) +
-                             (options.colour ? QStringLiteral(" bgcolor=\"#f0f0f0\"") : QString()),
+        for (const MarkupPlan::Column &c : plan.columns)
+            html += cell(QStringLiteral("td"), c.footer,
+                         align(c.kind) + (options.colour ? QStringLiteral(" bgcolor=\"#f0f0f0\"") : QString()),
                          oneLine + QStringLiteral(" font-weight:bold;"));
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table></body></html>");
     return m;
+}
+
+// The printed form read from the grid in its thread.
+GridMarkup gridMarkup(const DBGridEh &grid, const GridPrintOptions &options,
+                      const std::function<void(int)> &rowsDone = {})
+{
+    QList<int> shown;
+    for (int c = 0; c < grid.gridColumns().size(); ++c)
+        if (grid.isColumnVisible(c) && !grid.isColumnHidden(c))
+            shown << c;
+    return markupOf(
+        planOf(grid), options, [&](int row, int column) { return grid.cellText(row, shown[column]); }, rowsDone);
 }
 
 // Touches neither the grid nor any widget: may run in any thread.
@@ -369,38 +420,75 @@ private:
     QProgressBar *m_bar = nullptr;
 };
 
-// A long list laid out in a thread of its own (the long part), while the
+// While a preview's pages are painted anew it has let go of those it showed:
+// nothing inside it may paint until it has the new ones.
+class HoldPreviewPaints : public QObject
+{
+public:
+    HoldPreviewPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldPreviewPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    HoldPreviewPaints(const HoldPreviewPaints &) = delete;
+    HoldPreviewPaints &operator=(const HoldPreviewPaints &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        for (const QObject *o = watched; o; o = o->parent())
+            if (qobject_cast<const QPrintPreviewWidget *>(o))
+                return true;
+        return false;
+    }
+};
+
+// A long list read, laid out and painted in a thread of its own while the
 // window repaints and the bar moves. The thread keeps the document, and the
 // fonts its layout holds, until the pages have been painted; then it frees them.
 class LaidOutBeside
 {
 public:
-    LaidOutBeside(const GridMarkup &markup, const GridPrintOptions &options, QPagedPaintDevice &device,
-                  PrintProgress &progress)
+    // markup runs in the thread too; it reports the rows it has made into rowsDone.
+    LaidOutBeside(const std::function<GridMarkup()> &markup, const std::atomic<int> &rowsDone, int rows,
+                  const GridPrintOptions &options, QPagedPaintDevice &device, PrintProgress &progress)
+        : m_device(device)
     {
         QEventLoop wait;
+        m_waiting = &wait;
         const QPageLayout layout = device.pageLayout();
         // A thread of Qt's own: the text layout starts timers in the thread it runs in.
-        m_thread.reset(QThread::create([this, &markup, options, &device, layout, &wait] {
+        m_thread.reset(QThread::create([this, &markup, options, &device, layout] {
             try {
-                m_pages = std::make_unique<GridPages>(markupDocument(markup), options, device, layout);
+                m_pages = std::make_unique<GridPages>(markupDocument(markup()), options, device, layout);
+                m_pageCount = m_pages->pageCount();
             } catch (...) {
                 m_failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
-            m_painted.acquire();
+            QMetaObject::invokeMethod(m_waiting, &QEventLoop::quit, Qt::QueuedConnection);
+            m_go.acquire();
+            if (m_paint && m_pages) {
+                paintAll();
+                QMetaObject::invokeMethod(m_waiting, &QEventLoop::quit, Qt::QueuedConnection);
+                m_go.acquire();
+            }
             m_pages.reset();
         }));
-        // The bar moves on while the layout runs, which says nothing of how far it has come.
+        // The bar follows the rows while they are read, then moves on while
+        // the layout runs, which says nothing of how far it has come.
         QTimer creep;
-        int shown = 20;
+        int shown = 0;
         QObject::connect(&creep, &QTimer::timeout, [&] {
-            if (shown < 55)
-                progress.set(++shown, true);
+            const int read = rowsDone.load();
+            if (read < rows)
+                shown = std::max(shown, static_cast<int>(qint64(read) * 20 / std::max(1, rows)));
+            else if (shown < 55)
+                shown = std::max(shown + 1, 20);
+            progress.set(shown, true);
         });
         creep.start(100);
         m_thread->start();
         wait.exec(QEventLoop::ExcludeUserInputEvents);
+        m_waiting = nullptr;
         if (m_failure) {
             const std::exception_ptr failure = m_failure;
             finish();
@@ -411,22 +499,62 @@ public:
     LaidOutBeside(const LaidOutBeside &) = delete;
     LaidOutBeside &operator=(const LaidOutBeside &) = delete;
 
-    const GridPages &pages() const { return *m_pages; }
+    // Paints every page onto the device in the thread, the bar going from 60 to 100.
+    void paint(PrintProgress &progress)
+    {
+        const int count = m_pageCount;
+        const HoldPreviewPaints hold;
+        QEventLoop wait;
+        m_waiting = &wait;
+        QTimer creep;
+        QObject::connect(&creep, &QTimer::timeout,
+                         [&] { progress.set(60 + 40 * m_pagesPainted.load() / std::max(1, count), true); });
+        creep.start(100);
+        m_paint = true;
+        m_go.release();
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        m_waiting = nullptr;
+        progress.set(100, false);
+    }
 
 private:
+    void paintAll()
+    {
+        QPainter painter(&m_device);
+        if (!painter.isActive()) {
+            qCWarning(lcUtil) << "grid print: the device cannot be painted on";
+            return;
+        }
+        for (int page = 0; page < m_pageCount; ++page) {
+            if (page > 0 && !m_device.newPage()) {
+                qCWarning(lcUtil) << "grid print: no new page after page" << page;
+                return;
+            }
+            m_pages->paintPage(painter, page);
+            m_pagesPainted.store(page + 1);
+        }
+    }
+
     void finish()
     {
         if (!m_thread)
             return;
-        m_painted.release();
+        // Whichever step the thread waits at, it goes on to its end.
+        m_paint = false;
+        m_go.release(2);
         m_thread->wait();
         m_thread.reset();
     }
 
+    QPagedPaintDevice &m_device;
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<GridPages> m_pages;
     std::exception_ptr m_failure;
-    QSemaphore m_painted;
+    QEventLoop *m_waiting = nullptr; // the window thread's wait for the step under way
+    std::atomic<bool> m_paint{false};
+    int m_pageCount = 0; // written by the thread before the window's wait ends
+    std::atomic<int> m_pagesPainted{0};
+    QSemaphore m_go;
 };
 
 // preview: the device is a preview being painted, which has let go of the
@@ -441,15 +569,49 @@ void paintPages(const DBGridEh &grid, const GridPrintOptions &options, QPagedPai
     const int rows = grid.rowCount();
     if (rows > LongList) {
         progress.emplace();
-        // The markup is read from the grid here, a chunk of rows at a time.
-        const GridMarkup markup = gridMarkup(grid, options, [&](int done) { progress->set(done * 20 / rows, true); });
-        progress->set(20, true);
-        beside = std::make_unique<LaidOutBeside>(markup, options, device, *progress);
+        GridDataSet::RowsByKey keyed = grid.dataSet().rowsByKey();
+        const std::optional<ListFiles> files =
+            grid.dataSet().isKeyed() ? listFilesOf(keyed.db) : std::optional<ListFiles>();
+        keyed.db = QSqlDatabase(); // the connection stays on this thread
+        std::atomic<int> rowsDone{0};
+        std::function<GridMarkup()> markup;
+        GridMarkup read;
+        if (files) {
+            // A keyed list: its rows are read beside the window too, on a connection of their own.
+            const MarkupPlan plan = planOf(grid);
+            markup = [&, plan] {
+                KeyedRowsReader reader(*files, std::move(keyed));
+                return markupOf(
+                    plan, options,
+                    [&](int row, int column) {
+                        return DBGridEh::displayText(plan.columns[column].kind,
+                                                     reader.value(row, plan.columns[column].field));
+                    },
+                    [&](int done) { rowsDone.store(done); });
+            };
+        } else {
+            // The rows the grid holds are read here, a chunk at a time.
+            read = gridMarkup(grid, options, [&](int done) { progress->set(done * 20 / rows, true); });
+            rowsDone.store(rows);
+            markup = [&read] { return std::move(read); };
+        }
+        try {
+            beside = std::make_unique<LaidOutBeside>(markup, rowsDone, rows, options, device, *progress);
+        } catch (const DbError &e) {
+            qCWarning(lcUtil) << "grid print: the rows could not be read:" << e.text();
+            Msg::error(QStringLiteral("读取数据出错，无法打印：\n") + e.text(), QStringLiteral("错误"));
+            return;
+        }
         progress->set(60, true);
     } else {
         here = std::make_unique<GridPages>(grid, options, device, device.pageLayout());
     }
-    const GridPages &pages = beside ? beside->pages() : *here;
+    if (beside) {
+        // Laid out beside the window: painted there too.
+        beside->paint(*progress);
+        return;
+    }
+    const GridPages &pages = *here;
     QPainter painter(&device);
     if (!painter.isActive()) {
         qCWarning(lcUtil) << "grid print: the device cannot be painted on";

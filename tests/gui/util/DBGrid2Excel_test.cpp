@@ -404,3 +404,162 @@ TEST_F(GridExport, WhenNoApplicationOpensTheWorkbookTheUserIsToldWhereItIs)
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_FALSE(exporter->isRunning());
 }
+
+namespace
+{
+
+// The same goods as a keyed list (every key, the rows read by key as they are
+// needed) and as a list read whole, in the same order.
+const QString GoodsRows = QStringLiteral("select ID, bh, spmc, kcsl, case when bh='a2' then null else sj end as sj, "
+                                         "zjjhrq, bz from kcxx order by ID desc");
+
+// Every cell of a workbook with its value kind and format, sheet by sheet.
+QStringList cellsOf(const XlsxBook &book)
+{
+    QStringList out;
+    for (qsizetype s = 0; s < book.sheets.size(); ++s)
+        for (auto it = book.sheets[s].cells.cbegin(); it != book.sheets[s].cells.cend(); ++it)
+            out << QStringLiteral("%1:%2,%3 %4 %5 [%6] %7")
+                       .arg(s)
+                       .arg(it.key().first)
+                       .arg(it.key().second)
+                       .arg(it->type, it->value, book.numFmt(*it))
+                       .arg(book.bold(*it));
+    return out;
+}
+
+} // namespace
+
+TEST_F(GridExport, AKeyedListIsWrittenAsTheSameListReadWholeWithoutTheWindowReadingItsRows)
+{
+    addGoods(4996);
+    exporter->setMaxSheetRow(3001); // two sheets
+    grid->open(db(), GoodsRows);
+    FileDialogs::Script files;
+    files.answer(file(QStringLiteral("whole.xlsx")));
+    files.answer(file(QStringLiteral("keyed.xlsx")));
+    ASSERT_EQ(exporter->ExportDBGridEh(grid.get()), 5000);
+
+    grid->openKeyed(db(), GoodsRows, QStringLiteral("ID"));
+    grid->waitForReading();
+    ASSERT_EQ(grid->rowCount(), 5000);
+    // The first rows are held by the grid; one of them as the window changed it.
+    grid->setCurrentRow(1);
+    QVariantList changed = grid->dataSet().rowsByKey().held.value(grid->dataSet().keyAt(1));
+    ASSERT_FALSE(changed.isEmpty());
+    const int spmc = grid->dataSet().fieldIndex(QStringLiteral("spmc"));
+    changed[spmc] = QStringLiteral("改过的名称");
+    grid->replaceCurrentRow(changed);
+    const qint64 readBefore = grid->dataSet().rowsRead();
+
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 5000);
+    EXPECT_TRUE(rec.shown().isEmpty());
+    // The rows were read beside the window, not by the grid.
+    EXPECT_EQ(grid->dataSet().rowsRead(), readBefore);
+
+    const XlsxBook whole = readXlsx(file(QStringLiteral("whole.xlsx")));
+    XlsxBook keyed = readXlsx(file(QStringLiteral("keyed.xlsx")));
+    ASSERT_EQ(keyed.sheets.size(), 2);
+    EXPECT_EQ(keyed.sheets[0].text(2, 1), QStringLiteral("改过的名称"));
+    // Apart from the row the window changed, the same workbook.
+    keyed.sheets[0].cells[{2, 1}].value = whole.sheets[0].text(2, 1);
+    EXPECT_EQ(cellsOf(keyed), cellsOf(whole));
+    EXPECT_EQ(keyed.sheets[1].text(2000, 0), QStringLiteral("0012"));
+    EXPECT_EQ(keyed.sheets[0].widths, whole.sheets[0].widths);
+}
+
+TEST_F(GridExport, AKeyedListRowDeletedSinceItsKeyWasReadIsWrittenBlankAsTheGridShowsIt)
+{
+    addGoods(996);
+    grid->openKeyed(db(), GoodsRows, QStringLiteral("ID"));
+    grid->waitForReading();
+    ASSERT_EQ(grid->rowCount(), 1000);
+    runQuery(db(), QStringLiteral("delete from kcxx where bh = ?"), {QStringLiteral("A1")});
+    FileDialogs::Script files;
+    files.answer(file());
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 1000);
+    const auto &s = readXlsx(file()).sheets.value(0);
+    EXPECT_EQ(s.text(997, 0), QStringLiteral("a2"));
+    EXPECT_FALSE(s.cell(998, 0).hasValue);
+    EXPECT_FALSE(s.cell(998, 2).hasValue);
+    EXPECT_EQ(s.text(999, 0), QStringLiteral("0003"));
+    EXPECT_TRUE(grid->value(997, QStringLiteral("bh")).isNull());
+}
+
+TEST_F(GridExport, TheWindowTakesInputWhileAKeyedListIsWritten)
+{
+    addGoods(5996);
+    grid->openKeyed(db(), GoodsRows, QStringLiteral("ID"));
+    owner->resize(500, 400);
+    owner->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(owner.get()));
+    FileDialogs::Script files;
+    files.answer(file());
+    int ticks = 0;
+    int ticksBetweenSteps = 0;
+    int keys = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(exporter, &TDBGridToExcel::work, exporter, [&](int done) {
+        if (done > 1000 && done < 6000)
+            ticksBetweenSteps += ticks > 0 ? 1 : 0;
+        ticks = 0;
+        // A key typed meanwhile is taken (by the bar, which holds the window's input).
+        if (QWidget *panel = exporter->progressPanel(); panel && panel->windowHandle())
+            QTest::keyClick(panel->windowHandle(), Qt::Key_Shift);
+    });
+    struct Keys : QObject {
+        int *count;
+        explicit Keys(int *c) : count(c) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress)
+                ++*count;
+            return false;
+        }
+    } filter(&keys);
+    qApp->installEventFilter(&filter);
+    clock.start(0);
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 6000);
+    clock.stop();
+    qApp->removeEventFilter(&filter);
+    EXPECT_GE(ticksBetweenSteps, 1);
+    EXPECT_GE(keys, 1);
+    EXPECT_EQ(exporter->progressSteps(), 6);
+    EXPECT_EQ(readXlsx(file()).sheets.value(0).text(6000, 0), QStringLiteral("0012"));
+}
+
+TEST_F(GridExport, AFailedExportOfAKeyedListLeavesNoFileAndSaysSo)
+{
+    addGoods(996);
+    runQuery(db(), QStringLiteral("create table goods_copy as select * from kcxx"));
+    grid->openKeyed(db(), QString(GoodsRows).replace(QStringLiteral("from kcxx"), QStringLiteral("from goods_copy")),
+                    QStringLiteral("ID"));
+    grid->waitForReading();
+    ASSERT_EQ(grid->rowCount(), 1000);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+    // The folder holds a folder of the file's name: the workbook cannot take its place.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("goods.xlsx")));
+    FileDialogs::Script files;
+    files.answer(file());
+    Msg::Recorder rec;
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+
+    // The rows can no longer be read: nothing is written, and the user is told.
+    runQuery(db(), QStringLiteral("drop table goods_copy"));
+    files.answer(file(QStringLiteral("lost.xlsx")));
+    EXPECT_EQ(exporter->ExportDBGridEh(grid.get()), 0);
+    ASSERT_EQ(rec.shown().size(), 2);
+    EXPECT_TRUE(rec.shown()[1].text.startsWith(QStringLiteral("读取数据出错，没有导出：")))
+        << rec.shown()[1].text.toStdString();
+    EXPECT_EQ(rec.shown()[1].caption, QStringLiteral("错误"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_FALSE(exporter->isRunning());
+}

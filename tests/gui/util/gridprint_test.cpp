@@ -1,6 +1,7 @@
 #include "gridfixture.h"
 #include "util/gridprint.h"
 #include "util/modal.h"
+#include "util/msgbox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -406,4 +407,50 @@ TEST_F(PrintedPage, CellsOfARowShareOneBaseline)
     ASSERT_GT(timeFoot, 0);
     ASSERT_GT(oneFoot, 0);
     EXPECT_NEAR(timeFoot, oneFoot, 1);
+}
+
+TEST_F(GridPrint, AKeyedListIsReadBesideTheWindowIntoTheSamePagesAsTheListReadWhole)
+{
+    {
+        Transaction t(db());
+        for (int i = 0; i < 1200; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                     {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品 %1").arg(i)});
+        t.commit();
+    }
+    const QString rows = QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz from kcxx order by ID desc");
+    GridPrintOptions o;
+    o.title = QStringLiteral("商品资料一览表");
+    QTemporaryDir dir;
+    const auto pages = [&](const QString &name) {
+        const QString file = dir.filePath(name);
+        {
+            QPdfWriter pdf(file);
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            printGrid(*grid, o, pdf);
+        }
+        return pdfPages(file);
+    };
+    grid->open(db(), rows);
+    const int whole = pages(QStringLiteral("whole.pdf"));
+
+    grid->openKeyed(db(), rows, QStringLiteral("ID"));
+    grid->waitForReading();
+    ASSERT_EQ(grid->rowCount(), 1204);
+    const qint64 readBefore = grid->dataSet().rowsRead();
+    EXPECT_EQ(pages(QStringLiteral("keyed.pdf")), whole);
+    EXPECT_GT(whole, 20);
+    // The rows past the grid's first screen were read on a connection of their own.
+    EXPECT_EQ(grid->dataSet().rowsRead(), readBefore);
+
+    // Rows that can no longer be read: nothing is printed, and the user is told.
+    runQuery(db(), QStringLiteral("create table goods_copy as select * from kcxx"));
+    grid->openKeyed(db(), QString(rows).replace(QStringLiteral("from kcxx"), QStringLiteral("from goods_copy")),
+                    QStringLiteral("ID"));
+    grid->waitForReading();
+    runQuery(db(), QStringLiteral("drop table goods_copy"));
+    Msg::Recorder rec;
+    EXPECT_LT(pages(QStringLiteral("lost.pdf")), 1);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_TRUE(rec.shown()[0].text.startsWith(QStringLiteral("读取数据出错，无法打印：")));
 }
