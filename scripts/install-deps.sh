@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  # A faster linker for the large test programs.
+  lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-5compat-dev
   qt6-serialport-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   libsqlite3-dev nettle-dev libxlsxwriter-dev libfreexl-dev libzint-dev

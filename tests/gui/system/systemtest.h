@@ -116,6 +116,7 @@ private:
 // into a window's boxes, each either refused (the window's message, or the key
 // filter keeping the box as it was) with no table changed, or stored as the
 // box showed it, within its column.
+#include "repeats.h"
 #include "util/currency.h"
 #include "util/datebox.h"
 #include "util/inputrules.h"
@@ -447,10 +448,16 @@ protected:
     {
         int tried = 0, refused = 0, stopped = 0, stored = 0;
         QStringList wrong;
+        int pair = 0;
         for (const Box &b : wc.boxes) {
             for (const Hostile &h : hostileValues()) {
+                // A sampled run gives each value one way in, typed and pasted
+                // in turn from one value and box to the next.
+                const bool pasteOnly = h.pasteOnly || (sampledRun() && pair % 2 == 1);
+                const bool typeOnly = !h.pasteOnly && sampledRun() && pair % 2 == 0;
+                ++pair;
                 for (bool paste : {false, true}) {
-                    if (h.pasteOnly && !paste)
+                    if ((pasteOnly && !paste) || (typeOnly && paste))
                         continue;
                     const QString where = QStringLiteral("%1 %2 %3 %4")
                                               .arg(QString::fromLatin1(wc.window), QString::fromLatin1(b.name),

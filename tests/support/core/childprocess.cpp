@@ -1,5 +1,6 @@
 #include "childprocess.h"
 
+#include "repeats.h"
 #include "util/errors.h"
 
 #include <QDir>
@@ -100,7 +101,14 @@ std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
 {
     std::vector<qint64> out{0, 16};
     const qint64 frame = 24 + pageSize;
-    for (qint64 at = 32; at < walSize; at += frame) {
+    std::vector<qint64> frames;
+    for (qint64 at = 32; at < walSize; at += frame)
+        frames.push_back(at);
+    // A sample keeps the first, a middle and the last frame: the commit cut
+    // before its first page, in its middle and in its commit frame.
+    if (sampledRun() && frames.size() > 3)
+        frames = {frames.front(), frames[frames.size() / 2], frames.back()};
+    for (const qint64 at : frames) {
         out.push_back(at + 12);
         out.push_back(at + 24 + pageSize / 2);
     }

@@ -28,7 +28,8 @@ QString outcome(const std::function<void()> &work);
 
 // The offsets at which a limit cuts each write of a commit that grows the
 // -wal file from 0 to walSize: inside its header, inside each frame's header
-// and inside each page.
+// and inside each page (of the first, a middle and the last frame only in a
+// sampled run, see repeats.h).
 std::vector<qint64> cutPoints(qint64 walSize, int pageSize);
 
 // Another program holding the write lock of the database file mainFile for

@@ -1,3 +1,5 @@
+#include "testparts.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -9,5 +11,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    zv::test::keepTestPartFromChildren();
     return RUN_ALL_TESTS();
 }

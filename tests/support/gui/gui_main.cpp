@@ -1,6 +1,7 @@
 #include "app/appexit.h"
 #include "app/subsystems.h"
 #include "dbfixture.h"
+#include "testparts.h"
 #include "util/share.h"
 #include "util/shopconventions.h"
 
@@ -36,5 +37,6 @@ int main(int argc, char **argv)
     zv::test::DbTest::hooks().loggedIn = [](const QString &name) { zv::share::CurrentOperator = name; };
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedEndGuard);
+    zv::test::keepTestPartFromChildren();
     return RUN_ALL_TESTS();
 }
