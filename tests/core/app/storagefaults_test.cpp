@@ -36,6 +36,7 @@
 using namespace zv;
 using namespace zv::goods;
 using zv::test::cutPoints;
+using zv::test::giveUpRoot;
 using zv::test::holdWriteLock;
 using zv::test::inChild;
 using zv::test::limitFileSize;
@@ -314,15 +315,8 @@ TEST_F(StorageFaults, AReadOnlyFileRefusesEverySaveWithTheMessageAndKeepsItsRows
 
     auto asOtherUser = [&](const std::function<QString()> &body) {
         return inChild([&]() -> QString {
-            if (geteuid() == 0) {
-                const uid_t nobody = 65534;
-                for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
-                    if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
-                        return QStringLiteral("chown failed");
-                if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
-                    setuid(nobody) != 0)
-                    return QStringLiteral("cannot give up root");
-            }
+            if (const QString failed = giveUpRoot(folderPath); !failed.isEmpty())
+                return failed;
             return body();
         });
     };

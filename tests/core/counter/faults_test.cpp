@@ -32,6 +32,7 @@
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cutPoints;
+using zv::test::giveUpRoot;
 using zv::test::holdWriteLock;
 using zv::test::inChild;
 using zv::test::limitFileSize;
@@ -82,22 +83,6 @@ protected:
         return all;
     }
     QStringList everyTable() const { return tablesOf(db()); }
-
-    // In a child: root may write any file, so the child gives the folder to
-    // an ordinary user and becomes that user. Empty when done, else why not.
-    static QString giveUpRoot(const QString &folderPath)
-    {
-        if (geteuid() != 0)
-            return {};
-        const uid_t nobody = 65534;
-        for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
-            if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
-                return QStringLiteral("chown failed");
-        if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
-            setuid(nobody) != 0)
-            return QStringLiteral("cannot give up root");
-        return {};
-    }
 
     struct Operation {
         const char *name;

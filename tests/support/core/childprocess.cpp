@@ -133,4 +133,18 @@ std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hol
     return holder;
 }
 
+QString giveUpRoot(const QString &folderPath)
+{
+    if (geteuid() != 0)
+        return {};
+    const uid_t nobody = 65534;
+    for (const QString &path : QDir(folderPath).entryList(QDir::Files | QDir::Hidden))
+        if (chown(QFile::encodeName(QDir(folderPath).filePath(path)).constData(), nobody, nobody) != 0)
+            return QStringLiteral("chown failed");
+    if (chown(QFile::encodeName(folderPath).constData(), nobody, nobody) != 0 || setgid(nobody) != 0 ||
+        setuid(nobody) != 0)
+        return QStringLiteral("cannot give up root");
+    return {};
+}
+
 } // namespace zv::test

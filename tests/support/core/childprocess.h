@@ -32,6 +32,11 @@ QString outcome(const std::function<void()> &work);
 // sampled run, see repeats.h).
 std::vector<qint64> cutPoints(qint64 walSize, int pageSize);
 
+// In a child: root may write any file, so the child gives the folder and its
+// files to an ordinary user and becomes that user. Empty when done (or when
+// not root), else why not.
+QString giveUpRoot(const QString &folderPath);
+
 // Another program holding the write lock of the database file mainFile for
 // hold: returns once the lock is taken, with the thread that gives it back.
 std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold);
