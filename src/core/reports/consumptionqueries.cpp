@@ -109,7 +109,10 @@ SqlText plainCondition(const SearchInput &in)
         const std::optional<qint64> n = wholeNumber(t);
         if (!n)
             throw CriteriaError(criteria::NotValid, Field::Value, true);
-        const qint64 bound = c.number == NumberKind::Integer ? *n : *n * Currency::Scale;
+        // An amount too large to be held in the stored unit is no amount at all.
+        qint64 bound = *n;
+        if (c.number != NumberKind::Integer && __builtin_mul_overflow(*n, Currency::Scale, &bound))
+            throw CriteriaError(criteria::NotValid, Field::Value, true);
         return {c.column + criteria::comparisons()[op] + QStringLiteral("?"), {QVariant::fromValue<qlonglong>(bound)}};
     }
     }

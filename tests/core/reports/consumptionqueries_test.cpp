@@ -254,13 +254,16 @@ TEST_F(ConsumptionQueries, DetailListsKeepEveryLineAndSearchEachCriterion)
         QStringList got = listed(s, "spid");
         EXPECT_EQ(got, c.expected);
     }
-    // A number criterion needs its comparison and a whole number.
+    // A number criterion needs its comparison and a whole number; an amount
+    // beyond what the stored unit holds is refused, not wrapped round.
     struct Refusal {
         const char *comparison, *text;
         criteria::Field field;
     };
     for (const Refusal &r : {Refusal{"", "1", criteria::Field::Comparison}, Refusal{">", "1.5", criteria::Field::Value},
-                             Refusal{">", "", criteria::Field::Value}, Refusal{">", "1;", criteria::Field::Value}}) {
+                             Refusal{">", "", criteria::Field::Value}, Refusal{">", "1;", criteria::Field::Value},
+                             Refusal{">", "999999999999999", criteria::Field::Value},
+                             Refusal{"<", "-999999999999999", criteria::Field::Value}}) {
         SearchCase c{"合计金额", false, r.text, {}};
         c.comparison = r.comparison;
         try {
