@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // The net purchases of each goods item (number, name, barcode and
-// specification), kept beside the purchase goods ledger: triggers on the
+// size), kept beside the purchase goods ledger: triggers on the
 // ledger add every receipt and return line to its item's row, so every
 // writer (receipt, return, their deletion, clearing of data) changes it inside
 // its own transaction. The purchase summary reads these rows instead of
