@@ -3,10 +3,14 @@
 // A month of consumption (the window's own range, ending on the shop's last
 // day) and then the rest of the decade, each cleared through the window's
 // button with only 会员消费数据 ticked, committed durably. The raw side does
-// the least the same work needs on the sqlite3 C API in one transaction: the
-// summary triggers of the bills and their lines set aside, the lines and
-// bills deleted, both summary tables summed afresh, the triggers put back and
-// the log row written.
+// the least the same work needs on the sqlite3 C API in one transaction, with
+// the same durability: the lines and bills deleted, each by one statement,
+// with the summary triggers taking them out of the kept sums or, where the
+// program sets them aside for so many rows, both summary tables summed afresh
+// and the triggers put back; then the log row.
+//
+// Both sides work on a copy of the same file, brought to the program's schema
+// first (an older shop is upgraded once, as the program's first open would).
 //
 // Every run works on a copy of the shop's main file made beside it (untimed)
 // and removed afterwards, so the shop itself is never changed.
@@ -99,14 +103,19 @@ double clearThroughWindow(const Span &span)
     return ms;
 }
 
-// The same clearings on the sqlite3 C API.
+// The same clearings on the sqlite3 C API, each one statement per table over
+// its whole range. Like the program, a clearing that takes out so many bills
+// that summing the kept tables afresh costs less than their triggers (at least
+// ten bills, and eight times as many as stay) sets the triggers aside and sums
+// afresh; a smaller one lets the triggers take its rows out of the sums.
 std::vector<double> clearRaw(const QString &work, const std::vector<Span> &spans)
 {
     std::vector<double> times;
     SqliteFile raw(shopMainFile(work).toStdString());
     matchProgramDurability(raw);
     raw.exec("PRAGMA journal_mode=WAL");
-    const QStringList sources{QStringLiteral("xfsp"), QStringLiteral("xfxx")};
+    const std::vector<reports::SummaryTable> tables =
+        reports::summaryTablesOf({QStringLiteral("xfsp"), QStringLiteral("xfxx")});
     for (const Span &span : spans) {
         const std::string from =
             (span.from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00")).toStdString();
@@ -115,25 +124,30 @@ std::vector<double> clearRaw(const QString &work, const std::vector<Span> &spans
         QElapsedTimer t;
         t.start();
         raw.exec("BEGIN IMMEDIATE");
-        std::vector<std::pair<std::string, std::string>> triggers;
-        {
-            Statement s = raw.prepare(
-                "SELECT name, sql FROM sqlite_master WHERE type='trigger' AND tbl_name IN ('xfsp', 'xfxx')");
-            while (s.step())
-                triggers.emplace_back(s.columnText(0), s.columnText(1));
-        }
-        for (const auto &[name, sql] : triggers)
-            raw.exec("DROP TRIGGER " + name);
+        Statement going = raw.prepare("SELECT count(*) FROM xfxx WHERE xfrq BETWEEN ? AND ?");
+        going.bind(1, from);
+        going.bind(2, to);
+        const std::int64_t leaving = going.step() ? going.columnInt(0) : 0;
+        going.reset();
+        const std::int64_t all = raw.scalar("SELECT count(*) FROM xfxx");
+        const bool bulk = leaving >= 10 && leaving * 8 >= all - leaving;
+        if (bulk)
+            for (const reports::SummaryTable &table : tables)
+                for (const QString &name : reports::summaryTriggerNames(table))
+                    raw.exec("DROP TRIGGER IF EXISTS " + name.toStdString());
         Statement lines =
             raw.prepare("DELETE FROM xfsp WHERE xfid IN (SELECT xfid FROM xfxx WHERE xfrq BETWEEN ? AND ?)");
         lines.insert(from, to);
         Statement bills = raw.prepare("DELETE FROM xfxx WHERE xfrq BETWEEN ? AND ?");
         bills.insert(from, to);
-        for (const reports::SummaryTable &table : reports::summaryTablesOf(sources))
-            for (const QString &s : reports::RebuildSummaryStatements(table))
-                raw.exec(s.toStdString());
-        for (const auto &[name, sql] : triggers)
-            raw.exec(sql);
+        if (bulk) {
+            for (const reports::SummaryTable &table : tables)
+                for (const QString &s : reports::RebuildSummaryStatements(table))
+                    raw.exec(s.toStdString());
+            for (const reports::SummaryTable &table : tables)
+                for (const QString &s : reports::summaryTriggerStatements(table))
+                    raw.exec(s.toStdString());
+        }
         const QDateTime now = Clock::now();
         Statement log = raw.prepare("INSERT INTO rzinfo (rzsj, sj_date, czy, rzsx) VALUES (?, ?, ?, ?)");
         log.insert(momentText(now).toStdString(), dateText(now.date()).toStdString(),
@@ -151,7 +165,21 @@ int main(int argc, char **argv)
     const BenchApp bench(argc, argv, 3);
     const QString &folder = bench.folder;
     const int runs = bench.runs;
+    // --only TEXT: only the rows whose operation holds TEXT (e.g. "a month").
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    const QString monthRow = QStringLiteral("data clearing: a month of consumption through the window");
+    const QString decadeRow = QStringLiteral("data clearing: the rest of the decade's consumption");
+    const bool month = only.isEmpty() || monthRow.contains(only);
+    const bool decade = only.isEmpty() || decadeRow.contains(only);
 
+    // The program's first open brings an older shop to its schema; both sides
+    // then start from copies of the same file.
+    {
+        const BenchShop upgraded(folder);
+    }
     const QDate last = lastDay(shopMainFile(folder));
     const qint64 bills = [&] {
         SqliteFile raw(shopMainFile(folder).toStdString());
@@ -161,7 +189,12 @@ int main(int argc, char **argv)
         SqliteFile raw(shopMainFile(folder).toStdString());
         return raw.scalar("SELECT count(*) FROM xfsp");
     }();
-    const std::vector<Span> spans{{last.addDays(-30), last}, {QDate(2000, 1, 1), last}};
+    // The decade's clearing starts where the month's would have left it.
+    std::vector<Span> spans;
+    if (month)
+        spans.push_back({last.addDays(-30), last});
+    if (decade)
+        spans.push_back({QDate(2000, 1, 1), last});
 
     std::vector<double> monthProgram, decadeProgram, monthRaw, decadeRaw;
     std::vector<TurnFigures> monthTurns, decadeTurns;
@@ -175,17 +208,23 @@ int main(int argc, char **argv)
             }
             BenchShop shop(work);
             resetPeakResident();
-            monthProgram.push_back(clearThroughWindow(spans[0]));
-            monthTurns.push_back(TurnWatch::take());
-            decadeProgram.push_back(clearThroughWindow(spans[1]));
-            decadeTurns.push_back(TurnWatch::take());
+            if (month) {
+                monthProgram.push_back(clearThroughWindow(spans.front()));
+                monthTurns.push_back(TurnWatch::take());
+            }
+            if (decade) {
+                decadeProgram.push_back(clearThroughWindow(spans.back()));
+                decadeTurns.push_back(TurnWatch::take());
+            }
             peak = std::max(peak, peakResidentMiB());
         }
         {
             const QString work = copyShop(folder);
             const std::vector<double> t = clearRaw(work, spans);
-            monthRaw.push_back(t[0]);
-            decadeRaw.push_back(t[1]);
+            if (month)
+                monthRaw.push_back(t.front());
+            if (decade)
+                decadeRaw.push_back(t.back());
         }
         QDir(workFolder(folder)).removeRecursively();
     }
@@ -197,12 +236,15 @@ int main(int argc, char **argv)
                 worst = f;
         return worst;
     };
-    TurnWatch::keep(worstTurn(monthTurns));
-    printRow("data clearing: a month of consumption through the window", median(monthProgram), median(monthRaw),
-             "window thread <= 50 ms a turn", peak);
-    TurnWatch::keep(worstTurn(decadeTurns));
-    printRow("data clearing: the rest of the decade's consumption (" + std::to_string(bills) + " bills, " +
-                 std::to_string(lines) + " lines in the shop) through the window",
-             median(decadeProgram), median(decadeRaw), "window thread <= 50 ms a turn", peak);
+    if (month) {
+        TurnWatch::keep(worstTurn(monthTurns));
+        printRow(monthRow.toStdString(), median(monthProgram), median(monthRaw), "window thread <= 50 ms a turn", peak);
+    }
+    if (decade) {
+        TurnWatch::keep(worstTurn(decadeTurns));
+        printRow(decadeRow.toStdString() + " (" + std::to_string(bills) + " bills, " + std::to_string(lines) +
+                     " lines in the shop) through the window",
+                 median(decadeProgram), median(decadeRaw), "window thread <= 50 ms a turn", peak);
+    }
     return 0;
 }

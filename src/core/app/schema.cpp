@@ -69,10 +69,8 @@ const std::vector<const Part *> &parts()
 const std::vector<UpgradeStep> &upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
-        {1, goods::upgradeToVersion2},
-        {2, upgradeToVersion3},
-        {3, upgradeToVersion4},
-        {4, upgradeToVersion5},
+        {1, goods::upgradeToVersion2}, {2, upgradeToVersion3}, {3, upgradeToVersion4},
+        {4, upgradeToVersion5},        {5, upgradeToVersion6},
     };
     return steps;
 }
@@ -175,6 +173,12 @@ void upgradeToVersion5(const QSqlDatabase &db)
         execSql(db, s);
     reports::RebuildPurchaseSums(db);
     for (const QString &s : reports::PurchaseSumsTriggerStatements())
+        execSql(db, s);
+}
+
+void upgradeToVersion6(const QSqlDatabase &db)
+{
+    for (const QString &s : reports::RetiredPeriodIndexStatements())
         execSql(db, s);
 }
 

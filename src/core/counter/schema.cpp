@@ -51,8 +51,6 @@ const schema::Part &schemaPart()
 
             // Look-ups, joins and period filters.
             QStringLiteral("CREATE INDEX ix_xfxx_hykh ON xfxx (hykh)"),
-            QStringLiteral("CREATE INDEX ix_xfxx_xfrq ON xfxx (xfrq)"),
-            QStringLiteral("CREATE INDEX ix_xfxx_czy_xfrq ON xfxx (czy, xfrq)"),
             QStringLiteral("CREATE INDEX ix_xfsp_xfid ON xfsp (xfid)"),
             QStringLiteral("CREATE INDEX ix_xfsp_hykh ON xfsp (hykh)"),
             QStringLiteral("CREATE INDEX ix_xfsp_spid ON xfsp (spid)"),

@@ -82,7 +82,6 @@ const schema::Part &schemaPart()
             QStringLiteral("CREATE UNIQUE INDEX uq_dhsp_spid ON dhsp (spid)"),
 
             // Look-ups, joins and period filters.
-            QStringLiteral("CREATE INDEX ix_chongzhi_czid ON chongzhi (czid)"),
             QStringLiteral("CREATE INDEX ix_chongzhi_hykh ON chongzhi (hykh)"),
             QStringLiteral("CREATE INDEX ix_dhsp_pyjm ON dhsp (pyjm)"),
             QStringLiteral("CREATE INDEX ix_dhsp_sptm ON dhsp (sptm)"),

@@ -162,6 +162,15 @@ QStringList StatisticsIndexStatements()
     };
 }
 
+QStringList RetiredPeriodIndexStatements()
+{
+    return {
+        QStringLiteral("DROP INDEX IF EXISTS ix_xfxx_xfrq"),
+        QStringLiteral("DROP INDEX IF EXISTS ix_xfxx_czy_xfrq"),
+        QStringLiteral("DROP INDEX IF EXISTS ix_chongzhi_czid"),
+    };
+}
+
 QStringList OperatorNames(const QSqlDatabase &db)
 {
     QStringList names;

@@ -83,6 +83,11 @@ criteria::SqlText GoodsLineList(const OperatorFilter &czy, const Period &period)
 // index beside the time stamp (and the operator), so that a year's figures
 // are read from the index alone, never from the rows scattered over the file.
 QStringList StatisticsIndexStatements();
+// The bills' and recharges' indexes of a period alone, or of operator and
+// period, that files made before the covering indexes still hold: every
+// statement those served is served as well by a covering one, and each bill
+// or recharge written paid for them. Dropped where they are.
+QStringList RetiredPeriodIndexStatements();
 
 // The operators to choose from, in table order.
 QStringList OperatorNames(const QSqlDatabase &db);

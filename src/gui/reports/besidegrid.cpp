@@ -1,7 +1,7 @@
 #include "reports/besidegrid.h"
 
+#include "reports/keptreader.h"
 #include "util/dbgrideh.h"
-#include "util/progressrun.h"
 #include "util/share.h"
 #include "util/sql.h"
 #include "util/zvdata.h"
@@ -17,7 +17,7 @@ void OpenGridBeside(DBGridEh &grid, QWidget *owner, const criteria::SqlText &sta
 {
     QSqlRecord fields;
     QVector<QVariantList> rows;
-    RunBesideWindow(owner, [&](const QSqlDatabase &db) {
+    RunReadBesideWindow(owner, [&](const QSqlDatabase &db) {
         QSqlQuery q = prepareQuery(db, statement.sql);
         q.setForwardOnly(true);
         for (const QVariant &v : statement.binds)

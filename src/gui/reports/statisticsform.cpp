@@ -1,5 +1,6 @@
 #include "reports/statisticsform.h"
 
+#include "reports/keptreader.h"
 #include "util/clock.h"
 #include "util/gridlistform.h"
 #include "util/msgbox.h"
@@ -230,11 +231,12 @@ void StatisticsForm::runSummary()
 {
     m_periodLabel->setText(periodText());
     Lblczy->setText(operatorText());
-    // A year of figures sums hundreds of thousands of rows: beside the window.
+    // A year of figures sums hundreds of thousands of rows: beside the window,
+    // on the connection kept for reading, whose cache still holds the last sums' pages.
     const OperatorFilter czy = operatorFilter();
     const Period span = period();
     StatFigures figures;
-    RunBesideWindow(this, [&](const QSqlDatabase &db) { figures = ShiftFigures(db, czy, span); });
+    RunReadBesideWindow(this, [&](const QSqlDatabase &db) { figures = ShiftFigures(db, czy, span); });
     m_figures = figures;
     const FigureTexts t = FigureTexts::of(m_figures);
     Lblxjxf->setText(t.xjxf);

@@ -417,6 +417,61 @@ TEST(SchemaUpgrade, VersionFiveIndexesTheFiguresAndSumsThePurchasesOfAVersionFou
               (QStringList{"S1|1|10|550000", "S2|2|5|150000"}));
 }
 
+TEST(SchemaUpgrade, VersionSixDropsThePeriodIndexesTheCoveringOnesServe)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    load(frozenPath(5, false), mainFile);
+    writeRaw(mainFile,
+             "insert into xfxx (xfid, hykh, xfje, xfrq, czy, xj, czk) values "
+             "('XF1', '0000', 10000, '2024-03-01 09:00:00', 'a', 10000, null), "
+             "('XF2', '0000', 20000, '2024-03-01 10:00:00', 'b', 5000, 15000);"
+             "insert into chongzhi (czid, hykh, czje, czy) values ('2024-03-01 11:00:00', '0000', 30000, 'a');");
+
+    TDM upgraded(dir.path());
+    const QSqlDatabase db = upgraded.ADOC1();
+    EXPECT_EQ(schema::fileVersion(db), schema::Version);
+    for (const char *index : {"ix_xfxx_xfrq", "ix_xfxx_czy_xfrq", "ix_chongzhi_czid"})
+        EXPECT_EQ(
+            rowsOf(db, QStringLiteral("select count(*) from sqlite_master where name=?"), {QString::fromLatin1(index)}),
+            QStringList{"0"})
+            << index;
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select count(*) from xfxx where xfrq between ? and ?"),
+                     {QStringLiteral("2024-03-01 00:00:00"), QStringLiteral("2024-03-01 23:59:59")}),
+              QStringList{"2"});
+
+    // What the dropped indexes served still searches by the period, on a covering index.
+    struct Case {
+        const char *sql;
+        const char *index;
+    };
+    const Case cases[] = {
+        {"select count(*) from xfxx where xfrq between ? and ?", "ix_xfxx_xfrq_pay"},
+        {"delete from xfxx where xfrq between ? and ?", "ix_xfxx_xfrq_pay"},
+        {"delete from xfsp where xfid in (select xfid from xfxx where xfrq between ? and ?)", "ix_xfxx_xfrq_pay"},
+        {"select xfxx.*, hyxx.hyxm from xfxx left join hyxx on xfxx.hykh=hyxx.hykh where xfxx.xfrq between ? and ? "
+         "order by xfxx.id",
+         "ix_xfxx_xfrq_pay"},
+        {"select xfxx.hykh, sum(xfxx.xfje) from xfxx where xfxx.xfrq between ? and ? group by xfxx.hykh",
+         "ix_xfxx_xfrq_pay"},
+        {"select sum(xj) from xfxx where xfrq between ? and ? and czy=?", "ix_xfxx_czy_xfrq_pay"},
+        {"select count(*) from chongzhi where czid between ? and ?", "ix_chongzhi_czid_czje"},
+        {"delete from chongzhi where czid between ? and ?", "ix_chongzhi_czid_czje"},
+        {"select sum(czje) from chongzhi where czid between ? and ? and czy=?", "ix_chongzhi_czy_czid_czje"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        QVariantList binds;
+        for (qsizetype i = 0; i < sql.count(QLatin1Char('?')); ++i)
+            binds << QStringLiteral("x");
+        const QString plan = rowsOf(db, QStringLiteral("explain query plan ") + sql, binds).join(QLatin1Char('\n'));
+        EXPECT_TRUE(plan.contains(QStringLiteral("INDEX %1 (").arg(QString::fromLatin1(c.index))))
+            << c.sql << "\n"
+            << plan.toStdString();
+    }
+}
+
 // Writes the frozen file of the current version from a new file:
 //   zv_core_tests --gtest_also_run_disabled_tests --gtest_filter=SchemaUpgrade.DISABLED_FreezeThisVersion
 // Run it once, before the version is raised, and commit the file.

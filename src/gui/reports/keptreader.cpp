@@ -1,0 +1,244 @@
+#include "reports/keptreader.h"
+
+#include "util/errors.h"
+#include "util/gridreader.h"
+#include "util/logging.h"
+#include "util/progressrun.h"
+#include "util/share.h"
+#include "util/zvdata.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+namespace zv::reports
+{
+namespace
+{
+
+std::atomic<int> idleMs{60000};
+// How long the window thread waits for a read before it turns its event loop again.
+constexpr int ShortReadMs = 20;
+std::atomic<bool> connectionOpen{false};
+std::atomic<int> openings{0};
+
+// A file as the system knows it: the same path may name another file once a
+// backup has been restored over it, and the kept connection would still read the old one.
+struct FileIdentity {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString &path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{path, st.st_dev, st.st_ino};
+}
+
+class KeptReader
+{
+public:
+    using Work = std::function<void(const QSqlDatabase &db)>;
+
+    KeptReader() : m_thread([this] { loop(); }) {}
+    ~KeptReader() { stop(); }
+    KeptReader(const KeptReader &) = delete;
+    KeptReader &operator=(const KeptReader &) = delete;
+
+    // Hands work to the kept connection; the future tells when it has run
+    // and carries what it threw. work must live until then.
+    std::future<void> submit(const QString &mainFile, const Work &work)
+    {
+        Job job{mainFile, &work, {}};
+        std::future<void> done = job.done.get_future();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_wake.notify_one();
+        return done;
+    }
+
+    void stop()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    struct Job {
+        QString file;
+        const Work *work;
+        std::promise<void> done;
+    };
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        const auto ready = [this] { return m_stopping || !m_jobs.empty(); };
+        for (;;) {
+            if (!ready()) {
+                if (m_opened) {
+                    // A connection unused for a while lets go of the file.
+                    if (!m_wake.wait_for(lock, std::chrono::milliseconds(idleMs.load()), ready)) {
+                        lock.unlock();
+                        closeConnection();
+                        lock.lock();
+                        continue;
+                    }
+                } else {
+                    m_wake.wait(lock, ready);
+                }
+            }
+            if (m_jobs.empty())
+                break; // stopping
+            Job job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            lock.unlock();
+            try {
+                {
+                    const QSqlDatabase db = connectionFor(job.file);
+                    (*job.work)(db);
+                }
+                job.done.set_value();
+            } catch (...) {
+                job.done.set_exception(std::current_exception());
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        closeConnection();
+    }
+
+    QSqlDatabase connectionFor(const QString &file)
+    {
+        const std::optional<FileIdentity> identity = identityOf(file);
+        // Only a file the program has made: a missing one is an error, not a new empty file.
+        if (!identity)
+            throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(file));
+        if (m_opened && *m_opened == *identity)
+            return QSqlDatabase::database(m_name, false);
+        closeConnection();
+        m_name = QStringLiteral("zv_kept_reader_%1").arg(openings.fetch_add(1));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(file);
+        // Read only: this connection never writes, and never checkpoints or
+        // removes the write-ahead log of a file that may have been replaced meanwhile.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString text = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(text);
+        }
+        m_opened = identity;
+        connectionOpen = true;
+        qCDebug(lcReports) << "kept read connection opened on" << file;
+        return db;
+    }
+
+    void closeConnection()
+    {
+        if (!m_opened)
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+        m_opened.reset();
+        connectionOpen = false;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    // Used by the reader's thread only.
+    QString m_name;
+    std::optional<FileIdentity> m_opened;
+    std::thread m_thread; // last: starts once the rest is made
+};
+
+KeptReader *keptReader = nullptr;
+
+// Stopped while the application still stands, so that the connection is
+// closed on its own thread before the database drivers go.
+void stopKeptReader()
+{
+    delete keptReader;
+    keptReader = nullptr;
+}
+
+KeptReader &reader()
+{
+    if (!keptReader) {
+        keptReader = new KeptReader;
+        qAddPostRoutine(stopKeptReader);
+    }
+    return *keptReader;
+}
+
+} // namespace
+
+void RunReadBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase &db)> &work)
+{
+    if (!DM || !DM->isConnected() || !BackgroundQuery::possible(DM->ADOC1()) || !ConnectionIdle(DM->ADOC1())) {
+        if (DM && DM->isConnected())
+            qCInfo(lcReports) << "read runs on the program's connection: it is still reading or holds a transaction";
+        work(DM ? DM->ADOC1() : QSqlDatabase());
+        return;
+    }
+    const QString mainFile = DM->mainPath();
+    std::future<void> done = reader().submit(mainFile, work);
+    // A read of a few milliseconds is waited for here: handing the wait to
+    // RunBeside's own thread and loop would cost the window more than the read.
+    // A longer one is waited for by RunBeside, which keeps the windows painting.
+    if (done.wait_for(std::chrono::milliseconds(ShortReadMs)) != std::future_status::ready)
+        RunBeside(owner, [&](const auto &) { done.wait(); });
+    done.get();
+}
+
+int keptReaderIdleMs()
+{
+    return idleMs;
+}
+
+void setKeptReaderIdleMs(int ms)
+{
+    idleMs = std::max(1, ms);
+}
+
+bool keptReaderOpen()
+{
+    return connectionOpen;
+}
+
+int keptReaderOpenings()
+{
+    return openings;
+}
+
+} // namespace zv::reports
