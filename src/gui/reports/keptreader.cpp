@@ -5,10 +5,12 @@
 #include "util/logging.h"
 #include "util/progressrun.h"
 #include "util/share.h"
+#include "util/sql.h"
 #include "util/zvdata.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -49,6 +52,14 @@ std::optional<FileIdentity> identityOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileIdentity{path, st.st_dev, st.st_ino};
+}
+
+sqlite3 *handleOf(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.data());
 }
 
 class KeptReader
@@ -139,18 +150,30 @@ private:
             throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(file));
         if (m_opened && *m_opened == *identity)
             return QSqlDatabase::database(m_name, false);
-        closeConnection();
+        // The write-ahead log beside the path belongs to the file there now:
+        // the old file's connection neither folds it in nor removes it.
+        closeConnection(m_opened.has_value());
         m_name = QStringLiteral("zv_kept_reader_%1").arg(openings.fetch_add(1));
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(file);
-        // Read only: this connection never writes, and never checkpoints or
-        // removes the write-ahead log of a file that may have been replaced meanwhile.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
             const QString text = db.lastError().text();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             throw DbError(text);
+        }
+        // Its statements never change the file. It is not opened read-only
+        // all the same: where it is the last connection to close (the program
+        // has let go of the file first, as it does when it ends), it folds the
+        // write-ahead log into the file and removes it, so the file is whole.
+        try {
+            execSql(db, QStringLiteral("PRAGMA query_only=ON"));
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw;
         }
         m_opened = identity;
         connectionOpen = true;
@@ -158,12 +181,14 @@ private:
         return db;
     }
 
-    void closeConnection()
+    void closeConnection(bool fileReplaced = false)
     {
         if (!m_opened)
             return;
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (sqlite3 *h = fileReplaced ? handleOf(db) : nullptr)
+                sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             if (db.isOpen())
                 db.close();
         }

@@ -7,11 +7,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
-#include <cstdio>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace zv;
 using namespace zv::reports;
@@ -69,14 +70,6 @@ TEST_F(KeptReader, ReadsInPlaceWhatTheProgramHoldsUncommitted)
     EXPECT_EQ(readSum(), 152500);
 }
 
-TEST_F(KeptReader, NeverWrites)
-{
-    EXPECT_THROW(
-        RunReadBesideWindow(&m_owner, [](const QSqlDatabase &db) { runQuery(db, QStringLiteral("delete from szjl")); }),
-        DbError);
-    EXPECT_EQ(count(QStringLiteral("szjl")), 1);
-}
-
 TEST_F(KeptReader, ThrowsWhatTheReadThrowsAndReadsOnAfterwards)
 {
     EXPECT_THROW(
@@ -86,32 +79,61 @@ TEST_F(KeptReader, ThrowsWhatTheReadThrowsAndReadsOnAfterwards)
     EXPECT_EQ(readSum(), 150000);
 }
 
-TEST_F(KeptReader, ReadsTheFileNowAtThePathAfterAnotherWasPutThere)
+TEST_F(KeptReader, SeesABackupRestoredIntoTheProgramsFile)
 {
     EXPECT_EQ(readSum(), 150000);
     const int openings = keptReaderOpenings();
-    // As a restore does: the program lets go of its file, another file takes
-    // the path, and the program opens that one.
-    const QString mainFile = dm().mainPath();
-    const QString other = QDir(folder()).filePath(QStringLiteral("other.db"));
-    dm().disconnect();
-    ASSERT_TRUE(QFile::copy(mainFile, other));
+    // Another shop's file, copied into the program's own as a restore copies it.
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    QString otherFile;
     {
-        const QString name = QStringLiteral("kept_reader_other");
-        {
-            QSqlDatabase o = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            o.setDatabaseName(other);
-            ASSERT_TRUE(o.open());
-            runQuery(o, QStringLiteral("update szjl set srje=777"));
-            o.close();
-        }
-        QSqlDatabase::removeDatabase(name);
+        TDM other(otherDir.path());
+        runQuery(other.ADOC1(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
+                                               "('2024-05-01 09:00:00', '租金', '收入', 777, 'a')"));
+        otherFile = other.mainPath();
+        other.disconnect();
     }
-    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(mainFile).constData()), 0);
-    dm().connect();
+    sqlite3 *src = nullptr;
+    sqlite3 *dst = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(otherFile).constData(), &src, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(dm().mainPath()).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    sqlite3_busy_timeout(dst, 5000);
+    sqlite3_backup *copy = sqlite3_backup_init(dst, "main", src, "main");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(sqlite3_backup_step(copy, -1), SQLITE_DONE);
+    EXPECT_EQ(sqlite3_backup_finish(copy), SQLITE_OK);
+    sqlite3_close(dst);
+    sqlite3_close(src);
 
     EXPECT_EQ(readSum(), 777);
-    EXPECT_EQ(keptReaderOpenings(), openings + 1);
+    EXPECT_EQ(keptReaderOpenings(), openings);
+}
+
+TEST_F(KeptReader, NeverChangesTheFileAndLeavesItWholeWhenItClosesLast)
+{
+    EXPECT_EQ(readSum(), 150000);
+    // Its statements cannot write.
+    EXPECT_THROW(
+        RunReadBesideWindow(&m_owner, [](const QSqlDatabase &db) { runQuery(db, QStringLiteral("delete from szjl")); }),
+        DbError);
+    EXPECT_EQ(count(QStringLiteral("szjl")), 1);
+    // The program lets go of its file first, as it does when it ends; the kept
+    // connection, closing last, folds the write-ahead log into the file.
+    setKeptReaderIdleMs(30);
+    EXPECT_EQ(readSum(), 150000);
+    const QString mainFile = dm().mainPath();
+    dm().disconnect();
+    QElapsedTimer t;
+    t.start();
+    while (keptReaderOpen() && t.elapsed() < 5000)
+        QThread::msleep(10);
+    ASSERT_FALSE(keptReaderOpen());
+    EXPECT_FALSE(QFile::exists(mainFile + QStringLiteral("-wal")));
+    dm().connect();
+    EXPECT_EQ(count(QStringLiteral("szjl")), 1);
 }
 
 TEST_F(KeptReader, LetsGoOfTheFileAfterAWhileWithoutReads)
