@@ -50,6 +50,15 @@ std::int64_t monotonicNs()
     return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
+// The CPU time of all the process's threads so far: what the start costs,
+// which the load of the machine hardly changes.
+double processCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 void step(const char *what);
 
 // The child: the program's start, then the login typed in, then the member view.
@@ -63,6 +72,7 @@ public:
         // The login dialog has been painted: it is on the screen.
         if (!m_loginShown && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("frmlogin")) {
             m_loginShown = monotonicNs();
+            m_loginCpu = processCpuMs();
             m_loginRss = residentMiB();
             step("login painted");
             // For a profile of the start alone.
@@ -122,11 +132,11 @@ private:
         WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", settingsBefore.mrsjtx_alert ? 1 : 0},
                                    {"rz_alert", settingsBefore.rz_alert ? 1 : 0},
                                    {"rz_alert_num", settingsBefore.rz_alert_num}});
-        std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\t%lld\t%lld\n",
+        std::printf("CHILD\t%lld\t%lld\t%lld\t%lld\t%.1f\t%.1f\t%.1f\t%.1f\t%lld\t%lld\t%.2f\n",
                     static_cast<long long>(m_loginShown), static_cast<long long>(m_loginClicked),
                     static_cast<long long>(m_mainShown), static_cast<long long>(m_memberShown), m_loginRss, m_mainRss,
                     m_mainPeak, peakResidentMiB(), static_cast<long long>(reminderShown),
-                    static_cast<long long>(taskDone));
+                    static_cast<long long>(taskDone), m_loginCpu);
         std::fflush(stdout);
         // No exit question, no exit row: the measurement is over.
         _exit(0);
@@ -137,6 +147,7 @@ private:
     std::int64_t m_loginClicked = 0;
     std::int64_t m_mainShown = 0;
     std::int64_t m_memberShown = 0;
+    double m_loginCpu = 0;
     double m_loginRss = 0;
     double m_mainRss = 0;
     double m_mainPeak = 0;
@@ -180,43 +191,17 @@ int child(int argc, char **argv, const QString &folder)
     return rc == 0 ? 3 : rc;
 }
 
-// The yardstick: an empty Qt Widgets program that shows one dialog, started
-// the same way; it ends once the dialog has painted.
-class EmptyProbe : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("empty")) {
-            std::printf("EMPTY\t%lld\t%.1f\n", static_cast<long long>(monotonicNs()), residentMiB());
-            std::fflush(stdout);
-            _exit(0);
-        }
-        return false;
-    }
-};
-
-int emptyChild(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    EmptyProbe probe;
-    app.installEventFilter(&probe);
-    QDialog dialog;
-    dialog.setObjectName(QStringLiteral("empty"));
-    dialog.resize(360, 200);
-    dialog.show();
-    return QApplication::exec();
-}
-
+// The yardstick: an empty Qt Widgets program that shows one dialog, a
+// program of its own beside this one (linked with Qt Widgets alone), started
+// the same way.
 struct EmptyResult {
-    double shownMs, rss;
+    double shownMs, rss, cpuMs;
 };
 
-std::optional<EmptyResult> runEmpty(const QString &program, const QString &folder)
+std::optional<EmptyResult> runEmpty(const QString &program)
 {
     QProcess p;
     p.setProgram(program);
-    p.setArguments({QStringLiteral("--empty"), QStringLiteral("--shop"), folder});
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t start = monotonicNs();
     p.start();
@@ -224,14 +209,14 @@ std::optional<EmptyResult> runEmpty(const QString &program, const QString &folde
         return std::nullopt;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f.size() == 3 && f[0] == "EMPTY")
-            return EmptyResult{(f[1].toLongLong() - start) / 1e6, f[2].toDouble()};
+        if (f.size() == 4 && f[0] == "EMPTY")
+            return EmptyResult{(f[1].toLongLong() - start) / 1e6, f[2].toDouble(), f[3].toDouble()};
     }
     return std::nullopt;
 }
 
 struct ChildResult {
-    double loginMs, mainMs, memberMs, loginRss, mainRss, mainPeak, memberPeak, reminderMs, taskMs;
+    double loginMs, mainMs, memberMs, loginRss, mainRss, mainPeak, memberPeak, reminderMs, taskMs, loginCpuMs;
 };
 
 std::optional<ChildResult> runChild(const QString &program, const QString &folder)
@@ -248,7 +233,7 @@ std::optional<ChildResult> runChild(const QString &program, const QString &folde
     }
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split('\t');
-        if (f.size() == 11 && f[0] == "CHILD")
+        if (f.size() == 12 && f[0] == "CHILD")
             return ChildResult{(f[1].toLongLong() - start) / 1e6,
                                (f[3].toLongLong() - f[2].toLongLong()) / 1e6,
                                f[4].toLongLong() / 1e6,
@@ -257,7 +242,8 @@ std::optional<ChildResult> runChild(const QString &program, const QString &folde
                                f[7].toDouble(),
                                f[8].toDouble(),
                                f[9].toLongLong() / 1e6,
-                               f[10].toLongLong() / 1e6};
+                               f[10].toLongLong() / 1e6,
+                               f[11].toDouble()};
     }
     return std::nullopt;
 }
@@ -361,23 +347,27 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         if (QByteArray(argv[i]) == "--child")
             return child(argc, argv, folder);
-        else if (QByteArray(argv[i]) == "--empty")
-            return emptyChild(argc, argv);
 
     QCoreApplication app(argc, argv);
     const int runs = benchRuns(5);
-    std::vector<double> login, main, member, loginRss, mainRss, memberPeak, empty, emptyRss, reminder, task;
+    const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_empty");
+    std::vector<double> login, main, member, loginRss, mainRss, memberPeak, empty, emptyRss, reminder, task, loginCpu,
+        emptyCpu;
     for (int i = 0; i < runs; ++i) {
         // Both programs in turn, so that the machine's state is alike for both.
-        const auto e = runEmpty(QCoreApplication::applicationFilePath(), folder);
-        if (!e)
+        const auto e = runEmpty(emptyProgram);
+        if (!e) {
+            std::fprintf(stderr, "bench_startup: the empty program %s failed\n", qPrintable(emptyProgram));
             return 1;
+        }
         empty.push_back(e->shownMs);
         emptyRss.push_back(e->rss);
+        emptyCpu.push_back(e->cpuMs);
         const auto r = runChild(QCoreApplication::applicationFilePath(), folder);
         if (!r)
             return 1;
         login.push_back(r->loginMs);
+        loginCpu.push_back(r->loginCpuMs);
         main.push_back(r->mainMs);
         member.push_back(r->memberMs);
         reminder.push_back(r->reminderMs);
@@ -393,6 +383,13 @@ int main(int argc, char **argv)
                  " ms)",
              median(loginRss));
     printRow("an empty Qt Widgets program: start to one dialog shown", yardstick, std::nullopt, "-", median(emptyRss));
+    const Timing emptyCpuMs = median(emptyCpu);
+    printRow("start to the login window: CPU time of the process", median(loginCpu), std::nullopt,
+             "<= 1.3x the empty Qt program's (" + QByteArray::number(emptyCpuMs.median * 1.3, 'f', 1).toStdString() +
+                 " ms)",
+             median(loginRss));
+    printRow("an empty Qt Widgets program: CPU time to one dialog shown", emptyCpuMs, std::nullopt, "-",
+             median(emptyRss));
     printRow("login to the main window (counter view)", median(main), raw.loginMs, "< 1000 ms", median(mainRss));
     printRow("main window: switch to the member view", median(member), raw.memberMs, "-", median(memberPeak));
     printRow("start-up task after the login: until the daily reminder window shows", median(reminder), raw.reminderMs,

@@ -12,14 +12,85 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <type_traits>
 
 namespace zv::xlsx
 {
 namespace
 {
+
+// The Excel writer library is loaded the first time a workbook is written,
+// not with the program: it brings OpenSSL's crypto library along, which the
+// program's start would otherwise pay for.
+struct WriterLibrary {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::lxw_workbook_free) lxw_workbook_free;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::format_set_font_name) format_set_font_name;
+    decltype(&::format_set_font_size) format_set_font_size;
+    decltype(&::format_set_border) format_set_border;
+    decltype(&::format_set_bold) format_set_bold;
+    decltype(&::format_set_align) format_set_align;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::lxw_strerror) lxw_strerror;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime;
+};
+
+const WriterLibrary &writer()
+{
+    static QString problem;
+    static const std::optional<WriterLibrary> library = []() -> std::optional<WriterLibrary> {
+        void *handle = dlopen(ZV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            problem = QString::fromLocal8Bit(dlerror());
+            return std::nullopt;
+        }
+        WriterLibrary w{};
+        bool complete = true;
+        const auto resolve = [&](auto &entry, const char *name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            if (!entry) {
+                complete = false;
+                problem = QStringLiteral("%1 not found").arg(QLatin1String(name));
+            }
+        };
+        resolve(w.workbook_new_opt, "workbook_new_opt");
+        resolve(w.lxw_workbook_free, "lxw_workbook_free");
+        resolve(w.workbook_close, "workbook_close");
+        resolve(w.workbook_add_format, "workbook_add_format");
+        resolve(w.format_set_font_name, "format_set_font_name");
+        resolve(w.format_set_font_size, "format_set_font_size");
+        resolve(w.format_set_border, "format_set_border");
+        resolve(w.format_set_bold, "format_set_bold");
+        resolve(w.format_set_align, "format_set_align");
+        resolve(w.format_set_num_format, "format_set_num_format");
+        resolve(w.lxw_strerror, "lxw_strerror");
+        resolve(w.workbook_add_worksheet, "workbook_add_worksheet");
+        resolve(w.worksheet_set_column, "worksheet_set_column");
+        resolve(w.worksheet_write_string, "worksheet_write_string");
+        resolve(w.worksheet_write_blank, "worksheet_write_blank");
+        resolve(w.worksheet_write_number, "worksheet_write_number");
+        resolve(w.worksheet_write_datetime, "worksheet_write_datetime");
+        if (!complete)
+            return std::nullopt;
+        // Kept loaded for the rest of the run.
+        return w;
+    }();
+    if (!library)
+        throw UserError(QStringLiteral("无法载入 Excel 文件写入组件“%1”，无法导出：%2")
+                            .arg(QLatin1String(ZV_XLSXWRITER_SONAME), problem));
+    return *library;
+}
 
 const QString CannotWrite = QStringLiteral("路径不存在或者文件不可写(其它程序已经打开了此文件！)");
 // The fonts of the printed lists: 宋体, 12 pixels (9 points).
@@ -36,7 +107,7 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE; // rows go to disk as they are written
         options.use_zip64 = LXW_TRUE;
-        m_wb = workbook_new_opt(file.constData(), &options);
+        m_wb = writer().workbook_new_opt(file.constData(), &options);
         if (!m_wb)
             throw UserError(CannotWrite);
     }
@@ -44,7 +115,7 @@ public:
     {
         // A workbook abandoned by an error is freed without being written.
         if (m_wb)
-            lxw_workbook_free(m_wb);
+            writer().lxw_workbook_free(m_wb);
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
@@ -52,7 +123,7 @@ public:
     lxw_workbook *get() const { return m_wb; }
     lxw_error close()
     {
-        lxw_error e = workbook_close(m_wb);
+        lxw_error e = writer().workbook_close(m_wb);
         m_wb = nullptr;
         return e;
     }
@@ -63,10 +134,10 @@ private:
 
 lxw_format *baseFormat(lxw_workbook *wb)
 {
-    lxw_format *f = workbook_add_format(wb);
-    format_set_font_name(f, SheetFont);
-    format_set_font_size(f, SheetFontSize);
-    format_set_border(f, LXW_BORDER_THIN);
+    lxw_format *f = writer().workbook_add_format(wb);
+    writer().format_set_font_name(f, SheetFont);
+    writer().format_set_font_size(f, SheetFontSize);
+    writer().format_set_border(f, LXW_BORDER_THIN);
     return f;
 }
 
@@ -191,16 +262,16 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
     lxw_workbook *wb = book.get();
 
     lxw_format *head = baseFormat(wb);
-    format_set_bold(head);
-    format_set_align(head, LXW_ALIGN_VERTICAL_CENTER);
+    writer().format_set_bold(head);
+    writer().format_set_align(head, LXW_ALIGN_VERTICAL_CENTER);
 
     lxw_format *text = baseFormat(wb);
-    format_set_num_format(text, "@");
-    lxw_format *textColumn = workbook_add_format(wb);
-    format_set_num_format(textColumn, "@");
+    writer().format_set_num_format(text, "@");
+    lxw_format *textColumn = writer().workbook_add_format(wb);
+    writer().format_set_num_format(textColumn, "@");
     lxw_format *number = baseFormat(wb);
     lxw_format *money = baseFormat(wb);
-    format_set_num_format(money, "\"￥\"###0.00");
+    writer().format_set_num_format(money, "\"￥\"###0.00");
     QHash<QString, lxw_format *> dateFormats;
 
     QList<ColumnFormats> formats;
@@ -224,7 +295,7 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
             const QString fmt = excelDateFormat(c.displayFormat.isEmpty() ? defaultFormat(c.kind) : c.displayFormat);
             if (!dateFormats.contains(fmt)) {
                 lxw_format *d = baseFormat(wb);
-                format_set_num_format(d, fmt.toUtf8().constData());
+                writer().format_set_num_format(d, fmt.toUtf8().constData());
                 dateFormats.insert(fmt, d);
             }
             f.cell = dateFormats.value(fmt);
@@ -236,24 +307,24 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
 
     auto check = [](lxw_error e) {
         if (e != LXW_NO_ERROR)
-            throw UserError(QString::fromUtf8(lxw_strerror(e)));
+            throw UserError(QString::fromUtf8(writer().lxw_strerror(e)));
     };
 
     auto startSheet = [&]() {
-        lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
+        lxw_worksheet *ws = writer().workbook_add_worksheet(wb, nullptr);
         if (!ws)
             throw UserError(CannotWrite);
         for (int c = 0; c < columns.size(); ++c)
-            check(worksheet_set_column(ws, c, c, std::clamp(columns[c].width, 0, 255), formats[c].column));
+            check(writer().worksheet_set_column(ws, c, c, std::clamp(columns[c].width, 0, 255), formats[c].column));
         for (int c = 0; c < columns.size(); ++c)
-            check(worksheet_write_string(ws, 0, c, cellText(columns[c].caption).constData(), head));
+            check(writer().worksheet_write_string(ws, 0, c, cellText(columns[c].caption).constData(), head));
         return ws;
     };
 
     auto writeCell = [&](lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, const QVariant &v) {
         const ColumnFormats &f = formats[c];
         if (!v.isValid() || v.isNull()) {
-            check(worksheet_write_blank(ws, r, c, f.cell));
+            check(writer().worksheet_write_blank(ws, r, c, f.cell));
             return;
         }
         switch (columns[c].kind) {
@@ -263,11 +334,11 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (ok && v.typeId() != QMetaType::QString) {
-                check(worksheet_write_number(ws, r, c, d, f.cell));
+                check(writer().worksheet_write_number(ws, r, c, d, f.cell));
                 return;
             }
             if (const auto parsed = Currency::parse(v.toString())) {
-                check(worksheet_write_number(ws, r, c, parsed->toDouble(), f.cell));
+                check(writer().worksheet_write_number(ws, r, c, parsed->toDouble(), f.cell));
                 return;
             }
             break;
@@ -276,7 +347,7 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
         case CellKind::Fixed: {
             const Currency amount =
                 v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromDb(v);
-            check(worksheet_write_number(ws, r, c, amount.toDouble(), f.cell));
+            check(writer().worksheet_write_number(ws, r, c, amount.toDouble(), f.cell));
             return;
         }
         case CellKind::Date:
@@ -285,12 +356,12 @@ Result writeWorkbook(const QString &path, const QList<Column> &columns, qsizetyp
                 const QDate d = t->date;
                 const QTime tm = t->time;
                 lxw_datetime dt{d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second() + tm.msec() / 1000.0};
-                check(worksheet_write_datetime(ws, r, c, &dt, f.cell));
+                check(writer().worksheet_write_datetime(ws, r, c, &dt, f.cell));
                 return;
             }
             break;
         }
-        check(worksheet_write_string(ws, r, c, cellText(v.toString()).constData(), f.fallbackText));
+        check(writer().worksheet_write_string(ws, r, c, cellText(v.toString()).constData(), f.fallbackText));
     };
 
     Result result;

@@ -5,8 +5,6 @@
 #include <future>
 #include <memory>
 
-class QLocalServer;
-
 namespace zv
 {
 
@@ -40,7 +38,9 @@ private:
     QString m_name;
     std::future<std::unique_ptr<QLockFile>> m_locking;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    // The listening socket of the running copy; null until it is the running copy.
+    class Server;
+    std::unique_ptr<Server> m_server;
 };
 
 } // namespace zv

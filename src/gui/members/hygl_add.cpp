@@ -376,6 +376,11 @@ void Tfrmhygl_add::BtnAddphotofilesClick()
 void Tfrmhygl_add::BtncameraClick()
 {
     Tfrmhygl_pz camera(this);
+    if (!camera.previewProblem().isEmpty()) {
+        // Without the camera module there is nothing to take a picture with.
+        Msg::error(camera.previewProblem());
+        return;
+    }
     if (runModal(camera) == QDialog::Accepted && !camera.savedPicture().isNull())
         setPicture(camera.savedPicture(), QByteArray(), MarkerCameraFrame);
 }

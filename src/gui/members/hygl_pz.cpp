@@ -1,31 +1,42 @@
 #include "members/hygl_pz.h"
 
 #include "members/memberphoto.h"
+#include "util/loadablemodule.h"
 #include "util/logging.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 
 #include "ui_hygl_pz.h"
 
-#include <QCamera>
-#include <QCameraDevice>
 #include <QDir>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QVBoxLayout>
 
 namespace zv::members
 {
 
-Tfrmhygl_pz::Tfrmhygl_pz(QWidget *parent)
-    : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhygl_pz>()), m_session(std::make_unique<QMediaCaptureSession>())
+std::unique_ptr<CameraPreview> MakeCameraPreview(QWidget *parent, QString *problem)
+{
+    const auto make = reinterpret_cast<MakeCameraPreviewFn>(
+        LoadableModule::resolve(QString::fromLatin1(CameraModuleFile), CameraModuleEntry, problem));
+    if (!make)
+        return nullptr;
+    return std::unique_ptr<CameraPreview>(make(parent));
+}
+
+Tfrmhygl_pz::Tfrmhygl_pz(QWidget *parent) : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhygl_pz>())
 {
     m_ui->setupUi(this);
-    m_session->setVideoOutput(m_ui->VideoWindow);
-
-    for (const QCameraDevice &device : QMediaDevices::videoInputs())
-        m_ui->Edtspsb->addItem(device.description(), QVariant::fromValue(device));
+    m_preview = MakeCameraPreview(m_ui->VideoHolder, &m_previewProblem);
+    if (m_preview) {
+        m_ui->VideoHolder->layout()->addWidget(m_preview->widget());
+        m_preview->setErrorHandler([](const QString &text) {
+            // The preview simply stays dark; the device's own text goes to the log.
+            qCWarning(lcMembers) << "camera:" << text;
+        });
+        m_ui->Edtspsb->addItems(m_preview->devices());
+    } else {
+        qCWarning(lcMembers) << "no camera preview:" << m_previewProblem;
+    }
     connect(m_ui->Edtspsb, &QComboBox::currentIndexChanged, this, &Tfrmhygl_pz::EdtspsbChange);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmhygl_pz::BitBtn2Click);
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, &Tfrmhygl_pz::BitBtn3Click);
@@ -43,37 +54,21 @@ Tfrmhygl_pz::~Tfrmhygl_pz()
 
 void Tfrmhygl_pz::stopCamera()
 {
-    if (!m_camera)
-        return;
-    m_camera->stop();
-    m_session->setCamera(nullptr);
-    m_camera.reset();
+    if (m_preview)
+        m_preview->stop();
 }
 
 void Tfrmhygl_pz::EdtspsbChange()
 {
-    stopCamera();
-    const int index = m_ui->Edtspsb->currentIndex();
-    if (index < 0)
-        return;
-    m_camera = std::make_unique<QCamera>(m_ui->Edtspsb->itemData(index).value<QCameraDevice>());
-    connect(m_camera.get(), &QCamera::errorOccurred, this, [](QCamera::Error, const QString &text) {
-        // The preview simply stays dark; the device's own text goes to the log.
-        qCWarning(lcMembers) << "camera:" << text;
-    });
-    m_session->setCamera(m_camera.get());
-    m_camera->start();
+    if (m_preview)
+        m_preview->start(m_ui->Edtspsb->currentIndex());
 }
 
 void Tfrmhygl_pz::BitBtn2Click()
 {
-    const QVideoSink *sink = m_ui->VideoWindow->videoSink();
-    if (!sink)
+    if (!m_preview)
         return;
-    const QVideoFrame frame = sink->videoFrame();
-    if (!frame.isValid())
-        return;
-    const QImage image = frame.toImage();
+    const QImage image = m_preview->currentFrame();
     if (!image.isNull())
         m_ui->Image->setPicture(image);
 }

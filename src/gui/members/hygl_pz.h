@@ -1,11 +1,9 @@
 #pragma once
+#include "members/camerapreview.h"
 #include "util/form.h"
 
 #include <QImage>
 #include <memory>
-
-class QCamera;
-class QMediaCaptureSession;
 
 namespace zv::members
 {
@@ -18,6 +16,8 @@ class Tfrmhygl_pz;
 // "摄像头拍照": a live preview of a video device; "视频采集(&C)" keeps the
 // frame shown at that moment, "保存图片(&S)" hands it to the member editor
 // (and leaves it as the bitmap pic/pztemp.bmp under the data folder).
+// The preview comes from the camera module; without it the window shows no
+// preview and previewProblem() tells why.
 class Tfrmhygl_pz : public TForm
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
 
     // The picture handed over by "保存图片(&S)"; empty until then.
     QImage savedPicture() const { return m_saved; }
+    // Why there is no preview (the camera module could not be loaded); empty when there is one.
+    QString previewProblem() const { return m_previewProblem; }
 
     void EdtspsbChange();
     void BitBtn2Click();
@@ -40,8 +42,8 @@ private:
     void stopCamera();
 
     const std::unique_ptr<Ui::Tfrmhygl_pz> m_ui;
-    const std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QCamera> m_camera;
+    QString m_previewProblem;
+    std::unique_ptr<CameraPreview> m_preview;
     QImage m_saved;
 };
 

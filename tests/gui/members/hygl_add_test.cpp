@@ -6,6 +6,7 @@
 #include "dbfixture.h"
 #include "memberphototest.h"
 #include "util/clock.h"
+#include "util/loadablemodule.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/sql.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -615,6 +617,24 @@ TEST_F(MemberEditor, PhotoMarkerPaths)
     EXPECT_EQ(files.asked().size(), 1);
     panel->actions().last()->trigger();
     EXPECT_FALSE(image(*w)->hasPicture());
+}
+
+TEST_F(MemberEditor, WithoutTheCameraModuleTheCameraButtonSaysSoAndOpensNothing)
+{
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    LoadableModule::setSearchFolders({nowhere.path()});
+    auto w = open();
+    ModalScript script;
+    Msg::Recorder rec;
+    click(*w, "Btncamera");
+    LoadableModule::resetSearchFolders();
+    EXPECT_TRUE(script.shownDialogs().isEmpty());
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.shown()[0].text, QStringLiteral("找不到程序组件“zv_camera.so”，请确认它与程序放在同一文件夹中！"));
+    EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Error);
+    EXPECT_FALSE(image(*w)->hasPicture());
+    EXPECT_FALSE(QFileInfo::exists(CameraFramePath(folder())));
 }
 
 TEST_F(MemberEditor, ClearingThePhotoInAddAndInModifyMode)

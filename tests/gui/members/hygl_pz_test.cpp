@@ -4,13 +4,18 @@
 
 #include "dbfixture.h"
 #include "memberphototest.h"
+#include "util/loadablemodule.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "widgettest.h"
 
 #include <QCameraDevice>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVideoWidget>
 
@@ -94,6 +99,41 @@ TEST_F(CameraWindow, ExitClosesWithoutAPicture)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_TRUE(w.savedPicture().isNull());
     EXPECT_FALSE(QFileInfo::exists(CameraFramePath(folder())));
+}
+
+// The preview is the camera module's: the program loads it when the window
+// opens. Without it the window has no preview and says why.
+TEST_F(CameraWindow, WithoutTheCameraModuleThereIsNoPreviewAndTheReasonIsGiven)
+{
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    LoadableModule::setSearchFolders({nowhere.path()});
+    {
+        Tfrmhygl_pz w;
+        w.show();
+        EXPECT_EQ(w.previewProblem(), QStringLiteral("找不到程序组件“zv_camera.so”，请确认它与程序放在同一文件夹中！"));
+        EXPECT_EQ(w.findChild<QVideoWidget *>(), nullptr);
+        EXPECT_EQ(child<QComboBox>(w, "Edtspsb")->count(), 0);
+        click(w, "BitBtn2");
+        EXPECT_FALSE(child<MemberPhotoImage>(w, "Image")->hasPicture());
+    }
+    // A file of that name that is no module of this program.
+    QFile junk(QDir(nowhere.path()).filePath(QStringLiteral("zv_camera.so")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library");
+    junk.close();
+    {
+        Tfrmhygl_pz w;
+        EXPECT_TRUE(w.previewProblem().startsWith(QStringLiteral("程序组件“"))) << w.previewProblem().toStdString();
+        EXPECT_TRUE(w.previewProblem().contains(QStringLiteral("”无法载入："))) << w.previewProblem().toStdString();
+        EXPECT_EQ(w.findChild<QVideoWidget *>(), nullptr);
+    }
+    LoadableModule::resetSearchFolders();
+
+    // Found again, the preview is there; the window itself needs nothing else.
+    Tfrmhygl_pz w;
+    EXPECT_TRUE(w.previewProblem().isEmpty()) << w.previewProblem().toStdString();
+    EXPECT_NE(child<QVideoWidget>(w, "VideoWindow"), nullptr);
 }
 
 TEST(EnlargedPhoto, KeepsProportionsAndClosesOnClickOrEsc)
