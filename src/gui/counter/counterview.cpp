@@ -55,7 +55,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!m_grid->isOpen())
             return;
-        if (Currency::fromDb(m_grid->value(index.row(), QStringLiteral("xfje"))) < Currency()) {
+        if (Currency::fromDb(m_grid->value(m_grid->listRow(index), QStringLiteral("xfje"))) < Currency()) {
             option->palette.setColor(QPalette::Text, Qt::red);
             option->palette.setColor(QPalette::HighlightedText, QColor(Qt::red).lighter(170));
         }

@@ -191,7 +191,7 @@ void Tfrmprintbarcode::DBGridEh1CellClick(const QModelIndex &index)
     DBGridEh *grid = m_ui->DBGridEh1;
     if (!index.isValid() || index.column() != grid->columnOfField(Mark))
         return;
-    const int row = index.row();
+    const int row = grid->listRow(index);
     const QString bh = grid->value(row, QStringLiteral("bh")).toString();
     const bool marked = grid->value(row, Mark).toInt() == 0;
     try {

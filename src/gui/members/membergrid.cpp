@@ -30,7 +30,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QColor colour = MemberRowColour(*m_grid, index.row());
+        const QColor colour = MemberRowColour(*m_grid, m_grid->listRow(index));
         if (colour.isValid()) {
             // Selected, the row keeps its warning colour on a pale selection
             // instead of turning pale itself on the dark one.

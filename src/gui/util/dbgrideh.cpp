@@ -17,6 +17,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -1108,7 +1109,7 @@ class GridModel : public QAbstractTableModel
 public:
     explicit GridModel(DBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_grid->shownRows(); }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_grid->modelRows(); }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(m_grid->m_columns.size());
@@ -1120,8 +1121,8 @@ public:
         const GridColumn &c = m_grid->m_columns[index.column()];
         switch (role) {
         case Qt::DisplayRole:
-            return DBGridEh::displayText(
-                c.kind, m_grid->m_data.value(m_grid->dataRow(index.row()), m_grid->m_fieldOf[index.column()]));
+            return DBGridEh::displayText(c.kind, m_grid->m_data.value(m_grid->dataRow(m_grid->listRow(index)),
+                                                                      m_grid->m_fieldOf[index.column()]));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignment(c.kind));
         default:
@@ -1537,6 +1538,10 @@ void DBGridEh::showData(GridDataSet &&fresh)
         m_data = std::move(fresh);
         m_sortColumn = -1;
         resetOrder();
+        m_offset = 0;
+        m_top = 0;
+        m_parkedCurrent = -1;
+        m_windowed = m_data.isKeyed() && shownRows() > WindowRows;
     });
     viewport()->unsetCursor();
     applyColumns();
@@ -1562,6 +1567,10 @@ void DBGridEh::close()
     m_model->reset([&] {
         m_data.close();
         resetOrder();
+        m_offset = 0;
+        m_top = 0;
+        m_parkedCurrent = -1;
+        m_windowed = false;
     });
     viewport()->unsetCursor();
     refreshFooter();
@@ -1601,6 +1610,218 @@ int DBGridEh::dataRow(int row) const
     return m_data.isKeyed() ? row : m_order[row];
 }
 
+int DBGridEh::modelRows() const
+{
+    if (!m_data.isKeyed())
+        return shownRows();
+    return std::clamp(shownRows() - m_offset, 0, WindowRows);
+}
+
+// ---------------------------------------------------------------- window of rows
+
+// A keyed list of millions of rows would have Qt keep (and walk, and grow)
+// an entry per row in the table's row header. Its model is shown a window
+// of WindowRows rows around the screen instead; the grid keeps the scroll
+// bar, the current row and the keyboard on the whole list, and moves the
+// window when they leave it.
+
+void DBGridEh::updateWindowMode()
+{
+    const bool windowed = m_data.isKeyed() && shownRows() > WindowRows;
+    if (windowed == m_windowed)
+        return;
+    if (windowed) {
+        // Until now the scroll bar counted the model's rows, which were the list's.
+        m_top = m_offset + std::max(0, verticalScrollBar()->value());
+        m_windowed = true;
+    } else {
+        // The list has become short: the model shows it whole again.
+        m_windowed = false;
+        if (m_offset != 0)
+            moveWindow(0);
+    }
+    updateGeometries();
+}
+
+int DBGridEh::rowsInViewport() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+void DBGridEh::holdInWindow(int first, int last)
+{
+    if (!m_windowed)
+        return;
+    const int rows = shownRows();
+    first = std::clamp(first, 0, std::max(0, rows - 1));
+    last = std::clamp(last, first, std::max(0, rows - 1));
+    if (first >= m_offset && last < m_offset + modelRows())
+        return;
+    // The rows asked for in the middle of the new window, so that the next steps either way stay in it.
+    const int span = std::min(last - first + 1, WindowRows);
+    moveWindow(std::clamp(first - (WindowRows - span) / 2, 0, std::max(0, rows - WindowRows)));
+}
+
+void DBGridEh::moveWindow(int offset)
+{
+    resetWindow([&] { m_offset = offset; });
+}
+
+void DBGridEh::resetWindow(const std::function<void()> &change)
+{
+    const int current = currentRow();
+    const QModelIndex at = currentIndex();
+    const int column = at.isValid() ? at.column() : firstVisibleColumn();
+    m_model->reset([&] {
+        change();
+        m_offset = std::clamp(m_offset, 0, std::max(0, shownRows() - WindowRows));
+        m_parkedCurrent = -1;
+    });
+    if (current < 0 || current >= shownRows())
+        return;
+    if (current >= m_offset && current < m_offset + modelRows()) {
+        // The same row stays current: nothing to tell the windows that follow it.
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(m_model->index(current - m_offset, column),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        m_parkedCurrent = current;
+    }
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+void DBGridEh::placeTop(int top)
+{
+    const int rows = shownRows();
+    m_top = std::clamp(top, 0, std::max(0, rows - rowsInViewport()));
+    holdInWindow(m_top, std::min(rows, m_top + rowsInViewport() + 1) - 1);
+    syncScrollBar();
+    viewport()->update();
+}
+
+void DBGridEh::syncScrollBar()
+{
+    if (!m_windowed)
+        return;
+    const int page = rowsInViewport();
+    const int top = std::clamp(m_top, 0, std::max(0, shownRows() - page));
+    m_top = top;
+    {
+        const QScopedValueRollback placing(m_placing, true);
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(0, std::max(0, shownRows() - page));
+        bar->setPageStep(page);
+        bar->setSingleStep(1);
+        bar->setValue(top);
+    }
+    if (top >= m_offset && top < m_offset + modelRows()) {
+        verticalHeader()->setOffsetToSectionPosition(top - m_offset);
+    } else {
+        // The window moves once the layout under way is done.
+        QTimer::singleShot(0, this, [this] {
+            if (m_windowed)
+                placeTop(m_top);
+        });
+    }
+}
+
+void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!m_windowed || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    {
+        // Qt's own scrolling for the columns; its rows are the window's, placed below on the list.
+        const QScopedValueRollback placing(m_placing, true);
+        QTableView::scrollTo(index, hint);
+    }
+    const int row = listRow(index);
+    const int page = rowsInViewport();
+    int top = m_top;
+    switch (hint) {
+    case EnsureVisible:
+        if (row < top)
+            top = row;
+        else if (row >= top + page)
+            top = row - page + 1;
+        break;
+    case PositionAtTop:
+        top = row;
+        break;
+    case PositionAtBottom:
+        top = row - page + 1;
+        break;
+    case PositionAtCenter:
+        top = row - page / 2;
+        break;
+    }
+    placeTop(top);
+}
+
+QModelIndex DBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_windowed)
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int rows = shownRows();
+    const int current = currentRow();
+    const QModelIndex at = currentIndex();
+    int column = at.isValid() ? at.column() : firstVisibleColumn();
+    int target = -1;
+    switch (cursorAction) {
+    case MoveUp:
+        target = current - 1;
+        break;
+    case MoveDown:
+        target = current + 1;
+        break;
+    case MovePageUp:
+        target = current - rowsInViewport();
+        break;
+    case MovePageDown:
+        target = current + rowsInViewport();
+        break;
+    case MoveHome:
+        // Ctrl+Home and Ctrl+End go to the first and the last cell, as Qt's own table does.
+        if (modifiers & Qt::ControlModifier) {
+            target = 0;
+            column = firstVisibleColumn();
+        }
+        break;
+    case MoveEnd:
+        if (modifiers & Qt::ControlModifier) {
+            target = rows - 1;
+            column = static_cast<int>(m_columns.size()) - 1;
+            while (column > 0 && isColumnHidden(column))
+                --column;
+        }
+        break;
+    default:
+        break;
+    }
+    if (target < 0 && cursorAction != MoveUp && cursorAction != MovePageUp) {
+        // Along the current row: Qt's own move, once the row is in the window.
+        if (current >= 0 && !at.isValid()) {
+            holdInWindow(current, current);
+            setCurrentRow(current);
+        }
+        return QTableView::moveCursor(cursorAction, modifiers);
+    }
+    if (current < 0)
+        target = 0;
+    target = std::clamp(target, 0, std::max(0, rows - 1));
+    holdInWindow(target, target);
+    return m_model->index(target - m_offset, column);
+}
+
+void DBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (current.isValid())
+        m_parkedCurrent = -1;
+    QTableView::currentChanged(current, previous);
+}
+
 void DBGridEh::resetOrder()
 {
     // A keyed list is kept in its shown order by the data set itself.
@@ -1629,7 +1850,9 @@ QSqlRecord DBGridEh::record(int row) const
 QString DBGridEh::cellText(int row, int column) const
 {
     settleFor(row);
-    return m_model->data(m_model->index(row, column), Qt::DisplayRole).toString();
+    if (column < 0 || column >= m_columns.size())
+        return {};
+    return displayText(m_columns[column].kind, m_data.value(dataRow(row), m_fieldOf.value(column, -1)));
 }
 
 int DBGridEh::currentRow() const
@@ -1637,18 +1860,26 @@ int DBGridEh::currentRow() const
     if (shownRows() == 0)
         return -1;
     const QModelIndex i = currentIndex();
-    return i.isValid() ? i.row() : -1;
+    if (i.isValid())
+        return listRow(i);
+    return m_parkedCurrent < shownRows() ? m_parkedCurrent : -1;
+}
+
+int DBGridEh::firstVisibleColumn() const
+{
+    int column = 0;
+    while (column < m_columns.size() - 1 && isColumnHidden(column))
+        ++column;
+    return column;
 }
 
 void DBGridEh::setCurrentRow(int row)
 {
     if (row < 0 || row >= shownRows())
         return;
-    int column = 0;
-    while (column < m_columns.size() - 1 && isColumnHidden(column))
-        ++column;
-    setCurrentIndex(m_model->index(row, column));
-    selectRow(row);
+    holdInWindow(row, row);
+    setCurrentIndex(m_model->index(row - m_offset, firstVisibleColumn()));
+    selectRow(row - m_offset);
 }
 
 QSqlRecord DBGridEh::currentRecord() const
@@ -1667,18 +1898,23 @@ void DBGridEh::removeCurrentRow()
     const int row = currentRow();
     if (row < 0)
         return;
-    m_model->remove(row, row, [&] {
-        if (m_data.isKeyed()) {
-            m_data.removeRow(row);
-            return;
-        }
-        const int removed = m_order[row];
-        m_data.removeRow(removed);
-        m_order.remove(row);
-        for (int &r : m_order)
-            if (r > removed)
-                --r;
-    });
+    if (m_windowed) {
+        resetWindow([&] { m_data.removeRow(row); });
+        updateWindowMode();
+    } else {
+        m_model->remove(row, row, [&] {
+            if (m_data.isKeyed()) {
+                m_data.removeRow(row);
+                return;
+            }
+            const int removed = m_order[row];
+            m_data.removeRow(removed);
+            m_order.remove(row);
+            for (int &r : m_order)
+                if (r > removed)
+                    --r;
+        });
+    }
     if (shownRows() > 0)
         setCurrentRow(std::min(row, shownRows() - 1));
     refreshFooter();
@@ -1692,7 +1928,8 @@ void DBGridEh::replaceCurrentRow(const QVariantList &values)
     if (row < 0)
         return;
     m_data.replaceRow(dataRow(row), values);
-    m_model->changed(row, row);
+    if (row >= m_offset && row < m_offset + modelRows())
+        m_model->changed(row - m_offset, row - m_offset);
     fitColumnsToRows(row, row);
     refreshFooter();
     Q_EMIT rowsChanged();
@@ -1702,11 +1939,18 @@ void DBGridEh::appendRow(const QVariantList &values)
 {
     settleFor(-1);
     const int row = shownRows();
-    m_model->insert(row, row, [&] {
+    const auto append = [&] {
         m_data.appendRow(values);
         if (!m_data.isKeyed())
             m_order.append(m_data.rowCount() - 1);
-    });
+    };
+    if (!m_data.isKeyed() || row - m_offset < WindowRows)
+        m_model->insert(row - m_offset, row - m_offset, append);
+    else
+        append(); // beyond the window: the scroll bar alone follows
+    updateWindowMode();
+    if (m_windowed)
+        syncScrollBar();
     setCurrentRow(row);
     fitColumnsToRows(row, row);
     refreshFooter();
@@ -1720,7 +1964,13 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
     const QScopedValueRollback changing(m_changing, true);
     switch (change) {
     case Change::Reset: {
-        m_model->reset(apply);
+        m_model->reset([&] {
+            apply();
+            m_offset = 0;
+            m_top = 0;
+            m_parkedCurrent = -1;
+            m_windowed = m_data.isKeyed() && shownRows() > WindowRows;
+        });
         if (!m_currentKey && shownRows() > 0)
             setCurrentRow(0);
         findCurrentKey(0, shownRows() - 1);
@@ -1728,8 +1978,8 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
         Q_EMIT rowsChanged();
         break;
     }
-    case Change::Insert:
-        m_model->insert(first, last, [&] {
+    case Change::Insert: {
+        const auto insert = [&] {
             apply();
             if (!m_data.isKeyed()) {
                 // Rows of a list read whole arrive in the statement's order.
@@ -1737,18 +1987,41 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
                 m_order.resize(m_data.rowCount());
                 std::iota(m_order.begin() + from, m_order.end(), static_cast<int>(from));
             }
-        });
+        };
+        // A keyed list's model holds its window: rows arriving beyond it move the scroll bar alone.
+        const int windowEnd = m_data.isKeyed() ? m_offset + WindowRows : std::numeric_limits<int>::max();
+        if (first < windowEnd)
+            m_model->insert(first - m_offset, std::min(last, windowEnd - 1) - m_offset, insert);
+        else
+            insert();
+        updateWindowMode();
+        if (m_windowed)
+            syncScrollBar();
         findCurrentKey(first, last);
         fitColumnsToRows(first, last);
         break;
-    case Change::Update:
+    }
+    case Change::Update: {
         apply();
-        m_model->changed(first, last);
+        const int from = std::max(first, m_offset);
+        const int to = std::min(last, m_offset + modelRows() - 1);
+        if (from <= to)
+            m_model->changed(from - m_offset, to - m_offset);
         findCurrentKey(first, last);
         fitColumnsToRows(first, last);
         break;
+    }
     case Change::Remove:
-        m_model->remove(first, last, apply);
+        if (!m_windowed) {
+            m_model->remove(first, last, apply);
+        } else if (first >= m_offset + modelRows()) {
+            apply();
+        } else {
+            resetWindow(apply);
+        }
+        updateWindowMode();
+        if (m_windowed)
+            syncScrollBar();
         break;
     }
     fitColumnsToFooter();
@@ -2001,11 +2274,19 @@ void DBGridEh::updateGeometries()
     m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight);
     m_footer->setVisible(footerHeight > 0);
     m_footer->update();
+    // Qt laid the window's rows out; the scroll bar and the row header speak the whole list.
+    syncScrollBar();
     m_layoutBusy = false;
 }
 
 void DBGridEh::scrollContentsBy(int dx, int dy)
 {
+    if (m_windowed) {
+        // The scroll bar counts the list's rows: the row at the top is placed in the window.
+        if (dy != 0 && !m_placing && !m_layoutBusy)
+            placeTop(verticalScrollBar()->value());
+        dy = 0;
+    }
     QTableView::scrollContentsBy(dx, dy);
     if (dx != 0)
         m_footer->update();

@@ -394,6 +394,16 @@ public:
 
     int currentRow() const; // -1 without rows
     void setCurrentRow(int row);
+    // The list row of an index of the grid's model (its cells, a delegate's
+    // or a click's index); -1 for an invalid one. A long keyed list shows its
+    // model a window of rows around the screen: model row r is list row
+    // windowStart() + r, and every other member of the grid speaks list rows.
+    int listRow(const QModelIndex &index) const { return index.isValid() ? m_offset + index.row() : -1; }
+    int windowStart() const { return m_offset; }
+    // Rows shown to the model at most: a longer keyed list is shown a window of them.
+    static constexpr int WindowRows = 4096;
+    // Scrolls the list so that the index's row shows (an index of the model: see listRow).
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QSqlRecord currentRecord() const;
     QVariant currentValue(const QString &field) const;
 
@@ -433,6 +443,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     friend class GridModel;
@@ -442,6 +454,22 @@ private:
     // Waits for rows still being read when row is not known yet (-1: for all of them).
     void settleFor(int row) const;
     int dataRow(int row) const;
+    // Rows the model shows: all of them, or the window of a long keyed list.
+    int modelRows() const;
+    // Whether the list is shown through a window of rows (a keyed list longer than WindowRows).
+    void updateWindowMode();
+    // Rows a screen shows whole (at least one).
+    int rowsInViewport() const;
+    // Moves the window, when needed, so that it holds list rows first..last.
+    void holdInWindow(int first, int last);
+    void moveWindow(int offset);
+    // Makes a change under a reset of the model, the window kept within the
+    // list and the current row kept (current again once the window holds it).
+    void resetWindow(const std::function<void()> &change);
+    int firstVisibleColumn() const;
+    // Puts the scroll bar and the row header at the list row shown at the top.
+    void placeTop(int top);
+    void syncScrollBar();
     void showData(GridDataSet &&fresh);
     void resetOrder();
     void refreshFooter();
@@ -474,6 +502,14 @@ private:
     bool m_stepPosted = false;
     // A keyed list being re-ordered: the current row's key, made current again when it arrives.
     std::optional<qint64> m_currentKey;
+    // The window of a long keyed list: the list row of the model's first row,
+    // the list row at the top of the screen, and the current row while the
+    // window is elsewhere (-1: the model's current index tells it).
+    bool m_windowed = false;
+    int m_offset = 0;
+    int m_top = 0;
+    int m_parkedCurrent = -1;
+    bool m_placing = false;
 };
 
 } // namespace zv

@@ -496,19 +496,34 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
         expected << q.value(0).toLongLong();
 
     // Pieces of the new order land on the rows already there: the list keeps its length throughout.
+    // The model holds a window of the rows alone, so the pieces are told by the keys taken in at each turn.
     QList<int> pieces;
     QList<int> turnOfPiece;
     QList<int> lengths;
     int turns = 0;
-    auto piece = [&](int first, int last) {
-        pieces << last - first + 1;
-        turnOfPiece << turns;
-        lengths << grid->dataSet().rowCount();
+    int arrived = -1; // rows whose key of the new order is known, at the last turn
+    const auto keysKnown = [&] {
+        // The rows still waiting for their key are the list's last ones.
+        const GridDataSet &data = grid->dataSet();
+        int low = 0, high = data.rowCount();
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (data.awaitsKey(mid))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        return low;
     };
-    QObject::connect(grid->model(), &QAbstractItemModel::rowsInserted,
-                     [&](const QModelIndex &, int first, int last) { piece(first, last); });
-    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex &from, const QModelIndex &to) { piece(from.row(), to.row()); });
+    const auto sample = [&] {
+        const int known = keysKnown();
+        if (arrived >= 0 && known > arrived) {
+            pieces << known - arrived;
+            turnOfPiece << turns;
+            lengths << grid->dataSet().rowCount();
+        }
+        arrived = known;
+    };
     QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
     grid->titleClick(3); // by price, every key of the new order read beside the window
     ASSERT_TRUE(firstPage.wait(20000));
@@ -525,11 +540,16 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     // The window is held up while the whole order is read, so that it all waits to be taken in at once.
     QTest::qWait(0);
     QThread::msleep(1500);
+    arrived = keysKnown();
     QTimer turn;
-    QObject::connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        sample();
+        ++turns;
+    });
     turn.start(0);
     finishReading();
     turn.stop();
+    sample();
     EXPECT_EQ(shownKeys(), expected);
     EXPECT_EQ(grid->cellText(69000, 0), grid->dataSet().value(69000, grid->dataSet().fieldIndex("bh")).toString());
     EXPECT_FALSE(grid->cellText(69000, 0).isEmpty());
@@ -538,9 +558,12 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     EXPECT_LT(*std::max_element(pieces.begin(), pieces.end()), 70004 - 256);
     EXPECT_GE(pieces.size(), 2);
     EXPECT_GE(turns, pieces.size() - 1);
-    // Never two pieces at one turn.
+    // Never two pieces at one turn: no turn took in more keys than one piece holds.
     for (qsizetype i = 1; i < turnOfPiece.size(); ++i)
         EXPECT_LT(turnOfPiece[i - 1], turnOfPiece[i]) << "pieces " << i - 1 << " and " << i;
+    EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), 65536);
+    // Qt is shown a window of the rows, never the whole list.
+    EXPECT_LE(grid->model()->rowCount(), DBGridEh::WindowRows);
     EXPECT_EQ(lengths, QList<int>(lengths.size(), 70004));
 }
 
