@@ -18,7 +18,7 @@ namespace
 using members::cardkind::Count;
 using members::cardkind::StoredValue;
 
-Refusal info(const QString &text, const QString &caption = CaptionHint)
+Refusal billInfo(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Information};
 }
@@ -130,10 +130,10 @@ QString BillCardType(const QSqlDatabase &db, const SavedBill &bill)
 std::optional<Refusal> CheckBillEditOpen(const QSqlDatabase &db, const QString &czy, const QString &xfid)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_editxf")))
-        return info(texts::NoRight);
+        return billInfo(texts::NoRight);
     const std::optional<SavedBill> bill = LoadSavedBill(db, xfid);
     if (!bill)
-        return info(NothingToEdit, CaptionRemind);
+        return billInfo(NothingToEdit, CaptionRemind);
     if (BillCardType(db, *bill) == Count)
         return Refusal{CountCardNotEditable, CaptionHint, RefusalIcon::Warning};
     return std::nullopt;
@@ -142,9 +142,9 @@ std::optional<Refusal> CheckBillEditOpen(const QSqlDatabase &db, const QString &
 std::optional<Refusal> CheckBillRepoint(const BillRepoint &edit)
 {
     if (edit.standard.trimmed().isEmpty())
-        return info(QStringLiteral("请选择消费积分标准！"), CaptionRemind);
+        return billInfo(QStringLiteral("请选择消费积分标准！"), CaptionRemind);
     if (edit.cashier.trimmed().isEmpty())
-        return info(QStringLiteral("请选择收银员！"), CaptionRemind);
+        return billInfo(QStringLiteral("请选择收银员！"), CaptionRemind);
     if (const auto r = points::ValidatePointsStandard(edit.standard.trimmed(), points::NoPointsWord))
         return Refusal{r->text, r->caption, iconOf(r->icon)};
     return std::nullopt;
@@ -198,10 +198,10 @@ RepointResult RepointBill(const QSqlDatabase &db, const BillRepoint &edit, const
 std::optional<Refusal> CheckBillDelete(const QSqlDatabase &db, const QString &czy, const QString &xfid)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_deletexf")))
-        return info(texts::NoRight);
+        return billInfo(texts::NoRight);
     const std::optional<SavedBill> bill = LoadSavedBill(db, xfid);
     if (!bill)
-        return info(NothingToDelete);
+        return billInfo(NothingToDelete);
     const QString cardType = BillCardType(db, *bill);
     if (cardType == Count)
         return Refusal{CountCardNotDeletable, CaptionHint, RefusalIcon::Warning};

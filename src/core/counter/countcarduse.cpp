@@ -13,7 +13,7 @@ namespace zv::counter
 namespace
 {
 
-Refusal warning(const QString &text, const QString &caption = CaptionRemind)
+Refusal useWarning(const QString &text, const QString &caption = CaptionRemind)
 {
     return Refusal{text, caption, RefusalIcon::Warning};
 }
@@ -37,14 +37,14 @@ std::optional<qint64> wholeOf(const QString &text)
 std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerUse)
 {
     if (pointsPerUse.trimmed().isEmpty())
-        return warning(PointsEmpty);
+        return useWarning(PointsEmpty);
     if (uses.trimmed().isEmpty())
-        return warning(UsesEmpty);
+        return useWarning(UsesEmpty);
     const std::optional<qint64> n = wholeOf(uses);
     if (!n)
         return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
     if (*n == 0)
-        return warning(UsesZero);
+        return useWarning(UsesZero);
     if (!wholeOf(pointsPerUse))
         return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
     return std::nullopt;
@@ -71,19 +71,19 @@ PointsPerUseBox LoadPointsPerUseBox(const QSqlDatabase &db, const QString &czy)
 std::optional<Refusal> LeaveUsesBox(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return warning(UsesEmpty);
+        return useWarning(UsesEmpty);
     const std::optional<qint64> n = wholeOf(text);
     if (!n)
         return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
     if (*n == 0)
-        return warning(UsesZero);
+        return useWarning(UsesZero);
     return std::nullopt;
 }
 
 std::optional<Refusal> LeavePointsPerUseBox(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return warning(PointsEmpty);
+        return useWarning(PointsEmpty);
     return std::nullopt;
 }
 

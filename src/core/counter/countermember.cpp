@@ -27,7 +27,7 @@ std::optional<members::MemberRecord> firstMember(const QSqlDatabase &db, const Q
     return members::MemberFromRecord(q.record());
 }
 
-Refusal warning(const QString &text, const QString &caption = CaptionHint)
+Refusal memberWarning(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Warning};
 }
@@ -108,11 +108,11 @@ std::optional<members::MemberRecord> FindCounterMember(const QSqlDatabase &db, c
 std::optional<Refusal> CounterMemberRefusal(const CurrentMember &m, const QDateTime &now, bool fromBrowser)
 {
     if (members::MemberCardExpired(m.dqrq, now))
-        return warning(fromBrowser ? QStringLiteral("该会员已过期，不能再消费，请另外选取！")
-                                   : QStringLiteral("该会员已过期，不能再消费！"));
+        return memberWarning(fromBrowser ? QStringLiteral("该会员已过期，不能再消费，请另外选取！")
+                                         : QStringLiteral("该会员已过期，不能再消费！"));
     if (m.hyzt != Usable)
-        return warning(fromBrowser ? QStringLiteral("该会员卡不可用，不能消费，请另外选取！")
-                                   : QStringLiteral("该会员卡不可用，不能消费！"));
+        return memberWarning(fromBrowser ? QStringLiteral("该会员卡不可用，不能消费，请另外选取！")
+                                         : QStringLiteral("该会员卡不可用，不能消费！"));
     return std::nullopt;
 }
 
@@ -175,18 +175,18 @@ SaleStart CheckConsumptionStart(const QSqlDatabase &db, const QString &czy, cons
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_addxf")))
         return refused(Refusal{texts::NoRight, CaptionHint});
     if (panel.isEmpty())
-        return refused(warning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), CaptionRemind),
                        StartFocus::Lookup);
     if (!memberStored(db, panel.hykh))
-        return refused(warning(QStringLiteral("会员资料库中没有该会员资料，不能消费！"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能消费！"), CaptionRemind),
                        StartFocus::Lookup);
     if (panel.hyzt != Usable)
-        return refused(warning(QStringLiteral("该会员卡不可用，不能消费！")));
+        return refused(memberWarning(QStringLiteral("该会员卡不可用，不能消费！")));
     if (members::MemberCardExpired(panel.dqrq, now))
-        return refused(warning(QStringLiteral("该会员卡已过期，不能再消费！")));
+        return refused(memberWarning(QStringLiteral("该会员卡已过期，不能再消费！")));
     // A count card with no use left, or fewer than none, has nothing to spend.
     if (panel.hyklx == Count && panel.knye_cs <= Currency())
-        return refused(warning(QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")));
+        return refused(memberWarning(QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")));
     if (panel.hyklx == Count)
         return opens(storedPassword(db, panel.hykh).isEmpty() ? StartWindow::CountCardForm
                                                               : StartWindow::CountCardPassword);
@@ -204,17 +204,17 @@ SaleStart CheckReturnStart(const QSqlDatabase &db, const QString &czy, const Cur
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_hyth")))
         return refused(Refusal{texts::NoRight, CaptionHint});
     if (panel.isEmpty())
-        return refused(warning(QStringLiteral("没有要退货的会员信息！请输入会员资料。"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("没有要退货的会员信息！请输入会员资料。"), CaptionRemind),
                        StartFocus::Lookup);
     if (!memberStored(db, panel.hykh))
-        return refused(warning(QStringLiteral("会员资料库中没有该会员资料，不能退货！"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能退货！"), CaptionRemind),
                        StartFocus::Lookup);
     if (panel.hyzt != Usable)
-        return refused(warning(QStringLiteral("该会员卡不可用，不能退货！")));
+        return refused(memberWarning(QStringLiteral("该会员卡不可用，不能退货！")));
     if (members::MemberCardExpired(panel.dqrq, now))
-        return refused(warning(QStringLiteral("该会员卡已过期，不能再退货！")));
+        return refused(memberWarning(QStringLiteral("该会员卡已过期，不能再退货！")));
     if (panel.hyklx == Count)
-        return refused(warning(QStringLiteral("计次卡不能退货！")));
+        return refused(memberWarning(QStringLiteral("计次卡不能退货！")));
     if (!billsListed)
         return refused(Refusal{QStringLiteral("没有可修改的消费记录！"), CaptionRemind});
     if (panel.hyklx == StoredValue)

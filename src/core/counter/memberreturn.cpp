@@ -13,11 +13,11 @@ namespace zv::counter
 namespace
 {
 
-Refusal info(const QString &text, const QString &caption = CaptionHint)
+Refusal returnInfo(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Information};
 }
-Refusal error(const QString &text, const QString &caption = CaptionHint)
+Refusal returnError(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Error};
 }
@@ -25,7 +25,7 @@ Refusal error(const QString &text, const QString &caption = CaptionHint)
 const QString NoReturnLines = QStringLiteral("还没有选择退货商品！");
 
 // A money box: a money value of 0 or more.
-std::optional<Currency> boxMoney(const QString &text)
+std::optional<Currency> returnBoxMoney(const QString &text)
 {
     const std::optional<Currency> v = Currency::parse(text.trimmed());
     if (!v || *v < Currency())
@@ -43,7 +43,7 @@ std::optional<Currency> refundOf(const QString &text)
     return points::BoxValue(t, false);
 }
 
-std::optional<qint64> boxWhole(const QString &text)
+std::optional<qint64> returnBoxWhole(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 9)
@@ -85,7 +85,7 @@ AddLineResult AddReturnLineByCode(const QSqlDatabase &db, const QString &key, co
     const std::optional<SaleGoods> g = FindSaleGoods(db, code);
     if (!g) {
         AddLineResult out;
-        out.refusal = info(QStringLiteral("没有找到符合该条件的商品信息！"));
+        out.refusal = returnInfo(QStringLiteral("没有找到符合该条件的商品信息！"));
         return out;
     }
     AddLineResult out = appendReturnLine(db, key, *g, zk, standard);
@@ -100,7 +100,7 @@ AddLineResult AddPickedReturnLine(const QSqlDatabase &db, const QString &key, co
     const std::optional<SaleGoods> g = FindSaleGoods(db, spid);
     if (!g || g->spid.compare(spid, Qt::CaseInsensitive) != 0) {
         AddLineResult out;
-        out.refusal = info(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        out.refusal = returnInfo(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
         return out;
     }
     AddLineResult out = appendReturnLine(db, key, *g, zk, standard);
@@ -122,7 +122,7 @@ std::optional<Refusal> RestandardReturnLines(const QSqlDatabase &db, const QStri
     if (t.isEmpty())
         return std::nullopt;
     if (t != NoPointsDeductedWord && !Currency::parse(t))
-        return error(texts::NotMoney);
+        return returnError(texts::NotMoney);
     Transaction tr(db);
     QSqlQuery update = prepareQuery(db, QStringLiteral("update tempxfsp set sdjf=? where id=? and xfid_bak=?"));
     for (const PendingLine &l : PendingLines(db, key)) {
@@ -139,7 +139,7 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
 {
     ReturnEditorExit out;
     if (field == EditorField::Price && values.price.trimmed().isEmpty()) {
-        out.refusal = info(QStringLiteral("退货单价不能为空！"), CaptionRemind);
+        out.refusal = returnInfo(QStringLiteral("退货单价不能为空！"), CaptionRemind);
         out.values = values;
         return out;
     }
@@ -148,9 +148,9 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
     out.refusal = e.refusal;
     out.values = e.values;
     if (!out.refusal && field == EditorField::Price) {
-        const std::optional<Currency> p = boxMoney(values.price);
+        const std::optional<Currency> p = returnBoxMoney(values.price);
         if (p && *p < openingPrice)
-            out.notice = info(QStringLiteral("退货单价低于原销售单价！"), CaptionRemind);
+            out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), CaptionRemind);
     }
     return out;
 }
@@ -168,7 +168,7 @@ EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64
         return refuse(QStringLiteral("请输入现退货单价！"), EditorField::Price);
     if (values.quantity.trimmed().isEmpty())
         return refuse(QStringLiteral("退货数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = boxWhole(values.quantity);
+    const std::optional<qint64> q = returnBoxWhole(values.quantity);
     if (!q)
         return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
     if (*q == 0)
@@ -194,7 +194,7 @@ RefundBoxExit LeaveRefundBox(const QString &text)
         return out;
     }
     if (!refundOf(t)) {
-        out.refusal = error(texts::NotMoney);
+        out.refusal = returnError(texts::NotMoney);
         return out;
     }
     out.text = text;
@@ -208,12 +208,12 @@ ReturnCheck CheckReturnSave(const QSqlDatabase &db, const MemberReturn &r, const
     const qint64 lines =
         scalar(db, QStringLiteral("select count(*) from tempxfsp where xfid_bak=?"), {key}).toLongLong();
     if (lines == 0) {
-        out.refusal = info(NoReturnLines);
+        out.refusal = returnInfo(NoReturnLines);
         return out;
     }
     const std::optional<Currency> refund = refundOf(r.refund);
     if (!refund) {
-        out.refusal = error(texts::NotMoney);
+        out.refusal = returnError(texts::NotMoney);
         return out;
     }
     out.due = PendingTotal(db, key);

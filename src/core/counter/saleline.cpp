@@ -19,21 +19,21 @@ Currency exactRound(__int128 numerator, __int128 denominator)
     return Currency::fromRaw(divideHalfEven(numerator, denominator));
 }
 
-Refusal info(const QString &text, const QString &caption = CaptionHint)
+Refusal lineInfo(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Information};
 }
-Refusal warning(const QString &text, const QString &caption = CaptionHint)
+Refusal lineWarning(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Warning};
 }
-Refusal error(const QString &text, const QString &caption = CaptionHint)
+Refusal lineError(const QString &text, const QString &caption = CaptionHint)
 {
     return Refusal{text, caption, RefusalIcon::Error};
 }
 
 // A money box: a money value of 0 or more.
-std::optional<Currency> boxMoney(const QString &text)
+std::optional<Currency> lineBoxMoney(const QString &text)
 {
     const std::optional<Currency> v = Currency::parse(text.trimmed());
     if (!v || *v < Currency())
@@ -42,7 +42,7 @@ std::optional<Currency> boxMoney(const QString &text)
 }
 
 // A quantity box: digits only.
-std::optional<qint64> boxWhole(const QString &text)
+std::optional<qint64> lineBoxWhole(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty() || t.size() > 9)
@@ -193,9 +193,9 @@ Statement SaleGoodsStatement(const QString &text, bool inStockOnly)
 std::optional<Refusal> CheckStockForAddition(const QSqlDatabase &db, const QString &spid, qint64 rksl, qint64 n)
 {
     if (rksl <= 0)
-        return info(QStringLiteral("该商品库存数量为0，请另选！"));
+        return lineInfo(QStringLiteral("该商品库存数量为0，请另选！"));
     if (pendingQuantity(db, spid) + n > rksl)
-        return warning(QStringLiteral("准备消费的数量大于该商品的库存数量！"));
+        return lineWarning(QStringLiteral("准备消费的数量大于该商品的库存数量！"));
     return std::nullopt;
 }
 
@@ -222,7 +222,7 @@ AddLineResult AddLineByCode(const QSqlDatabase &db, const QString &key, const QS
     const std::optional<SaleGoods> g = FindSaleGoods(db, code);
     if (!g) {
         AddLineResult out;
-        out.refusal = info(QStringLiteral("没有找到符合该条件的商品信息！"));
+        out.refusal = lineInfo(QStringLiteral("没有找到符合该条件的商品信息！"));
         return out;
     }
     AddLineResult out = appendLine(db, key, *g, 1, zk, standard, false, PricePath::CodeEntry);
@@ -235,17 +235,17 @@ AddLineResult AddPickedLine(const QSqlDatabase &db, const QString &key, const QS
 {
     AddLineResult out;
     if (n == 0) {
-        out.refusal = info(QStringLiteral("消费数量不能为0！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("消费数量不能为0！"), CaptionRemind);
         return out;
     }
     if (n < 0) {
-        out.refusal = info(QStringLiteral("消费数量必须是大于0的整数！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("消费数量必须是大于0的整数！"), CaptionRemind);
         return out;
     }
     Transaction t(db);
     const std::optional<SaleGoods> g = goodsWhere(db, QStringLiteral("s.spid=?"), spid);
     if (!g) {
-        out.refusal = info(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
         return out;
     }
     out = appendLine(db, key, *g, n, zk, standard, ReadBaseSet(db).DownZdsj, PricePath::Picker);
@@ -284,7 +284,7 @@ std::optional<Refusal> RestandardPendingLines(const QSqlDatabase &db, const QStr
     if (t.isEmpty())
         return std::nullopt;
     if (t != NoPointsWord && !Currency::parse(t))
-        return error(texts::NotMoney);
+        return lineError(texts::NotMoney);
     Transaction tr(db);
     QSqlQuery update = prepareQuery(db, QStringLiteral("update tempxfsp set sdjf=? where id=?"));
     for (const PendingLine &l : PendingLines(db, key)) {
@@ -332,9 +332,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     };
     const Currency one = Currency::fromInt(1);
     // Values of the other boxes: those were checked when they were left.
-    const auto price = [&] { return boxMoney(v.price).value_or(Currency()); };
-    const auto discount = [&] { return boxMoney(v.discount).value_or(one); };
-    const auto quantity = [&] { return qMax<qint64>(1, boxWhole(v.quantity).value_or(1)); };
+    const auto price = [&] { return lineBoxMoney(v.price).value_or(Currency()); };
+    const auto discount = [&] { return lineBoxMoney(v.discount).value_or(one); };
+    const auto quantity = [&] { return qMax<qint64>(1, lineBoxWhole(v.quantity).value_or(1)); };
     const auto priceDiscount = [&] { return static_cast<__int128>(price().raw()) * discount().raw(); };
     const auto setNetAndTotal = [&] {
         v.net = shortest(exactRound(priceDiscount(), Scale));
@@ -344,45 +344,45 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     switch (field) {
     case EditorField::Price: {
         if (v.price.trimmed().isEmpty())
-            return refuse(info(QStringLiteral("销售单价不能为空！"), CaptionRemind));
-        const std::optional<Currency> p = boxMoney(v.price);
+            return refuse(lineInfo(QStringLiteral("销售单价不能为空！"), CaptionRemind));
+        const std::optional<Currency> p = lineBoxMoney(v.price);
         if (!p)
-            return refuse(error(texts::NotMoney));
+            return refuse(lineError(texts::NotMoney));
         if (*p < lowest)
-            return refuse(warning(QStringLiteral("销售单价不能低于最低售价")));
+            return refuse(lineWarning(QStringLiteral("销售单价不能低于最低售价")));
         setNetAndTotal();
         break;
     }
     case EditorField::Quantity: {
         const QString t = v.quantity.trimmed();
-        if (t.isEmpty() || (boxWhole(t) && *boxWhole(t) == 0))
+        if (t.isEmpty() || (lineBoxWhole(t) && *lineBoxWhole(t) == 0))
             v.quantity = QStringLiteral("1");
-        else if (!boxWhole(t))
-            return refuse(error(texts::NotValid));
+        else if (!lineBoxWhole(t))
+            return refuse(lineError(texts::NotValid));
         v.total = shortest(exactRound(priceDiscount() * quantity(), Scale));
         break;
     }
     case EditorField::Discount: {
         if (v.discount.trimmed().isEmpty())
             v.discount = QStringLiteral("1");
-        const std::optional<Currency> d = boxMoney(v.discount);
+        const std::optional<Currency> d = lineBoxMoney(v.discount);
         if (!d)
-            return refuse(error(QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9")));
+            return refuse(lineError(QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9")));
         if (*d > one)
             v.discount = QStringLiteral("1");
         if (downZdsj && priceDiscount() < static_cast<__int128>(lowest.raw()) * Scale)
-            return refuse(warning(QStringLiteral("折扣单价不能低于最低售价")));
+            return refuse(lineWarning(QStringLiteral("折扣单价不能低于最低售价")));
         setNetAndTotal();
         break;
     }
     case EditorField::Net: {
         if (v.net.trimmed().isEmpty())
-            return refuse(info(QStringLiteral("折后单价不能为空！"), CaptionRemind));
-        const std::optional<Currency> n = boxMoney(v.net);
+            return refuse(lineInfo(QStringLiteral("折后单价不能为空！"), CaptionRemind));
+        const std::optional<Currency> n = lineBoxMoney(v.net);
         if (!n)
-            return refuse(error(texts::NotMoney));
+            return refuse(lineError(texts::NotMoney));
         if (downZdsj && *n < lowest)
-            return refuse(warning(QStringLiteral("折后单价不能低于最低售价")));
+            return refuse(lineWarning(QStringLiteral("折后单价不能低于最低售价")));
         const Currency p = price();
         if (*n > p || p.isZero())
             v.discount = QStringLiteral("1");
@@ -394,9 +394,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Total: {
         if (v.total.trimmed().isEmpty())
             v.total = QStringLiteral("0");
-        const std::optional<Currency> t = boxMoney(v.total);
+        const std::optional<Currency> t = lineBoxMoney(v.total);
         if (!t)
-            return refuse(error(texts::NotMoney));
+            return refuse(lineError(texts::NotMoney));
         const qint64 q = quantity();
         const Currency net = exactRound(t->raw(), q);
         v.net = shortest(net);
@@ -423,7 +423,7 @@ EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Curre
         // A row of digits typed by mistake: refused like any other bad value.
         EditorExit out;
         out.values = values;
-        out.refusal = error(e.text());
+        out.refusal = lineError(e.text());
         return out;
     }
 }
@@ -441,7 +441,7 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
         return refuse(QStringLiteral("请输入现单价！"), EditorField::Price);
     if (values.quantity.trimmed().isEmpty())
         return refuse(QStringLiteral("数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = boxWhole(values.quantity);
+    const std::optional<qint64> q = lineBoxWhole(values.quantity);
     if (!q)
         return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
     if (*q == 0)
@@ -476,11 +476,11 @@ std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, Edito
         return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
     if (values.net.trimmed().isEmpty())
         return refuse(QStringLiteral("请输入折后单价！"), EditorField::Net);
-    const std::optional<Currency> price = boxMoney(values.price);
-    const std::optional<Currency> discount = boxMoney(values.discount);
-    const std::optional<Currency> net = boxMoney(values.net);
+    const std::optional<Currency> price = lineBoxMoney(values.price);
+    const std::optional<Currency> discount = lineBoxMoney(values.discount);
+    const std::optional<Currency> net = lineBoxMoney(values.net);
     const std::optional<Currency> total =
-        boxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
+        lineBoxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
     if (!price)
         return refuse(texts::NotMoney, EditorField::Price, RefusalIcon::Error);
     if (!discount)

@@ -130,7 +130,7 @@ void carry(const QSqlDatabase &db, const char *table, bool renumbered, const QSt
     execQuery(q);
 }
 
-QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
+QStringList recordColumn(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
 {
     QSqlQuery q = runQuery(db, sql, binds);
     QStringList out;
@@ -253,17 +253,18 @@ QString CategoryByInitials(const QSqlDatabase &db, const QString &typed)
 
 QStringList UnitNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select dwmc from jldw order by id"));
+    return recordColumn(db, QStringLiteral("select dwmc from jldw order by id"));
 }
 
 QStringList SpecificationNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select ggmc from ggdw order by id"));
+    return recordColumn(db, QStringLiteral("select ggmc from ggdw order by id"));
 }
 
 QStringList CategoryNamesButRoot(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select lb_name from splb where lb_name<>? order by id"), {texts::RootCategory});
+    return recordColumn(db, QStringLiteral("select lb_name from splb where lb_name<>? order by id"),
+                        {texts::RootCategory});
 }
 
 } // namespace zv::goods

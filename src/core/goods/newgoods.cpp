@@ -15,14 +15,14 @@ namespace
 
 const QString TakenNumberCaption = QStringLiteral("商品编号重复");
 
-NewGoodsRefused refusal(NewGoodsField field, const QString &text, LineIcon icon,
-                        const QString &caption = texts::CaptionHint)
+NewGoodsRefused newGoodsRefusal(NewGoodsField field, const QString &text, LineIcon icon,
+                                const QString &caption = texts::CaptionHint)
 {
     return NewGoodsRefused(field, {text, caption, icon});
 }
 
 // A price box: empty is 0, as leaving it completes it.
-Currency price(const QString &typed, NewGoodsField field)
+Currency newGoodsPrice(const QString &typed, NewGoodsField field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -32,13 +32,13 @@ Currency price(const QString &typed, NewGoodsField field)
         plain = plain && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'));
     const std::optional<Currency> c = plain ? Currency::parse(t) : std::nullopt;
     if (!c || *c > LinePriceEditor::MaxAmount)
-        throw refusal(field, texts::NotMoney, LineIcon::Error);
+        throw newGoodsRefusal(field, texts::NotMoney, LineIcon::Error);
     return *c;
 }
 
 // A stock limit box: empty is 0; anything but a whole number the limit column
 // holds is refused before the save begins, so nothing is half written.
-qint64 limit(const QString &typed, const QString &what, NewGoodsField field)
+qint64 newGoodsLimit(const QString &typed, const QString &what, NewGoodsField field)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -48,14 +48,14 @@ qint64 limit(const QString &typed, const QString &what, NewGoodsField field)
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const qint64 n = digits ? t.toLongLong() : -1;
     if (n < 0 || n > std::numeric_limits<qint32>::max())
-        throw refusal(
+        throw newGoodsRefusal(
             field,
             QStringLiteral("%1必须是0到%2之间的整数！请检查。").arg(what).arg(std::numeric_limits<qint32>::max()),
             LineIcon::Error);
     return n;
 }
 
-bool numberTaken(const QSqlDatabase &db, const QString &bh)
+bool newGoodsNumberTaken(const QSqlDatabase &db, const QString &bh)
 {
     return scalar(db, QStringLiteral("select count(*) from kcxx where bh=?"), {bh}).toInt() > 0;
 }
@@ -67,29 +67,30 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
 {
     const QString bh = CutToColumn(form.bh.trimmed(), QStringLiteral("bh"));
     if (bh.isEmpty())
-        throw refusal(NewGoodsField::Number, QStringLiteral("商品编号不能为空！"), LineIcon::Information);
+        throw newGoodsRefusal(NewGoodsField::Number, QStringLiteral("商品编号不能为空！"), LineIcon::Information);
     const QString spmc = CutToColumn(form.spmc.trimmed(), QStringLiteral("spmc"));
     if (spmc.isEmpty())
-        throw refusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), LineIcon::Information);
+        throw newGoodsRefusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), LineIcon::Information);
     const auto taken = [&] {
-        return refusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"), LineIcon::Information,
-                       TakenNumberCaption);
+        return newGoodsRefusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"),
+                               LineIcon::Information, TakenNumberCaption);
     };
-    if (numberTaken(db, bh))
+    if (newGoodsNumberTaken(db, bh))
         throw taken();
     qint64 lbid = -1;
     const QString lb = form.lb.trimmed();
     if (!lb.isEmpty()) {
         const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {lb});
         if (!id.isValid())
-            throw refusal(NewGoodsField::Category, QStringLiteral("所填写的商品类别名称不存在！"), LineIcon::Warning);
+            throw newGoodsRefusal(NewGoodsField::Category, QStringLiteral("所填写的商品类别名称不存在！"),
+                                  LineIcon::Warning);
         lbid = id.toLongLong();
     }
-    const Currency jj = price(form.jj, NewGoodsField::PresetPrice);
-    const Currency sj = price(form.sj, NewGoodsField::SalePrice);
-    const Currency zdsj = price(form.zdsj, NewGoodsField::LowestPrice);
-    const qint64 kcsx = limit(form.kcsx, QStringLiteral("库存上限"), NewGoodsField::UpperLimit);
-    const qint64 kcxx = limit(form.kcxx, QStringLiteral("库存下限"), NewGoodsField::LowerLimit);
+    const Currency jj = newGoodsPrice(form.jj, NewGoodsField::PresetPrice);
+    const Currency sj = newGoodsPrice(form.sj, NewGoodsField::SalePrice);
+    const Currency zdsj = newGoodsPrice(form.zdsj, NewGoodsField::LowestPrice);
+    const qint64 kcsx = newGoodsLimit(form.kcsx, QStringLiteral("库存上限"), NewGoodsField::UpperLimit);
+    const qint64 kcxx = newGoodsLimit(form.kcxx, QStringLiteral("库存下限"), NewGoodsField::LowerLimit);
     if (line.quantity <= 0)
         throw LineRefused(LineBox::Quantity, {texts::NotValid, texts::CaptionHint, LineIcon::Error});
 
@@ -98,7 +99,7 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
     const QString dw = CutToColumn(form.dw.trimmed(), QStringLiteral("dw"));
     Transaction t(db);
     // Checked again inside the transaction: the number may have been taken meanwhile.
-    if (numberTaken(db, bh))
+    if (newGoodsNumberTaken(db, bh))
         throw taken();
     SavedNewGoods saved;
     QSqlQuery goods =

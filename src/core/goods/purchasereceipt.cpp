@@ -27,7 +27,7 @@ struct Checked {
     Settlement settlement;
 };
 
-Checked check(const QSqlDatabase &db, const PurchaseReceipt &r)
+Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
 {
     Checked c;
     const QString typed = r.ghs.trimmed();
@@ -65,13 +65,13 @@ Checked check(const QSqlDatabase &db, const PurchaseReceipt &r)
 
 Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt)
 {
-    return check(db, receipt).total;
+    return receiptCheck(db, receipt).total;
 }
 
 SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &r, const QString &czy)
 {
     Transaction tx(db);
-    const Checked c = check(db, r);
+    const Checked c = receiptCheck(db, r);
     SavedReceipt saved;
     saved.rkid = RecheckDocumentNumber(db, series::Receipt, r.rkid);
     saved.total = c.total;

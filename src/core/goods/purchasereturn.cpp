@@ -19,9 +19,9 @@ using purchasesave::ReturnLines;
 using purchasesave::ReturnTables;
 
 const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3大于当前库存数量%4，不能保存！请修改退货数量。");
-const QString UnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
+const QString ReturnUnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
 
-struct Checked {
+struct ReturnChecked {
     QList<PendingLine> lines;
     QString supplier; // as the supplier list spells it; empty for none
     Currency total;
@@ -52,9 +52,9 @@ void checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
     }
 }
 
-Checked check(const QSqlDatabase &db, const PurchaseReturn &r)
+ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
 {
-    Checked c;
+    ReturnChecked c;
     c.supplier = QStringLiteral("");
     const QString typed = r.ghs.trimmed();
     if (!typed.isEmpty()) {
@@ -64,7 +64,7 @@ Checked check(const QSqlDatabase &db, const PurchaseReturn &r)
     }
     const QString kind = r.tkfs.trimmed();
     if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
-        throw PurchaseError(PurchaseRefusal::UnknownKind, UnknownKindText);
+        throw PurchaseError(PurchaseRefusal::UnknownKind, ReturnUnknownKindText);
     c.lines = purchasesave::readPendingLines(db, ReturnLines, PendingKey(r.thid, r.computerName));
     c.total = purchasesave::totalOf(c.lines);
     if (c.supplier.isEmpty()) {
@@ -87,13 +87,13 @@ Checked check(const QSqlDatabase &db, const PurchaseReturn &r)
 
 Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
 {
-    return check(db, ret).total;
+    return returnCheck(db, ret).total;
 }
 
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, const QString &czy)
 {
     Transaction tx(db);
-    const Checked c = check(db, r);
+    const ReturnChecked c = returnCheck(db, r);
     SavedReturn saved;
     saved.thid = RecheckDocumentNumber(db, series::Return, r.thid);
     saved.total = c.total;

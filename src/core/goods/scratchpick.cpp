@@ -18,7 +18,7 @@ LineRefused quantityRefusal(const QString &text, const QString &caption = texts:
     return LineRefused(LineBox::Quantity, {text, caption, LineIcon::Information});
 }
 
-QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
+QStringList scratchColumn(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
 {
     QSqlQuery q = runQuery(db, sql, binds);
     QStringList out;
@@ -324,22 +324,23 @@ QString CompleteCategoryName(const QSqlDatabase &db, const QString &typed)
 
 QStringList PickerCategoryNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select lb_name from splb where lb_name<>? order by id"), {texts::RootCategory});
+    return scratchColumn(db, QStringLiteral("select lb_name from splb where lb_name<>? order by id"),
+                         {texts::RootCategory});
 }
 
 QStringList PickerSpecificationNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select ggmc from ggdw order by id"));
+    return scratchColumn(db, QStringLiteral("select ggmc from ggdw order by id"));
 }
 
 QStringList PickerUnitNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select dwmc from jldw order by id"));
+    return scratchColumn(db, QStringLiteral("select dwmc from jldw order by id"));
 }
 
 QStringList PickerSupplierNames(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select ghsmc from ghsxx order by id"));
+    return scratchColumn(db, QStringLiteral("select ghsmc from ghsxx order by id"));
 }
 
 // ---- Purchase history ----

@@ -25,12 +25,12 @@ const QString StockSelect =
 const QString StockJoin = QStringLiteral("sprkinfo.spid=kcxx.bh and kcxx.lbid=splb.id");
 const QString StockOrder = QStringLiteral(" order by sprkinfo.id");
 
-QString likePattern(const QString &value)
+QString stockLikePattern(const QString &value)
 {
     return QStringLiteral("%") + likeEscape(value) + QStringLiteral("%");
 }
 
-std::optional<qint64> categoryId(const QSqlDatabase &db, const QString &name)
+std::optional<qint64> stockCategoryId(const QSqlDatabase &db, const QString &name)
 {
     const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
     if (!id.isValid() || id.isNull())
@@ -38,7 +38,7 @@ std::optional<qint64> categoryId(const QSqlDatabase &db, const QString &name)
     return id.toLongLong();
 }
 
-QStringList column(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
+QStringList stockColumn(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
 {
     QStringList out;
     QSqlQuery q = runQuery(db, sql, binds);
@@ -70,13 +70,13 @@ criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSe
             continue;
         const QString col = QString::fromLatin1(in.column);
         if (s.fuzzy)
-            clauses.append({col + QStringLiteral(" like ? escape '\\'"), {likePattern(v)}});
+            clauses.append({col + QStringLiteral(" like ? escape '\\'"), {stockLikePattern(v)}});
         else
             clauses.append({col + QStringLiteral("=?"), {v}});
     }
     const QString category = s.category.trimmed();
     if (!category.isEmpty())
-        if (const std::optional<qint64> id = categoryId(db, category))
+        if (const std::optional<qint64> id = stockCategoryId(db, category))
             clauses.append({QStringLiteral("kcxx.lbid=?"), {*id}});
     const criteria::SqlText cond = criteria::allOf(clauses);
     if (cond.isEmpty())
@@ -105,10 +105,11 @@ criteria::SqlText StockStatisticsStatement(const QSqlDatabase &db, const StockFi
     criteria::SqlText out;
     out.sql = StockSelect + QStringLiteral(" where sprkinfo.spid like ? escape '\\' and sprkinfo.spmc like ? "
                                            "escape '\\' and sprkinfo.spgg like ? escape '\\'");
-    out.binds = {likePattern(f.spid.trimmed()), likePattern(f.spmc.trimmed()), likePattern(f.spgg.trimmed())};
+    out.binds = {stockLikePattern(f.spid.trimmed()), stockLikePattern(f.spmc.trimmed()),
+                 stockLikePattern(f.spgg.trimmed())};
     const QString category = f.category.trimmed();
     if (!category.isEmpty())
-        if (const std::optional<qint64> id = categoryId(db, category)) {
+        if (const std::optional<qint64> id = stockCategoryId(db, category)) {
             out.sql += QStringLiteral(" and kcxx.lbid=?");
             out.binds << *id;
         }
@@ -140,18 +141,18 @@ void CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString
 
 QStringList UnitNameList(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select dwmc from jldw order by rowid"));
+    return stockColumn(db, QStringLiteral("select dwmc from jldw order by rowid"));
 }
 
 QStringList SpecificationNameList(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select ggmc from ggdw order by rowid"));
+    return stockColumn(db, QStringLiteral("select ggmc from ggdw order by rowid"));
 }
 
 QStringList CategoryNamesBelowRoot(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("select lb_name from splb where lb_name<>? order by rowid"),
-                  {texts::RootCategory});
+    return stockColumn(db, QStringLiteral("select lb_name from splb where lb_name<>? order by rowid"),
+                       {texts::RootCategory});
 }
 
 } // namespace zv::goods

@@ -10,11 +10,11 @@ namespace zv::goods
 namespace
 {
 
-const QString NameMissingText = QStringLiteral("请填写供货商名称信息！");
-const QString DuplicateText = QStringLiteral("供货商名称重复，请检查！");
+const QString SupplierNameMissingText = QStringLiteral("请填写供货商名称信息！");
+const QString SupplierDuplicateText = QStringLiteral("供货商名称重复，请检查！");
 const QString NotFoundText = QStringLiteral("该供货商资料已经不存在！请刷新后再试。");
 
-bool nameTaken(const QSqlDatabase &db, const QString &name, qint64 except)
+bool supplierNameTaken(const QSqlDatabase &db, const QString &name, qint64 except)
 {
     return scalar(db, QStringLiteral("select count(*) from ghsxx where ghsmc=? and id<>?"), {name, except}).toInt() > 0;
 }
@@ -53,10 +53,10 @@ qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields)
 {
     const SupplierFields s = TrimmedSupplier(fields);
     if (s.ghsmc.isEmpty())
-        throw SupplierError(SupplierRefusal::NameMissing, NameMissingText);
+        throw SupplierError(SupplierRefusal::NameMissing, SupplierNameMissingText);
     Transaction t(db);
-    if (nameTaken(db, s.ghsmc, -1))
-        throw SupplierError(SupplierRefusal::DuplicateName, DuplicateText);
+    if (supplierNameTaken(db, s.ghsmc, -1))
+        throw SupplierError(SupplierRefusal::DuplicateName, SupplierDuplicateText);
     QSqlQuery q = runQuery(db,
                            QStringLiteral("insert into ghsxx (ghsmc, pyjm, lxr, dh, cz, yhzh, lxdz) "
                                           "values (?, ?, ?, ?, ?, ?, ?)"),
@@ -70,11 +70,11 @@ void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fie
 {
     const SupplierFields s = TrimmedSupplier(fields);
     if (s.ghsmc.isEmpty())
-        throw SupplierError(SupplierRefusal::NameMissing, NameMissingText);
+        throw SupplierError(SupplierRefusal::NameMissing, SupplierNameMissingText);
     Transaction t(db);
     const QString old = storedName(db, id);
-    if (s.ghsmc != old && nameTaken(db, s.ghsmc, id))
-        throw SupplierError(SupplierRefusal::DuplicateName, DuplicateText);
+    if (s.ghsmc != old && supplierNameTaken(db, s.ghsmc, id))
+        throw SupplierError(SupplierRefusal::DuplicateName, SupplierDuplicateText);
     runQuery(db, QStringLiteral("update ghsxx set ghsmc=?, pyjm=?, lxr=?, dh=?, cz=?, yhzh=?, lxdz=? where id=?"),
              {s.ghsmc, s.pyjm, s.lxr, s.dh, s.cz, s.yhzh, s.lxdz, id});
     // Also when the name is unchanged: the account row keeps copies of the

@@ -14,15 +14,15 @@ namespace zv::members
 namespace
 {
 
-using Icon = CardRefusal::Icon;
+using ChangeIcon = CardRefusal::Icon;
 
-CardRefusal refusal(const QString &text, const QString &caption, Icon icon, CardField field)
+CardRefusal changeRefusal(const QString &text, const QString &caption, ChangeIcon icon, CardField field)
 {
     return CardRefusal{text, caption, icon, field};
 }
 
-const QString Hint = QStringLiteral("提示");
-const QString Reminder = QStringLiteral("提醒");
+const QString ChangeHint = QStringLiteral("提示");
+const QString ChangeReminder = QStringLiteral("提醒");
 
 bool holdsValue(const QString &kind)
 {
@@ -47,37 +47,42 @@ QString newCardOf(const CardChangeInput &input)
     return CutToColumn(input.newCard.trimmed(), QStringLiteral("hykh"));
 }
 
-std::optional<CardRefusal> check(const QSqlDatabase &db, const QString &dataFolder, const CardChangeInput &input,
-                                 const MemberRecord *stored)
+std::optional<CardRefusal> changeCheck(const QSqlDatabase &db, const QString &dataFolder, const CardChangeInput &input,
+                                       const MemberRecord *stored)
 {
     const QString oldCard = input.oldCard.trimmed();
     const QString newCard = newCardOf(input);
     if (oldCard.isEmpty())
-        return refusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), Hint, Icon::Information, CardField::Card);
+        return changeRefusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), ChangeHint, ChangeIcon::Information,
+                             CardField::Card);
     const QString status = stored ? stored->hyzt : input.shownStatus;
     if (status == cardstatus::Stopped || status == cardstatus::Lost)
-        return refusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), Hint, Icon::Information,
-                       CardField::Card);
+        return changeRefusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), ChangeHint,
+                             ChangeIcon::Information, CardField::Card);
     if (newCard.isEmpty())
-        return refusal(QStringLiteral("请填写新会员卡号！"), Hint, Icon::Information, CardField::NewCard);
+        return changeRefusal(QStringLiteral("请填写新会员卡号！"), ChangeHint, ChangeIcon::Information,
+                             CardField::NewCard);
     if (!sameCard(oldCard, newCard) &&
         (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {newCard}).toLongLong() > 0 ||
          CardNumberHasHistory(db, dataFolder, newCard)))
-        return refusal(QStringLiteral("新会员卡号【") + newCard + QStringLiteral("】已经在会员库中启用，请重新填写！"),
-                       QStringLiteral("会员卡号已启用"), Icon::Warning, CardField::NewCard);
+        return changeRefusal(QStringLiteral("新会员卡号【") + newCard +
+                                 QStringLiteral("】已经在会员库中启用，请重新填写！"),
+                             QStringLiteral("会员卡号已启用"), ChangeIcon::Warning, CardField::NewCard);
     const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadCardMember(db, oldCard);
     if (!member)
-        return refusal(QStringLiteral("没有该会员资料！请检查。"), Hint, Icon::Information, CardField::Card);
+        return changeRefusal(QStringLiteral("没有该会员资料！请检查。"), ChangeHint, ChangeIcon::Information,
+                             CardField::Card);
     if (holdsValue(member->hyklx)) {
         if (member->hypass != input.oldPassword.trimmed())
-            return refusal(QStringLiteral("旧卡的会员密码错误！"), Reminder, Icon::Warning, CardField::OldPassword);
+            return changeRefusal(QStringLiteral("旧卡的会员密码错误！"), ChangeReminder, ChangeIcon::Warning,
+                                 CardField::OldPassword);
         if (input.newPassword.trimmed() != input.confirmPassword.trimmed())
-            return refusal(QStringLiteral("新卡的密码两次输入的不一样！"), Reminder, Icon::Information,
-                           CardField::NewPassword);
+            return changeRefusal(QStringLiteral("新卡的密码两次输入的不一样！"), ChangeReminder,
+                                 ChangeIcon::Information, CardField::NewPassword);
     }
     const auto fee = Currency::parse(feeText(input));
     if (!fee || *fee < Currency())
-        return refusal(texts::NotMoney, Hint, Icon::Error, CardField::Fee);
+        return changeRefusal(texts::NotMoney, ChangeHint, ChangeIcon::Error, CardField::Fee);
     return std::nullopt;
 }
 
@@ -100,7 +105,7 @@ bool CardNumberHasHistory(const QSqlDatabase &db, const QString &dataFolder, con
 std::optional<CardRefusal> CheckCardChange(const QSqlDatabase &db, const QString &dataFolder,
                                            const CardChangeInput &input)
 {
-    return check(db, dataFolder, input, nullptr);
+    return changeCheck(db, dataFolder, input, nullptr);
 }
 
 QString CardChangeQuestion(const QString &hyxm, const CardChangeInput &input)
@@ -130,12 +135,13 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     Transaction t(db);
     const auto member = LoadCardMember(db, input.oldCard.trimmed());
     if (!member) {
-        result.refusal = refusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
-                                                                   : QStringLiteral("没有该会员资料！请检查。"),
-                                 Hint, Icon::Information, CardField::Card);
+        result.refusal =
+            changeRefusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
+                                                            : QStringLiteral("没有该会员资料！请检查。"),
+                          ChangeHint, ChangeIcon::Information, CardField::Card);
         return result;
     }
-    if ((result.refusal = check(db, dataFolder, input, &*member)))
+    if ((result.refusal = changeCheck(db, dataFolder, input, &*member)))
         return result;
 
     const QString newCard = newCardOf(input);

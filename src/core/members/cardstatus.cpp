@@ -11,17 +11,18 @@ namespace zv::members
 namespace
 {
 
-using Icon = CardRefusal::Icon;
+using StatusIcon = CardRefusal::Icon;
 
 CardRefusal info(const QString &text, CardField field)
 {
-    return CardRefusal{text, QStringLiteral("提示"), Icon::Information, field};
+    return CardRefusal{text, QStringLiteral("提示"), StatusIcon::Information, field};
 }
 
 CardRefusal fromNotice(const ListNotice &notice)
 {
     return CardRefusal{notice.text, QStringLiteral("提示"),
-                       notice.icon == ListNotice::Icon::Warning ? Icon::Warning : Icon::Information, CardField::None};
+                       notice.icon == ListNotice::Icon::Warning ? StatusIcon::Warning : StatusIcon::Information,
+                       CardField::None};
 }
 
 const QString NoSuchMember = QStringLiteral("没有该会员资料！请检查。");

@@ -12,9 +12,9 @@ namespace zv::members
 namespace
 {
 
-using Icon = CardRefusal::Icon;
+using CardIcon = CardRefusal::Icon;
 
-CardRefusal refusal(const QString &text, Icon icon, CardField field)
+CardRefusal cardRefusal(const QString &text, CardIcon icon, CardField field)
 {
     return CardRefusal{text, QStringLiteral("提示"), icon, field};
 }
@@ -24,7 +24,7 @@ CardRefusal refusal(const QString &text, Icon icon, CardField field)
 std::optional<CardRefusal> CheckTransferPayer(const MemberRecord &member)
 {
     if (const auto refused = CheckListMember(ListMemberCommand::Transfer, member))
-        return refusal(refused->text, Icon::Warning, CardField::Card);
+        return cardRefusal(refused->text, CardIcon::Warning, CardField::Card);
     return std::nullopt;
 }
 
@@ -39,31 +39,32 @@ TransferPasswordCheck CheckTransferPassword(const QSqlDatabase &db, const QStrin
 std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const MemberRecord &member)
 {
     if (IsWalkInMember(member.hyxm))
-        return refusal(refusals::WalkInTransfer, Icon::Warning, CardField::Card);
+        return cardRefusal(refusals::WalkInTransfer, CardIcon::Warning, CardField::Card);
     if (member.hyklx != cardkind::StoredValue)
-        return refusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), Icon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), CardIcon::Warning, CardField::Card);
     if (member.hykh.compare(payerCard, Qt::CaseInsensitive) == 0)
-        return refusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), Icon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), CardIcon::Warning, CardField::Card);
     return std::nullopt;
 }
 
 std::optional<CardRefusal> CheckTransfer(const TransferInput &input)
 {
     if (input.receiverCard.isEmpty())
-        return refusal(QStringLiteral("请先选择要转入的会员资料！"), Icon::Information, CardField::Card);
+        return cardRefusal(QStringLiteral("请先选择要转入的会员资料！"), CardIcon::Information, CardField::Card);
     if (input.receiverCard.compare(input.payerCard, Qt::CaseInsensitive) == 0)
-        return refusal(QStringLiteral("转入和转出不能是同一个会员！"), Icon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员！"), CardIcon::Warning, CardField::Card);
     const QString typed = input.amount.trimmed();
     if (typed.isEmpty())
-        return refusal(QStringLiteral("请先选择要转入的金额！"), Icon::Information, CardField::Amount);
+        return cardRefusal(QStringLiteral("请先选择要转入的金额！"), CardIcon::Information, CardField::Amount);
     const auto amount = Currency::parse(typed);
     if (!amount)
-        return refusal(texts::NotMoney, Icon::Error, CardField::Amount);
+        return cardRefusal(texts::NotMoney, CardIcon::Error, CardField::Amount);
     // Nothing or less moves nothing, or would draw on the receiving card unchecked.
     if (*amount <= Currency())
-        return refusal(QStringLiteral("转入的金额必须大于0！"), Icon::Warning, CardField::Amount);
+        return cardRefusal(QStringLiteral("转入的金额必须大于0！"), CardIcon::Warning, CardField::Amount);
     if (*amount > input.limit)
-        return refusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), Icon::Warning, CardField::Amount);
+        return cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), CardIcon::Warning,
+                           CardField::Amount);
     return std::nullopt;
 }
 
@@ -85,7 +86,8 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     const auto payer = LoadCardMember(db, input.payerCard);
     const auto receiver = LoadCardMember(db, input.receiverCard);
     if (!payer || !receiver) {
-        result.refusal = refusal(QStringLiteral("没有该会员资料！请检查。"), Icon::Information, CardField::Card);
+        result.refusal =
+            cardRefusal(QStringLiteral("没有该会员资料！请检查。"), CardIcon::Information, CardField::Card);
         return result;
     }
     if ((result.refusal = CheckTransferPayer(*payer)))
@@ -96,7 +98,7 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     // lowered the balance, which must not go below what is stored now.
     if (amount > payer->knye_cs) {
         result.refusal =
-            refusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), Icon::Warning, CardField::Amount);
+            cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), CardIcon::Warning, CardField::Amount);
         return result;
     }
 

@@ -8,12 +8,13 @@ namespace zv::members
 namespace
 {
 
-using Icon = GroupRefusal::Icon;
+using GroupIcon = GroupRefusal::Icon;
 
-const QString Hint = QStringLiteral("提示");
+const QString GroupHint = QStringLiteral("提示");
 const QString ErrorCaption = QStringLiteral("错误");
 
-GroupRefusal refusal(const QString &text, const QString &caption, Icon icon, GroupField field = GroupField::None)
+GroupRefusal groupRefusal(const QString &text, const QString &caption, GroupIcon icon,
+                          GroupField field = GroupField::None)
 {
     return GroupRefusal{text, caption, icon, field};
 }
@@ -32,41 +33,43 @@ std::optional<Group> readGroup(QSqlQuery &q)
 
 GroupRefusal nothingSelected()
 {
-    return refusal(QStringLiteral("请先选择会员分组！"), Hint, Icon::Information);
+    return groupRefusal(QStringLiteral("请先选择会员分组！"), GroupHint, GroupIcon::Information);
 }
 
 GroupRefusal nothingToModify()
 {
-    return refusal(QStringLiteral("没有要修改的会员分组数据！"), Hint, Icon::Information);
+    return groupRefusal(QStringLiteral("没有要修改的会员分组数据！"), GroupHint, GroupIcon::Information);
 }
 
 GroupRefusal nothingToDelete()
 {
-    return refusal(QStringLiteral("没有要删除的会员分组数据！"), Hint, Icon::Information);
+    return groupRefusal(QStringLiteral("没有要删除的会员分组数据！"), GroupHint, GroupIcon::Information);
 }
 
 std::optional<GroupRefusal> checkName(const QSqlDatabase &db, const QString &name, std::optional<qint64> ownId)
 {
     if (name.isEmpty())
-        return refusal(QStringLiteral("请填写会员分组名称！"), Hint, Icon::Information, GroupField::Name);
+        return groupRefusal(QStringLiteral("请填写会员分组名称！"), GroupHint, GroupIcon::Information,
+                            GroupField::Name);
     // Unique over the whole tree, not only among siblings; a group's own row
     // does not count, so a rename may keep the name or change its case.
     const QVariant used =
         ownId ? scalar(db, QStringLiteral("select count(*) from hyfz where fz_name=? and id<>?"), {name, key(*ownId)})
               : scalar(db, QStringLiteral("select count(*) from hyfz where fz_name=?"), {name});
     if (used.toLongLong() > 0)
-        return refusal(QStringLiteral("所填写的会员分组名称已经存在！请检查。"), QStringLiteral("重复"), Icon::Error,
-                       GroupField::Name);
+        return groupRefusal(QStringLiteral("所填写的会员分组名称已经存在！请检查。"), QStringLiteral("重复"),
+                            GroupIcon::Error, GroupField::Name);
     return std::nullopt;
 }
 
 std::optional<GroupRefusal> checkDeletable(const QSqlDatabase &db, const Group &group)
 {
     if (group.name == RootGroup)
-        return refusal(QStringLiteral("【会员分组】为系统默认，不能被删除！"), ErrorCaption, Icon::Error);
+        return groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被删除！"), ErrorCaption, GroupIcon::Error);
     // Rows below it, shown in the tree or not: deleting it would cut them off.
     if (scalar(db, QStringLiteral("select count(*) from hyfz where pid=?"), {key(group.id)}).toLongLong() > 0)
-        return refusal(QStringLiteral("所删除的会员分组下还有子分组，不能被删除！"), ErrorCaption, Icon::Error);
+        return groupRefusal(QStringLiteral("所删除的会员分组下还有子分组，不能被删除！"), ErrorCaption,
+                            GroupIcon::Error);
     return std::nullopt;
 }
 
@@ -112,7 +115,7 @@ std::optional<GroupRefusal> CheckGroupRename(const QSqlDatabase &db, const std::
     if (!group)
         return nothingToModify();
     if (group->name == RootGroup)
-        return refusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, Icon::Error);
+        return groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, GroupIcon::Error);
     return std::nullopt;
 }
 
@@ -135,7 +138,7 @@ GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QStr
     if (auto refused = checkName(db, n, std::nullopt))
         return {refused, 0};
     if (!LoadGroup(db, parentId))
-        return {refusal(QStringLiteral("上级分组已不存在，请重新选择！"), Hint, Icon::Information), 0};
+        return {groupRefusal(QStringLiteral("上级分组已不存在，请重新选择！"), GroupHint, GroupIcon::Information), 0};
     const qint64 id = NextGroupId(db);
     runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, coalesce(?, ''), ?)"),
              {key(id), n, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), key(parentId)});
@@ -151,7 +154,8 @@ GroupSaveResult RenameGroup(const QSqlDatabase &db, qint64 id, const QString &na
     if (!group)
         return {nothingToModify(), 0};
     if (group->name == RootGroup)
-        return {refusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, Icon::Error), 0};
+        return {groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, GroupIcon::Error),
+                0};
     if (auto refused = checkName(db, n, id))
         return {refused, 0};
     runQuery(db, QStringLiteral("update hyfz set fz_name=?, pyjm=coalesce(?, '') where id=?"),

@@ -9,11 +9,12 @@ namespace zv::members
 namespace
 {
 
-using Icon = LevelRefusal::Icon;
+using LevelIcon = LevelRefusal::Icon;
 
-const QString Hint = QStringLiteral("提示");
+const QString LevelHint = QStringLiteral("提示");
 
-LevelRefusal refusal(const QString &text, const QString &caption, Icon icon, LevelField field = LevelField::None)
+LevelRefusal levelRefusal(const QString &text, const QString &caption, LevelIcon icon,
+                          LevelField field = LevelField::None)
 {
     return LevelRefusal{text, caption, icon, field};
 }
@@ -26,23 +27,25 @@ struct ParsedInput {
 };
 
 // The save's checks in their order; the parsed values when all pass.
-std::optional<LevelRefusal> check(const QSqlDatabase &db, const LevelInput &input, std::optional<qint64> modifiedId,
-                                  ParsedInput &out)
+std::optional<LevelRefusal> levelCheck(const QSqlDatabase &db, const LevelInput &input,
+                                       std::optional<qint64> modifiedId, ParsedInput &out)
 {
     out.name = CutToColumn(input.name.trimmed(), QStringLiteral("hyjb"));
     const QString discount = input.discount.trimmed();
     const QString lower = input.lowerBound.trimmed();
     const QString upper = input.upperBound.trimmed();
     if (out.name.isEmpty())
-        return refusal(QStringLiteral("请填写会员卡级别名称！"), Hint, Icon::Information, LevelField::Name);
+        return levelRefusal(QStringLiteral("请填写会员卡级别名称！"), LevelHint, LevelIcon::Information,
+                            LevelField::Name);
     if (discount.isEmpty())
-        return refusal(QStringLiteral("请填写享受折扣！"), Hint, Icon::Information, LevelField::Discount);
+        return levelRefusal(QStringLiteral("请填写享受折扣！"), LevelHint, LevelIcon::Information,
+                            LevelField::Discount);
     if (lower.isEmpty())
-        return refusal(QStringLiteral("请填写该会员级别的升级起始积分！"), Hint, Icon::Information,
-                       LevelField::LowerBound);
+        return levelRefusal(QStringLiteral("请填写该会员级别的升级起始积分！"), LevelHint, LevelIcon::Information,
+                            LevelField::LowerBound);
     if (upper.isEmpty())
-        return refusal(QStringLiteral("请填写该会员级别的升级结束积分！"), Hint, Icon::Information,
-                       LevelField::UpperBound);
+        return levelRefusal(QStringLiteral("请填写该会员级别的升级结束积分！"), LevelHint, LevelIcon::Information,
+                            LevelField::UpperBound);
 
     // The boxes refuse such text when left; a save that starts inside a box
     // must not store what the box would have refused.
@@ -57,12 +60,12 @@ std::optional<LevelRefusal> check(const QSqlDatabase &db, const LevelInput &inpu
         // A negative discount would sell at a negative price.
         const std::optional<Currency> value = Currency::parse(n.text);
         if (!value || (n.field == LevelField::Discount && *value < Currency()))
-            return refusal(texts::NotValid, Hint, Icon::Error, n.field);
+            return levelRefusal(texts::NotValid, LevelHint, LevelIcon::Error, n.field);
         n.value = *value;
     }
     if (out.lowerBound > out.upperBound)
-        return refusal(QStringLiteral("升级的起始积分不能大于结束积分！"), QStringLiteral("提醒"), Icon::Warning,
-                       LevelField::LowerBound);
+        return levelRefusal(QStringLiteral("升级的起始积分不能大于结束积分！"), QStringLiteral("提醒"),
+                            LevelIcon::Warning, LevelField::LowerBound);
 
     // Names compare as the column does (regardless of case); the level's own
     // row never counts, so a level can keep its name or change its case.
@@ -70,13 +73,14 @@ std::optional<LevelRefusal> check(const QSqlDatabase &db, const LevelInput &inpu
                                               {out.name, QVariant::fromValue<qlonglong>(*modifiedId)})
                                      : scalar(db, QStringLiteral("select count(*) from hyjb where hyjb=?"), {out.name});
     if (used.toLongLong() > 0)
-        return refusal(QStringLiteral("该会员卡级别名称重复！请检查。"), Hint, Icon::Error, LevelField::Name);
+        return levelRefusal(QStringLiteral("该会员卡级别名称重复！请检查。"), LevelHint, LevelIcon::Error,
+                            LevelField::Name);
     return std::nullopt;
 }
 
-std::optional<LevelRefusal> nothingToModify()
+std::optional<LevelRefusal> levelNothingToModify()
 {
-    return refusal(QStringLiteral("没有要修改的会员级别数据！"), Hint, Icon::Information);
+    return levelRefusal(QStringLiteral("没有要修改的会员级别数据！"), LevelHint, LevelIcon::Information);
 }
 
 } // namespace
@@ -95,14 +99,14 @@ std::optional<LevelRefusal> CheckLevelInput(const QSqlDatabase &db, const LevelI
                                             std::optional<qint64> modifiedId)
 {
     ParsedInput parsed;
-    return check(db, input, modifiedId, parsed);
+    return levelCheck(db, input, modifiedId, parsed);
 }
 
 LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input)
 {
     Transaction t(db);
     ParsedInput in;
-    if (auto refused = check(db, input, std::nullopt, in))
+    if (auto refused = levelCheck(db, input, std::nullopt, in))
         return {refused, 0};
     QSqlQuery q = runQuery(db, QStringLiteral("insert into hyjb (hyjb, zk, sjjf1, sjjf2) values (?, ?, ?, ?)"),
                            {in.name, in.discount.toDb(), in.lowerBound.toDb(), in.upperBound.toDb()});
@@ -114,7 +118,7 @@ LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input)
 std::optional<LevelRefusal> CheckLevelModification(const QString &name)
 {
     if (name == WalkInLevel)
-        return refusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), Hint, Icon::Warning);
+        return levelRefusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), LevelHint, LevelIcon::Warning);
     return std::nullopt;
 }
 
@@ -123,11 +127,11 @@ LevelSaveResult ModifyLevel(const QSqlDatabase &db, qint64 id, const LevelInput 
     Transaction t(db);
     const std::optional<Level> old = LoadLevel(db, id);
     if (!old)
-        return {nothingToModify(), 0};
+        return {levelNothingToModify(), 0};
     if (auto refused = CheckLevelModification(old->name))
         return {refused, 0};
     ParsedInput in;
-    if (auto refused = check(db, input, id, in))
+    if (auto refused = levelCheck(db, input, id, in))
         return {refused, 0};
     // Members follow the level by name: both writes stand or fall together.
     runQuery(db, QStringLiteral("update hyxx set hykjb=? where hykjb=?"), {in.name, old->name});
@@ -141,9 +145,11 @@ LevelSaveResult ModifyLevel(const QSqlDatabase &db, qint64 id, const LevelInput 
 std::optional<LevelRefusal> CheckLevelDeletion(const QSqlDatabase &db, const QString &name)
 {
     if (name == WalkInLevel)
-        return refusal(QStringLiteral("无卡客户是系统默认的会员卡级别，不能删除！"), Hint, Icon::Warning);
+        return levelRefusal(QStringLiteral("无卡客户是系统默认的会员卡级别，不能删除！"), LevelHint,
+                            LevelIcon::Warning);
     if (scalar(db, QStringLiteral("select count(*) from hyxx where hykjb=?"), {name}).toLongLong() > 0)
-        return refusal(QStringLiteral("该会员卡级别已经在会员库中启用，不能删除！"), Hint, Icon::Warning);
+        return levelRefusal(QStringLiteral("该会员卡级别已经在会员库中启用，不能删除！"), LevelHint,
+                            LevelIcon::Warning);
     return std::nullopt;
 }
 
@@ -152,7 +158,7 @@ std::optional<LevelRefusal> DeleteLevel(const QSqlDatabase &db, qint64 id)
     Transaction t(db);
     const std::optional<Level> level = LoadLevel(db, id);
     if (!level)
-        return refusal(QStringLiteral("没有要删除的会员卡级别数据！"), Hint, Icon::Information);
+        return levelRefusal(QStringLiteral("没有要删除的会员卡级别数据！"), LevelHint, LevelIcon::Information);
     if (auto refused = CheckLevelDeletion(db, level->name))
         return refused;
     runQuery(db, QStringLiteral("delete from hyjb where id=?"), {QVariant::fromValue<qlonglong>(id)});

@@ -17,12 +17,12 @@ namespace zv::members
 namespace
 {
 
-using Icon = MemberRefusal::Icon;
+using MemberIcon = MemberRefusal::Icon;
 
-const QString Hint = QStringLiteral("提示");
-const QString Reminder = QStringLiteral("提醒");
+const QString MemberHint = QStringLiteral("提示");
+const QString MemberReminder = QStringLiteral("提醒");
 
-MemberRefusal refusal(const QString &text, const QString &caption, Icon icon, MemberField field)
+MemberRefusal memberRefusal(const QString &text, const QString &caption, MemberIcon icon, MemberField field)
 {
     return MemberRefusal{text, caption, icon, field};
 }
@@ -56,18 +56,19 @@ std::optional<QString> storedOffer(const QSqlDatabase &db, const QString &name, 
 std::optional<MemberRefusal> checkLevel(const QSqlDatabase &db, const QString &level)
 {
     if (level.isEmpty())
-        return refusal(QStringLiteral("请选择会员卡级别！"), Hint, Icon::Information, MemberField::Level);
+        return memberRefusal(QStringLiteral("请选择会员卡级别！"), MemberHint, MemberIcon::Information,
+                             MemberField::Level);
     if (!storedLevel(db, level))
-        return refusal(QStringLiteral("所填写的会员卡级别不存在，请在下拉列表中选择！"), Reminder, Icon::Warning,
-                       MemberField::Level);
+        return memberRefusal(QStringLiteral("所填写的会员卡级别不存在，请在下拉列表中选择！"), MemberReminder,
+                             MemberIcon::Warning, MemberField::Level);
     return std::nullopt;
 }
 
 std::optional<MemberRefusal> checkPasswords(const MemberForm &form)
 {
     if (form.hypass.trimmed() != form.surepass.trimmed())
-        return refusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), Hint, Icon::Warning,
-                       MemberField::PasswordConfirm);
+        return memberRefusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), MemberHint, MemberIcon::Warning,
+                             MemberField::PasswordConfirm);
     return std::nullopt;
 }
 
@@ -89,7 +90,7 @@ std::optional<MemberRefusal> checkNumber(const QString &typed, MemberField field
 {
     const std::optional<Currency> value = Currency::parse(typed.trimmed());
     if (!value || (!negativeAllowed && *value < Currency()))
-        return refusal(texts::NotValid, Hint, Icon::Error, field);
+        return memberRefusal(texts::NotValid, MemberHint, MemberIcon::Error, field);
     return std::nullopt;
 }
 
@@ -189,19 +190,23 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     const QString kind = form.hyklx.trimmed();
     const QString status = form.hyzt.trimmed();
     if (card.isEmpty())
-        return refusal(QStringLiteral("请填写会员卡号信息！"), Hint, Icon::Information, MemberField::CardNumber);
+        return memberRefusal(QStringLiteral("请填写会员卡号信息！"), MemberHint, MemberIcon::Information,
+                             MemberField::CardNumber);
     if (form.hyxm.trimmed().isEmpty())
-        return refusal(QStringLiteral("请填写会员姓名信息！"), Hint, Icon::Information, MemberField::Name);
+        return memberRefusal(QStringLiteral("请填写会员姓名信息！"), MemberHint, MemberIcon::Information,
+                             MemberField::Name);
     if (kind.isEmpty())
-        return refusal(QStringLiteral("请选择会员卡的类型！"), Hint, Icon::Information, MemberField::None);
+        return memberRefusal(QStringLiteral("请选择会员卡的类型！"), MemberHint, MemberIcon::Information,
+                             MemberField::None);
     if (!isCardKind(kind))
-        return refusal(QStringLiteral("所填写的会员卡类型不存在，请在下拉列表中选择！"), Reminder, Icon::Warning,
-                       MemberField::None);
+        return memberRefusal(QStringLiteral("所填写的会员卡类型不存在，请在下拉列表中选择！"), MemberReminder,
+                             MemberIcon::Warning, MemberField::None);
     if (status.isEmpty())
-        return refusal(QStringLiteral("请选择会员状态！"), Hint, Icon::Information, MemberField::Status);
+        return memberRefusal(QStringLiteral("请选择会员状态！"), MemberHint, MemberIcon::Information,
+                             MemberField::Status);
     if (!isCardStatus(status))
-        return refusal(QStringLiteral("所填写的会员状态不存在，请在下拉列表中选择！"), Reminder, Icon::Warning,
-                       MemberField::Status);
+        return memberRefusal(QStringLiteral("所填写的会员状态不存在，请在下拉列表中选择！"), MemberReminder,
+                             MemberIcon::Warning, MemberField::Status);
 
     const QString level = form.hykjb.trimmed();
     const QString offer = form.czjcyhms.trimmed();
@@ -214,20 +219,22 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
         if (auto r = checkLevel(db, level))
             return r;
         if (offer.isEmpty())
-            return refusal(QStringLiteral("请选择会员优惠方式！"), Hint, Icon::Information, MemberField::Offer);
+            return memberRefusal(QStringLiteral("请选择会员优惠方式！"), MemberHint, MemberIcon::Information,
+                                 MemberField::Offer);
         if (!storedOffer(db, offer, false))
-            return refusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"), Reminder, Icon::Warning,
-                           MemberField::Offer);
+            return memberRefusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"), MemberReminder,
+                                 MemberIcon::Warning, MemberField::Offer);
     } else {
         if (auto r = checkPasswords(form))
             return r;
         if (auto r = checkLevel(db, level))
             return r;
         if (offer.isEmpty())
-            return refusal(QStringLiteral("请选择会员计次卡模式！"), Hint, Icon::Information, MemberField::CountMode);
+            return memberRefusal(QStringLiteral("请选择会员计次卡模式！"), MemberHint, MemberIcon::Information,
+                                 MemberField::CountMode);
         if (!storedOffer(db, offer, true))
-            return refusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"), Reminder,
-                           Icon::Warning, MemberField::CountMode);
+            return memberRefusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"), MemberReminder,
+                                 MemberIcon::Warning, MemberField::CountMode);
     }
 
     // A number whose bills, recharges, points or photo remain from a changed
@@ -235,7 +242,8 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     if (mode == MemberEditMode::Add &&
         (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {card}).toLongLong() > 0 ||
          CardNumberHasHistory(db, dataFolder, card)))
-        return refusal(QStringLiteral("会员卡号重复，请检查！"), Hint, Icon::Error, MemberField::CardNumber);
+        return memberRefusal(QStringLiteral("会员卡号重复，请检查！"), MemberHint, MemberIcon::Error,
+                             MemberField::CardNumber);
 
     // An edited member keeps whatever points the counter left, below 0 too.
     const bool adding = mode == MemberEditMode::Add;

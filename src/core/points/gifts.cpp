@@ -11,7 +11,7 @@ namespace zv::points
 namespace
 {
 
-GiftRefusal refusal(const QString &text, GiftField field, RefusalIcon icon = RefusalIcon::Information)
+GiftRefusal giftRefusal(const QString &text, GiftField field, RefusalIcon icon = RefusalIcon::Information)
 {
     return GiftRefusal{text, CaptionHint, icon, field};
 }
@@ -57,13 +57,13 @@ struct CheckedGift {
 std::optional<GiftRefusal> checkRequired(const GiftInput &in)
 {
     if (in.spid.trimmed().isEmpty())
-        return refusal(QStringLiteral("请填写商品编号！"), GiftField::Number);
+        return giftRefusal(QStringLiteral("请填写商品编号！"), GiftField::Number);
     if (in.spmc.trimmed().isEmpty())
-        return refusal(QStringLiteral("请填写商品名称！"), GiftField::Name);
+        return giftRefusal(QStringLiteral("请填写商品名称！"), GiftField::Name);
     if (in.kcsl.trimmed().isEmpty())
-        return refusal(QStringLiteral("请填写商品的库存数量！"), GiftField::Stock);
+        return giftRefusal(QStringLiteral("请填写商品的库存数量！"), GiftField::Stock);
     if (in.dhjf.trimmed().isEmpty())
-        return refusal(QStringLiteral("请填写兑换该商品所需积分！"), GiftField::Points);
+        return giftRefusal(QStringLiteral("请填写兑换该商品所需积分！"), GiftField::Points);
     return std::nullopt;
 }
 
@@ -73,12 +73,12 @@ CheckedGift checkNumbers(const GiftInput &in)
     CheckedGift c;
     const std::optional<qint64> kcsl = ParseGiftNumber(in.kcsl);
     if (!kcsl) {
-        c.refusal = refusal(texts::NotValid, GiftField::Stock, RefusalIcon::Error);
+        c.refusal = giftRefusal(texts::NotValid, GiftField::Stock, RefusalIcon::Error);
         return c;
     }
     const std::optional<qint64> dhjf = ParseGiftNumber(in.dhjf);
     if (!dhjf) {
-        c.refusal = refusal(texts::NotValid, GiftField::Points, RefusalIcon::Error);
+        c.refusal = giftRefusal(texts::NotValid, GiftField::Points, RefusalIcon::Error);
         return c;
     }
     c.kcsl = *kcsl;
@@ -88,7 +88,7 @@ CheckedGift checkNumbers(const GiftInput &in)
 
 GiftRefusal duplicate()
 {
-    return refusal(QStringLiteral("商品编号重复，请检查！"), GiftField::Number, RefusalIcon::Error);
+    return giftRefusal(QStringLiteral("商品编号重复，请检查！"), GiftField::Number, RefusalIcon::Error);
 }
 
 // A save's checks in their order: the boxes, a number no other gift has
@@ -171,7 +171,7 @@ GiftSaveResult ModifyGift(const QSqlDatabase &db, qint64 id, const GiftInput &in
         q.addBindValue(v);
     execQuery(q);
     if (q.numRowsAffected() < 1) {
-        r.refusal = refusal(QStringLiteral("该兑换商品已经不存在！请刷新后再试。"), GiftField::None);
+        r.refusal = giftRefusal(QStringLiteral("该兑换商品已经不存在！请刷新后再试。"), GiftField::None);
         return r;
     }
     t.commit();

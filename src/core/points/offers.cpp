@@ -9,9 +9,10 @@ namespace zv::points
 namespace
 {
 
-using Icon = RefusalIcon;
+using OfferIcon = RefusalIcon;
 
-OfferRefusal refusal(const QString &text, const QString &caption, Icon icon, OfferField field = OfferField::None)
+OfferRefusal offerRefusal(const QString &text, const QString &caption, OfferIcon icon,
+                          OfferField field = OfferField::None)
 {
     return OfferRefusal{text, caption, icon, field};
 }
@@ -49,7 +50,7 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     const QString first = input.first.trimmed();
     const QString second = input.second.trimmed();
     if (out.name.isEmpty())
-        return refusal(QStringLiteral("请填写优惠名称！"), CaptionHint, Icon::Information, OfferField::Name);
+        return offerRefusal(QStringLiteral("请填写优惠名称！"), CaptionHint, OfferIcon::Information, OfferField::Name);
 
     struct Box {
         QString empty;
@@ -76,15 +77,15 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     const int used = kind == OfferKind::Deposit ? 1 : 2;
     for (int i = 0; i < used; ++i)
         if (texts[i].isEmpty())
-            return refusal(boxes[i].empty, CaptionHint, Icon::Warning, fields[i]);
+            return offerRefusal(boxes[i].empty, CaptionHint, OfferIcon::Warning, fields[i]);
     Currency values[2];
     for (int i = 0; i < used; ++i) {
         const std::optional<Currency> v = BoxValue(texts[i], boxes[i].whole);
         if (!v)
-            return refusal(texts::NotValid, CaptionHint, Icon::Error, fields[i]);
+            return offerRefusal(texts::NotValid, CaptionHint, OfferIcon::Error, fields[i]);
         // The recharge and the sale divide by the threshold and the package price.
         if (v->isZero() && !boxes[i].zero.isEmpty())
-            return refusal(boxes[i].zero, CaptionHint, Icon::Warning, fields[i]);
+            return offerRefusal(boxes[i].zero, CaptionHint, OfferIcon::Warning, fields[i]);
         values[i] = *v;
     }
 
@@ -94,7 +95,8 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
                                         {out.name, QVariant::fromValue<qlonglong>(*modifiedId)})
                                : scalar(db, QStringLiteral("select count(*) from czjcset where yhmc=?"), {out.name});
     if (taken.toLongLong() > 0)
-        return refusal(QStringLiteral("该优惠名称重复！请检查。"), CaptionHint, Icon::Error, OfferField::Name);
+        return offerRefusal(QStringLiteral("该优惠名称重复！请检查。"), CaptionHint, OfferIcon::Error,
+                            OfferField::Name);
 
     out.yhsm = CutToColumn(OfferDescription(kind, first, second), QStringLiteral("yhsm"));
     switch (kind) {
@@ -183,7 +185,7 @@ OfferSaveResult AddOffer(const QSqlDatabase &db, const OfferInput &input)
 std::optional<OfferRefusal> CheckOfferModification(const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return refusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), CaptionHint, Icon::Warning);
+        return offerRefusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), CaptionHint, OfferIcon::Warning);
     return std::nullopt;
 }
 
@@ -192,11 +194,12 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
     Transaction t(db);
     const std::optional<Offer> old = LoadOffer(db, id);
     if (!old)
-        return {refusal(QStringLiteral("表格内没有要修改的数据！"), CaptionHint, Icon::Information), 0};
+        return {offerRefusal(QStringLiteral("表格内没有要修改的数据！"), CaptionHint, OfferIcon::Information), 0};
     if (auto refused = CheckOfferModification(old->yhmc))
         return {refused, 0};
     if (old->yhzl_type < 0 || old->yhzl_type > 2)
-        return {refusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), CaptionHint, Icon::Warning), 0};
+        return {offerRefusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), CaptionHint, OfferIcon::Warning),
+                0};
     const auto kind = static_cast<OfferKind>(old->yhzl_type);
     ParsedOffer in;
     if (auto refused = check(db, kind, input, id, in))
@@ -219,9 +222,10 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
 std::optional<OfferRefusal> CheckOfferDeletion(const QSqlDatabase &db, const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return refusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), CaptionHint, Icon::Warning);
+        return offerRefusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), CaptionHint, OfferIcon::Warning);
     if (scalar(db, QStringLiteral("select count(*) from hyxx where czjcyhms=?"), {yhmc}).toLongLong() > 0)
-        return refusal(QStringLiteral("该优惠模式已经在会员库中启用，不能删除！"), CaptionHint, Icon::Warning);
+        return offerRefusal(QStringLiteral("该优惠模式已经在会员库中启用，不能删除！"), CaptionHint,
+                            OfferIcon::Warning);
     return std::nullopt;
 }
 
@@ -230,7 +234,7 @@ std::optional<OfferRefusal> DeleteOffer(const QSqlDatabase &db, qint64 id)
     Transaction t(db);
     const std::optional<Offer> offer = LoadOffer(db, id);
     if (!offer)
-        return refusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, Icon::Information);
+        return offerRefusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, OfferIcon::Information);
     if (auto refused = CheckOfferDeletion(db, offer->yhmc))
         return refused;
     runQuery(db, QStringLiteral("delete from czjcset where id=?"), {QVariant::fromValue<qlonglong>(id)});

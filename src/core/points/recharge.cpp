@@ -13,11 +13,11 @@ namespace zv::points
 namespace
 {
 
-using Icon = RefusalIcon;
+using RechargeIcon = RefusalIcon;
 using members::MemberRecord;
 
-RechargeRefusal refusal(const QString &text, const QString &caption, Icon icon,
-                        RechargeField field = RechargeField::None)
+RechargeRefusal rechargeRefusal(const QString &text, const QString &caption, RechargeIcon icon,
+                                RechargeField field = RechargeField::None)
 {
     return RechargeRefusal{text, caption, icon, field};
 }
@@ -39,7 +39,8 @@ std::optional<Currency> quotient(__int128 n, __int128 d)
 
 RechargeRefusal tooLarge()
 {
-    return refusal(QStringLiteral("充值金额过大！请检查。"), CaptionHint, Icon::Warning, RechargeField::Amount);
+    return rechargeRefusal(QStringLiteral("充值金额过大！请检查。"), CaptionHint, RechargeIcon::Warning,
+                           RechargeField::Amount);
 }
 
 std::optional<Currency> parseAmount(const QString &text)
@@ -54,14 +55,15 @@ RechargeLookup lookupResult(const QSqlDatabase &db, const std::optional<MemberRe
 {
     RechargeLookup r;
     if (!member) {
-        r.refusal =
-            refusal(QStringLiteral("没有该会员资料！请检查。"), CaptionHint, Icon::Information, RechargeField::Card);
+        r.refusal = rechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), CaptionHint, RechargeIcon::Information,
+                                    RechargeField::Card);
         return r;
     }
     if (const auto notice = members::CheckMemberPick(members::MemberPickPurpose::PickMemberForRecharge, *member)) {
-        r.refusal = refusal(notice->text, CaptionHint,
-                            notice->icon == members::ListNotice::Icon::Warning ? Icon::Warning : Icon::Information,
-                            RechargeField::Card);
+        r.refusal = rechargeRefusal(notice->text, CaptionHint,
+                                    notice->icon == members::ListNotice::Icon::Warning ? RechargeIcon::Warning
+                                                                                       : RechargeIcon::Information,
+                                    RechargeField::Card);
         return r;
     }
     const std::optional<Offer> offer = LoadOfferNamed(db, member->czjcyhms);
@@ -85,8 +87,8 @@ RechargeLookup FindRechargeMember(const QSqlDatabase &db, const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         RechargeLookup r;
-        r.refusal =
-            refusal(QStringLiteral("请输入会员卡号或拼音简码！"), CaptionHint, Icon::Information, RechargeField::Card);
+        r.refusal = rechargeRefusal(QStringLiteral("请输入会员卡号或拼音简码！"), CaptionHint,
+                                    RechargeIcon::Information, RechargeField::Card);
         return r;
     }
     // Exact card number or exact pinyin initials; the first member in table order.
@@ -107,24 +109,27 @@ std::optional<RechargeRefusal> CheckRechargeOffer(const QString &czjcyhms, const
 {
     const QString name = QStringLiteral("〖") + czjcyhms + QStringLiteral("〗");
     if (!offer)
-        return refusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("不存在，不能充值！"), CaptionHint,
-                       Icon::Warning, RechargeField::Card);
+        return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("不存在，不能充值！"),
+                               CaptionHint, RechargeIcon::Warning, RechargeField::Card);
     switch (offer->yhzl_type) {
     case static_cast<int>(OfferKind::Deposit):
         break;
     case static_cast<int>(OfferKind::SpendToCash):
         if (offer->ljxf.isZero())
-            return refusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("的累计消费金额为0，不能充值！"),
-                           CaptionHint, Icon::Warning, RechargeField::Card);
+            return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+                                       QStringLiteral("的累计消费金额为0，不能充值！"),
+                                   CaptionHint, RechargeIcon::Warning, RechargeField::Card);
         break;
     case static_cast<int>(OfferKind::CountPackage):
         if (offer->ljxf.isZero())
-            return refusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("的缴费金额为0，不能充值！"),
-                           CaptionHint, Icon::Warning, RechargeField::Card);
+            return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+                                       QStringLiteral("的缴费金额为0，不能充值！"),
+                                   CaptionHint, RechargeIcon::Warning, RechargeField::Card);
         break;
     default:
-        return refusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("的优惠种类不正确，不能充值！"),
-                       CaptionHint, Icon::Warning, RechargeField::Card);
+        return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+                                   QStringLiteral("的优惠种类不正确，不能充值！"),
+                               CaptionHint, RechargeIcon::Warning, RechargeField::Card);
     }
     return std::nullopt;
 }
@@ -168,19 +173,22 @@ QString RechargeCreditText(const Offer &offer, const QString &amountText)
 std::optional<RechargeRefusal> CheckRechargeInput(const RechargeInput &in)
 {
     if (in.hykh.trimmed().isEmpty())
-        return refusal(QStringLiteral("请先选择要充值的会员资料！"), CaptionHint, Icon::Information,
-                       RechargeField::Card);
+        return rechargeRefusal(QStringLiteral("请先选择要充值的会员资料！"), CaptionHint, RechargeIcon::Information,
+                               RechargeField::Card);
     if (in.amount.trimmed().isEmpty())
-        return refusal(QStringLiteral("请输入充值金额！"), CaptionHint, Icon::Information, RechargeField::Amount);
+        return rechargeRefusal(QStringLiteral("请输入充值金额！"), CaptionHint, RechargeIcon::Information,
+                               RechargeField::Amount);
     const QString standard = in.standard.trimmed();
     if (standard.isEmpty())
-        return refusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, Icon::Warning, RechargeField::Standard);
+        return rechargeRefusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, RechargeIcon::Warning,
+                               RechargeField::Standard);
     if (const std::optional<Currency> v = Currency::parse(standard); v && v->isZero())
-        return refusal(QStringLiteral("消费积分标准不能为0！"), CaptionRemind, Icon::Warning, RechargeField::Standard);
+        return rechargeRefusal(QStringLiteral("消费积分标准不能为0！"), CaptionRemind, RechargeIcon::Warning,
+                               RechargeField::Standard);
     if (auto refused = ValidatePointsStandard(standard, NoPointsWord))
-        return refusal(refused->text, refused->caption, refused->icon, RechargeField::Standard);
+        return rechargeRefusal(refused->text, refused->caption, refused->icon, RechargeField::Standard);
     if (!parseAmount(in.amount))
-        return refusal(texts::NotMoney, CaptionHint, Icon::Error, RechargeField::Amount);
+        return rechargeRefusal(texts::NotMoney, CaptionHint, RechargeIcon::Error, RechargeField::Amount);
     return std::nullopt;
 }
 

@@ -5,26 +5,29 @@ namespace zv::points
 namespace
 {
 
-const QString FromJoin = QStringLiteral(" from jifen join hyxx on jifen.hykh=hyxx.hykh");
-const QString NewestFirst = QStringLiteral("order by jifen.ID desc");
+const QString RedemptionFromJoin = QStringLiteral(" from jifen join hyxx on jifen.hykh=hyxx.hykh");
+const QString RedemptionNewestFirst = QStringLiteral("order by jifen.ID desc");
 
 } // namespace
 
 criteria::ListStatement RedemptionRecordKeys()
 {
-    return {QStringLiteral("select jifen.ID") + FromJoin, QString(), {}, NewestFirst};
+    return {QStringLiteral("select jifen.ID") + RedemptionFromJoin, QString(), {}, RedemptionNewestFirst};
 }
 
 criteria::ListStatement RedemptionRecordKeysOfMember(const QString &hykh)
 {
-    return {QStringLiteral("select jifen.ID") + FromJoin, QStringLiteral("jifen.hykh=?"), {hykh}, NewestFirst};
+    return {QStringLiteral("select jifen.ID") + RedemptionFromJoin,
+            QStringLiteral("jifen.hykh=?"),
+            {hykh},
+            RedemptionNewestFirst};
 }
 
 QString RedemptionRecordRowsByKey()
 {
     return QStringLiteral("select jifen.ID, jifen.jfid, jifen.hykh, hyxx.hyxm, jifen.spid, jifen.spmc, jifen.sptm, "
                           "jifen.jf, jifen.sl, jifen.zjf, jifen.czy, jifen.jfid_bak") +
-           FromJoin + QStringLiteral(" where jifen.ID in (%1)");
+           RedemptionFromJoin + QStringLiteral(" where jifen.ID in (%1)");
 }
 
 const QList<criteria::Criterion> &RedemptionRecordCriteria()

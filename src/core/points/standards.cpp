@@ -8,10 +8,10 @@ namespace zv::points
 namespace
 {
 
-using Icon = RefusalIcon;
+using StandardIcon = RefusalIcon;
 
-StandardRefusal refusal(const QString &text, const QString &caption, Icon icon,
-                        StandardField field = StandardField::None)
+StandardRefusal standardRefusal(const QString &text, const QString &caption, StandardIcon icon,
+                                StandardField field = StandardField::None)
 {
     return StandardRefusal{text, caption, icon, field};
 }
@@ -48,16 +48,17 @@ std::optional<StandardRefusal> checkValue(StandardTable table, const QString &ty
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return refusal(money(table) ? QStringLiteral("请填写金额！") : QStringLiteral("请填写积分标准！"), CaptionHint,
-                       Icon::Information, StandardField::Value);
+        return standardRefusal(money(table) ? QStringLiteral("请填写金额！") : QStringLiteral("请填写积分标准！"),
+                               CaptionHint, StandardIcon::Information, StandardField::Value);
     // The box refuses such text when it is left; a save that starts in the
     // box must not store what the box would have refused.
     const std::optional<Currency> v = BoxValue(text, !money(table));
     if (!v)
-        return refusal(money(table) ? texts::NotMoney : texts::NotValid, CaptionHint, Icon::Error,
-                       StandardField::Value);
+        return standardRefusal(money(table) ? texts::NotMoney : texts::NotValid, CaptionHint, StandardIcon::Error,
+                               StandardField::Value);
     if (money(table) && v->isZero())
-        return refusal(QStringLiteral("金额不能为0！"), CaptionHint, Icon::Information, StandardField::Value);
+        return standardRefusal(QStringLiteral("金额不能为0！"), CaptionHint, StandardIcon::Information,
+                               StandardField::Value);
     out = *v;
     return std::nullopt;
 }
@@ -76,7 +77,7 @@ qint64 countDefaults(const QSqlDatabase &db, StandardTable table)
 
 StandardRefusal secondDefault()
 {
-    return refusal(QStringLiteral("默认的积分标准只能有一个！"), CaptionRemind, Icon::Warning);
+    return standardRefusal(QStringLiteral("默认的积分标准只能有一个！"), CaptionRemind, StandardIcon::Warning);
 }
 
 } // namespace
@@ -103,9 +104,9 @@ StandardSaveResult AddStandard(const QSqlDatabase &db, StandardTable table, cons
     if (auto refused = checkValue(table, input.value, value))
         return {refused, 0};
     if (countValue(db, table, value) > 0)
-        return {refusal(money(table) ? QStringLiteral("添加的这个金额标准已经存在！")
-                                     : QStringLiteral("添加的这个积分标准已经存在！"),
-                        CaptionRemind, Icon::Information, StandardField::Value),
+        return {standardRefusal(money(table) ? QStringLiteral("添加的这个金额标准已经存在！")
+                                             : QStringLiteral("添加的这个积分标准已经存在！"),
+                                CaptionRemind, StandardIcon::Information, StandardField::Value),
                 0};
     if (input.isDefault && countDefaults(db, table) > 0)
         return {secondDefault(), 0};
@@ -122,17 +123,17 @@ StandardSaveResult ModifyStandard(const QSqlDatabase &db, StandardTable table, q
     Transaction t(db);
     const std::optional<PointsStandard> old = LoadStandard(db, table, id);
     if (!old)
-        return {refusal(money(table) ? QStringLiteral("没有要修改的金额标准数据！")
-                                     : QStringLiteral("没有要修改的积分标准数据！"),
-                        CaptionHint, Icon::Information),
+        return {standardRefusal(money(table) ? QStringLiteral("没有要修改的金额标准数据！")
+                                             : QStringLiteral("没有要修改的积分标准数据！"),
+                                CaptionHint, StandardIcon::Information),
                 0};
     Currency value;
     if (auto refused = checkValue(table, input.value, value))
         return {refused, 0};
     if (value != old->value && countValue(db, table, value) > 0)
-        return {refusal(money(table) ? QStringLiteral("所修改的金额标准已经存在！")
-                                     : QStringLiteral("所修改的积分标准已经存在！"),
-                        CaptionRemind, Icon::Information, StandardField::Value),
+        return {standardRefusal(money(table) ? QStringLiteral("所修改的金额标准已经存在！")
+                                             : QStringLiteral("所修改的积分标准已经存在！"),
+                                CaptionRemind, StandardIcon::Information, StandardField::Value),
                 0};
     if (!old->isDefault && input.isDefault && countDefaults(db, table) > 0)
         return {secondDefault(), 0};
@@ -154,9 +155,9 @@ QString StandardDeleteQuestion(StandardTable table, Currency value)
 std::optional<StandardRefusal> CheckStandardDeletion(qint64 rowsInTable)
 {
     if (rowsInTable <= 0)
-        return refusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, Icon::Information);
+        return standardRefusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, StandardIcon::Information);
     if (rowsInTable == 1)
-        return refusal(QStringLiteral("至少要保留一个积分标准！"), CaptionHint, Icon::Warning);
+        return standardRefusal(QStringLiteral("至少要保留一个积分标准！"), CaptionHint, StandardIcon::Warning);
     return std::nullopt;
 }
 
@@ -180,19 +181,20 @@ std::optional<StandardRefusal> ValidatePointsStandard(const QString &typed, cons
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return refusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, Icon::Warning, StandardField::Value);
+        return standardRefusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, StandardIcon::Warning,
+                               StandardField::Value);
     if (const std::optional<Currency> v = Currency::parse(text)) {
         if (v->isZero())
-            return refusal(QStringLiteral("消费积分标准不能为零！"), CaptionRemind, Icon::Warning,
-                           StandardField::Value);
+            return standardRefusal(QStringLiteral("消费积分标准不能为零！"), CaptionRemind, StandardIcon::Warning,
+                                   StandardField::Value);
         // A negative amount per point would take points away on every sale.
         if (*v > Currency() && *v <= MaxMoneyInput)
             return std::nullopt;
     } else if (text == noPointsWord) {
         return std::nullopt;
     }
-    return refusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), CaptionHint, Icon::Warning,
-                   StandardField::Value);
+    return standardRefusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), CaptionHint, StandardIcon::Warning,
+                           StandardField::Value);
 }
 
 std::optional<PointsRate> ParsePointsStandard(const QString &text, const QString &noPointsWord)

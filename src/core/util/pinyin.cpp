@@ -21,7 +21,7 @@ namespace
 const QChar Marks[4] = {QChar(0x2460), QChar(0x2461), QChar(0x2462), QChar(0x2463)}; // ① ② ③ ④
 
 // Blanks and control characters, as the table and the result are trimmed.
-bool isBlank(QChar c)
+bool pinyinBlank(QChar c)
 {
     return c.unicode() <= 0x20;
 }
@@ -30,9 +30,9 @@ QString trimBlanks(const QString &s)
 {
     qsizetype begin = 0;
     qsizetype end = s.size();
-    while (begin < end && isBlank(s[begin]))
+    while (begin < end && pinyinBlank(s[begin]))
         ++begin;
-    while (end > begin && isBlank(s[end - 1]))
+    while (end > begin && pinyinBlank(s[end - 1]))
         --end;
     return s.mid(begin, end - begin);
 }

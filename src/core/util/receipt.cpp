@@ -13,7 +13,7 @@ const QByteArray CrLf("\r\n");
 
 // Caller texts reach the printer as data only: a stray control character
 // (a pasted tab or line break) would be taken by the printer as a command.
-QByteArray lineBytes(const QString &text)
+QByteArray receiptLineBytes(const QString &text)
 {
     QString clean = text;
     for (QChar &c : clean)
@@ -38,14 +38,14 @@ void appendLine(QByteArray &out, const QByteArray &line)
 void appendLines(QByteArray &out, const QStringList &lines)
 {
     for (const QString &l : lines)
-        appendLine(out, lineBytes(l));
+        appendLine(out, receiptLineBytes(l));
 }
 
 } // namespace
 
 QByteArray ReceiptTitleLine(const QString &title)
 {
-    const QByteArray bytes = lineBytes(title);
+    const QByteArray bytes = receiptLineBytes(title);
     const int len = static_cast<int>(bytes.size());
     const int blanks = len <= 10 ? 10 : qMax(0, (ReceiptWidth - len) / 2);
     return QByteArray(blanks, ' ') + bytes;
@@ -53,7 +53,7 @@ QByteArray ReceiptTitleLine(const QString &title)
 
 QByteArray ReceiptNumberLine(const ReceiptGoodsLine &line)
 {
-    const QByteArray id = lineBytes(line.spid);
+    const QByteArray id = receiptLineBytes(line.spid);
     const QByteArray price = line.dj.toFixed2().toLatin1();
     const QByteArray qty = QByteArray::number(line.sl);
     const QByteArray discounted = line.zhdj.toFixed2().toLatin1();
@@ -82,15 +82,15 @@ QByteArray BuildReceiptText(const BaseSet &settings, const ReceiptContent &conte
         appendLine(out, toGbk(ReceiptGoodsHeader));
         for (const ReceiptGoodsLine &g : content.goods) {
             appendLine(out, ReceiptNumberLine(g));
-            appendLine(out, lineBytes(g.spmc));
+            appendLine(out, receiptLineBytes(g.spmc));
         }
         appendLine(out, toGbk(ReceiptSeparator));
         appendLine(out, ReceiptQuantityLine(content.totalQuantity, content.amountDue));
     }
     appendLines(out, content.payment);
     appendLines(out, content.closing);
-    appendLine(out, lineBytes(settings.printend1));
-    appendLine(out, lineBytes(settings.printend2));
+    appendLine(out, receiptLineBytes(settings.printend1));
+    appendLine(out, receiptLineBytes(settings.printend2));
     appendLines(out, content.trailer);
     return out;
 }

@@ -20,7 +20,7 @@ namespace zv
 namespace
 {
 
-std::atomic<int> connectionCounter{0};
+std::atomic<int> dataConnectionCounter{0};
 
 void createOwnerOnlyFile(const QString &path)
 {
@@ -71,7 +71,7 @@ void prepareMainFile(const QString &path, const QString &retiredScratch)
     if (!QFileInfo::exists(path))
         createOwnerOnlyFile(path);
     matchSideFilePermissions(path);
-    const QString name = QStringLiteral("zv_prepare_%1").arg(connectionCounter++);
+    const QString name = QStringLiteral("zv_prepare_%1").arg(dataConnectionCounter++);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -123,7 +123,7 @@ void removeRetiredScratch(const QString &path)
 } // namespace
 
 TDM::TDM(const QString &folder)
-    : m_folder(QDir(folder).absolutePath()), m_connectionName(QStringLiteral("ADOC1_%1").arg(connectionCounter++))
+    : m_folder(QDir(folder).absolutePath()), m_connectionName(QStringLiteral("ADOC1_%1").arg(dataConnectionCounter++))
 {
     QDir().mkpath(m_folder);
     connect();

@@ -15,14 +15,14 @@ namespace zv
 
 namespace
 {
-bool isEnter(const QKeyEvent *event)
+bool isEditEnter(const QKeyEvent *event)
 {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 bool moveOnEnter(QKeyEvent *event, QWidget *next)
 {
-    if (!isEnter(event))
+    if (!isEditEnter(event))
         return false;
     next->setFocus();
     return true;

@@ -50,10 +50,10 @@ namespace
 {
 
 // Keys the form sees before its controls: F4 closes, F5 saves, F9 recharges.
-class FormKeys : public QObject
+class ConsumptionFormKeys : public QObject
 {
 public:
-    explicit FormKeys(Tfrmhyxf *form) : QObject(form), m_form(form) { qApp->installEventFilter(this); }
+    explicit ConsumptionFormKeys(Tfrmhyxf *form) : QObject(form), m_form(form) { qApp->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -85,7 +85,7 @@ private:
     Tfrmhyxf *m_form;
 };
 
-QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
+QLabel *consumptionValueLabel(QWidget *parent, const char *name, const QString &text)
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
@@ -94,7 +94,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QString &text)
     return l;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *consumptionButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -141,9 +141,9 @@ SaleMember SaleMemberFromRow(const members::MemberRecord &m, Currency zk)
 
 namespace
 {
-const PendingLinesTexts LineTexts{QStringLiteral("表格内没有要删除的明细商品！"),
-                                  QStringLiteral("确实要删除当前明细商品？"),
-                                  QStringLiteral("确实要删除所有明细商品？")};
+const PendingLinesTexts ConsumptionLineTexts{QStringLiteral("表格内没有要删除的明细商品！"),
+                                             QStringLiteral("确实要删除当前明细商品？"),
+                                             QStringLiteral("确实要删除所有明细商品？")};
 } // namespace
 
 Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m_member(member)
@@ -160,20 +160,20 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
         ig->addWidget(new QLabel(caption, info), row, col * 2, Qt::AlignRight);
         ig->addWidget(value, row, col * 2 + 1);
     };
-    pair(0, 0, QStringLiteral("会员卡号："), valueLabel(info, "Lblhykh", member.hykh));
-    pair(0, 1, QStringLiteral("会员姓名："), valueLabel(info, "Lblhyname", member.hyxm));
-    pair(0, 2, QStringLiteral("卡的类型："), valueLabel(info, "Lblhyklx", member.hyklx));
-    Lblhykjb = valueLabel(info, "Lblhykjb", member.hykjb);
+    pair(0, 0, QStringLiteral("会员卡号："), consumptionValueLabel(info, "Lblhykh", member.hykh));
+    pair(0, 1, QStringLiteral("会员姓名："), consumptionValueLabel(info, "Lblhyname", member.hyxm));
+    pair(0, 2, QStringLiteral("卡的类型："), consumptionValueLabel(info, "Lblhyklx", member.hyklx));
+    Lblhykjb = consumptionValueLabel(info, "Lblhykjb", member.hykjb);
     pair(0, 3, QStringLiteral("卡的级别："), Lblhykjb);
-    pair(1, 0, QStringLiteral("消费次数："), valueLabel(info, "Lblxfcs", member.xfcs));
-    pair(1, 1, QStringLiteral("累计消费："), valueLabel(info, "Lblljxf", member.ljxf));
+    pair(1, 0, QStringLiteral("消费次数："), consumptionValueLabel(info, "Lblxfcs", member.xfcs));
+    pair(1, 1, QStringLiteral("累计消费："), consumptionValueLabel(info, "Lblljxf", member.ljxf));
     auto *Lblzk_cz =
         new QLabel(member.storedValue() ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："), info);
     Lblzk_cz->setObjectName(QStringLiteral("Lblzk_cz"));
-    Lblknye_jf = valueLabel(info, "Lblknye_jf", member.knye_jf);
+    Lblknye_jf = consumptionValueLabel(info, "Lblknye_jf", member.knye_jf);
     ig->addWidget(Lblzk_cz, 1, 4, Qt::AlignRight);
     ig->addWidget(Lblknye_jf, 1, 5);
-    pair(1, 3, QStringLiteral("会员折扣："), valueLabel(info, "Lblhyzk", member.zk.toShortest()));
+    pair(1, 3, QStringLiteral("会员折扣："), consumptionValueLabel(info, "Lblhyzk", member.zk.toShortest()));
     layout->addWidget(info);
 
     auto *sale = new QGroupBox(QStringLiteral("消费及打折"), this);
@@ -185,7 +185,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     top->addWidget(DTxfrq);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("消费单号："), sale));
-    Lblxfdh = valueLabel(sale, "Lblxfdh", QString());
+    Lblxfdh = consumptionValueLabel(sale, "Lblxfdh", QString());
     Lblxfdh->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     top->addWidget(Lblxfdh);
     top->addStretch(1);
@@ -197,10 +197,10 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     Edtspid->setMinimumWidth(180);
     LimitToColumn(Edtspid, QStringLiteral("bh"));
     entry->addWidget(Edtspid);
-    Btnsearch = button(sale, "Btnsearch", QStringLiteral("查找商品(&F)"));
-    QPushButton *Btnviewinfo = button(sale, "Btnviewinfo", QStringLiteral("浏览商品(&L)"));
-    QPushButton *Btnedit = button(sale, "Btnedit", QStringLiteral("修改明细(&E)"));
-    QPushButton *Btndelete = button(sale, "Btndelete", QStringLiteral("删除明细(&D)"));
+    Btnsearch = consumptionButton(sale, "Btnsearch", QStringLiteral("查找商品(&F)"));
+    QPushButton *Btnviewinfo = consumptionButton(sale, "Btnviewinfo", QStringLiteral("浏览商品(&L)"));
+    QPushButton *Btnedit = consumptionButton(sale, "Btnedit", QStringLiteral("修改明细(&E)"));
+    QPushButton *Btndelete = consumptionButton(sale, "Btndelete", QStringLiteral("删除明细(&D)"));
     entry->addWidget(Btnsearch);
     entry->addWidget(Btnviewinfo);
     entry->addWidget(Btnedit);
@@ -253,9 +253,9 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     layout->addWidget(sale, 1);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *Btnchongzhi = button(this, "Btnchongzhi", QStringLiteral("会员充值(F9)"));
-    QPushButton *BtnSave = button(this, "BtnSave", QStringLiteral("确认收费(F5)"));
-    QPushButton *Btnclose = button(this, "Btnclose", QStringLiteral("关闭返回(F4)"));
+    QPushButton *Btnchongzhi = consumptionButton(this, "Btnchongzhi", QStringLiteral("会员充值(F9)"));
+    QPushButton *BtnSave = consumptionButton(this, "BtnSave", QStringLiteral("确认收费(F5)"));
+    QPushButton *Btnclose = consumptionButton(this, "Btnclose", QStringLiteral("关闭返回(F4)"));
     buttons->addWidget(Btnchongzhi);
     buttons->addStretch(1);
     buttons->addWidget(BtnSave);
@@ -293,7 +293,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     connect(Btnchongzhi, &QPushButton::clicked, this, &Tfrmhyxf::BtnchongzhiClick);
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf::BtnSaveClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
-    new FormKeys(this);
+    new ConsumptionFormKeys(this);
 
     // Set up at construction, so that the opener's first look finds the bill.
     DTxfrq->setDate(Clock::today());
@@ -417,12 +417,12 @@ void Tfrmhyxf::BtneditClick()
 
 void Tfrmhyxf::BtndeleteClick()
 {
-    DeleteCurrentPendingLine(lineBoxes(), m_key, LineTexts);
+    DeleteCurrentPendingLine(lineBoxes(), m_key, ConsumptionLineTexts);
 }
 
 void Tfrmhyxf::DeleteAllClick()
 {
-    DeleteAllPendingLines(lineBoxes(), m_key, LineTexts);
+    DeleteAllPendingLines(lineBoxes(), m_key, ConsumptionLineTexts);
 }
 
 void Tfrmhyxf::DTxfrqChange()

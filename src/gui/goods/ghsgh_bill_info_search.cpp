@@ -18,7 +18,7 @@ namespace
 {
 
 // A choose-only list that starts with nothing chosen.
-void fillChoices(QComboBox *box, const QStringList &items)
+void fillBillChoices(QComboBox *box, const QStringList &items)
 {
     box->clear();
     box->addItems(items);
@@ -54,8 +54,8 @@ void Tfrmghsgh_bill_info_search::FormShow()
     m_ui->Opt1->setChecked(true);
     m_ui->DTP2->setDate(Clock::today());
     m_ui->DTP1->setDate(Clock::today().addDays(-30));
-    fillChoices(m_ui->Cmbspgg, specificationNames(DM->ADOC1()));
-    fillChoices(m_ui->Cmbghs, SupplierNames(DM->ADOC1()));
+    fillBillChoices(m_ui->Cmbspgg, specificationNames(DM->ADOC1()));
+    fillBillChoices(m_ui->Cmbghs, SupplierNames(DM->ADOC1()));
 }
 
 void Tfrmghsgh_bill_info_search::SearchBtnClick()

@@ -17,11 +17,11 @@ namespace zv::goods
 namespace
 {
 
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+struct ScratchWaitCursor {
+    ScratchWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~ScratchWaitCursor() { QApplication::restoreOverrideCursor(); }
+    ScratchWaitCursor(const ScratchWaitCursor &) = delete;
+    ScratchWaitCursor &operator=(const ScratchWaitCursor &) = delete;
 };
 
 // Runs a handler; a failure is shown and the window stays as it is.
@@ -134,7 +134,7 @@ void ScratchPickerForm::showAll()
 
 void ScratchPickerForm::openGoods(const criteria::SqlText &statement)
 {
-    const WaitCursor wait;
+    const ScratchWaitCursor wait;
     m_ui->DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
     if (m_ui->DBGridEh1->rowCount() > 0)
         m_ui->DBGridEh1->setCurrentRow(0);

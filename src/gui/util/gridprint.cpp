@@ -40,7 +40,7 @@ namespace
 
 // Cell padding and border widths of the table are in screen pixels (96 to the
 // inch), which the text layout scales to the device; font sizes are in points.
-constexpr int CellPadding = 2;
+constexpr int PrintCellPadding = 2;
 constexpr qreal ScreenDpi = 96.0;
 constexpr int BodyPointSize = 9;
 // A row's lines, in ems of the body font. Every line of a cell is given this
@@ -204,7 +204,7 @@ GridMarkup markupOf(const MarkupPlan &plan, const GridPrintOptions &options, con
     const QString style = options.stretchRows ? lines : lines + QStringLiteral(" white-space:nowrap;");
     html +=
         QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"%1\" style=\"border-collapse:collapse\">")
-            .arg(CellPadding);
+            .arg(PrintCellPadding);
 
     const QString oneLine = lines + QStringLiteral(" white-space:nowrap;");
 
