@@ -22,14 +22,27 @@ MemberListQuery AllMembers()
     return {};
 }
 
+QString ContainedInIndexedColumns(const QStringList &columns)
+{
+    QStringList scans;
+    for (const QString &c : columns)
+        scans << QStringLiteral("select id from hyxx where ") + c + QStringLiteral(" like ? escape '\\'");
+    return QStringLiteral("id in (") + scans.join(QStringLiteral(" union all ")) + QLatin1Char(')');
+}
+
 MemberListQuery SearchMemberList(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return AllMembers();
     const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
-    return {QStringLiteral("(hykh like ? escape '\\' or pyjm like ? escape '\\' or hyxm like ? escape '\\')"),
-            {pattern, pattern, pattern}};
+    // Card number, initials and name each have an index: reading the three
+    // is far less than reading every member's row.
+    MemberListQuery q{
+        ContainedInIndexedColumns({QStringLiteral("hykh"), QStringLiteral("pyjm"), QStringLiteral("hyxm")}),
+        {pattern, pattern, pattern}};
+    q.rowsByKey = true;
+    return q;
 }
 
 MemberRecord MemberFromRecord(const QSqlRecord &r)

@@ -19,6 +19,10 @@ namespace zv::members
 struct MemberListQuery {
     QString where; // condition on hyxx with ? marks; empty: every member
     QVariantList binds;
+    // The condition reads whole indexes to find the members (a text contained
+    // in an indexed column): a list reads its rows by their keys alone, not by
+    // the condition again.
+    bool rowsByKey = false;
 
     bool isAll() const { return where.isEmpty(); }
     // "select {columns} from hyxx" with the condition.
@@ -28,6 +32,13 @@ struct MemberListQuery {
 
 // Every member.
 MemberListQuery AllMembers();
+
+// The condition "the text of the pattern bound to each ? is contained in one of
+// these columns", for columns that have an index of their own: the indexes,
+// a tenth of the table's pages, are read instead of the table, and the
+// members then by key. The caller binds the pattern once per column and sets
+// rowsByKey.
+QString ContainedInIndexedColumns(const QStringList &columns);
 
 // The quick search of the member view: the trimmed text contained in the card
 // number, the pinyin initials or the name; an empty text lists every member.
