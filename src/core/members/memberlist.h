@@ -23,6 +23,9 @@ struct MemberListQuery {
     // in an indexed column): a list reads its rows by their keys alone, not by
     // the condition again.
     bool rowsByKey = false;
+    // The same members by a plain condition on each row, with the same binds:
+    // for walking the table in key order instead. Empty: none.
+    QString walkWhere;
 
     bool isAll() const { return where.isEmpty(); }
     // "select {columns} from hyxx" with the condition.
@@ -39,6 +42,11 @@ MemberListQuery AllMembers();
 // members then by key. The caller binds the pattern once per column and sets
 // rowsByKey.
 QString ContainedInIndexedColumns(const QStringList &columns);
+
+// The form of a list's query to open on db. A text common among the first
+// members (in one of twenty or more) fills a first page soonest by walking
+// the table in key order; a rarer one by reading the indexes. Throws DbError.
+MemberListQuery QuickestMemberQuery(const QSqlDatabase &db, const MemberListQuery &query);
 
 // The quick search of the member view: the trimmed text contained in the card
 // number, the pinyin initials or the name; an empty text lists every member.

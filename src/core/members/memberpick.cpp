@@ -23,11 +23,13 @@ MemberListQuery SearchPickerList(const QString &hykh, const QString &hyxm, const
     if (!n.isEmpty()) {
         // With a card number or initials their index finds the few members;
         // a name alone reads the names' index instead of every member's row.
+        const QString plain = QStringLiteral("hyxm like ? escape '\\'");
         const bool alone = k.isEmpty() && p.isEmpty();
-        clauses << (alone ? ContainedInIndexedColumns({QStringLiteral("hyxm")})
-                          : QStringLiteral("hyxm like ? escape '\\'"));
+        clauses << (alone ? ContainedInIndexedColumns({QStringLiteral("hyxm")}) : plain);
         query.binds << QLatin1Char('%') + likeEscape(n) + QLatin1Char('%');
         query.rowsByKey = alone;
+        if (alone)
+            query.walkWhere = plain;
     }
     if (!p.isEmpty()) {
         clauses << QStringLiteral("pyjm=?");

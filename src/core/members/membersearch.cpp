@@ -36,10 +36,13 @@ const QStringList &comparisonTexts()
 
 struct Builder {
     QStringList parts;
+    QStringList walkParts; // the same condition on each row
     QVariantList binds;
-    void add(const QString &sql, std::initializer_list<QVariant> values)
+    void add(const QString &sql, std::initializer_list<QVariant> values) { add(sql, sql, values); }
+    void add(const QString &sql, const QString &walk, std::initializer_list<QVariant> values)
     {
         parts << sql;
+        walkParts << walk;
         for (const QVariant &v : values)
             binds << v;
     }
@@ -101,7 +104,7 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
             b.add(column + QStringLiteral("=?"), {t});
         } else if (IndexedTexts.contains(static_cast<MemberSearchText>(i))) {
             // Its own index holds the column: read instead of every member's row.
-            b.add(ContainedInIndexedColumns({column}), {pattern});
+            b.add(ContainedInIndexedColumns({column}), column + QStringLiteral(" like ? escape '\\'"), {pattern});
             rowsByKey = true;
         } else {
             b.add(column + QStringLiteral(" like ? escape '\\'"), {pattern});
@@ -119,6 +122,8 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
     addRange(b, "dqrq", form.expires);
     MemberListQuery query{b.parts.join(QStringLiteral(" and ")), b.binds};
     query.rowsByKey = rowsByKey;
+    if (rowsByKey)
+        query.walkWhere = b.walkParts.join(QStringLiteral(" and "));
     return query;
 }
 

@@ -142,8 +142,9 @@ void DrawMemberRow(DBGridEh *grid)
     grid->setItemDelegate(new MemberRowDelegate(grid));
 }
 
-void OpenMemberGrid(DBGridEh *grid, const QSqlDatabase &db, const MemberListQuery &query)
+void OpenMemberGrid(DBGridEh *grid, const QSqlDatabase &db, const MemberListQuery &given)
 {
+    const MemberListQuery query = QuickestMemberQuery(db, given);
     if (query.rowsByKey) {
         // The condition was for finding the keys; the rows need only those.
         grid->openKeyed(db, query.select(QStringLiteral("id")) + QStringLiteral(" order by id"), query.binds,

@@ -242,6 +242,22 @@ TEST_F(MemberListData, ContainedTextsReadIndexesInsteadOfEveryMembersRow)
     // With a card number or initials their own index finds the members.
     EXPECT_FALSE(SearchPickerList(QStringLiteral("B001"), QStringLiteral("张"), {}).rowsByKey);
     EXPECT_FALSE(SearchPickerList({}, QStringLiteral("张"), QStringLiteral("HY1")).rowsByKey);
+
+    // A text found in one of twenty first members or more walks the table
+    // instead, which finds a first page of them soonest; the same members.
+    for (const MemberListQuery &q : searches) {
+        const MemberListQuery walk = QuickestMemberQuery(db(), q);
+        EXPECT_EQ(keys(walk), keys(q)) << q.where.toStdString();
+        if (q.binds.value(0).toString() == QStringLiteral("%B01%")) {
+            EXPECT_EQ(walk, q); // 10 of 306
+        } else {
+            EXPECT_FALSE(walk.rowsByKey) << walk.where.toStdString();
+            EXPECT_EQ(walk.where, q.walkWhere);
+            EXPECT_TRUE(planOf(db(), walk).contains(QStringLiteral("SCAN hyxx")));
+        }
+    }
+    const MemberListQuery every = SearchMemberList({});
+    EXPECT_EQ(QuickestMemberQuery(db(), every), every);
 }
 
 // ---------------------------------------------------------------- picker refusals
