@@ -40,6 +40,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <memory>
+#include <string_view>
 
 using namespace zv;
 using namespace zv::bench;
@@ -360,9 +361,14 @@ void memberLists(SqliteFile &raw, int runs)
                  t, rawFirstScreen(raw, runs, "pyjm=?", {sample.initials}), "<= 1.5x raw", peak);
         t = medianOfSteps(
             runs, none, [&] { search({}, namePart, {}); }, &peak);
+        // The better of two plans: the table in key order, or the names' index.
+        const std::string namePattern = "%" + namePart.toStdString() + "%";
         printRow("member picker: name contains two characters (" + std::to_string(picker.grid()->rowCount()) +
                      " members)",
-                 t, rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\'", {"%" + namePart.toStdString() + "%"}),
+                 t,
+                 better(rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\'", {namePattern}),
+                        rawFirstScreen(raw, runs, "id IN (SELECT id FROM hyxx WHERE hyxm LIKE ? ESCAPE '\\')",
+                                       {namePattern})),
                  "<= 1.5x raw", peak);
         t = medianOfSteps(
             runs, none, [&] { search({}, namePart.left(1), QString::fromStdString(sample.initials)); }, &peak);
@@ -428,21 +434,26 @@ void memberLists(SqliteFile &raw, int runs)
         view->BtnSearchClick();
         QApplication::processEvents();
     };
+    // The text contained in the card number, the initials or the name: the
+    // better of two plans, the table in key order or the three columns' indexes.
+    const auto rawQuick = [&](const std::string &typed) {
+        const std::string pattern = "%" + typed + "%";
+        return better(
+            rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
+                           {pattern, pattern, pattern}),
+            rawFirstScreen(raw, runs,
+                           "id IN (SELECT id FROM hyxx WHERE hykh LIKE ? ESCAPE '\\' UNION ALL SELECT id FROM hyxx "
+                           "WHERE pyjm LIKE ? ESCAPE '\\' UNION ALL SELECT id FROM hyxx WHERE hyxm LIKE ? ESCAPE '\\')",
+                           {pattern, pattern, pattern}));
+    };
     Timing t = medianOfSteps(
         runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(namePart); }, &peak);
-    const std::string pattern = "%" + namePart.toStdString() + "%";
     printRow("member view: quick search, two characters of a name (" + std::to_string(view->grid()->rowCount()) +
                  " members)",
-             t,
-             rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
-                            {pattern, pattern, pattern}),
-             "< 200 ms", peak);
+             t, rawQuick(namePart.toStdString()), "< 200 ms", peak);
     t = medianOfSteps(
         runs, [&] { quick(QStringLiteral("-")); }, [&] { quick(QString::fromStdString(sample.card)); }, &peak);
-    printRow("member view: quick search, a whole card number", t,
-             rawFirstScreen(raw, runs, "hykh LIKE ? ESCAPE '\\' OR pyjm LIKE ? ESCAPE '\\' OR hyxm LIKE ? ESCAPE '\\'",
-                            {"%" + sample.card + "%", "%" + sample.card + "%", "%" + sample.card + "%"}),
-             "<= 1.5x raw", peak);
+    printRow("member view: quick search, a whole card number", t, rawQuick(sample.card), "<= 1.5x raw", peak);
 
     auto *tree = view->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
     const struct {
@@ -453,6 +464,7 @@ void memberLists(SqliteFile &raw, int runs)
     } nodes[] = {
         {"a group", QString::fromStdString(sample.group), "hyfz", sample.group},
         {"a level", QString::fromStdString(sample.level), "hykjb", sample.level},
+        // A kind of offer: the members holding any offer of that kind.
         {"an offer kind", QStringLiteral("存款优惠"), "czjcyhms", "存款优惠"},
         {"a status (挂失)", QStringLiteral("挂失"), "hyzt", "挂失"},
         {"a status (可用)", QStringLiteral("可用"), "hyzt", "可用"},
@@ -476,9 +488,12 @@ void memberLists(SqliteFile &raw, int runs)
                 QApplication::processEvents();
             },
             &peak);
+        const bool offerKind = std::string_view(n.column) == "czjcyhms";
+        const std::string where = offerKind ? "(czjcyhms=? OR czjcyhms IN (SELECT yhmc FROM czjcset WHERE yhzl_type=0))"
+                                            : std::string(n.column) + "=?";
         printRow(std::string("member view: tree node, ") + n.label + " (" + std::to_string(view->grid()->rowCount()) +
                      " members)",
-                 t, rawFirstScreen(raw, runs, std::string(n.column) + "=?", {n.value}), "< 200 ms", peak);
+                 t, rawFirstScreen(raw, runs, where, {n.value}), "< 200 ms", peak);
         tree->clearSelection();
     }
 

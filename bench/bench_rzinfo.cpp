@@ -157,11 +157,14 @@ int main(int argc, char **argv)
     // The same order as the grid's (by reading, newest first among equals):
     // the first 256 keys of it and a screenful of rows by them.
     registerListTextCollation(raw.handle());
+    // The bound texts must outlive the statement's steps.
+    const std::string allFrom = all.from.toString(Qt::ISODate).toStdString();
+    const std::string allTo = all.to.toString(Qt::ISODate).toStdString();
     const Timing rawSorted = medianMs(runs, [&] {
         Statement keys = raw.prepare("SELECT id FROM rzinfo WHERE sj_date BETWEEN ? AND ? ORDER BY czy COLLATE zvtext "
                                      "DESC, id DESC LIMIT 256");
-        keys.bind(1, all.from.toString(Qt::ISODate).toStdString());
-        keys.bind(2, all.to.toString(Qt::ISODate).toStdString());
+        keys.bind(1, allFrom);
+        keys.bind(2, allTo);
         std::vector<std::int64_t> first;
         while (keys.step())
             first.push_back(keys.columnInt(0));

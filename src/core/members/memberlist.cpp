@@ -22,14 +22,49 @@ MemberListQuery AllMembers()
     return {};
 }
 
+QString ContainedInIndexedColumns(const QStringList &columns)
+{
+    QStringList scans;
+    for (const QString &c : columns)
+        scans << QStringLiteral("select id from hyxx where ") + c + QStringLiteral(" like ? escape '\\'");
+    return QStringLiteral("id in (") + scans.join(QStringLiteral(" union all ")) + QLatin1Char(')');
+}
+
 MemberListQuery SearchMemberList(const QString &text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return AllMembers();
     const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
-    return {QStringLiteral("(hykh like ? escape '\\' or pyjm like ? escape '\\' or hyxm like ? escape '\\')"),
-            {pattern, pattern, pattern}};
+    // Card number, initials and name each have an index: reading the three
+    // is far less than reading every member's row.
+    MemberListQuery q{
+        ContainedInIndexedColumns({QStringLiteral("hykh"), QStringLiteral("pyjm"), QStringLiteral("hyxm")}),
+        {pattern, pattern, pattern}};
+    q.rowsByKey = true;
+    q.walkWhere = QStringLiteral("(hykh like ? escape '\\' or pyjm like ? escape '\\' or hyxm like ? escape '\\')");
+    return q;
+}
+
+MemberListQuery QuickestMemberQuery(const QSqlDatabase &db, const MemberListQuery &query)
+{
+    if (!query.rowsByKey || query.walkWhere.isEmpty())
+        return query;
+    // A sample of the first members: a few milliseconds of reading.
+    constexpr int SampleRows = 10000;
+    QSqlQuery q = prepareQuery(db, QStringLiteral("select count(*), count(nullif(found, 0)) from (select (") +
+                                       query.walkWhere + QStringLiteral(") as found from hyxx order by id limit ") +
+                                       QString::number(SampleRows) + QLatin1Char(')'));
+    for (const QVariant &v : query.binds)
+        q.addBindValue(v);
+    execQuery(q);
+    if (!q.next())
+        return query;
+    const qint64 sampled = q.value(0).toLongLong();
+    const qint64 found = q.value(1).toLongLong();
+    if (found == 0 || found * 20 < sampled)
+        return query;
+    return MemberListQuery{query.walkWhere, query.binds};
 }
 
 MemberRecord MemberFromRecord(const QSqlRecord &r)

@@ -19,6 +19,13 @@ namespace zv::members
 struct MemberListQuery {
     QString where; // condition on hyxx with ? marks; empty: every member
     QVariantList binds;
+    // The condition reads whole indexes to find the members (a text contained
+    // in an indexed column): a list reads its rows by their keys alone, not by
+    // the condition again.
+    bool rowsByKey = false;
+    // The same members by a plain condition on each row, with the same binds:
+    // for walking the table in key order instead. Empty: none.
+    QString walkWhere;
 
     bool isAll() const { return where.isEmpty(); }
     // "select {columns} from hyxx" with the condition.
@@ -28,6 +35,18 @@ struct MemberListQuery {
 
 // Every member.
 MemberListQuery AllMembers();
+
+// The condition "the text of the pattern bound to each ? is contained in one of
+// these columns", for columns that have an index of their own: the indexes,
+// a tenth of the table's pages, are read instead of the table, and the
+// members then by key. The caller binds the pattern once per column and sets
+// rowsByKey.
+QString ContainedInIndexedColumns(const QStringList &columns);
+
+// The form of a list's query to open on db. A text common among the first
+// members (in one of twenty or more) fills a first page soonest by walking
+// the table in key order; a rarer one by reading the indexes. Throws DbError.
+MemberListQuery QuickestMemberQuery(const QSqlDatabase &db, const MemberListQuery &query);
 
 // The quick search of the member view: the trimmed text contained in the card
 // number, the pinyin initials or the name; an empty text lists every member.

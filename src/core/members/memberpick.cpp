@@ -21,8 +21,15 @@ MemberListQuery SearchPickerList(const QString &hykh, const QString &hyxm, const
         query.binds << k;
     }
     if (!n.isEmpty()) {
-        clauses << QStringLiteral("hyxm like ? escape '\\'");
+        // With a card number or initials their index finds the few members;
+        // a name alone reads the names' index instead of every member's row.
+        const QString plain = QStringLiteral("hyxm like ? escape '\\'");
+        const bool alone = k.isEmpty() && p.isEmpty();
+        clauses << (alone ? ContainedInIndexedColumns({QStringLiteral("hyxm")}) : plain);
         query.binds << QLatin1Char('%') + likeEscape(n) + QLatin1Char('%');
+        query.rowsByKey = alone;
+        if (alone)
+            query.walkWhere = plain;
     }
     if (!p.isEmpty()) {
         clauses << QStringLiteral("pyjm=?");

@@ -3,6 +3,7 @@
 #include "util/currency.h"
 #include "util/sql.h"
 
+#include <QList>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -12,6 +13,8 @@ namespace
 {
 
 const char *const TextColumns[] = {"hykh", "hyxm", "mobile", "phone", "dwzy", "hyzjmc", "zjhm", "lxdz", "qtxx", "bz"};
+// The text columns with an index of their own.
+const QList<MemberSearchText> IndexedTexts = {MemberSearchText::Card, MemberSearchText::Name};
 const char *const ChoiceColumns[] = {"hyxb", "hyzt", "hyklx", "hykjb", "czjcyhms", "hyfz"};
 
 struct NumberColumn {
@@ -33,10 +36,13 @@ const QStringList &comparisonTexts()
 
 struct Builder {
     QStringList parts;
+    QStringList walkParts; // the same condition on each row
     QVariantList binds;
-    void add(const QString &sql, std::initializer_list<QVariant> values)
+    void add(const QString &sql, std::initializer_list<QVariant> values) { add(sql, sql, values); }
+    void add(const QString &sql, const QString &walk, std::initializer_list<QVariant> values)
     {
         parts << sql;
+        walkParts << walk;
         for (const QVariant &v : values)
             binds << v;
     }
@@ -87,16 +93,22 @@ QString MemberSearchNumberCaption(MemberSearchNumberField field)
 MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
 {
     Builder b;
+    bool rowsByKey = false;
     for (size_t i = 0; i < form.texts.size(); ++i) {
         const QString t = form.texts[i].trimmed();
         if (t.isEmpty())
             continue;
         const QString column = QString::fromLatin1(TextColumns[i]);
-        if (form.exact)
+        const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+        if (form.exact) {
             b.add(column + QStringLiteral("=?"), {t});
-        else
-            b.add(column + QStringLiteral(" like ? escape '\\'"),
-                  {QLatin1Char('%') + likeEscape(t) + QLatin1Char('%')});
+        } else if (IndexedTexts.contains(static_cast<MemberSearchText>(i))) {
+            // Its own index holds the column: read instead of every member's row.
+            b.add(ContainedInIndexedColumns({column}), column + QStringLiteral(" like ? escape '\\'"), {pattern});
+            rowsByKey = true;
+        } else {
+            b.add(column + QStringLiteral(" like ? escape '\\'"), {pattern});
+        }
     }
     for (size_t i = 0; i < form.choices.size(); ++i) {
         const QString t = form.choices[i].trimmed();
@@ -108,7 +120,11 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
     addRange(b, "birthday", form.birthday);
     addRange(b, "bkrq", form.issued);
     addRange(b, "dqrq", form.expires);
-    return {b.parts.join(QStringLiteral(" and ")), b.binds};
+    MemberListQuery query{b.parts.join(QStringLiteral(" and ")), b.binds};
+    query.rowsByKey = rowsByKey;
+    if (rowsByKey)
+        query.walkWhere = b.walkParts.join(QStringLiteral(" and "));
+    return query;
 }
 
 MemberSearchChoices LoadMemberSearchChoices(const QSqlDatabase &db)

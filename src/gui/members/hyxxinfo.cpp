@@ -1,6 +1,7 @@
 #include "members/hyxxinfo.h"
 
 #include "members/hyxxinfo_search.h"
+#include "members/membergrid.h"
 #include "members/memberpick.h"
 #include "members/membertreeview.h"
 #include "members/shownerrors.h"
@@ -109,8 +110,7 @@ void Tfrmhyxxinfo::showMembers(const MemberListQuery &query)
 {
     // Members in key order; the footer's count and sums come from one
     // statement over the same condition.
-    m_ui->DBGridEh1->openKeyed(DM->ADOC1(), query.select() + QStringLiteral(" order by id"), QStringLiteral("id"),
-                               query.binds);
+    OpenMemberGrid(m_ui->DBGridEh1, DM->ADOC1(), query);
 }
 
 void Tfrmhyxxinfo::FormShow()

@@ -142,15 +142,25 @@ void DrawMemberRow(DBGridEh *grid)
     grid->setItemDelegate(new MemberRowDelegate(grid));
 }
 
+void OpenMemberGrid(DBGridEh *grid, const QSqlDatabase &db, const MemberListQuery &given)
+{
+    const MemberListQuery query = QuickestMemberQuery(db, given);
+    if (query.rowsByKey) {
+        // The condition was for finding the keys; the rows need only those.
+        grid->openKeyed(db, query.select(QStringLiteral("id")) + QStringLiteral(" order by id"), query.binds,
+                        QStringLiteral("select * from hyxx where id in (%1)"));
+        return;
+    }
+    grid->openKeyed(db, query.select() + QStringLiteral(" order by id"), QStringLiteral("id"), query.binds);
+}
+
 // ---------------------------------------------------------------- list
 
 MemberList::MemberList(DBGridEh *grid, QObject *parent) : QObject(parent), m_grid(grid) {}
 
 void MemberList::open(const QSqlDatabase &db, const MemberListQuery &query)
 {
-    // Members in the order of their keys, as they were added; the first page
-    // shows at once, the rest and the footer's totals follow.
-    m_grid->openKeyed(db, query.select() + QStringLiteral(" order by id"), QStringLiteral("id"), query.binds);
+    OpenMemberGrid(m_grid, db, query);
     m_db = db;
     m_query = query;
 }

@@ -31,6 +31,11 @@ void DrawMemberRow(DBGridEh *grid);
 // The text colour DrawMemberRow gives a shown row.
 QColor MemberRowColour(const DBGridEh &grid, int row);
 
+// Shows the members of query in a grid, in the order of their keys (as they
+// were added): the first page at once, the rest and the footer's totals
+// after it. Throws DbError.
+void OpenMemberGrid(DBGridEh *grid, const QSqlDatabase &db, const MemberListQuery &query);
+
 // Where a list stood: its statement, its order and its current member, so
 // that another place can show the same.
 struct MemberListState {

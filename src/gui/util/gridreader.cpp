@@ -223,9 +223,11 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
         if (sqlite3_open_v2(s->mainFile.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return failed("open");
         sqlite3_busy_timeout(db, 5000);
-        // A sort of a million rows: in memory, on several cores.
-        sqlite3_exec(db, "PRAGMA temp_store=MEMORY; PRAGMA cache_size=-65536; PRAGMA threads=4", nullptr, nullptr,
-                     nullptr);
+        // A sort of a million rows: in memory, on several cores. The page
+        // cache keeps its default size: a fresh connection filling a large
+        // one pays for every new page of it, and a scan or a sort read once
+        // gains nothing from it (five to ten times slower measured).
+        sqlite3_exec(db, "PRAGMA temp_store=MEMORY; PRAGMA threads=4", nullptr, nullptr, nullptr);
         registerListTextCollation(db);
         for (const auto &[name, file] : s->attached) {
             sqlite3_stmt *attach = nullptr;

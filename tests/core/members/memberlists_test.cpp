@@ -1,6 +1,7 @@
 #include "expirycases.h"
 #include "memberlistfixture.h"
 #include "members/memberpick.h"
+#include "members/membersearch.h"
 #include "members/membertree.h"
 #include "util/clock.h"
 
@@ -159,10 +160,104 @@ TEST_F(MemberListData, PickerSearchMatchesEveryFilledBox)
         EXPECT_EQ(cardsOf(q), cards(c.expected)) << c.card << "|" << c.name << "|" << c.initials;
         // Typed text is only ever bound.
         QString rest = q.where;
-        for (const char *clause : {"hykh=?", "hyxm like ? escape '\\'", "pyjm=?", " and "})
+        for (const char *clause : {"id in (select id from hyxx where hyxm like ? escape '\\')", "hykh=?",
+                                   "hyxm like ? escape '\\'", "pyjm=?", " and "})
             rest.remove(QString::fromLatin1(clause));
         EXPECT_TRUE(rest.isEmpty()) << q.where.toStdString();
     }
+}
+
+// ---------------------------------------------------------------- searches on a large shop
+
+// The plan of a list's first keys, one line per step.
+QStringList planOf(const QSqlDatabase &db, const MemberListQuery &q)
+{
+    QSqlQuery plan = prepareQuery(db, QStringLiteral("explain query plan ") + q.select(QStringLiteral("id")) +
+                                          QStringLiteral(" order by id"));
+    for (const QVariant &v : q.binds)
+        plan.addBindValue(v);
+    execQuery(plan);
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    return steps;
+}
+
+// The keys a statement selects, in the order it gives.
+QList<qint64> keysOf(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery q = prepareQuery(db, sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    execQuery(q);
+    QList<qint64> keys;
+    while (q.next())
+        keys << q.value(0).toLongLong();
+    return keys;
+}
+
+TEST_F(MemberListData, ContainedTextsReadIndexesInsteadOfEveryMembersRow)
+{
+    // More members than a plan would rather scan: names, initials and cards
+    // that hold one another's texts.
+    for (int i = 0; i < 300; ++i)
+        member({qPrintable(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'))),
+                qPrintable(QStringLiteral("会员%1张").arg(i)), qPrintable(QStringLiteral("HY%1").arg(i % 7)), "男",
+                i % 5 ? "可用" : "挂失", "储值卡", "金卡", "", "", ""},
+               {0, 0, 0, 0, 0, 0});
+
+    MemberSearchForm advanced;
+    advanced.text(MemberSearchText::Name) = QStringLiteral("张");
+    advanced.choice(MemberSearchChoice::Status) = QStringLiteral("可用");
+    const MemberListQuery searches[] = {SearchMemberList(QStringLiteral("张")), SearchMemberList(QStringLiteral("B01")),
+                                        SearchPickerList({}, QStringLiteral("张"), {}), BuildMemberSearch(advanced)};
+    for (const MemberListQuery &q : searches) {
+        EXPECT_TRUE(q.rowsByKey) << q.where.toStdString();
+        const QStringList plan = planOf(db(), q);
+        EXPECT_FALSE(plan.contains(QStringLiteral("SCAN hyxx"))) << plan.join(QLatin1Char('|')).toStdString();
+    }
+
+    // The same members in the same order as the plain conditions select.
+    const auto plain = [&](const QString &where, const QVariantList &binds) {
+        return keysOf(db(), QStringLiteral("select id from hyxx where ") + where + QStringLiteral(" order by id"),
+                      binds);
+    };
+    const auto keys = [&](const MemberListQuery &q) {
+        return keysOf(db(), q.select(QStringLiteral("id")) + QStringLiteral(" order by id"), q.binds);
+    };
+    for (const char *typed : {"张", "B01", "hy3", "00", "%", "_", "O'N", "无卡", "xyz"}) {
+        const QString pattern = QLatin1Char('%') + likeEscape(QString::fromUtf8(typed)) + QLatin1Char('%');
+        const QList<qint64> expected =
+            plain(QStringLiteral("hykh like ? escape '\\' or pyjm like ? escape '\\' or hyxm like ? escape '\\'"),
+                  {pattern, pattern, pattern});
+        EXPECT_EQ(keys(SearchMemberList(QString::fromUtf8(typed))), expected) << typed;
+        EXPECT_EQ(keys(SearchPickerList({}, QString::fromUtf8(typed), {})),
+                  plain(QStringLiteral("hyxm like ? escape '\\'"), {pattern}))
+            << typed;
+    }
+    EXPECT_EQ(keys(BuildMemberSearch(advanced)), plain(QStringLiteral("hyxm like ? escape '\\' and hyzt=?"),
+                                                       {QStringLiteral("%张%"), QStringLiteral("可用")}));
+    EXPECT_EQ(keys(BuildMemberSearch(advanced)).size(), 240); // the usable ones of the new members
+
+    // With a card number or initials their own index finds the members.
+    EXPECT_FALSE(SearchPickerList(QStringLiteral("B001"), QStringLiteral("张"), {}).rowsByKey);
+    EXPECT_FALSE(SearchPickerList({}, QStringLiteral("张"), QStringLiteral("HY1")).rowsByKey);
+
+    // A text found in one of twenty first members or more walks the table
+    // instead, which finds a first page of them soonest; the same members.
+    for (const MemberListQuery &q : searches) {
+        const MemberListQuery walk = QuickestMemberQuery(db(), q);
+        EXPECT_EQ(keys(walk), keys(q)) << q.where.toStdString();
+        if (q.binds.value(0).toString() == QStringLiteral("%B01%")) {
+            EXPECT_EQ(walk, q); // 10 of 306
+        } else {
+            EXPECT_FALSE(walk.rowsByKey) << walk.where.toStdString();
+            EXPECT_EQ(walk.where, q.walkWhere);
+            EXPECT_TRUE(planOf(db(), walk).contains(QStringLiteral("SCAN hyxx")));
+        }
+    }
+    const MemberListQuery every = SearchMemberList({});
+    EXPECT_EQ(QuickestMemberQuery(db(), every), every);
 }
 
 // ---------------------------------------------------------------- picker refusals

@@ -633,6 +633,19 @@ TEST_F(MemberViewTest, QuickSearchFindsTypedTextAnywhere)
     box->setText(QStringLiteral("LS"));
     child<QPushButton>(*m_view, "BtnSearch")->click();
     EXPECT_EQ(shownCards(*m_view->grid()), QStringList{"A004"});
+
+    // A search's list: the members in key order with their count, and sorted
+    // by a title over the same members; a refresh lists every member again.
+    box->setText(QStringLiteral("a00"));
+    QTest::keyClick(box, Qt::Key_Return);
+    DBGridEh &grid = *m_view->grid();
+    EXPECT_EQ(shownCards(grid), cards("A001 A002 A003 A004 A005"));
+    EXPECT_EQ(footerOf(grid, "hyxm"), QStringLiteral("5"));
+    EXPECT_EQ(grid.value(1, QStringLiteral("hyxm")).toString(), QStringLiteral("100%_张"));
+    grid.sortRows(grid.columnOfField(QStringLiteral("hykh")), Qt::DescendingOrder);
+    EXPECT_EQ(shownCards(grid), (QStringList{"A005", "A004", "A003", "A002", "A001"}));
+    m_view->pop4_member_refreshClick();
+    EXPECT_EQ(shownCards(grid), allCards());
 }
 
 TEST_F(MemberViewTest, TakesOverTheListTheWindowLeft)
