@@ -48,8 +48,8 @@ void Statement::bind(int index, std::int64_t value)
 
 void Statement::bind(int index, std::string_view text)
 {
-    // The text outlives the step: insert() binds and runs within one call.
-    sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    // Copied: a benchmark may bind a temporary and step the statement later.
+    sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 void Statement::bind(int index, Null)
