@@ -17,29 +17,36 @@ std::atomic<int> sideCounter{0};
 
 SideConnection::SideConnection(const TDM &dm) : SideConnection(dm.mainPath()) {}
 
-SideConnection::SideConnection(const QString &mainFile) : m_name(QStringLiteral("zv_side_%1").arg(sideCounter++))
+QSqlDatabase OpenFileConnection(const QString &name, const QString &file, const QStringList &pragmas)
 {
     // Only a file the program has made: a missing one is an error, not a new empty file.
-    if (!QFileInfo(mainFile).isFile())
-        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(mainFile));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    db.setDatabaseName(mainFile);
+    if (!QFileInfo(file).isFile())
+        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(file));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(file);
     if (!db.open()) {
         const QString text = db.lastError().text();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+        QSqlDatabase::removeDatabase(name);
         throw DbError(text);
     }
     try {
-        execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
-        execSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
-        execSql(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+        for (const QString &pragma : pragmas)
+            execSql(db, pragma);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+        QSqlDatabase::removeDatabase(name);
         throw;
     }
+    return db;
+}
+
+SideConnection::SideConnection(const QString &mainFile) : m_name(QStringLiteral("zv_side_%1").arg(sideCounter++))
+{
+    OpenFileConnection(m_name, mainFile,
+                       {QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA foreign_keys=OFF"),
+                        QStringLiteral("PRAGMA busy_timeout=5000")});
 }
 
 SideConnection::~SideConnection()

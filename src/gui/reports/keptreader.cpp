@@ -5,13 +5,13 @@
 #include "util/logging.h"
 #include "util/progressrun.h"
 #include "util/share.h"
+#include "util/sideconnection.h"
 #include "util/sql.h"
 #include "util/zvdata.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -154,27 +154,12 @@ private:
         // the old file's connection neither folds it in nor removes it.
         closeConnection(m_opened.has_value());
         m_name = QStringLiteral("zv_kept_reader_%1").arg(openings.fetch_add(1));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            const QString text = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw DbError(text);
-        }
         // Its statements never change the file. It is not opened read-only
         // all the same: where it is the last connection to close (the program
         // has let go of the file first, as it does when it ends), it folds the
         // write-ahead log into the file and removes it, so the file is whole.
-        try {
-            execSql(db, QStringLiteral("PRAGMA query_only=ON"));
-        } catch (...) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw;
-        }
+        QSqlDatabase db = OpenFileConnection(
+            m_name, file, {QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA query_only=ON")});
         m_opened = identity;
         connectionOpen = true;
         qCDebug(lcReports) << "kept read connection opened on" << file;
