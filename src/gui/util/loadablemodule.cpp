@@ -28,11 +28,12 @@ std::optional<QStringList> &overriddenFolders()
     return folders;
 }
 // Loaded modules by their full path; never unloaded, as windows built from
-// them may still exist when the program ends.
+// them may still exist when the program ends. The table itself is never
+// destroyed either, so that the modules stay reachable to the very end.
 QHash<QString, QLibrary *> &loaded()
 {
-    static QHash<QString, QLibrary *> modules;
-    return modules;
+    static auto *modules = new QHash<QString, QLibrary *>;
+    return *modules;
 }
 } // namespace
 
