@@ -28,6 +28,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 
@@ -65,7 +66,8 @@ void step(const char *what);
 class Probe : public QObject
 {
 public:
-    explicit Probe(TfrmMain &main) : m_main(main) {}
+    // The main window, once the start has made it.
+    void setMainWindow(TfrmMain &main) { m_main = &main; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -86,6 +88,13 @@ public:
 private:
     void logIn(QWidget *dialog)
     {
+        // A person takes longer to type a password than the program takes to
+        // build its main window behind the login: the login is confirmed once
+        // the main window has been made, as it is for a person.
+        if (!m_main) {
+            QTimer::singleShot(1, this, [this, dialog] { logIn(dialog); });
+            return;
+        }
         dialog->findChild<QComboBox *>(QStringLiteral("UserCmb"))->setCurrentText(texts::Administrator);
         dialog->findChild<QLineEdit *>(QStringLiteral("PasswordEdt"))->setText(texts::InitialAdminPassword);
         m_loginClicked = monotonicNs();
@@ -96,7 +105,7 @@ private:
     // The main window has finished its start once it arms its one-time start-up task.
     void waitForMain()
     {
-        auto *timer3 = m_main.findChild<QTimer *>(QStringLiteral("Timer3"));
+        auto *timer3 = m_main ? m_main->findChild<QTimer *>(QStringLiteral("Timer3")) : nullptr;
         if (!timer3 || !timer3->isActive()) {
             QTimer::singleShot(0, this, [this] { waitForMain(); });
             return;
@@ -107,7 +116,7 @@ private:
         m_mainPeak = peakResidentMiB();
 
         const std::int64_t before = monotonicNs();
-        m_main.BtnhyglClick();
+        m_main->BtnhyglClick();
         QApplication::processEvents();
         m_memberShown = monotonicNs() - before;
 
@@ -126,7 +135,7 @@ private:
                 d.reject();
             });
             Msg::Recorder answered;
-            m_main.Timer3Timer();
+            m_main->Timer3Timer();
         }
         const std::int64_t taskDone = monotonicNs() - taskStart;
         WriteBaseSet(DM->ADOC1(), {{"mrsjtx_alert", settingsBefore.mrsjtx_alert ? 1 : 0},
@@ -142,7 +151,7 @@ private:
         _exit(0);
     }
 
-    TfrmMain &m_main;
+    TfrmMain *m_main = nullptr;
     std::int64_t m_loginShown = 0;
     std::int64_t m_loginClicked = 0;
     std::int64_t m_mainShown = 0;
@@ -153,16 +162,26 @@ private:
     double m_mainPeak = 0;
 };
 
-// With ZV_BENCH_STEPS set, the child tells how long each step of its start took.
+// With ZV_BENCH_STEPS set, the child tells how long each step of its start
+// took, in wall time and in the CPU time of the process. The first step
+// counts from the moment the parent started the child (ZV_BENCH_T0): the
+// start of the process, its libraries and its static data.
 void step(const char *what)
 {
     static const bool wanted = qEnvironmentVariableIsSet("ZV_BENCH_STEPS");
-    static std::int64_t last = monotonicNs();
+    static std::int64_t last = [] {
+        bool ok = false;
+        const qint64 t0 = qEnvironmentVariable("ZV_BENCH_T0").toLongLong(&ok);
+        return ok ? std::int64_t(t0) : monotonicNs();
+    }();
+    static double lastCpu = 0;
     if (!wanted)
         return;
     const std::int64_t now = monotonicNs();
-    std::fprintf(stderr, "step %-28s %7.1f ms\n", what, (now - last) / 1e6);
+    const double cpu = processCpuMs();
+    std::fprintf(stderr, "step %-28s %7.1f ms  cpu %7.1f ms\n", what, (now - last) / 1e6, cpu - lastCpu);
     last = now;
+    lastCpu = cpu;
 }
 
 int child(int argc, char **argv, const QString &folder)
@@ -179,13 +198,12 @@ int child(int argc, char **argv, const QString &folder)
         std::fprintf(stderr, "bench_startup: no main window after two minutes\n");
         _exit(4);
     });
-    std::unique_ptr<Probe> probe;
+    // Watching from the start: the login shows before the main window is made.
+    Probe probe;
+    app.installEventFilter(&probe);
     StartWatch watch;
     watch.reached = step;
-    watch.windowMade = [&probe, &app](TfrmMain &main) {
-        probe = std::make_unique<Probe>(main);
-        app.installEventFilter(probe.get());
-    };
+    watch.windowMade = [&probe](TfrmMain &main) { probe.setMainWindow(main); };
     const int rc = RunProgram(instance, folder, watch);
     // The program ended before its main window: the single-copy check or the database refused.
     return rc == 0 ? 3 : rc;
@@ -226,6 +244,9 @@ std::optional<ChildResult> runChild(const QString &program, const QString &folde
     p.setArguments({QStringLiteral("--child"), QStringLiteral("--shop"), folder});
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t start = monotonicNs();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZV_BENCH_T0"), QString::number(start));
+    p.setProcessEnvironment(env);
     p.start();
     if (!p.waitForFinished(180000) || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_startup: the child failed (exit %d)\n", p.exitCode());

@@ -61,51 +61,27 @@ bool attachRetiredScratch(const QSqlDatabase &db, const QString &file)
     }
 }
 
-// Creates or checks the main file on a connection of its own, before the main
-// connection opens it. A file of a version that kept its pending lines in the
-// scratch file is upgraded with that file attached, so that its lines move
-// into the main file in the upgrade's one transaction.
-void prepareMainFile(const QString &path, const QString &retiredScratch)
+// Creates or checks the main file on the connection that then serves the
+// program, so the file is opened and its schema read once. A file of a
+// version that kept its pending lines in the scratch file is upgraded with
+// that file attached, so that its lines move into the main file in the
+// upgrade's one transaction.
+void prepareMainFile(const QSqlDatabase &db, bool isNew, const QString &path, const QString &retiredScratch)
 {
-    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
-    if (!QFileInfo::exists(path))
-        createOwnerOnlyFile(path);
-    matchSideFilePermissions(path);
-    const QString name = QStringLiteral("zv_prepare_%1").arg(dataConnectionCounter++);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            const DbError failure =
-                databaseError(path, db.lastError().nativeErrorCode().toInt(), db.lastError().text());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw failure;
-        }
-        try {
-            if (isNew) {
-                applyPragmas(db);
-                schema::createMainDatabase(db);
-            } else {
-                // The version is read before anything writes to the file, so a
-                // newer file is refused untouched.
-                const int version = schema::fileVersion(db);
-                // Version 3 moved the pending lines into this file.
-                const bool carryOver = version >= 1 && version < 3 && attachRetiredScratch(db, retiredScratch);
-                schema::checkVersion(db, path);
-                if (carryOver)
-                    execSql(db, QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(schema::RetiredScratchSchema)));
-                applyPragmas(db);
-            }
-        } catch (...) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw;
-        }
-        db.close();
+    if (isNew) {
+        applyPragmas(db);
+        schema::createMainDatabase(db);
+        return;
     }
-    QSqlDatabase::removeDatabase(name);
+    // The version is read before anything writes to the file, so a newer
+    // file is refused untouched.
+    const int version = schema::fileVersion(db);
+    // Version 3 moved the pending lines into this file.
+    const bool carryOver = version >= 1 && version < 3 && attachRetiredScratch(db, retiredScratch);
+    schema::checkVersion(db, path);
+    if (carryOver)
+        execSql(db, QStringLiteral("DETACH DATABASE %1").arg(QLatin1String(schema::RetiredScratchSchema)));
+    applyPragmas(db);
 }
 
 // The main file is of this version now: whatever an older version left in its
@@ -158,21 +134,25 @@ void TDM::connect()
 {
     if (isConnected())
         return;
-    prepareMainFile(mainPath(), scratchPath());
-    removeRetiredScratch(scratchPath());
+    const QString path = mainPath();
+    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    if (!QFileInfo::exists(path))
+        createOwnerOnlyFile(path);
+    matchSideFilePermissions(path);
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(mainPath());
+    db.setDatabaseName(path);
     if (!db.open())
-        throw databaseError(mainPath(), db.lastError().nativeErrorCode().toInt(), db.lastError().text());
+        throw databaseError(path, db.lastError().nativeErrorCode().toInt(), db.lastError().text());
     try {
-        applyPragmas(db);
         execSql(db, QStringLiteral("PRAGMA busy_timeout=5000"));
+        prepareMainFile(db, isNew, path, scratchPath());
     } catch (...) {
         db.close();
         throw;
     }
+    removeRetiredScratch(scratchPath());
 }
 
 void TDM::disconnect()

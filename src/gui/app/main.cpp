@@ -235,7 +235,8 @@ const QString &weekdayName(const QDate &day)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent, Build build) : QMainWindow(parent), m_ui(std::make_unique<Ui::TfrmMain>())
+TfrmMain::TfrmMain(QWidget *parent, Build build)
+    : QMainWindow(parent), m_loggedIn(build == Build::LoggedIn), m_ui(std::make_unique<Ui::TfrmMain>())
 {
     m_ui->setupUi(this);
     setWindowTitle(texts::AppTitle);
@@ -244,8 +245,7 @@ TfrmMain::TfrmMain(QWidget *parent, Build build) : QMainWindow(parent), m_ui(std
 
     buildViews();
     buildStatusBar();
-    if (build == Build::Whole)
-        buildRest();
+    buildRest();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -273,10 +273,6 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildRest()
 {
-    if (m_restBuilt)
-        return;
-    m_restBuilt = true;
-    // The counter view first: it is the one on screen behind the login.
     if (const MainViewFactory factory = mainViewFactory(MainView::Counter)) {
         m_counterView = factory(*this, m_ui->Panel2);
         m_ui->Panel2->layout()->addWidget(m_counterView);
@@ -288,8 +284,10 @@ void TfrmMain::buildRest()
     buildMenus();
     buildToolBar();
     // Nobody has logged in yet: the commands show once someone has.
-    menuBar()->hide();
-    ToolBar1->hide();
+    if (!m_loggedIn) {
+        menuBar()->hide();
+        ToolBar1->hide();
+    }
     // Both views share the area right of the bar; exactly one is visible.
     if (const MainViewFactory factory = mainViewFactory(MainView::Members)) {
         m_memberView = factory(*this, m_ui->Panel7);
@@ -421,7 +419,6 @@ void TfrmMain::ShowOperatorPanel()
 
 void TfrmMain::BtnhyxfClick()
 {
-    buildRest();
     m_ui->Panel7->hide();
     m_ui->Panel2->show();
     if (m_counterView)
@@ -430,7 +427,6 @@ void TfrmMain::BtnhyxfClick()
 
 void TfrmMain::BtnhyglClick()
 {
-    buildRest();
     m_ui->Panel2->hide();
     m_ui->Panel7->show();
     if (m_memberView)
@@ -450,8 +446,6 @@ bool TfrmMain::memberListLoaded() const
 
 MainViewContent *TfrmMain::viewContent(MainView view) const
 {
-    // Asked for before the login dialog showed: built now, as it would have been.
-    const_cast<TfrmMain *>(this)->buildRest();
     return view == MainView::Counter ? m_counterView : m_memberView;
 }
 
@@ -481,18 +475,17 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::FormShow()
 {
     Timer3->stop();
-    {
+    if (!m_loggedIn) {
         Tfrmlogin login;
-        // What is still to build waits until the login has been painted, and
-        // is built at the next turn of its loop while the user types.
-        std::unique_ptr<QObject> afterPaint;
-        if (!m_restBuilt)
-            afterPaint = std::make_unique<FirstPaint>(login, [this] { buildRest(); });
         // A login that did not succeed has already asked the program to end.
         if (runModal(login) != QDialog::Accepted)
             return;
     }
-    buildRest();
+    afterLogin();
+}
+
+void TfrmMain::afterLogin()
+{
     menuBar()->show();
     ToolBar1->show();
 
@@ -671,28 +664,51 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
     }
     DM = dm.get();
     reached("data module");
-    try {
-        // A backup or restore cut short by a kill or a power cut left its
-        // unfinished copy behind.
-        RemoveUnfinishedCopies(*dm);
-    } catch (const std::exception &) {
-        // Leftovers are removed again before the next backup.
-    }
-    reached("unfinished copies");
     registerSubsystems();
     reached("subsystems");
 
-    int rc = 0;
-    {
-        TfrmMain frmMain(nullptr, TfrmMain::Build::LoginFirst);
-        QObject::connect(&instance, &SingleInstance::activationRequested, &frmMain, &TfrmMain::activateFromOtherCopy);
+    // The login comes first and alone. The main window is built once the
+    // login is on screen, while its user types, and shows after a login.
+    std::unique_ptr<TfrmMain> frmMain;
+    const auto makeMainWindow = [&] {
+        if (frmMain)
+            return;
+        frmMain = std::make_unique<TfrmMain>(nullptr, TfrmMain::Build::LoggedIn);
+        QObject::connect(&instance, &SingleInstance::activationRequested, frmMain.get(),
+                         &TfrmMain::activateFromOtherCopy);
         reached("main window built");
         if (watch.windowMade)
-            watch.windowMade(frmMain);
-        frmMain.showMaximized();
-        reached("main window shown");
-        rc = QApplication::exec();
+            watch.windowMade(*frmMain);
+    };
+    {
+        Tfrmlogin login;
+        // A second copy started while the login waits brings the login to the front.
+        QObject::connect(&instance, &SingleInstance::activationRequested, &login, [&login] {
+            login.raise();
+            login.activateWindow();
+        });
+        FirstPaint afterPaint(login, [&] {
+            try {
+                // A backup or restore cut short by a kill or a power cut left
+                // its unfinished copy behind.
+                RemoveUnfinishedCopies(*dm);
+            } catch (const std::exception &) {
+                // Leftovers are removed again before the next backup.
+            }
+            makeMainWindow();
+        });
+        reached("login made");
+        // A login that did not succeed has already asked the program to end.
+        if (runModal(login) != QDialog::Accepted) {
+            DM = nullptr;
+            return 0;
+        }
     }
+    makeMainWindow();
+    frmMain->showMaximized();
+    reached("main window shown");
+    const int rc = QApplication::exec();
+    frmMain.reset();
     DM = nullptr;
     return rc;
 }

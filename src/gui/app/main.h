@@ -32,7 +32,8 @@ struct StartWatch {
 // The program's start once its application object exists: the single-copy
 // check (started earlier with SingleInstance::startLocking where wanted),
 // the Chinese conventions, the message log, the database in the data folder,
-// the subsystems, and the main window whose first show asks for the login.
+// the subsystems, the login dialog on its own, and after a successful login
+// the main window (built while the login waits for its user).
 // An empty folder means the program's own data folder (TDM::dataFolder).
 // Returns the program's exit code once its event loop ends.
 int RunProgram(SingleInstance &instance, const QString &folder = {}, const StartWatch &watch = {});
@@ -46,13 +47,12 @@ class TfrmMain : public QMainWindow, public MainWindowApi
 {
     Q_OBJECT
 public:
-    // How much the window builds before it first shows. At the program's
-    // start only the frame and its status bar are built before the login; the
-    // counter view, the menus, the tool bar, the member view and the view
-    // buttons' icons follow once the login dialog is on screen, while the
-    // user types, so that it shows sooner. The menus and the tool bar stay
-    // hidden until someone has logged in. Whole builds everything at once.
-    enum class Build { Whole, LoginFirst };
+    // How the window starts. Whole: its first show asks for the login, then
+    // shows the commands. LoggedIn: the program's start has already asked
+    // for the login before it made the window (a shop's user meets the login
+    // alone, with nothing behind it), so its first show goes straight on with
+    // what follows a login.
+    enum class Build { Whole, LoggedIn };
     explicit TfrmMain(QWidget *parent = nullptr, Build build = Build::Whole);
     ~TfrmMain() override;
 
@@ -98,16 +98,19 @@ protected:
 
 private:
     void FormShow();
+    // What follows a successful login: the commands, the counter view, the
+    // caption, the status bar and the start-up task.
+    void afterLogin();
     void buildMenus();
     void buildToolBar();
     void buildViews();
     void buildStatusBar();
-    // The counter view, the menus, the tool bar and the member view, once.
+    // The counter view, the menus, the tool bar and the member view.
     void buildRest();
     void setBackupInterval(int hours);
 
     bool m_started = false;
-    bool m_restBuilt = false;
+    const bool m_loggedIn;
 
     // The frame: the view bar and the two view panels.
     const std::unique_ptr<Ui::TfrmMain> m_ui;

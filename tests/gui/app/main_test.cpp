@@ -1,9 +1,11 @@
 #include "app/appexit.h"
 #include "app/commands.h"
 #include "app/main.h"
+#include "app/singleinstance.h"
 #include "dbfixture.h"
 #include "util/clock.h"
 #include "util/comport.h"
+#include "util/logfile.h"
 #include "util/mainviews.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -13,14 +15,18 @@
 #include "util/texts.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -570,9 +576,9 @@ QString commandsOf(TfrmMain &w)
 
 } // namespace
 
-// At the program's start the window builds what the login does not need
-// while the login is already on screen: the user meets the same commands.
-TEST_F(Shell, StartedLoginFirstTheHiddenPartsAreBuiltWhileTheLoginShows)
+// Built after a login, the window's first show asks for no other login: it
+// shows the commands, the counter view and the operator at once.
+TEST_F(Shell, BuiltAfterTheLoginItsFirstShowGoesStraightOn)
 {
     QString whole;
     {
@@ -582,93 +588,152 @@ TEST_F(Shell, StartedLoginFirstTheHiddenPartsAreBuiltWhileTheLoginShows)
     ASSERT_FALSE(whole.isEmpty());
 
     ModalScript script;
-    TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
+    TfrmMain w(nullptr, TfrmMain::Build::LoggedIn);
     timer(w, "Timer3")->setInterval(1);
-    // Only the frame and its status bar before the login.
-    EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
-    EXPECT_FALSE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1")));
-    EXPECT_TRUE(w.findChildren<MainViewContent *>().isEmpty());
-    EXPECT_FALSE(w.findChild<QLineEdit *>(QStringLiteral("Edthykh")));
-    bool builtWhileOpen = false;
-    bool stillHidden = false;
-    bool counterBehindLogin = false;
-    script.next([&](QDialog &login) {
-        // The login's own loop turns, paints it and then builds the rest.
-        builtWhileOpen =
-            QTest::qWaitFor([&] { return w.findChild<QAction *>(QStringLiteral("Menu_system_likai")) != nullptr; });
-        stillHidden = w.menuBar()->isHidden() && w.findChild<QToolBar *>(QStringLiteral("ToolBar1"))->isHidden() &&
-                      hidden(w, "Panel7");
-        // The counter view fills the window behind the login, as it does when built whole.
-        QWidget *counter = w.findChild<QLineEdit *>(QStringLiteral("Edthykh"));
-        counterBehindLogin = counter && QTest::qWaitFor([&] { return counter->isVisible(); }) && !hidden(w, "Panel2") &&
-                             hidden(w, "Btnphoto");
-        EXPECT_TRUE(login.isVisible());
-        login.accept();
-    });
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 5000));
-    EXPECT_TRUE(builtWhileOpen);
-    EXPECT_TRUE(stillHidden);
-    EXPECT_TRUE(counterBehindLogin);
-    EXPECT_EQ(commandsOf(w), whole);
+    EXPECT_TRUE(script.shownDialogs().isEmpty());
     EXPECT_FALSE(w.menuBar()->isHidden());
-
-    // Each view once, in its own panel, and the buttons switch between them.
-    EXPECT_EQ(w.findChildren<MainViewContent *>().size(), 2);
+    EXPECT_FALSE(hidden(w, "ToolBar1"));
+    EXPECT_EQ(commandsOf(w), whole);
+    EXPECT_EQ(w.operatorPanelText(), QStringLiteral("当前操作员：") + share::CurrentOperator);
+    EXPECT_FALSE(w.memberViewShowing());
     auto *counter = w.viewContent(MainView::Counter);
     ASSERT_TRUE(counter);
-    EXPECT_EQ(counter->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel2")));
     EXPECT_TRUE(counter->isVisible());
-    auto *lookup = counter->findChild<QLineEdit *>(QStringLiteral("Edthykh"));
-    ASSERT_TRUE(lookup);
-    QTest::keyClicks(lookup, QStringLiteral("1001"));
-    EXPECT_EQ(lookup->text(), QStringLiteral("1001"));
+    EXPECT_EQ(counter->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel2")));
     auto *members = w.viewContent(MainView::Members);
     ASSERT_TRUE(members);
     EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
+    EXPECT_EQ(w.findChildren<MainViewContent *>().size(), 2);
     w.BtnhyglClick();
     EXPECT_TRUE(w.memberViewShowing());
     EXPECT_TRUE(w.memberListLoaded());
     EXPECT_FALSE(counter->isVisible());
-    w.BtnhyxfClick();
-    EXPECT_FALSE(w.memberViewShowing());
-    EXPECT_TRUE(counter->isVisible());
 }
 
-// A login refused before it was on screen ends the start with nothing more built.
-TEST_F(Shell, StartedLoginFirstARefusedLoginBuildsNothingMore)
+// The program's whole start, in this process, on a shop of its own.
+class ProgramStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_savedOpeners = commandOpeners();
+        // The start sends the log to a file in the shop's folder: put back afterwards.
+        m_handler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(m_handler);
+    }
+    void TearDown() override
+    {
+        LogFile::restore(m_handler);
+        commandOpeners() = m_savedOpeners;
+        DM = nullptr;
+    }
+
+    int run(const StartWatch &watch)
+    {
+        SingleInstance instance(QStringLiteral("zvstarttest%1").arg(QCoreApplication::applicationPid()));
+        return RunProgram(instance, m_dir.path(), watch);
+    }
+
+    static QTimer *timer(TfrmMain &w, const char *name) { return w.findChild<QTimer *>(QString::fromLatin1(name)); }
+    static bool hidden(TfrmMain &w, const char *name)
+    {
+        return w.findChild<QWidget *>(QString::fromLatin1(name))->isHidden();
+    }
+    // Object names of the windows on screen.
+    static QStringList visibleWindows()
+    {
+        QStringList names;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                names << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                    : w->objectName());
+        return names;
+    }
+
+    QTemporaryDir m_dir;
+
+private:
+    QHash<QString, Opener> m_savedOpeners;
+    QtMessageHandler m_handler = nullptr;
+};
+
+// A shop's user meets the login alone: no main window, menus or tool bar
+// behind it. The main window is made while the login waits, hidden, and
+// shows once someone has logged in, with the same commands as ever.
+TEST_F(ProgramStart, TheLoginShowsAloneAndTheMainWindowAfterIt)
+{
+    QString whole;
+    {
+        TfrmMain w;
+        whole = commandsOf(w);
+    }
+    TfrmMain *made = nullptr;
+    QStringList shownWithLogin;
+    bool madeWhileWaiting = false;
+    bool hiddenWhileWaiting = false;
+    bool commandsShown = false;
+    QString commands;
+    QString operatorPanel;
+    StartWatch watch;
+    watch.windowMade = [&](TfrmMain &w) {
+        made = &w;
+        timer(w, "Timer3")->setInterval(60000);
+    };
+    ModalScript script;
+    script.next([&](QDialog &login) {
+        shownWithLogin = visibleWindows();
+        madeWhileWaiting = QTest::qWaitFor([&] { return made != nullptr; }, 5000);
+        hiddenWhileWaiting = made && !made->isVisible() && visibleWindows() == QStringList{QStringLiteral("frmlogin")};
+        login.findChild<QComboBox *>(QStringLiteral("UserCmb"))->setCurrentText(texts::Administrator);
+        login.findChild<QLineEdit *>(QStringLiteral("PasswordEdt"))->setText(texts::InitialAdminPassword);
+        login.findChild<QPushButton *>(QStringLiteral("SureBtn"))->click();
+        // Once the main window has finished its start, the program is left.
+        auto *poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+            if (!made || !made->isVisible() || !timer(*made, "Timer3")->isActive())
+                return;
+            commandsShown = !made->menuBar()->isHidden() && !hidden(*made, "ToolBar1");
+            commands = commandsOf(*made);
+            operatorPanel = made->operatorPanelText();
+            poll->deleteLater();
+            QCoreApplication::exit(0);
+        });
+        poll->start(5);
+    });
+    EXPECT_EQ(run(watch), 0);
+
+    EXPECT_EQ(shownWithLogin, QStringList{QStringLiteral("frmlogin")});
+    EXPECT_TRUE(madeWhileWaiting);
+    EXPECT_TRUE(hiddenWhileWaiting);
+    EXPECT_TRUE(commandsShown);
+    EXPECT_EQ(commands, whole);
+    EXPECT_EQ(operatorPanel, QStringLiteral("当前操作员：") + texts::Administrator);
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmlogin")});
+    // The login was logged in the shop's own file.
+    TDM shop(m_dir.path());
+    EXPECT_EQ(scalar(shop.ADOC1(), QStringLiteral("select count(*) from rzinfo where czy = ? and rzsx = ?"),
+                     {texts::Administrator, QStringLiteral("登陆系统")})
+                  .toInt(),
+              1);
+}
+
+// A login refused at once ends the start: no main window is made or shown.
+TEST_F(ProgramStart, ARefusedLoginEndsTheStartWithoutAMainWindow)
 {
     int ends = 0;
     setTerminateHook([&] { ++ends; });
+    bool made = false;
+    StartWatch watch;
+    watch.windowMade = [&](TfrmMain &) { made = true; };
     ModalScript script;
-    TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
-    startUp(w, script, false);
-    QTest::qWait(50);
-
+    script.next([](QDialog &login) { login.reject(); });
+    EXPECT_EQ(run(watch), 0);
     EXPECT_EQ(ends, 1);
-    EXPECT_TRUE(w.findChildren<MainViewContent *>().isEmpty());
-    EXPECT_FALSE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
-    EXPECT_FALSE(w.findChild<QToolBar *>(QStringLiteral("ToolBar1")));
-    EXPECT_FALSE(timer(w, "Timer3")->isActive());
-    EXPECT_TRUE(w.operatorPanelText().isEmpty());
-}
-
-// Whatever asks for a view before the login has shown gets it.
-TEST_F(Shell, StartedLoginFirstTheViewsAreThereWhenAskedFor)
-{
-    for (const MainView view : {MainView::Counter, MainView::Members}) {
-        SCOPED_TRACE(view == MainView::Counter ? "counter" : "members");
-        TfrmMain w(nullptr, TfrmMain::Build::LoginFirst);
-        EXPECT_FALSE(w.memberListLoaded());
-        ASSERT_TRUE(w.viewContent(view));
-        auto *counter = w.viewContent(MainView::Counter);
-        auto *members = w.viewContent(MainView::Members);
-        ASSERT_TRUE(counter);
-        ASSERT_TRUE(members);
-        EXPECT_EQ(counter->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel2")));
-        EXPECT_EQ(members->parentWidget(), w.findChild<QWidget *>(QStringLiteral("Panel7")));
-        EXPECT_EQ(w.findChildren<MainViewContent *>().size(), 2);
-        EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("Menu_system_likai")));
-        EXPECT_TRUE(w.menuBar()->isHidden());
-    }
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(visibleWindows().isEmpty());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmMain *>(w));
 }
