@@ -11,6 +11,7 @@
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
+#include "app/fontwarmup.h"
 #include "app/main.h"
 #include "app/singleinstance.h"
 #include "members/dailyreminder.h"
@@ -163,7 +164,8 @@ private:
 };
 
 // With ZV_BENCH_STEPS set, the child tells how long each step of its start
-// took, in wall time and in the CPU time of the process. The first step
+// took, in wall time, in the CPU time of the process and in that of the
+// window thread alone. The first step
 // counts from the moment the parent started the child (ZV_BENCH_T0): the
 // start of the process, its libraries and its static data.
 void step(const char *what)
@@ -175,13 +177,19 @@ void step(const char *what)
         return ok ? std::int64_t(t0) : monotonicNs();
     }();
     static double lastCpu = 0;
+    static double lastThreadCpu = 0;
     if (!wanted)
         return;
     const std::int64_t now = monotonicNs();
     const double cpu = processCpuMs();
-    std::fprintf(stderr, "step %-28s %7.1f ms  cpu %7.1f ms\n", what, (now - last) / 1e6, cpu - lastCpu);
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    const double threadCpu = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    std::fprintf(stderr, "step %-28s %7.1f ms  cpu %7.1f ms  window thread %7.1f ms\n", what, (now - last) / 1e6,
+                 cpu - lastCpu, threadCpu - lastThreadCpu);
     last = now;
     lastCpu = cpu;
+    lastThreadCpu = threadCpu;
 }
 
 int child(int argc, char **argv, const QString &folder)
@@ -190,6 +198,7 @@ int child(int argc, char **argv, const QString &folder)
     // As the program's own main does it.
     SingleInstance instance(SingleInstance::defaultTitle(SingleInstance::runningExecutable()));
     instance.startLocking();
+    fontwarmup::start();
     QApplication app(argc, argv);
     step("application");
 

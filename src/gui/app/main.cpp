@@ -3,6 +3,7 @@
 #include "app/autobackup.h"
 #include "app/backup.h"
 #include "app/commands.h"
+#include "app/fontwarmup.h"
 #include "app/login.h"
 #include "app/singleinstance.h"
 #include "app/subsystems.h"
@@ -639,13 +640,18 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
         if (watch.reached)
             watch.reached(step);
     };
+    // Whichever way the start ends, the fonts read ahead are done with before it does.
+    struct FontsDone {
+        ~FontsDone() { fontwarmup::finish(); }
+    } fontsDone;
+    QApplication::setApplicationName(texts::AppTitle);
+    useShopConventions();
+    // The fonts are read ahead while the single-copy check waits for its lock.
+    fontwarmup::applicationReady();
+    reached("conventions");
     if (!instance.CheckSingleInstance())
         return 0;
     reached("single instance");
-
-    QApplication::setApplicationName(texts::AppTitle);
-    useShopConventions();
-    reached("conventions");
 
     // The per-user data folder is named after the application.
     const QString dataFolder = folder.isEmpty() ? TDM::dataFolder() : folder;
@@ -659,6 +665,7 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
         dm = std::make_unique<TDM>(dataFolder);
     } catch (const std::exception &e) {
         // Nothing can run without the database: say why and end.
+        fontwarmup::finish();
         Msg::showException(e);
         return 1;
     }
@@ -666,6 +673,8 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
     reached("data module");
     registerSubsystems();
     reached("subsystems");
+    fontwarmup::finish();
+    reached("fonts");
 
     // The login comes first and alone. The main window is built once the
     // login is on screen, while its user types, and shows after a login.

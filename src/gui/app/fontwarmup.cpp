@@ -1,0 +1,87 @@
+#include "app/fontwarmup.h"
+
+#include "util/shopfont.h"
+#include "util/texts.h"
+
+#include <QFontMetrics>
+
+#include <dlfcn.h>
+#include <future>
+#include <optional>
+
+namespace zv::fontwarmup
+{
+namespace
+{
+
+struct WarmUp {
+    // True: the application is ready and the database may be filled; false: stop.
+    std::promise<bool> ready;
+    bool told = false;
+    std::future<void> done;
+};
+
+std::optional<WarmUp> &running()
+{
+    static std::optional<WarmUp> warmUp;
+    return warmUp;
+}
+
+// The font configuration library is already loaded as the GUI library's own
+// dependency; where it is not, Qt reads its fonts another way and there is
+// nothing to read ahead.
+void readFontConfiguration()
+{
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        init();
+}
+
+void fillFontDatabase()
+{
+    // The shop's font with Chinese text: the database is filled, the font's
+    // family found, and the file of its glyphs read.
+    const QFontMetrics metrics(shopFont());
+    metrics.horizontalAdvance(texts::AppTitle);
+}
+
+} // namespace
+
+void start()
+{
+    if (running())
+        return;
+    WarmUp &w = running().emplace();
+    w.done = std::async(std::launch::async, [ready = w.ready.get_future()]() mutable {
+        readFontConfiguration();
+        if (ready.get())
+            fillFontDatabase();
+    });
+}
+
+namespace
+{
+void tell(bool ready)
+{
+    if (!running() || running()->told)
+        return;
+    running()->told = true;
+    running()->ready.set_value(ready);
+}
+} // namespace
+
+void applicationReady()
+{
+    tell(true);
+}
+
+void finish()
+{
+    if (!running())
+        return;
+    tell(false);
+    running()->done.wait();
+    running().reset();
+}
+
+} // namespace zv::fontwarmup
