@@ -1,5 +1,7 @@
 #include "goods/barcode.h"
 
+#include "util/systemlibrary.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <zint.h>
 
 namespace zv::goods
@@ -14,8 +17,35 @@ namespace zv::goods
 namespace
 {
 
+// The barcode library, loaded the first time a barcode is made.
+struct ZintLibrary {
+    decltype(&::ZBarcode_Create) create = nullptr;
+    decltype(&::ZBarcode_Delete) destroy = nullptr;
+    decltype(&::ZBarcode_Encode_and_Buffer_Vector) encode = nullptr;
+};
+
+const ZintLibrary &zint()
+{
+    static QString problem;
+    static const std::optional<ZintLibrary> library = []() -> std::optional<ZintLibrary> {
+        SystemLibrary lib(ZV_ZINT_SONAME);
+        ZintLibrary z;
+        lib.resolve(z.create, "ZBarcode_Create");
+        lib.resolve(z.destroy, "ZBarcode_Delete");
+        lib.resolve(z.encode, "ZBarcode_Encode_and_Buffer_Vector");
+        if (!lib.complete()) {
+            problem = lib.problem();
+            return std::nullopt;
+        }
+        return z;
+    }();
+    if (!library)
+        throw BarcodeError(QStringLiteral("条码库不可用（%1）").arg(problem));
+    return *library;
+}
+
 struct SymbolDeleter {
-    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+    void operator()(zint_symbol *s) const { zint().destroy(s); }
 };
 using Symbol = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
@@ -126,7 +156,7 @@ Barcode Barcode::encode(BarcodeEntry entry, const QString &text)
             if (!carries(set, ch))
                 throw BarcodeError(setRule(set));
 
-    Symbol s(ZBarcode_Create());
+    Symbol s(zint().create());
     if (!s)
         throw BarcodeError(QStringLiteral("条码库不可用"));
     s->symbology = symbology;
@@ -142,8 +172,8 @@ Barcode Barcode::encode(BarcodeEntry entry, const QString &text)
         s->input_mode = DATA_MODE;
         data = text.toLatin1();
     }
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(s.get(), reinterpret_cast<const unsigned char *>(data.constData()),
-                                                     static_cast<int>(data.size()), 0);
+    const int rc = zint().encode(s.get(), reinterpret_cast<const unsigned char *>(data.constData()),
+                                 static_cast<int>(data.size()), 0);
     if (rc >= ZINT_ERROR || !s->vector || s->width <= 0) {
         if (rc == ZINT_ERROR_TOO_LONG)
             throw BarcodeError(QStringLiteral("内容太长"));

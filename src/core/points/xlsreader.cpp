@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/logging.h"
+#include "util/systemlibrary.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <freexl.h>
 #include <minizip/unzip.h>
+#include <optional>
 
 namespace zv::points
 {
@@ -23,6 +25,80 @@ namespace
 QString notReadable(const QString &path)
 {
     return QStringLiteral("无法读取EXCEL文件“%1”，请检查该文件是否为EXCEL工作簿！").arg(QFileInfo(path).fileName());
+}
+
+// The workbook libraries are loaded the first time a workbook is read, not
+// with the program.
+struct XlsLibrary {
+    decltype(&::freexl_open) open = nullptr;
+    decltype(&::freexl_close) close = nullptr;
+    decltype(&::freexl_get_info) get_info = nullptr;
+    decltype(&::freexl_get_worksheet_name) get_worksheet_name = nullptr;
+    decltype(&::freexl_select_active_worksheet) select_active_worksheet = nullptr;
+    decltype(&::freexl_worksheet_dimensions) worksheet_dimensions = nullptr;
+    decltype(&::freexl_get_cell_value) get_cell_value = nullptr;
+};
+
+struct ZipLibrary {
+    decltype(&::unzOpen64) open64 = nullptr;
+    decltype(&::unzClose) close = nullptr;
+    decltype(&::unzLocateFile) locateFile = nullptr;
+    decltype(&::unzOpenCurrentFile) openCurrentFile = nullptr;
+    decltype(&::unzReadCurrentFile) readCurrentFile = nullptr;
+    decltype(&::unzCloseCurrentFile) closeCurrentFile = nullptr;
+};
+
+[[noreturn]] void cannotLoad(const char *soname, const QString &problem)
+{
+    throw UserError(
+        QStringLiteral("无法载入 EXCEL 文件读取组件“%1”，无法读取：%2").arg(QLatin1String(soname), problem));
+}
+
+const XlsLibrary &freexl()
+{
+    static QString problem;
+    static const std::optional<XlsLibrary> library = []() -> std::optional<XlsLibrary> {
+        SystemLibrary lib(ZV_FREEXL_SONAME);
+        XlsLibrary x;
+        lib.resolve(x.open, "freexl_open");
+        lib.resolve(x.close, "freexl_close");
+        lib.resolve(x.get_info, "freexl_get_info");
+        lib.resolve(x.get_worksheet_name, "freexl_get_worksheet_name");
+        lib.resolve(x.select_active_worksheet, "freexl_select_active_worksheet");
+        lib.resolve(x.worksheet_dimensions, "freexl_worksheet_dimensions");
+        lib.resolve(x.get_cell_value, "freexl_get_cell_value");
+        if (!lib.complete()) {
+            problem = lib.problem();
+            return std::nullopt;
+        }
+        return x;
+    }();
+    if (!library)
+        cannotLoad(ZV_FREEXL_SONAME, problem);
+    return *library;
+}
+
+const ZipLibrary &minizip()
+{
+    static QString problem;
+    static const std::optional<ZipLibrary> library = []() -> std::optional<ZipLibrary> {
+        SystemLibrary lib(ZV_MINIZIP_SONAME);
+        ZipLibrary z;
+        lib.resolve(z.open64, "unzOpen64");
+        lib.resolve(z.close, "unzClose");
+        lib.resolve(z.locateFile, "unzLocateFile");
+        lib.resolve(z.openCurrentFile, "unzOpenCurrentFile");
+        lib.resolve(z.readCurrentFile, "unzReadCurrentFile");
+        lib.resolve(z.closeCurrentFile, "unzCloseCurrentFile");
+        if (!lib.complete()) {
+            problem = lib.problem();
+            return std::nullopt;
+        }
+        return z;
+    }();
+    if (!library)
+        cannotLoad(ZV_MINIZIP_SONAME, problem);
+    return *library;
 }
 
 void putCell(SheetRow &row, int column, const SheetCell &cell)
@@ -48,7 +124,7 @@ class XlsHandle
 public:
     explicit XlsHandle(const QString &path)
     {
-        if (freexl_open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
+        if (freexl().open(QFile::encodeName(path).constData(), &m_handle) != FREEXL_OK) {
             closeNow();
             throw UserError(notReadable(path));
         }
@@ -62,7 +138,7 @@ private:
     void closeNow()
     {
         if (m_handle)
-            freexl_close(m_handle);
+            freexl().close(m_handle);
         m_handle = nullptr;
     }
     const void *m_handle = nullptr;
@@ -72,25 +148,25 @@ Worksheet readXls(const QString &path)
 {
     const XlsHandle xls(path);
     unsigned int sheets = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
+    if (freexl().get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
         throw UserError(notReadable(path));
     if (sheets == 0)
         throw UserError(QStringLiteral("该EXCEL文件中没有工作表！"));
     Worksheet sheet;
     const char *name = nullptr;
-    if (freexl_get_worksheet_name(xls.get(), 0, &name) == FREEXL_OK && name)
+    if (freexl().get_worksheet_name(xls.get(), 0, &name) == FREEXL_OK && name)
         sheet.name = QString::fromUtf8(name);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
+    if (freexl().select_active_worksheet(xls.get(), 0) != FREEXL_OK ||
+        freexl().worksheet_dimensions(xls.get(), &rows, &columns) != FREEXL_OK)
         throw UserError(notReadable(path));
     for (unsigned int r = 0; r < rows; ++r) {
         SheetRow row;
         row.number = static_cast<int>(r) + 1;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls.get(), r, c, &v) != FREEXL_OK)
+            if (freexl().get_cell_value(xls.get(), r, c, &v) != FREEXL_OK)
                 throw UserError(notReadable(path));
             SheetCell cell;
             switch (v.type) {
@@ -123,29 +199,29 @@ Worksheet readXls(const QString &path)
 class Zip
 {
 public:
-    explicit Zip(const QString &path) : m_zip(unzOpen64(QFile::encodeName(path).constData()))
+    explicit Zip(const QString &path) : m_zip(minizip().open64(QFile::encodeName(path).constData()))
     {
         if (!m_zip)
             throw UserError(notReadable(path));
     }
-    ~Zip() { unzClose(m_zip); }
+    ~Zip() { minizip().close(m_zip); }
     Zip(const Zip &) = delete;
     Zip &operator=(const Zip &) = delete;
 
     // A part of the package; nothing when it is not there.
     std::optional<QByteArray> part(const QString &name) const
     {
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK)
+        if (minizip().locateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK)
             return std::nullopt;
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        if (minizip().openCurrentFile(m_zip) != UNZ_OK)
             return std::nullopt;
         QByteArray out;
         char buf[65536];
         int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buf, sizeof buf)) > 0)
+        while ((n = minizip().readCurrentFile(m_zip, buf, sizeof buf)) > 0)
             out.append(buf, n);
         const bool whole = n == 0;
-        unzCloseCurrentFile(m_zip);
+        minizip().closeCurrentFile(m_zip);
         if (!whole)
             return std::nullopt;
         return out;

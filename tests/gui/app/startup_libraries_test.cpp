@@ -1,7 +1,8 @@
 // The program maps no more than the login needs: the libraries of windows
-// opened later (the camera's media libraries, the network library) are not
-// in a started copy of the real program while its login dialog waits, nor
-// the Excel writer with the crypto library it brings.
+// opened later (the camera's media libraries, the network library, the
+// barcode library, the workbook readers) are not in a started copy of the
+// real program while its login dialog waits, nor the Excel writer with the
+// crypto library it brings.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,7 +83,7 @@ TEST(StartupLibraries, TheLoginWindowWaitsWithoutTheLibrariesOfLaterWindows)
     EXPECT_TRUE(mapped.contains("libQt6Widgets.so")) << mapped.constData();
     EXPECT_TRUE(mapped.contains("libsqlite3.so")) << mapped.constData();
     for (const char *later : {"libQt6Multimedia.so", "libQt6MultimediaWidgets.so", "libpulse", "libQt6Network.so",
-                              "libcrypto.so", "zv_camera.so"})
+                              "libcrypto.so", "zv_camera.so", "libzint.so", "libfreexl.so", "libminizip.so"})
         EXPECT_FALSE(mapped.contains(later)) << later << " is mapped before anyone logged in";
 }
 
