@@ -1,24 +1,48 @@
 #include "util/comport.h"
 
+#include "util/loadablemodule.h"
+#include "util/serialportmodule.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPort>
+#include <QLoggingCategory>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zv
 {
 namespace
 {
 
-std::unique_ptr<QSerialPort> &openPort()
+Q_LOGGING_CATEGORY(lcComPort, "zv.comport", QtInfoMsg)
+
+// The serial-port module's functions, loaded with the first serial port
+// opened; null when the module cannot be loaded.
+const SerialPortModule *serialPorts()
 {
-    static std::unique_ptr<QSerialPort> port;
+    static const SerialPortModule *module = []() -> const SerialPortModule * {
+        QString problem;
+        using Entry = const SerialPortModule *(*)();
+        const auto entry = reinterpret_cast<Entry>(
+            LoadableModule::resolve(QString::fromLatin1(SerialPortModuleFile), SerialPortModuleEntry, &problem));
+        if (!entry) {
+            qCWarning(lcComPort).noquote() << problem;
+            return nullptr;
+        }
+        return entry();
+    }();
+    return module;
+}
+
+// The port com_init opened, until com_rest.
+void *&openPort()
+{
+    static void *port = nullptr;
     return port;
 }
 
@@ -149,47 +173,24 @@ bool com_init(int port, int baud)
     const QString path = portDevicePath(QStringLiteral("COM%1").arg(port));
     if (path.isEmpty())
         return false;
-    auto p = std::make_unique<QSerialPort>();
-    p->setPortName(path);
-    if (!p->open(QIODevice::ReadWrite))
+    const SerialPortModule *ports = serialPorts();
+    if (!ports)
         return false;
-    p->setBaudRate(baud);
-    p->setDataBits(QSerialPort::Data8);
-    p->setParity(QSerialPort::NoParity);
-    p->setStopBits(QSerialPort::OneStop);
-    p->setFlowControl(QSerialPort::NoFlowControl);
-    openPort() = std::move(p);
-    return true;
+    openPort() = ports->open(QFile::encodeName(path).constData(), baud);
+    return openPort() != nullptr;
 }
 
 bool com_send(const QByteArray &bytes)
 {
-    auto &p = openPort();
-    if (!p || !p->isOpen())
-        return false;
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = p->write(bytes.constData() + written, bytes.size() - written);
-        if (n < 0)
-            return false;
-        written += n;
-    }
-    if (!p->waitForBytesWritten(3000) && p->bytesToWrite() != 0)
-        return false;
-    // Closing restores the line's earlier settings at once; bytes still on
-    // their way would go out at the wrong speed.
-    ::tcdrain(p->handle());
-    return true;
+    void *p = openPort();
+    // Nothing open means the module was loaded by com_init.
+    return p && serialPorts()->send(p, bytes.constData(), bytes.size());
 }
 
 void com_rest()
 {
-    auto &p = openPort();
-    if (p) {
-        if (p->isOpen())
-            p->close();
-        p.reset();
-    }
+    if (void *p = std::exchange(openPort(), nullptr))
+        serialPorts()->close(p);
 }
 
 } // namespace zv

@@ -1,6 +1,6 @@
 // The program maps no more than the login needs: the libraries of windows
 // opened later (the camera's media libraries, the network library, the
-// barcode library, the workbook readers) are not in a started copy of the
+// barcode library, the workbook readers, the drawer's serial line) are not in a started copy of the
 // real program while its login dialog waits, nor the Excel writer with the
 // crypto library it brings.
 #include <QDir>
@@ -83,7 +83,8 @@ TEST(StartupLibraries, TheLoginWindowWaitsWithoutTheLibrariesOfLaterWindows)
     EXPECT_TRUE(mapped.contains("libQt6Widgets.so")) << mapped.constData();
     EXPECT_TRUE(mapped.contains("libsqlite3.so")) << mapped.constData();
     for (const char *later : {"libQt6Multimedia.so", "libQt6MultimediaWidgets.so", "libpulse", "libQt6Network.so",
-                              "libcrypto.so", "zv_camera.so", "libzint.so", "libfreexl.so", "libminizip.so"})
+                              "libcrypto.so", "zv_camera.so", "libzint.so", "libfreexl.so", "libminizip.so",
+                              "libQt6SerialPort.so", "libudev.so", "zv_serialport.so"})
         EXPECT_FALSE(mapped.contains(later)) << later << " is mapped before anyone logged in";
 }
 
