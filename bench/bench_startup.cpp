@@ -4,9 +4,10 @@
 // at each point.
 //
 // The program's start is run here by the program's own start function
-// (single-instance guard, translator, message log file, data module on the
-// shop's folder, subsystems, main window shown maximised), only the shop's
-// folder given; every measurement is a new process started by this one,
+// (fonts read ahead, single-instance guard, translator, message log file,
+// data module on the shop's folder, subsystems, the login on its own, the
+// main window made while the login waits and shown maximised after it),
+// only the shop's folder given; every measurement is a new process started by this one,
 // which stamps the moment before it starts the child.
 #include "benchrow.h"
 #include "sqlitewriter.h"
