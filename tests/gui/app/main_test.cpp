@@ -623,9 +623,11 @@ protected:
         // The start sends the log to a file in the shop's folder: put back afterwards.
         m_handler = qInstallMessageHandler(nullptr);
         qInstallMessageHandler(m_handler);
+        m_applicationName = QCoreApplication::applicationName();
     }
     void TearDown() override
     {
+        QCoreApplication::setApplicationName(m_applicationName);
         LogFile::restore(m_handler);
         commandOpeners() = m_savedOpeners;
         DM = nullptr;
@@ -658,6 +660,7 @@ protected:
 private:
     QHash<QString, Opener> m_savedOpeners;
     QtMessageHandler m_handler = nullptr;
+    QString m_applicationName;
 };
 
 // A shop's user meets the login alone: no main window, menus or tool bar
