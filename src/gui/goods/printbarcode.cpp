@@ -20,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QThread>
@@ -309,8 +310,13 @@ void Tfrmprintbarcode::BtnprintClick()
         if (anyMarked) {
             const LabelContent shown = content();
             const BarcodeEntry entered = entry();
-            RunBesideWindow(
-                this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
+            RunBesideWindow(this, [&](const QSqlDatabase &db) {
+                sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown);
+                // The print system loads (its plugin, the printers' service) the
+                // first time it is asked: here, so that the preview's printer
+                // costs the window nothing.
+                (void)QPrinterInfo::defaultPrinterName();
+            });
         }
         grid->reopen();
         if (!anyMarked) {
