@@ -4,14 +4,12 @@
 #include "goods/suppliers.h"
 #include "goods/supplyquery.h"
 #include "util/DBGrid2Excel.h"
-#include "util/currency.h"
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
 #include "util/gridprint.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
-#include "util/sql.h"
 
 #include "ui_ghsgh_bill_info.h"
 
@@ -97,24 +95,12 @@ void setSupplierText(QComboBox *box, const QString &text)
 }
 
 // The journal can hold every purchase line of years: its rows are read as
-// they are shown, and its sums come from one statement rather than from
-// reading every row.
+// they are shown, and its count and sums come from one statement over the
+// same rows, run beside the window (the footer shows them a moment later).
 void openJournal(DBGridEh *grid, const QString &supplier, const criteria::SqlText &kept)
 {
-    const QSqlDatabase db = DM->ADOC1();
     const criteria::SqlText keys = SupplyJournalKeys(supplier, kept);
-    const criteria::SqlText totals = SupplyJournalTotals(supplier, kept);
-    QSqlQuery sums = prepareQuery(db, totals.sql);
-    for (const QVariant &v : totals.binds)
-        sums.addBindValue(v);
-    execQuery(sums);
-    const bool any = sums.next();
-    const QString quantity = any ? QString::number(sums.value(1).toLongLong()) : QStringLiteral("0");
-    const QString amount = Currency::fromDb(any ? sums.value(2) : QVariant(0)).toYuan();
-    sums.finish();
-    grid->openKeyed(db, keys.sql, keys.binds, SupplyJournalRowsByKey());
-    grid->setFooterText(grid->columnOfField(QStringLiteral("sl")), quantity);
-    grid->setFooterText(grid->columnOfField(QStringLiteral("zje")), amount);
+    grid->openKeyed(DM->ADOC1(), keys.sql, keys.binds, SupplyJournalRowsByKey());
 }
 
 // The sums per goods item come group by group in goods order: the first

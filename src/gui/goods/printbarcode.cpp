@@ -3,6 +3,7 @@
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
 #include "util/inputrules.h"
+#include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/progressrun.h"
@@ -12,13 +13,17 @@
 #include "ui_printbarcode.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLayout>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -48,7 +53,54 @@ public:
     }
 };
 
+// While the pages are painted anew the preview has let go of those it
+// showed: nothing inside it may paint until it has the new ones.
+class HoldPreviewPaints : public QObject
+{
+public:
+    HoldPreviewPaints() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldPreviewPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
+    HoldPreviewPaints(const HoldPreviewPaints &) = delete;
+    HoldPreviewPaints &operator=(const HoldPreviewPaints &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        for (const QObject *o = watched; o; o = o->parent())
+            if (qobject_cast<const QPrintPreviewWidget *>(o))
+                return true;
+        return false;
+    }
+};
+
 } // namespace
+
+void PaintLabelSheet(const LabelSheet &sheet, QPrinter *printer)
+{
+    const HoldPreviewPaints hold;
+    const RefuseClosing refuse; // the printer and the sheet are the window's
+    QEventLoop wait;
+    const std::unique_ptr<QThread> thread(QThread::create([&sheet, printer] {
+        QPainter painter(printer);
+        if (!painter.isActive()) {
+            qCWarning(lcGoods) << "label sheet: the printer cannot be painted on";
+            return;
+        }
+        for (int page = 0; page < sheet.pageCount(); ++page) {
+            if (page > 0 && !printer->newPage()) {
+                qCWarning(lcGoods) << "label sheet: no new page after page" << page;
+                return;
+            }
+            PaintLabelPage(painter, sheet, page);
+        }
+    }));
+    QObject::connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+}
 
 void SelectFirstNodeQuietly(QTreeWidget *tree)
 {
@@ -65,36 +117,38 @@ void SelectFirstNodeQuietly(QTreeWidget *tree)
 
 int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    // The labels are placed from the paper's edge, as the sheet is laid out.
-    printer.setFullPage(true);
-    printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    printer.setDocName(QStringLiteral("打印商品条形码"));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("LabelPrintPreview"));
-    dialog.setWindowTitle(QStringLiteral("打印商品条形码"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&sheet](QPrinter *p) {
-        QPainter painter(p);
-        for (int page = 0; page < sheet.pageCount(); ++page) {
-            if (page > 0)
-                p->newPage();
-            PaintLabelPage(painter, sheet, page);
-        }
-    });
-    // The dialog lays out every page as it first shows: it shows at a turn
-    // of the window's loop of its own, apart from the work that built the
-    // sheet and the dialog (its frame laid out here). Input waits for the
-    // dialog meanwhile.
-    dialog.ensurePolished();
-    if (dialog.layout())
-        dialog.layout()->activate();
+    // Each step at a turn of the window's loop of its own, apart from the
+    // work that built the sheet: the printer (the first one made loads the
+    // print system), the dialog and its frame, then the dialog shown, its
+    // pages painted beside the window. Input waits for the dialog meanwhile.
     const RefuseClosing refuse;
+    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPrintPreviewDialog> dialog;
     int result = QDialog::Rejected;
     QEventLoop turn;
-    QTimer::singleShot(0, &turn, [&] {
-        result = runModal(dialog);
+    const auto show = [&] {
+        result = runModal(*dialog);
         turn.quit();
+    };
+    const auto build = [&] {
+        dialog = std::make_unique<QPrintPreviewDialog>(printer.get(), parent);
+        dialog->setObjectName(QStringLiteral("LabelPrintPreview"));
+        dialog->setWindowTitle(QStringLiteral("打印商品条形码"));
+        QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
+                         [&sheet](QPrinter *p) { PaintLabelSheet(sheet, p); });
+        dialog->ensurePolished();
+        if (dialog->layout())
+            dialog->layout()->activate();
+        QTimer::singleShot(0, &turn, show);
+    };
+    QTimer::singleShot(0, &turn, [&] {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The labels are placed from the paper's edge, as the sheet is laid out.
+        printer->setFullPage(true);
+        printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                           QPageLayout::Millimeter));
+        printer->setDocName(QStringLiteral("打印商品条形码"));
+        QTimer::singleShot(0, &turn, build);
     });
     turn.exec(QEventLoop::ExcludeUserInputEvents);
     return result;
@@ -256,8 +310,13 @@ void Tfrmprintbarcode::BtnprintClick()
         if (anyMarked) {
             const LabelContent shown = content();
             const BarcodeEntry entered = entry();
-            RunBesideWindow(
-                this, [&](const QSqlDatabase &db) { sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown); });
+            RunBesideWindow(this, [&](const QSqlDatabase &db) {
+                sheet = BuildLabelSheet(MarkedGoods(db, shown), entered, shown);
+                // The print system loads (its plugin, the printers' service) the
+                // first time it is asked: here, so that the preview's printer
+                // costs the window nothing.
+                (void)QPrinterInfo::defaultPrinterName();
+            });
         }
         grid->reopen();
         if (!anyMarked) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QModelIndex;
+class QPrinter;
 class QTreeWidget;
 
 namespace zv
@@ -25,6 +26,12 @@ class Tfrmprintbarcode;
 // item already, and the tree taking the focus would otherwise pick that node
 // and read the whole list a second time.
 void SelectFirstNodeQuietly(QTreeWidget *tree);
+
+// Paints every page of the sheet on the printer (a preview's or a real one)
+// in a thread of its own: laying out hundreds of names and barcodes would
+// hold the window longer than a turn. The window's loop turns meanwhile
+// without taking input.
+void PaintLabelSheet(const LabelSheet &sheet, QPrinter *printer);
 
 // The print preview of a label sheet (print, zoom, page setup); returns the dialog's result.
 int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent = nullptr);

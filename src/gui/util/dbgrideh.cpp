@@ -409,9 +409,7 @@ void GridDataSet::readFirstKeys()
         const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
         if (!read.error.isEmpty())
             throw DbError(read.error);
-        m_keys.reserve(static_cast<qsizetype>(read.keys.size()));
-        for (const qint64 key : read.keys)
-            m_keys.append(key);
+        m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
     } else {
         QSqlQuery q = prepareQuery(m_db, firstKeys);
         q.setForwardOnly(true);
@@ -658,12 +656,14 @@ void GridDataSet::acceptKeys(const std::vector<qint64> &keys)
 {
     if (m_streamReplaces) {
         m_streamReplaces = false;
-        QVector<qint64> fresh(keys.begin(), keys.end());
+        GridKeys fresh;
+        fresh.append(keys.data(), keys.data() + keys.size());
         m_streamAt = static_cast<int>(fresh.size());
         // The whole list keeps its length while the rest of the new order is
-        // read: the scroll bar stays put, and rows come as their keys arrive.
+        // read: the scroll bar stays put, and rows come as their keys arrive
+        // (their places cost nothing until then).
         if (fresh.size() < m_sortKeeps)
-            fresh.resize(m_sortKeeps, NotYetRead);
+            fresh.resize(m_sortKeeps);
         change(Listener::Change::Reset, 0, static_cast<int>(fresh.size()) - 1, [&] { m_keys = std::move(fresh); });
         return;
     }
@@ -672,13 +672,14 @@ void GridDataSet::acceptKeys(const std::vector<qint64> &keys)
     const int overlap = std::clamp(rowCount() - at, 0, n);
     // Moved on first: a listener may ask for the rest while it follows this change.
     m_streamAt += n;
-    if (!std::equal(keys.begin(), keys.begin() + overlap, m_keys.begin() + at))
-        change(Listener::Change::Update, at, at + overlap - 1,
-               [&] { std::copy(keys.begin(), keys.begin() + overlap, m_keys.begin() + at); });
+    const qint64 *piece = keys.data();
+    if (!m_keys.holds(at, piece, piece + overlap))
+        change(Listener::Change::Update, at, at + overlap - 1, [&] { m_keys.assign(at, piece, piece + overlap); });
     if (overlap < n) {
+        // Kept in blocks: the list grows without copying the millions of keys it holds.
         const int from = rowCount();
         change(Listener::Change::Insert, from, from + n - overlap - 1,
-               [&] { m_keys.append(QVector<qint64>(keys.begin() + overlap, keys.end())); });
+               [&] { m_keys.append(piece + overlap, piece + n); });
     }
 }
 
@@ -697,9 +698,7 @@ void GridDataSet::endOfKeys()
 void GridDataSet::dropRowsNotRead()
 {
     m_sortKeeps = 0;
-    int from = rowCount();
-    while (from > 0 && m_keys[from - 1] == NotYetRead)
-        --from;
+    const int from = static_cast<int>(m_keys.knownEnd());
     if (from < rowCount())
         change(Listener::Change::Remove, from, rowCount() - 1, [&] { m_keys.resize(from); });
     m_streamAt = std::min(m_streamAt, from);
@@ -900,7 +899,7 @@ void GridDataSet::replaceRow(int row, const QVariantList &values)
     adjustTotals(this->row(row), -1);
     adjustTotals(values, 1);
     const qint64 key = values.value(m_keyField).toLongLong();
-    m_keys[row] = key;
+    m_keys.set(row, key);
     m_cache.insert(key, values);
 }
 
@@ -1096,9 +1095,9 @@ void GridDataSet::sortInMemory(int field, ColumnKind kind, Qt::SortOrder order)
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         return m_keysDescending ? m_keys[a] > m_keys[b] : m_keys[a] < m_keys[b];
     });
-    QVector<qint64> keys(n);
+    GridKeys keys;
     for (int i = 0; i < n; ++i)
-        keys[i] = m_keys[at[i]];
+        keys.append(m_keys[at[i]]);
     change(Listener::Change::Reset, 0, n - 1, [&] { m_keys = std::move(keys); });
 }
 
@@ -2032,12 +2031,12 @@ void DBGridEh::findCurrentKey(int first, int last)
 {
     if (!m_currentKey)
         return;
-    for (int r = std::max(first, 0); r <= last && r < shownRows(); ++r)
-        if (m_data.keyAt(r) == *m_currentKey) {
-            m_currentKey.reset();
-            setCurrentRow(r);
-            return;
-        }
+    // A new order of millions of rows arrives with its first keys alone: the places still waiting are passed over.
+    const int r = m_data.findKey(*m_currentKey, first, last + 1);
+    if (r >= 0) {
+        m_currentKey.reset();
+        setCurrentRow(r);
+    }
 }
 
 void DBGridEh::totalsArrived()

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include "util/gridkeys.h"
+
 #include <functional>
 #include <limits>
 #include <memory>
@@ -131,6 +133,11 @@ public:
     {
         return m_keyed && row >= 0 && row < m_keys.size() && m_keys[row] != NotYetRead ? m_keys[row] : 0;
     }
+    // Keyed lists: the first row in [from, to) whose key has arrived and is key; -1 when none.
+    int findKey(qint64 key, int from, int to) const
+    {
+        return m_keyed && key != NotYetRead ? static_cast<int>(m_keys.indexOf(key, from, to)) : -1;
+    }
     // Keyed lists: what reading their rows on another connection (in another
     // thread) needs: the keys in shown order (a key not read yet is the
     // lowest qint64), the rows held now by key, and the statement of rows by
@@ -139,7 +146,7 @@ public:
     // list's: cheap to take.
     struct RowsByKey {
         QSqlDatabase db;
-        QVector<qint64> keys;
+        GridKeys keys;
         QHash<qint64, QVariantList> held;
         QString prefix;
         QString suffix;
@@ -262,11 +269,11 @@ private:
     QString m_givenRowsSql; // the rows statement as given (reopen)
     bool m_givenStatement = false;
     int m_keyField = -1;
-    QVector<qint64> m_keys;
+    GridKeys m_keys;
     // The place of a row whose key has not arrived yet: a whole list being
     // sorted again keeps its length, its rows further down showing blank
     // until their keys of the new order arrive.
-    static constexpr qint64 NotYetRead = std::numeric_limits<qint64>::min();
+    static constexpr qint64 NotYetRead = GridKeys::NotYetRead;
     int m_sortKeeps = 0; // rows the whole list had when a new order was asked for
     mutable QVariantList m_blankRow;
     bool m_complete = true;

@@ -9,10 +9,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -250,4 +254,47 @@ TEST_F(LabelWindow, ALongListReadsInStepsAndThePreviewShowsAtATurnOfItsOwn)
     EXPECT_EQ(marked(), (QStringList{"0001", "10000", "10999"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
     EXPECT_EQ(listed(w).size(), 1005);
+}
+
+// The pages painted beside the window are the sheet's pages: a sheet of 65
+// labels printed to a file makes three pages, as many as painting in place.
+TEST_F(LabelWindow, TheSheetIsPaintedBesideTheWindowPageByPage)
+{
+    QList<LabelGoods> goods;
+    for (int i = 0; i < 65; ++i) {
+        const QString number = QString::number(20000 + i);
+        goods.append({number, QStringLiteral("69") + number, QStringLiteral("标签商品") + number});
+    }
+    const LabelSheet sheet = BuildLabelSheet(goods, BarcodeEntry::Code128A, LabelContent::GoodsNumber);
+    ASSERT_EQ(sheet.labels.size(), 65);
+    ASSERT_EQ(sheet.pageCount(), 3);
+    const auto pagesOf = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray pdf = file.readAll();
+        return static_cast<int>(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
+    };
+    const auto printed = [&](const QString &path, bool beside) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setFullPage(true);
+        if (beside) {
+            PaintLabelSheet(sheet, &printer);
+        } else {
+            QPainter painter(&printer);
+            for (int page = 0; page < sheet.pageCount(); ++page) {
+                if (page > 0)
+                    printer.newPage();
+                PaintLabelPage(painter, sheet, page);
+            }
+        }
+        return pagesOf(path);
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int inPlace = printed(dir.filePath(QStringLiteral("here.pdf")), false);
+    EXPECT_EQ(inPlace, 3);
+    EXPECT_EQ(printed(dir.filePath(QStringLiteral("beside.pdf")), true), inPlace);
 }
