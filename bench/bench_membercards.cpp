@@ -468,11 +468,23 @@ int main(int argc, char **argv)
         printNote("the shop holds " + std::to_string(reminderRows) + " reminders and " + std::to_string(pointsRows) +
                   " points-history rows; the goals were set for 100,000 and 2,000,000");
 
-    memberQuery(raw, runs);
-    accountViews(raw, runs);
-    reminders(raw, runs);
-    dailyWindow(raw, runs);
-    mobileExport(raw, runs);
+    // --only TEXT: only the groups of rows whose name holds TEXT ("member query",
+    // "points history", "event reminders", "daily reminder", "mobile numbers").
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    const auto wanted = [&](const char *group) { return only.isEmpty() || QString::fromUtf8(group).contains(only); };
+    if (wanted("member query"))
+        memberQuery(raw, runs);
+    if (wanted("points history and card-fee list"))
+        accountViews(raw, runs);
+    if (wanted("event reminders"))
+        reminders(raw, runs);
+    if (wanted("daily reminder window"))
+        dailyWindow(raw, runs);
+    if (wanted("mobile numbers"))
+        mobileExport(raw, runs);
 
     return 0;
 }
