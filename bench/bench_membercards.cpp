@@ -192,6 +192,8 @@ void memberQuery(SqliteFile &raw, int runs)
         std::function<void(QDialog &)> fill;
         std::string where;
         std::vector<Bind> binds;
+        // Another plan of the same condition (the names' index): the raw side takes the better.
+        std::string indexWhere = {};
     };
     const std::vector<Search> searches = {
         {"name contains two characters and status 可用",
@@ -200,7 +202,8 @@ void memberQuery(SqliteFile &raw, int runs)
              d.findChild<QComboBox *>(QStringLiteral("Edthyzt"))->setCurrentText(QStringLiteral("可用"));
          },
          "hyxm LIKE ? ESCAPE '\\' AND hyzt=?",
-         {"%" + namePart + "%", std::string("可用")}},
+         {"%" + namePart + "%", std::string("可用")},
+         "id IN (SELECT id FROM hyxx WHERE hyxm LIKE ? ESCAPE '\\') AND hyzt=?"},
         {"points >= 1000",
          [](QDialog &d) {
              d.findChild<QComboBox *>(QStringLiteral("Cmbtj_jf"))->setCurrentText(QStringLiteral(">="));
@@ -239,7 +242,12 @@ void memberQuery(SqliteFile &raw, int runs)
         window->grid()->waitForReading();
         printRow("member query: advanced search, " + s.label + " (" + std::to_string(window->grid()->rowCount()) +
                      " members)",
-                 t, rawFirstScreen(raw, runs, "hyxx", s.where, s.binds, "id", "count(*)", 37), "< 200 ms", peak);
+                 t,
+                 s.indexWhere.empty()
+                     ? rawFirstScreen(raw, runs, "hyxx", s.where, s.binds, "id", "count(*)", 37)
+                     : better(rawFirstScreen(raw, runs, "hyxx", s.where, s.binds, "id", "count(*)", 37),
+                              rawFirstScreen(raw, runs, "hyxx", s.indexWhere, s.binds, "id", "count(*)", 37)),
+                 "< 200 ms", peak);
         dialog.reset();
     }
     window.reset();
@@ -468,11 +476,23 @@ int main(int argc, char **argv)
         printNote("the shop holds " + std::to_string(reminderRows) + " reminders and " + std::to_string(pointsRows) +
                   " points-history rows; the goals were set for 100,000 and 2,000,000");
 
-    memberQuery(raw, runs);
-    accountViews(raw, runs);
-    reminders(raw, runs);
-    dailyWindow(raw, runs);
-    mobileExport(raw, runs);
+    // --only TEXT: only the groups of rows whose name holds TEXT ("member query",
+    // "points history", "event reminders", "daily reminder", "mobile numbers").
+    QString only;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
+            only = QString::fromLocal8Bit(argv[i + 1]);
+    const auto wanted = [&](const char *group) { return only.isEmpty() || QString::fromUtf8(group).contains(only); };
+    if (wanted("member query"))
+        memberQuery(raw, runs);
+    if (wanted("points history and card-fee list"))
+        accountViews(raw, runs);
+    if (wanted("event reminders"))
+        reminders(raw, runs);
+    if (wanted("daily reminder window"))
+        dailyWindow(raw, runs);
+    if (wanted("mobile numbers"))
+        mobileExport(raw, runs);
 
     return 0;
 }

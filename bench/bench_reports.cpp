@@ -35,12 +35,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -153,10 +155,43 @@ void settle(const DBGridEh &grid)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Counts the paints a window's widgets get.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget &w) : m_window(w) { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    PaintCount(const PaintCount &) = delete;
+    PaintCount &operator=(const PaintCount &) = delete;
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->window() == &m_window)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    int m_paints = 0;
+};
+
+// Until the window has painted what it shows now, as its own event loop
+// paints it: the events posted meanwhile first (widgets just shown ask for
+// their update by a posted event, texts changed ask for a layout), then one
+// paint. A paint forced before those events would be followed by a second
+// one when they arrive, which no user's window does. Where nothing asked for
+// a paint, the window is painted once all the same.
 void paint(QWidget &w)
 {
-    w.repaint();
+    const PaintCount count(w);
     QApplication::processEvents();
+    QApplication::processEvents();
+    if (count.paints() == 0)
+        w.repaint();
 }
 
 template <typename T> T *child(QObject &o, const char *name)

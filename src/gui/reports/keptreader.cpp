@@ -33,6 +33,10 @@ namespace
 std::atomic<int> idleMs{60000};
 // How long the window thread waits for a read before it turns its event loop again.
 constexpr int ShortReadMs = 20;
+// The kept connection's page cache: a year's figures of every operator read
+// about 12 MiB of index pages, which a cache of SQLite's default 2 MiB reads
+// from the file again each time. It fills once, as the reads need it.
+constexpr int KeptCacheKiB = 32768;
 std::atomic<bool> connectionOpen{false};
 std::atomic<int> openings{0};
 
@@ -158,8 +162,10 @@ private:
         // all the same: where it is the last connection to close (the program
         // has let go of the file first, as it does when it ends), it folds the
         // write-ahead log into the file and removes it, so the file is whole.
-        QSqlDatabase db = OpenFileConnection(
-            m_name, file, {QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA query_only=ON")});
+        QSqlDatabase db =
+            OpenFileConnection(m_name, file,
+                               {QStringLiteral("PRAGMA busy_timeout=5000"), QStringLiteral("PRAGMA query_only=ON"),
+                                QStringLiteral("PRAGMA cache_size=-%1").arg(KeptCacheKiB)});
         m_opened = identity;
         connectionOpen = true;
         qCDebug(lcReports) << "kept read connection opened on" << file;
@@ -213,22 +219,75 @@ KeptReader &reader()
 
 } // namespace
 
-void RunReadBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase &db)> &work)
+namespace
 {
-    if (!DM || !DM->isConnected() || !BackgroundQuery::possible(DM->ADOC1()) || !ConnectionIdle(DM->ADOC1())) {
-        if (DM && DM->isConnected())
-            qCInfo(lcReports) << "read runs on the program's connection: it is still reading or holds a transaction";
-        work(DM ? DM->ADOC1() : QSqlDatabase());
-        return;
-    }
-    const QString mainFile = DM->mainPath();
-    std::future<void> done = reader().submit(mainFile, work);
+
+bool readsBeside()
+{
+    if (!DM || !DM->isConnected())
+        return false;
+    if (BackgroundQuery::possible(DM->ADOC1()) && ConnectionIdle(DM->ADOC1()))
+        return true;
+    qCInfo(lcReports) << "read runs on the program's connection: it is still reading or holds a transaction";
+    return false;
+}
+
+void waitForRead(QWidget *owner, std::future<void> &done)
+{
     // A read of a few milliseconds is waited for here: handing the wait to
     // RunBeside's own thread and loop would cost the window more than the read.
     // A longer one is waited for by RunBeside, which keeps the windows painting.
     if (done.wait_for(std::chrono::milliseconds(ShortReadMs)) != std::future_status::ready)
         RunBeside(owner, [&](const auto &) { done.wait(); });
     done.get();
+}
+
+} // namespace
+
+void RunReadBesideWindow(QWidget *owner, const std::function<void(const QSqlDatabase &db)> &work)
+{
+    if (!readsBeside()) {
+        work(DM ? DM->ADOC1() : QSqlDatabase());
+        return;
+    }
+    std::future<void> done = reader().submit(DM->mainPath(), work);
+    waitForRead(owner, done);
+}
+
+KeptRead::KeptRead(const std::function<void(const QSqlDatabase &db)> &work) : m_work(work)
+{
+    if (readsBeside()) {
+        m_done = reader().submit(DM->mainPath(), m_work);
+        return;
+    }
+    try {
+        m_work(DM ? DM->ADOC1() : QSqlDatabase());
+    } catch (...) {
+        m_inPlace = std::current_exception();
+    }
+}
+
+KeptRead::~KeptRead()
+{
+    // The work reads and writes what its caller owns: it must have ended first.
+    if (m_done.valid())
+        m_done.wait();
+}
+
+bool KeptRead::ended() const
+{
+    return !m_done.valid() || m_done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void KeptRead::wait(QWidget *owner)
+{
+    if (m_waited)
+        return;
+    m_waited = true;
+    if (m_inPlace)
+        std::rethrow_exception(m_inPlace);
+    if (m_done.valid())
+        waitForRead(owner, m_done);
 }
 
 int keptReaderIdleMs()

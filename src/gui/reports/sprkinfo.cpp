@@ -71,21 +71,6 @@ Tfrmsprkinfo::Tfrmsprkinfo(QWidget *parent) : QueryForm(parent)
         col("czy", "操作员", 80),
     });
     DBGridEh1->setToolTip(QStringLiteral("双击查看单据！"));
-    DBGridEh2 = new DBGridEh(this);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setTitleSort(false);
-    DBGridEh2->setColumns({
-        col("spid", "商品编号", 100, ColumnKind::Text, FooterKind::Label, QStringLiteral("合计：")),
-        col("spmc", "商品名称", 180),
-        col("sptm", "条形码", 120),
-        col("spgg", "商品规格", 100),
-        col("sl", "采购数量", 90, ColumnKind::Integer, FooterKind::Sum),
-        col("zje", "采购总金额", 120, ColumnKind::Money, FooterKind::Sum),
-    });
-    static_cast<QVBoxLayout *>(layout())->addWidget(DBGridEh2, 1);
-    DBGridEh2->hide();
-    connect(DBGridEh2, &DBGridEh::titleBtnClick, this,
-            [this](int column) { withBusyCursor([&] { DBGridEh2->titleClick(column); }); });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { TBtnDJinfoClick(); });
 
     auto *djinfo = addToolButton(QStringLiteral("TBtnDJinfo"), QStringLiteral("查看详单(&D)"),
@@ -110,6 +95,29 @@ Tfrmsprkinfo::Tfrmsprkinfo(QWidget *parent) : QueryForm(parent)
     m_printSummary = printed(QStringLiteral("商品采购汇总情况一览"));
 }
 
+DBGridEh *Tfrmsprkinfo::summaryGrid()
+{
+    // Made when the summary is first asked for: most openings show the detail only.
+    if (DBGridEh2)
+        return DBGridEh2;
+    DBGridEh2 = new DBGridEh(this);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setTitleSort(false);
+    DBGridEh2->setColumns({
+        col("spid", "商品编号", 100, ColumnKind::Text, FooterKind::Label, QStringLiteral("合计：")),
+        col("spmc", "商品名称", 180),
+        col("sptm", "条形码", 120),
+        col("spgg", "商品规格", 100),
+        col("sl", "采购数量", 90, ColumnKind::Integer, FooterKind::Sum),
+        col("zje", "采购总金额", 120, ColumnKind::Money, FooterKind::Sum),
+    });
+    DBGridEh2->hide();
+    static_cast<QVBoxLayout *>(layout())->addWidget(DBGridEh2, 1);
+    connect(DBGridEh2, &DBGridEh::titleBtnClick, this,
+            [this](int column) { withBusyCursor([&] { DBGridEh2->titleClick(column); }); });
+    return DBGridEh2;
+}
+
 bool Tfrmsprkinfo::summaryMode() const
 {
     return Rdo2->isChecked();
@@ -117,7 +125,8 @@ bool Tfrmsprkinfo::summaryMode() const
 
 void Tfrmsprkinfo::FormShow()
 {
-    DBGridEh2->hide();
+    if (DBGridEh2)
+        DBGridEh2->hide();
     Rdo1->setChecked(true);
     DBGridEh1->show();
     try {
@@ -137,14 +146,15 @@ void Tfrmsprkinfo::applySearch(const criteria::SqlText &statement)
 void Tfrmsprkinfo::Rdo1Click()
 {
     // The detail list keeps whatever it held.
-    DBGridEh2->hide();
+    if (DBGridEh2)
+        DBGridEh2->hide();
     DBGridEh1->show();
 }
 
 void Tfrmsprkinfo::Rdo2Click()
 {
     DBGridEh1->hide();
-    DBGridEh2->show();
+    summaryGrid()->show();
     try {
         openSummary(PurchaseSummaryStatement());
     } catch (const std::exception &e) {
@@ -156,7 +166,7 @@ void Tfrmsprkinfo::Rdo2Click()
 void Tfrmsprkinfo::openSummary(const criteria::SqlText &statement)
 {
     // Sums over every purchase line: computed beside the window.
-    withBusyCursor([&] { OpenGridBeside(*DBGridEh2, this, statement); });
+    withBusyCursor([&] { OpenGridBeside(*summaryGrid(), this, statement); });
 }
 
 void Tfrmsprkinfo::TBtnRefreshClick()
@@ -183,7 +193,7 @@ void Tfrmsprkinfo::searchSummary(const PurchaseSearch &search)
     try {
         openSummary(PurchaseSummarySearch(search));
     } catch (...) {
-        DBGridEh2->close();
+        summaryGrid()->close();
         throw;
     }
 }
@@ -194,7 +204,7 @@ void Tfrmsprkinfo::TBtnExportClick()
         exportGrid(QStringLiteral("采购明细表格内没有要导出的数据！"), QString());
         return;
     }
-    if (!DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0) {
+    if (!DBGridEh2 || !DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0) {
         Msg::information(QStringLiteral("采购汇总表格内没有要导出的数据！"));
         return;
     }
@@ -215,7 +225,7 @@ void Tfrmsprkinfo::TBtnPrintClick()
         PrintPreviewGrid(*DBGridEh1, m_printDetail, this);
         return;
     }
-    if (!DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0) {
+    if (!DBGridEh2 || !DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0) {
         Msg::information(QStringLiteral("采购汇总表格内没有要打印的数据！"));
         return;
     }
@@ -254,7 +264,8 @@ void Tfrmsprkinfo::TBtnDJinfoClick()
 
 void Tfrmsprkinfo::FormClose()
 {
-    DBGridEh2->close();
+    if (DBGridEh2)
+        DBGridEh2->close();
     QueryForm::FormClose();
 }
 

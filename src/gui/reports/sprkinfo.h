@@ -23,7 +23,8 @@ class Tfrmsprkinfo : public QueryForm
 public:
     explicit Tfrmsprkinfo(QWidget *parent = nullptr);
 
-    DBGridEh *summaryGrid() const { return DBGridEh2; }
+    // The summary's grid (made on first use).
+    DBGridEh *summaryGrid();
     bool summaryMode() const;
 
     void applySearch(const criteria::SqlText &statement) override;

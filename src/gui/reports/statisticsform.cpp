@@ -9,13 +9,17 @@
 #include "util/settings.h"
 #include "util/share.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 // The summary report lives in a resource of the window library.
 static void initStatisticsReports()
@@ -160,7 +164,9 @@ StatisticsForm::StatisticsForm(const Layout &layout, QWidget *parent) : TForm(pa
                                            "实收现金=现金消费+会员充值+其它收入-其它支出"),
                             summary);
     note->setObjectName(QStringLiteral("LblNote"));
-    note->setStyleSheet(QStringLiteral("color: red"));
+    QPalette red = note->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    note->setPalette(red);
     note->setWordWrap(true);
     m_summaryBox->addWidget(note);
     PageControl1->addTab(summary, QStringLiteral("综合信息"));
@@ -232,21 +238,39 @@ void StatisticsForm::runSummary()
     m_periodLabel->setText(periodText());
     Lblczy->setText(operatorText());
     // A year of figures sums hundreds of thousands of rows: beside the window,
-    // on the connection kept for reading, whose cache still holds the last sums' pages.
+    // on the connection kept for reading, whose cache still holds the last
+    // sums' pages. While it reads, the page is painted with its figures blank:
+    // a switch to this tab then costs the longer of the read and the painting,
+    // not both.
     const OperatorFilter czy = operatorFilter();
     const Period span = period();
     StatFigures figures;
-    RunReadBesideWindow(this, [&](const QSqlDatabase &db) { figures = ShiftFigures(db, czy, span); });
+    KeptRead read([&](const QSqlDatabase &db) { figures = ShiftFigures(db, czy, span); });
+    QLabel *const shown[] = {Lblxjxf, Lblczkxf, Lblhjxf, Lblhycz, Lblqtsr, Lblqtzc, Lblshouru, Lblmoney};
+    if (!read.ended()) {
+        for (QLabel *l : shown)
+            l->clear();
+        paintSummaryPage();
+    }
+    read.wait(this);
     m_figures = figures;
     const FigureTexts t = FigureTexts::of(m_figures);
-    Lblxjxf->setText(t.xjxf);
-    Lblczkxf->setText(t.czkxf);
-    Lblhjxf->setText(t.hjxf);
-    Lblhycz->setText(t.hycz);
-    Lblqtsr->setText(t.qtsr);
-    Lblqtzc->setText(t.qtzc);
-    Lblshouru->setText(t.shouru);
-    Lblmoney->setText(t.money);
+    const QString texts[] = {t.xjxf, t.czkxf, t.hjxf, t.hycz, t.qtsr, t.qtzc, t.shouru, t.money};
+    for (size_t i = 0; i < std::size(shown); ++i)
+        shown[i]->setText(texts[i]);
+}
+
+void StatisticsForm::paintSummaryPage()
+{
+    QWidget *page = PageControl1->widget(SummaryTab);
+    if (!page || !page->isVisible())
+        return;
+    // Widgets just shown ask for their first paint, and changed texts for a
+    // layout, by posted events: taken first, this paint is the page's only
+    // whole one (the figures repaint their own labels when they come).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    page->repaint();
 }
 
 StatisticsListPrint StatisticsForm::listPrintOptions(int tab) const

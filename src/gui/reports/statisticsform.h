@@ -72,6 +72,8 @@ protected:
 
     // Sets the period and operator labels, then the eight figures.
     void runSummary();
+    // Paints the summary page now, while its figures are read beside the window.
+    void paintSummaryPage();
     QHBoxLayout *topPanel() const { return m_top; }
     QVBoxLayout *summaryBox() const { return m_summaryBox; }
     QLabel *periodLabelWidget() const { return m_periodLabel; }

@@ -11,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -161,6 +163,65 @@ TEST_F(KeptReader, TheWindowThreadTurnsWhileALongReadRuns)
     });
     EXPECT_EQ(sum, 150000);
     EXPECT_TRUE(turned);
+}
+
+TEST_F(KeptReader, AStartedReadRunsWhileTheWindowWorksAndIsThereAfterTheWait)
+{
+    EXPECT_EQ(readSum(), 150000);
+    // The work waits for the window thread's signal: it must run beside it.
+    std::promise<void> windowWorked;
+    std::shared_future<void> worked = windowWorked.get_future().share();
+    qint64 sum = -1;
+    KeptRead read([&](const QSqlDatabase &db) {
+        worked.wait();
+        sum = scalar(db, QStringLiteral("select sum(srje) from szjl")).toLongLong();
+    });
+    EXPECT_FALSE(read.ended());
+    windowWorked.set_value();
+    read.wait(&m_owner);
+    EXPECT_TRUE(read.ended());
+    EXPECT_EQ(sum, 150000);
+}
+
+TEST_F(KeptReader, AStartedReadThrowsAtTheWaitAndIsWaitedForWhenLeft)
+{
+    {
+        KeptRead read([](const QSqlDatabase &db) { runQuery(db, QStringLiteral("select nothing from nowhere")); });
+        EXPECT_THROW(read.wait(&m_owner), DbError);
+    }
+    // A read never waited for has ended before what it writes to goes.
+    std::atomic<bool> finished{false};
+    {
+        KeptRead read([&](const QSqlDatabase &) {
+            QThread::msleep(50);
+            finished = true;
+        });
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(readSum(), 150000);
+}
+
+TEST_F(KeptReader, AStartedReadRunsInPlaceOnWhatTheProgramHoldsUncommitted)
+{
+    EXPECT_EQ(readSum(), 150000);
+    Transaction tx(db());
+    runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
+                                  "('2024-03-02 09:00:00', '租金', '收入', 2500, 'a')"));
+    qint64 sum = -1;
+    KeptRead read(
+        [&](const QSqlDatabase &db) { sum = scalar(db, QStringLiteral("select sum(srje) from szjl")).toLongLong(); });
+    EXPECT_TRUE(read.ended());
+    EXPECT_EQ(sum, 152500);
+    read.wait(&m_owner);
+    EXPECT_EQ(sum, 152500);
+}
+
+TEST_F(KeptReader, KeepsAPageCacheLargeEnoughForAYearsFigures)
+{
+    qint64 kib = 0;
+    RunReadBesideWindow(
+        &m_owner, [&](const QSqlDatabase &db) { kib = -scalar(db, QStringLiteral("pragma cache_size")).toLongLong(); });
+    EXPECT_GE(kib, 16384);
 }
 
 } // namespace

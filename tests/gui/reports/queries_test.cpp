@@ -258,8 +258,13 @@ TEST_F(QueryWindows, PurchaseQueryModesAndDocumentView)
     EXPECT_TRUE(documentText(back).contains(QStringLiteral("采购退货单")));
     EXPECT_TRUE(documentText(back).contains(QStringLiteral("-22.00")));
 
+    // The summary's grid is made when the summary is first shown.
+    EXPECT_EQ(w.findChild<DBGridEh *>(QStringLiteral("DBGridEh2")), nullptr);
     child<QRadioButton>(w, "Rdo2")->click();
     EXPECT_TRUE(w.summaryMode());
+    ASSERT_EQ(w.findChild<DBGridEh *>(QStringLiteral("DBGridEh2")), w.summaryGrid());
+    EXPECT_TRUE(w.summaryGrid()->isVisible());
+    EXPECT_FALSE(w.grid()->isVisible());
     EXPECT_EQ(w.summaryGrid()->rowCount(), 1);
     EXPECT_EQ(w.summaryGrid()->footerText(4), QStringLiteral("6"));
     pressTool(w, "TBtnDJinfo");
