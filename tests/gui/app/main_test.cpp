@@ -27,6 +27,9 @@
 #include <QToolButton>
 #include <limits>
 
+namespace main_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -672,3 +675,5 @@ TEST_F(Shell, StartedLoginFirstTheViewsAreThereWhenAskedFor)
         EXPECT_TRUE(w.menuBar()->isHidden());
     }
 }
+
+} // namespace main_test

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace startup_libraries_test
+{
+
 namespace
 {
 
@@ -87,3 +90,5 @@ TEST(StartupLibraries, TheLoginWindowWaitsWithoutTheLibrariesOfLaterWindows)
 }
 
 } // namespace
+
+} // namespace startup_libraries_test

@@ -18,6 +18,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace printbarcode_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -251,3 +254,5 @@ TEST_F(LabelWindow, ALongListReadsInStepsAndThePreviewShowsAtATurnOfItsOwn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
     EXPECT_EQ(listed(w).size(), 1005);
 }
+
+} // namespace printbarcode_test

@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace keptreader_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -164,3 +167,5 @@ TEST_F(KeptReader, TheWindowThreadTurnsWhileALongReadRuns)
 }
 
 } // namespace
+
+} // namespace keptreader_test

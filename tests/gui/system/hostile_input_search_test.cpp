@@ -61,6 +61,9 @@
 #include <memory>
 #include <vector>
 
+namespace hostile_input_search_test
+{
+
 using namespace zv;
 
 namespace
@@ -596,3 +599,5 @@ TEST_F(HostileSearch, TheReminderThresholdKeepsWhatItShowsAndChangesNothingElse)
               << ", wrong " << wrong.size() << std::endl;
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace hostile_input_search_test

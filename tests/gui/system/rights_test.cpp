@@ -43,6 +43,9 @@
 #include <memory>
 #include <vector>
 
+namespace rights_test
+{
+
 using namespace zv;
 
 namespace
@@ -588,3 +591,5 @@ TEST_F(Rights, AdministratorKeepsEveryCommand)
         EXPECT_FALSE(runSource(s).blocked());
     }
 }
+
+} // namespace rights_test
