@@ -1,4 +1,5 @@
 #include "reports/hyxfhzinfo.h"
+#include "reports/reportcolumns.h"
 
 #include "reports/querycommands.h"
 #include "util/clock.h"
@@ -18,12 +19,6 @@ namespace zv::reports
 {
 namespace
 {
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None, const QString &footerText = QString())
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer, footerText};
-}
 
 const QString NothingToPrint = QStringLiteral("没有要打印的会员消费汇总数据！");
 

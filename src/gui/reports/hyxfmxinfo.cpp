@@ -1,18 +1,8 @@
 #include "reports/hyxfmxinfo.h"
+#include "reports/reportcolumns.h"
 
 namespace zv::reports
 {
-namespace
-{
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None, const QString &footerText = QString())
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer, footerText};
-}
-
-} // namespace
-
 Tfrmhyxfmxinfo::Tfrmhyxfmxinfo(QWidget *parent)
     : DetailQueryForm(
           {DetailList::Members,

@@ -1,4 +1,5 @@
 #include "reports/rankingform.h"
+#include "reports/reportcolumns.h"
 
 #include "members/memberrecord.h"
 #include "reports/besidegrid.h"
@@ -28,12 +29,6 @@ namespace zv::reports
 {
 namespace
 {
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None, const QString &footerText = QString())
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer, footerText};
-}
 
 const QString Total = QStringLiteral("合计：");
 

@@ -1,4 +1,5 @@
 #include "reports/sprkinfo.h"
+#include "reports/reportcolumns.h"
 
 #include "reports/besidegrid.h"
 #include "reports/querycommands.h"
@@ -26,27 +27,6 @@
 
 namespace zv::reports
 {
-namespace
-{
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None, const QString &footerText = QString())
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer, footerText};
-}
-
-GridPrintOptions printed(const QString &title)
-{
-    GridPrintOptions p;
-    p.title = title;
-    p.titleFont = QStringLiteral("宋体");
-    p.bodyFont = QStringLiteral("宋体");
-    p.titleRule = true;
-    return p;
-}
-
-} // namespace
-
 Tfrmsprkinfo::Tfrmsprkinfo(QWidget *parent) : QueryForm(parent)
 {
     loadQueryReports();

@@ -15,6 +15,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 
+namespace backup_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
@@ -640,3 +643,5 @@ TEST_F(Restore, AcceptsAPlainCopyOfTheMainFileTakenWhileClosed)
     EXPECT_EQ(value(QStringLiteral("select count(*) from hyxx where hykh='1003'")).toInt(), 1);
     EXPECT_EQ(filesIn(QFileInfo(chosen).absolutePath()), QStringList{QStringLiteral("copy.bak")});
 }
+
+} // namespace backup_test

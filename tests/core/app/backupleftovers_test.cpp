@@ -14,6 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace backupleftovers_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -140,3 +143,5 @@ TEST_F(BackupLeftovers, ARestoreKilledMidwayLeavesNothingOnceTheProgramStartsAga
         EXPECT_EQ(value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }
 }
+
+} // namespace backupleftovers_test

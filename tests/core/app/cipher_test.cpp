@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+namespace cipher_test
+{
+
 using namespace zv;
 
 TEST(OperatorCipher, Cast128BlockMatchesPublishedVector)
@@ -68,3 +71,5 @@ TEST(OperatorCipher, InvalidStoredTextNeverMatches)
 {
     EXPECT_NE(DecryptOperatorPassword(QStringLiteral("!!!not base64")), QStringLiteral("888"));
 }
+
+} // namespace cipher_test

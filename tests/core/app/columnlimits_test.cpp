@@ -23,6 +23,9 @@
 
 #include <functional>
 
+namespace columnlimits_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -299,3 +302,5 @@ TEST_F(ColumnLimitsOfSaves, EveryMaintenanceSaveKeepsItsTextsCut)
         EXPECT_EQ(zv::test::rowsOf(db(), QString::fromUtf8(c.stored)), QStringList{c.expected.join(QLatin1Char('|'))});
     }
 }
+
+} // namespace columnlimits_test

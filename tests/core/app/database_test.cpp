@@ -15,6 +15,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace database_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -189,3 +192,5 @@ TEST_F(Database, RightsAreReadAfreshAndBound)
     EXPECT_FALSE(ReadOperatorRight(db(), QStringLiteral("不存在"), QStringLiteral("sjwh_sjbf")));
     EXPECT_THROW(ReadOperatorRight(db(), odd, QStringLiteral("czy from operator --")), DbError);
 }
+
+} // namespace database_test

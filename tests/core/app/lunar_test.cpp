@@ -1,4 +1,5 @@
 #include "app/lunar.h"
+#include "qtprint.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,10 @@
 #include <memory>
 #include <ostream>
 
-using namespace zv::lunar;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
+namespace lunar_test
 {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
+
+using namespace zv::lunar;
 
 namespace
 {
@@ -504,3 +501,5 @@ TEST(Festivals, LongTextsAreCutWithoutSplittingACharacter)
         EXPECT_EQ(ShortenFestivalText(QString::fromUtf8(c.text), c.limit), QString::fromUtf8(c.shown))
             << c.text << " " << c.limit;
 }
+
+} // namespace lunar_test

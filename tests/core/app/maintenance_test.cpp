@@ -14,6 +14,9 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+namespace maintenance_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
@@ -472,3 +475,5 @@ TEST_F(Compaction, FailureAtAnyPointLeavesTheFilesWholeAndTheConnectionUsable)
         expectWholeAndUsable(before);
     }
 }
+
+} // namespace maintenance_test

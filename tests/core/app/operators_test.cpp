@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
+namespace operators_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -239,3 +242,5 @@ TEST_F(Operators, LoginAndChangeOfOperatorLogRows)
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("由原操作员：早班，现更换操作员：O'Neil，重新登陆系统"));
     EXPECT_FALSE(q.next());
 }
+
+} // namespace operators_test

@@ -4,6 +4,9 @@
 #include "util/oplog.h"
 #include "util/sql.h"
 
+namespace oplogview_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -146,3 +149,5 @@ TEST_F(LogView, KeyStatementListsTheSameRowsAndRowsAreReadBackByKey)
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"1 张三 2024-03-01 08:00:00", "3 O'Hara 2024-03-02 10:00:00"}));
 }
+
+} // namespace oplogview_test

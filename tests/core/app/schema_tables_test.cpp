@@ -11,6 +11,9 @@
 #include <map>
 #include <vector>
 
+namespace schema_tables_test
+{
+
 using namespace zv;
 
 namespace
@@ -620,3 +623,5 @@ TEST_F(PermissionTree, EveryColumnExistsInTheOperatorTable)
     // czy, pass, the row key and the rights: nothing else.
     EXPECT_EQ(have.size(), 93 + 3);
 }
+
+} // namespace schema_tables_test

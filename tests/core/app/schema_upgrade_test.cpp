@@ -21,6 +21,9 @@
 // seed rows. Each is upgraded by the program's own start-up and must then look
 // exactly like a file the program creates today.
 
+namespace schema_upgrade_test
+{
+
 using namespace zv;
 using zv::test::rowsOf;
 
@@ -482,3 +485,5 @@ TEST(SchemaUpgrade, DISABLED_FreezeThisVersion)
     TDM fresh(dir.path());
     writeFile(frozenPath(schema::Version, false), dump(fresh.ADOC1()));
 }
+
+} // namespace schema_upgrade_test

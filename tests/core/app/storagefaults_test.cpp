@@ -33,6 +33,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace storagefaults_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::cutPoints;
@@ -402,3 +405,5 @@ TEST_F(StorageFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
         EXPECT_EQ(everyTable(), before);
     }
 }
+
+} // namespace storagefaults_test

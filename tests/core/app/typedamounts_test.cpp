@@ -15,6 +15,9 @@
 #include <functional>
 #include <vector>
 
+namespace typedamounts_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
@@ -239,3 +242,5 @@ TEST_F(TypedAmounts, ASumBeyondTheLargestAmountIsRefusedAndWritesNothing)
     }
     EXPECT_EQ(everyRow(db()), before);
 }
+
+} // namespace typedamounts_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace billedit_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -335,3 +338,5 @@ TEST_F(BillEditTest, DeletionFailingAtAnyStepRollsBackWhole)
     DeleteBill(db(), xfid, operatorName());
     EXPECT_EQ(count(QStringLiteral("xfxx")), 0);
 }
+
+} // namespace billedit_test

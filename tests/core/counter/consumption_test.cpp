@@ -7,6 +7,9 @@
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 
+namespace consumption_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -524,3 +527,5 @@ TEST_F(Consumption, ChecksOfTheCheckoutDialog)
     s.payment = Payment::CheckoutCash;
     EXPECT_FALSE(check("50").notice);
 }
+
+} // namespace consumption_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace countcarduse_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -253,3 +256,5 @@ TEST_F(CountCardUseTest, FormOpenAcrossMidnight)
               QStringList{QStringLiteral("XF202403150001|2024-03-16 00:00:05")});
     EXPECT_EQ(b.receipt.moment, QStringLiteral("2024-03-16 00:00:05"));
 }
+
+} // namespace countcarduse_test

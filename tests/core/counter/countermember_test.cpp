@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace countermember_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 
@@ -263,3 +266,5 @@ TEST_F(CounterMembers, LevelDiscount)
     EXPECT_EQ(LevelDiscount(db(), QStringLiteral("无卡客户")), Currency::fromInt(1));
     EXPECT_EQ(LevelDiscount(db(), QStringLiteral("' or 1=1 --")), Currency::fromInt(1));
 }
+
+} // namespace countermember_test

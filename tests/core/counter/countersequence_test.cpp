@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace countersequence_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -198,3 +201,5 @@ TEST_F(CounterSequence, FiguresAgreeWithTheirRowsAfterEveryStep)
         EXPECT_GT(done.value(QString::fromLatin1(what)), 2) << what;
     EXPECT_GT(members[0].reward, Currency());
 }
+
+} // namespace countersequence_test

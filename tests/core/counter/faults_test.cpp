@@ -29,6 +29,9 @@
 #include <thread>
 #include <unistd.h>
 
+namespace faults_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cutPoints;
@@ -570,3 +573,5 @@ TEST_F(CounterFaults, PendingLinesRemovedUnderTheFormAreRefusedWithNothingWritte
     EXPECT_EQ(outcome([&] { ops[1].save(db()); }), QStringLiteral("refused: 还没有选择退货商品！"));
     EXPECT_EQ(everyTable(), before);
 }
+
+} // namespace faults_test

@@ -7,6 +7,9 @@
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
+namespace memberreturn_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -414,3 +417,5 @@ TEST_F(MemberReturnTest, ClosingClearsOnlyThisWorkstation)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select xfid_bak from tempxfsp order by id")),
               (QStringList{PendingKey(Bill, QStringLiteral("WS2")), PendingKey(Bill, QStringLiteral("XWS1"))}));
 }
+
+} // namespace memberreturn_test

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace pricing_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 
@@ -89,3 +92,5 @@ TEST(SaleLinePricing, PointsDivisor)
     for (const char *none : {"不积分", " 不积分 ", "", "  ", "0", "-1", "1e3", "abc"})
         EXPECT_FALSE(PointsDivisor(QString::fromUtf8(none)).has_value()) << none;
 }
+
+} // namespace pricing_test

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+namespace reprint_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -257,3 +260,5 @@ TEST_F(ReprintTest, EditWindowPrintsWhatItShows)
     EXPECT_THROW(PrintFromEditWindow(db(), w), PortError);
     EXPECT_EQ(saleTables(), before);
 }
+
+} // namespace reprint_test

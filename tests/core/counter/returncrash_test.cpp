@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+namespace returncrash_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 
@@ -143,3 +146,5 @@ TEST(ReturnCrashChild, SavesThePendingReturns)
         ASSERT_EQ(b.xfid, number);
     }
 }
+
+} // namespace returncrash_test

@@ -12,6 +12,9 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace salecrash_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 
@@ -132,3 +135,5 @@ TEST(SaleCrashChild, SavesThePendingBills)
         ASSERT_EQ(b.xfid, number);
     }
 }
+
+} // namespace salecrash_test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace saleline_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -369,3 +372,5 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     EXPECT_FALSE(s.saved());
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl, 7);
 }
+
+} // namespace saleline_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace salereceipt_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 
@@ -174,3 +177,5 @@ TEST_F(SaleReceipt, EveryLineFitsThirtyColumns)
     for (const QByteArray &l : lines)
         EXPECT_LE(l.size(), 31) << l.toStdString(); // 30 columns and the CR
 }
+
+} // namespace salereceipt_test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace salesequence_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::cur;
@@ -127,3 +130,5 @@ TEST_F(SaleSequence, FiguresAgreeWithTheirRowsAfterEveryStep)
     EXPECT_GT(count(QStringLiteral("chongzhi")), 4);
     EXPECT_GT(members[0].reward, Currency());
 }
+
+} // namespace salesequence_test

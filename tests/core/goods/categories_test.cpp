@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+namespace categories_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -183,3 +186,5 @@ TEST_F(Categories, FindingByInitialsOrNameTakesTheFirstByNumber)
         EXPECT_EQ(FindCategoryName(db(), c.typed), c.found) << c.typed.toStdString();
     EXPECT_EQ(CategoryPinyin(db(), QStringLiteral("油料")), QStringLiteral("QQ"));
 }
+
+} // namespace categories_test

@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+namespace goodsquery_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -231,3 +234,5 @@ TEST_F(GoodsQueries, CatalogueAndCategoryLookUps)
     EXPECT_EQ(ResolveCategoryName(db(), QStringLiteral("sylb")), QString());
     EXPECT_EQ(ResolveCategoryName(db(), QStringLiteral("_")), QString());
 }
+
+} // namespace goodsquery_test

@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+namespace goodsrecord_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -427,3 +430,5 @@ TEST_F(GoodsRecords, TheEditorIsFilledFromTheStoredItem)
     EXPECT_EQ(CategoryByInitials(db(), QStringLiteral("G")), QString());
     EXPECT_EQ(CategoryNamesButRoot(db()), (QStringList{"饮料", "果汁"}));
 }
+
+} // namespace goodsrecord_test

@@ -10,6 +10,9 @@
 #include <zbar.h>
 #include <zint.h>
 
+namespace labelsheet_test
+{
+
 using namespace zv;
 using namespace zbar;
 using namespace zv::goods;
@@ -500,3 +503,5 @@ TEST(BarcodeBars, CoverExactlyTheModulesOfTheSymbol)
         EXPECT_EQ(painted, expected);
     }
 }
+
+} // namespace labelsheet_test

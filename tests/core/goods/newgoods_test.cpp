@@ -2,6 +2,9 @@
 #include "goods/newgoods.h"
 #include "util/sql.h"
 
+namespace newgoods_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -159,3 +162,5 @@ TEST_F(NewGoods, AFailedSaveLeavesNeitherRow)
     SaveNewGoodsWithLine(db(), form(), line(), ReceiptNo, Host);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select spid from rkinfo")), QStringList{"0007"});
 }
+
+} // namespace newgoods_test

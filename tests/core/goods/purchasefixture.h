@@ -1,5 +1,6 @@
 #pragma once
 #include "dbfixture.h"
+#include "money.h"
 #include "util/currency.h"
 #include "util/numbers.h"
 #include "util/sql.h"
@@ -14,11 +15,6 @@ namespace zv::test
 {
 
 inline const QString Pc = QStringLiteral("PC-1");
-
-inline Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
 
 class PurchaseTest : public DbTest
 {

@@ -9,6 +9,9 @@
 #include "util/clock.h"
 #include "util/errors.h"
 
+namespace purchaseledger_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::money;
@@ -300,3 +303,5 @@ TEST_F(PurchaseLedger, RulesHoldAfterEveryStepOfAShopDay)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, yfje, yf, wfje, ytje, yt, wtje from ghsyfyt order by ghs")),
               (QStringList{"乙二|858900|100000|758900|520000|455000|65000", "甲|500000|500000|0|54000|20000|34000"}));
 }
+
+} // namespace purchaseledger_test

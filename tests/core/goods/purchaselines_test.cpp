@@ -6,6 +6,9 @@
 #include <optional>
 #include <vector>
 
+namespace purchaselines_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 
@@ -368,3 +371,5 @@ TEST(LinePriceEditor, PresetLineAndItsTexts)
     const LineValues v = LineValues::preset(Currency::fromRaw(125000));
     EXPECT_EQ(show(v.texts()), show(boxes("12.5", "1", "1", "12.5", "12.5")));
 }
+
+} // namespace purchaselines_test

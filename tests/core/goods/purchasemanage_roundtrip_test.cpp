@@ -6,6 +6,9 @@
 #include "purchasefixture.h"
 #include "util/clock.h"
 
+namespace purchasemanage_roundtrip_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::money;
@@ -100,3 +103,5 @@ TEST_F(SavedAndDeleted, Return)
               QStringList{QStringLiteral("删除采购退货单，删除的退货单号：TH202403010001")});
     EXPECT_EQ(tables(), before);
 }
+
+} // namespace purchasemanage_roundtrip_test

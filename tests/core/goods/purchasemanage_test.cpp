@@ -5,6 +5,9 @@
 #include "util/clock.h"
 #include "util/errors.h"
 
+namespace purchasemanage_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -388,3 +391,5 @@ TEST_F(StoredDocuments, DocumentSearches)
     none.criterion = &foreign;
     EXPECT_THROW(DocumentSearchStatement(StoredDocument::Receipt, M, none), DbError);
 }
+
+} // namespace purchasemanage_test

@@ -5,6 +5,9 @@
 
 #include <numeric>
 
+namespace purchasereceipt_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::money;
@@ -338,3 +341,5 @@ TEST_F(Receipt, PendingLinesFollowANewNumberAndAreDiscardedByKey)
     EXPECT_EQ(DiscardPendingReceiptLines(db(), b, Pc), 1);
     EXPECT_EQ(count(QStringLiteral("rkinfo")), 1); // the other workstation's line
 }
+
+} // namespace purchasereceipt_test

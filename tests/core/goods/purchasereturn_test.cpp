@@ -3,6 +3,9 @@
 #include "purchasefixture.h"
 #include "util/clock.h"
 
+namespace purchasereturn_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::money;
@@ -197,3 +200,5 @@ TEST_F(Return, TheWholeStockCanGoBack)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select k.kcsl, s.rksl from kcxx k, sprkinfo s where s.spid=k.bh")),
               QStringList{"0|0"});
 }
+
+} // namespace purchasereturn_test

@@ -5,6 +5,9 @@
 
 #include <QSqlQuery>
 
+namespace scratchpick_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -368,3 +371,5 @@ TEST_F(Scratch, StockFiguresOfTheLineDialog)
     EXPECT_EQ(LowerStockLimit(db(), QStringLiteral("G1")), 12);
     EXPECT_EQ(LowerStockLimit(db(), QStringLiteral("G9")), 0);
 }
+
+} // namespace scratchpick_test

@@ -5,6 +5,9 @@
 #include "util/clock.h"
 #include "util/errors.h"
 
+namespace stock_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -172,3 +175,5 @@ TEST_F(Stock, CostCorrectionChangesOnlyTheCost)
     }
     EXPECT_EQ(snapshot(db()), before);
 }
+
+} // namespace stock_test

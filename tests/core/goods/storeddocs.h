@@ -5,6 +5,8 @@
 // counts, one ledger row per line, saved lines, header, payment or refund made
 // at once and the supplier's account. Tests of what comes after a save
 // (deletions, payments, lists, printed forms) start from these rows.
+#include "money.h"
+#include "qtprint.h"
 #include "util/currency.h"
 #include "util/sql.h"
 
@@ -17,19 +19,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// QString values in failure messages as text.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace zv::test::stored
 {
 
-inline Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromLatin1(text));
-}
+using zv::test::money;
 
 struct LineSpec {
     QString spid;

@@ -6,6 +6,9 @@
 #include "util/errors.h"
 #include "util/numbers.h"
 
+namespace supplierpay_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -248,3 +251,5 @@ TEST_F(Settling, AFailureAtAnyWriteChangesNothing)
         EXPECT_EQ(snapshot(db()), before) << k.event << ' ' << k.table;
     }
 }
+
+} // namespace supplierpay_test

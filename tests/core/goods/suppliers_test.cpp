@@ -5,6 +5,9 @@
 #include <QMap>
 #include <QSqlQuery>
 
+namespace suppliers_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -204,3 +207,5 @@ TEST_F(Suppliers, AFailedDeletionKeepsPaymentsRefundsAndAccount)
     execSql(db(), QStringLiteral("drop trigger fail_delete"));
     EXPECT_EQ(snapshot(), before);
 }
+
+} // namespace suppliers_test

@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+namespace supplyquery_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::DbTest;
@@ -173,3 +176,5 @@ TEST_F(SupplyQuery, AccountsHaveSixSumsAndZeroWithoutAnAccountRow)
               QStringList{"甲|1500000|1000000|500000|300000|100000|200000"});
     EXPECT_EQ(rows(SupplierAccountsStatement(QStringLiteral("'甲' or 1=1")), fields), QStringList{});
 }
+
+} // namespace supplyquery_test

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <functional>
 
+namespace cardservices_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -581,3 +584,5 @@ TEST_F(CardServices, TransferRefusedOrFailingLeavesBothSides)
 }
 
 } // namespace
+
+} // namespace cardservices_test

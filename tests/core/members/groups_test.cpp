@@ -3,6 +3,9 @@
 #include "dbfixture.h"
 #include "util/sql.h"
 
+namespace groups_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::rowsOf;
@@ -203,3 +206,5 @@ TEST_F(Groups, SearchFindsTheFirstGroupByInitialsOrName)
     for (const auto &c : cases)
         EXPECT_EQ(FindGroupName(db(), c.typed), c.found) << c.typed.toStdString();
 }
+
+} // namespace groups_test

@@ -4,6 +4,9 @@
 #include "util/sql.h"
 #include "util/texts.h"
 
+namespace levels_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::rowsOf;
@@ -259,3 +262,5 @@ TEST_F(Levels, LoadLevelReadsTheRowBack)
     EXPECT_EQ(level->upperBound.toShortest(), QStringLiteral("300"));
     EXPECT_FALSE(LoadLevel(db(), id + 1).has_value());
 }
+
+} // namespace levels_test

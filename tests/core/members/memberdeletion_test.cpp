@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace memberdeletion_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -214,3 +217,5 @@ TEST_F(MemberDeletionTest, WalkInMemberAndMissingCardsAreRefused)
 }
 
 } // namespace
+
+} // namespace memberdeletion_test

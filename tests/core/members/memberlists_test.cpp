@@ -5,6 +5,9 @@
 #include "members/membertree.h"
 #include "util/clock.h"
 
+namespace memberlists_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::MemberListData;
@@ -443,3 +446,5 @@ TEST_F(MemberListData, RowOfASavedMemberAndItsRecord)
 }
 
 } // namespace
+
+} // namespace memberlists_test

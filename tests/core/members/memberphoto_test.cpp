@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 
+namespace memberphoto_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -272,3 +275,5 @@ TEST_F(MemberPhotoSave, PhotoOfAnEscapedCardStaysInsidePic)
 }
 
 } // namespace
+
+} // namespace memberphoto_test

@@ -8,6 +8,9 @@
 
 #include <stdexcept>
 
+namespace memberrecord_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -160,3 +163,5 @@ TEST_F(MemberRecords, PointsLogRowsInsideTheCallersTransaction)
 }
 
 } // namespace
+
+} // namespace memberrecord_test

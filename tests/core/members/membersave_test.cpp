@@ -13,6 +13,9 @@
 #include <QImage>
 #include <functional>
 
+namespace membersave_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -555,3 +558,5 @@ TEST_F(MemberSave, NumberStillCarriedByAnEarlierCardsHistoryIsRefused)
 }
 
 } // namespace
+
+} // namespace membersave_test

@@ -1,6 +1,9 @@
 #include "memberlistfixture.h"
 #include "members/membersearch.h"
 
+namespace membersearch_test
+{
+
 using namespace zv;
 using namespace zv::members;
 
@@ -233,3 +236,5 @@ TEST_F(MemberSearch, CriteriaCombineAndValuesAreBound)
 }
 
 } // namespace
+
+} // namespace membersearch_test

@@ -6,6 +6,9 @@
 
 #include <QSqlQuery>
 
+namespace memberzeroing_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::rowsOf;
@@ -226,3 +229,5 @@ TEST_F(MemberZeroingTest, FailureAtAMemberOfALaterChunkKeepsEveryMember)
 }
 
 } // namespace
+
+} // namespace memberzeroing_test

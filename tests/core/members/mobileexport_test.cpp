@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+namespace mobileexport_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -233,3 +236,5 @@ TEST_F(MemberViews, PointsHistoryOfOneCardNewestFirstAndCardFees)
 }
 
 } // namespace
+
+} // namespace mobileexport_test

@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 
+namespace reminders_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::DbTest;
@@ -479,3 +482,5 @@ TEST_F(Reminders, DailySettingsRoundTrip)
 }
 
 } // namespace
+
+} // namespace reminders_test

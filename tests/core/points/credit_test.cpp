@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace credit_test
+{
+
 using namespace zv;
 using namespace zv::points;
 
@@ -219,3 +222,5 @@ TEST(RechargeInput, ChecksBeforeTheQuestionInTheirOrder)
     EXPECT_FALSE(CheckRechargeInput({"1001", "0", "不积分", "", false}).has_value());
     EXPECT_FALSE(CheckRechargeInput({"1001", "100.5", " 3 ", "", false}).has_value());
 }
+
+} // namespace credit_test

@@ -12,6 +12,9 @@
 
 #include <xlsxwriter.h>
 
+namespace giftimport_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -311,3 +314,5 @@ TEST_F(GiftImport, TextsBeyondTheirColumnsAreImportedCut)
         << twice.refusal->text.toStdString();
     EXPECT_EQ(gifts(), QStringList{QStringLiteral("A100|旧礼品|||3|30|")});
 }
+
+} // namespace giftimport_test

@@ -3,6 +3,9 @@
 #include "redemptionfixture.h"
 #include "util/texts.h"
 
+namespace gifts_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -98,3 +101,5 @@ TEST_F(Gifts, RedemptionLinesKeepTheGiftAsPicked)
 }
 
 } // namespace
+
+} // namespace gifts_test

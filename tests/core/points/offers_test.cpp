@@ -3,6 +3,9 @@
 #include "pointsfixture.h"
 #include "util/texts.h"
 
+namespace offers_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -222,3 +225,5 @@ TEST_F(Offers, AnOfferMembersNameIsNotDeleted)
     EXPECT_EQ(count(QStringLiteral("czjcset")), 2);
     EXPECT_EQ(value(QStringLiteral("select count(*) from czjcset where id=?"), {unused}).toInt(), 0);
 }
+
+} // namespace offers_test

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace recharge_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -435,3 +438,5 @@ TEST_F(Recharge, StoredTotalsFollowTheirRowsThroughASequence)
     EXPECT_EQ(count(QStringLiteral("chongzhi")), 5);
     EXPECT_EQ(member(QStringLiteral("1002")), QStringLiteral("181600|0|0|0"));
 }
+
+} // namespace recharge_test

@@ -4,6 +4,9 @@
 
 #include <QSqlQuery>
 
+namespace rechargerecords_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -138,3 +141,5 @@ TEST_F(RechargeRecords, TimeTakesWholeDaysAndAmountsCompareAsMoney)
               1);
     EXPECT_THROW(search(QStringLiteral("充值金额"), QStringLiteral("100"), true, QString()), criteria::CriteriaError);
 }
+
+} // namespace rechargerecords_test

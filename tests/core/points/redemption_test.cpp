@@ -5,6 +5,9 @@
 #include "redemptionfixture.h"
 #include "util/texts.h"
 
+namespace redemption_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -623,3 +626,5 @@ TEST_F(Redemption, PointsAndGiftStockFollowTheirRowsThroughASequence)
 }
 
 } // namespace
+
+} // namespace redemption_test

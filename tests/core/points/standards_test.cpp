@@ -3,6 +3,9 @@
 #include "pointsfixture.h"
 #include "util/texts.h"
 
+namespace standards_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::rowsOf;
@@ -149,3 +152,5 @@ TEST_F(Standards, BoxOffersTheAmountsThenTheFormsWord)
     runQuery(db(), QStringLiteral("delete from jfmoney where jfmoney=10000"));
     EXPECT_EQ(LoadPointsStandardBox(db(), NoPointsWord).preselected, QStringLiteral("10"));
 }
+
+} // namespace standards_test

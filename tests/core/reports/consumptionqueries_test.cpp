@@ -2,6 +2,9 @@
 #include "reports/consumptionqueries.h"
 #include "util/clock.h"
 
+namespace consumptionqueries_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -353,3 +356,5 @@ TEST_F(ConsumptionQueries, KeptSummariesEqualTheLinesSummed)
                              {}));
     }
 }
+
+} // namespace consumptionqueries_test

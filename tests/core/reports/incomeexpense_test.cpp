@@ -6,6 +6,9 @@
 
 #include <QSqlQuery>
 
+namespace incomeexpense_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::rowsOf;
@@ -255,3 +258,5 @@ TEST_F(IncomeExpense, JournalListsNewestFirstAndDeletesAnyEntry)
     EXPECT_EQ(IncomeItemKind(db(), CardFeeItem), KindIncome);
     EXPECT_EQ(IncomeItemKind(db(), QStringLiteral("无此项")), QString());
 }
+
+} // namespace incomeexpense_test

@@ -2,6 +2,9 @@
 #include "reports/purchasequery.h"
 #include "util/clock.h"
 
+namespace purchasequery_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -193,3 +196,5 @@ TEST_F(PurchaseQuery, DocumentViewPrintsTheWholeDocument)
     EXPECT_EQ(rk.form.lines.value(1).value("jhj"), QStringLiteral("3.00"));
     EXPECT_EQ(rk.form.lines.value(1).value("zk"), QStringLiteral("1"));
 }
+
+} // namespace purchasequery_test

@@ -2,6 +2,9 @@
 #include "reports/purchasequery.h"
 #include "reports/purchasesums.h"
 
+namespace purchasesums_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -117,3 +120,5 @@ TEST_F(PurchaseSums, RebuildSumsTheLedgerAfresh)
     EXPECT_TRUE(PurchaseSumsMatch(db()));
     EXPECT_EQ(kept(), (QStringList{"S1|大米|690001|10kg|1|10|550000"}));
 }
+
+} // namespace purchasesums_test

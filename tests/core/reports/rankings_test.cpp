@@ -1,6 +1,9 @@
 #include "queriesfixture.h"
 #include "reports/rankings.h"
 
+namespace rankings_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -249,3 +252,5 @@ TEST_F(Rankings, AllTimePlacesEqualThoseSummedFromTheRows)
     const criteria::SqlText goods = RankingStatement(RankingKind::GoodsSold, 1);
     EXPECT_EQ(rows(goods.sql, goods.binds), QStringList{"G3|薯片||12|600000|1"});
 }
+
+} // namespace rankings_test

@@ -11,6 +11,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+namespace statistics_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -304,3 +307,5 @@ TEST_F(Statistics, ShiftTicketMatchesTheHandMadeText)
     }
     clearPortOverrides();
 }
+
+} // namespace statistics_test

@@ -17,6 +17,9 @@
 // equals a fresh sum of its rows, and the all-time lists read from them equal
 // the lists summed from the lines.
 
+namespace summaries_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::cur;
@@ -428,3 +431,5 @@ TEST_F(SummariesBesideClearing, AFailureInTheMiddleLeavesRowsSumsAndTriggers)
     }
     expectTriggersAtWork();
 }
+
+} // namespace summaries_test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+namespace capitals_test
+{
+
 using namespace zv;
 
 namespace
@@ -64,3 +67,5 @@ TEST(Capitals, AmountsReadAsOnPrintedDocuments)
         EXPECT_EQ(AmountInCapitals(amount(c.amount)), QString::fromUtf8(c.capitals));
     }
 }
+
+} // namespace capitals_test

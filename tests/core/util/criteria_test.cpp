@@ -6,6 +6,9 @@
 #include <QSqlQuery>
 #include <set>
 
+namespace criteria_test
+{
+
 using namespace zv;
 using namespace zv::criteria;
 using zv::test::DbTest;
@@ -243,3 +246,5 @@ TEST_F(CriteriaSearch, ChoiceItemsComeFromFixedItemsOrTheTableInTableOrder)
                          {QStringLiteral("收入"), QStringLiteral("支出")}};
     EXPECT_EQ(choiceItems(db(), kind), (QStringList{QStringLiteral("收入"), QStringLiteral("支出")}));
 }
+
+} // namespace criteria_test

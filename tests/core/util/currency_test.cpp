@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace currency_test
+{
+
 using namespace zv;
 
 TEST(Currency, ParseRoundsHalfToEvenAtFourDecimals)
@@ -187,3 +190,5 @@ TEST(Currency, ArithmeticBeyondTheValueThrowsInsteadOfWrapping)
     EXPECT_EQ((max * one).raw(), Currency::MaxRaw);
     EXPECT_EQ(Currency::fromDouble(922337203685.0).raw(), 9223372036850000);
 }
+
+} // namespace currency_test

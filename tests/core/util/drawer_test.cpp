@@ -9,6 +9,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+namespace drawer_test
+{
+
 using namespace zv;
 
 namespace
@@ -196,3 +199,5 @@ TEST_F(DrawerPort, PortsThatCannotBeOpenedReportFailure)
     EXPECT_FALSE(nowhere.sent);
     EXPECT_TRUE(nowhere.port.isEmpty());
 }
+
+} // namespace drawer_test

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace logfile_test
+{
+
 using namespace zv;
 
 namespace
@@ -169,3 +172,5 @@ TEST_F(Log, AFolderThatCannotBeWrittenLeavesStandardErrorOnly)
         << shown.toStdString();
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/zvmember.log")));
 }
+
+} // namespace logfile_test

@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <vector>
 
+namespace numbers_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -378,3 +381,5 @@ TEST(WorkstationKeys, PendingKeyIsNumberThenComputerName)
     EXPECT_EQ(PendingKey(QStringLiteral("2024-01-01 08:30:00"), QStringLiteral("收银台")),
               QStringLiteral("2024-01-01 08:30:00收银台"));
 }
+
+} // namespace numbers_test

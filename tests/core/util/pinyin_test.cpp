@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+namespace pinyin_test
+{
+
 using namespace zv;
 
 namespace
@@ -215,3 +218,5 @@ TEST_F(PinyinTableRules, EmptyTableConvertsOnlyAscii)
     EXPECT_EQ(t.lineCount(), 0);
     EXPECT_EQ(t.convert(QStringLiteral(" VIP会员 "), 3), QStringLiteral("VIP"));
 }
+
+} // namespace pinyin_test

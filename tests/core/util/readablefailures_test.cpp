@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace readablefailures_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -167,3 +170,5 @@ TEST(ReadableFailures, APortThatCannotBeOpenedIsNamedInChinese)
     clearPortOverrides();
     EXPECT_FALSE(QFile::exists(missing));
 }
+
+} // namespace readablefailures_test

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace receipt_test
+{
+
 using namespace zv;
 
 namespace
@@ -292,3 +295,5 @@ TEST(PortMapping, NamesAndOverrides)
     clearPortOverrides();
     EXPECT_NE(portDevicePath(QStringLiteral("COM3")), QStringLiteral("/tmp/x"));
 }
+
+} // namespace receipt_test

@@ -9,6 +9,9 @@
 #include <functional>
 #include <vector>
 
+namespace settings_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -253,3 +256,5 @@ TEST_F(SettingsRow, ATextStoredLongerBeforeStaysWholeWhenWrittenBackUnchanged)
     EXPECT_EQ(s.gs_fr, QString(50, QChar(0x91D1)));
     EXPECT_EQ(s.BackPath, oldFolder);
 }
+
+} // namespace settings_test

@@ -7,6 +7,9 @@
 #include <QUuid>
 #include <optional>
 
+namespace transaction_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 using zv::test::rowsOf;
@@ -283,3 +286,5 @@ TEST_F(Transactions, ConnectionsCountTheirNestingApart)
     EXPECT_EQ(committedRows(), QStringList());
     EXPECT_EQ(rowsOf(other.db(), QStringLiteral("select v from txrows")), QStringList{QStringLiteral("other")});
 }
+
+} // namespace transaction_test

@@ -3,6 +3,9 @@
 #include "dbfixture.h"
 #include "util/sql.h"
 
+namespace treeload_test
+{
+
 using namespace zv;
 
 class TreeLoad : public zv::test::DbTest
@@ -59,3 +62,5 @@ TEST_F(TreeLoad, EmptyTableGivesNoRows)
     execSql(db(), QStringLiteral("delete from splb"));
     EXPECT_TRUE(LoadTreeRows(db(), TreeTable::GoodsCategories).empty());
 }
+
+} // namespace treeload_test

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace xlsxexport_test
+{
+
 using namespace zv;
 using namespace zv::xlsx;
 using zv::test::readXlsx;
@@ -249,3 +252,5 @@ TEST(XlsxDateFormat, QtFormatsBecomeSheetFormats)
     EXPECT_EQ(excelDateFormat(QStringLiteral("yyyy-MM-dd")), QStringLiteral("yyyy-mm-dd"));
     EXPECT_EQ(excelDateFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QStringLiteral("yyyy-mm-dd hh:mm:ss"));
 }
+
+} // namespace xlsxexport_test

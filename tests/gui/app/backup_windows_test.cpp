@@ -25,6 +25,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+namespace backup_windows_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -529,3 +532,5 @@ TEST_F(BackupWindows, CompactionAsksCompactsAndReports)
     // Compaction writes no log row.
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
 }
+
+} // namespace backup_windows_test

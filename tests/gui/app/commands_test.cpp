@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QUrlQuery>
 
+namespace commands_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -536,5 +539,7 @@ TEST(ExternalPrograms, FirstInstalledOfTheListIsChosen)
     make(QStringLiteral("zv-second-calc"), true);
     EXPECT_EQ(firstInstalledProgram(list, {dir.path()}), dir.filePath(QStringLiteral("zv-second-calc")));
 }
+
+} // namespace commands_test
 
 #include "commands_test.moc"

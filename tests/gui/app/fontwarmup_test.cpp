@@ -7,6 +7,9 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+namespace fontwarmup_test
+{
+
 using namespace zv;
 
 // Read ahead and then used by a window: the window thread finds the shop's
@@ -37,3 +40,5 @@ TEST(FontWarmUp, EndedBeforeTheApplicationWasReadyOrNeverStarted)
     fontwarmup::finish();
     EXPECT_GT(QFontMetrics(shopFont()).horizontalAdvance(texts::AppTitle), 0);
 }
+
+} // namespace fontwarmup_test

@@ -13,6 +13,9 @@
 #include <QStyle>
 #include <QTest>
 
+namespace gsxx_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -115,3 +118,5 @@ TEST_F(CompanyWindow, ATextStoredLongerThanItsColumnIsShownAndSavedWhole)
     EXPECT_EQ(ReadBaseSet(db()).gs_dz, address.left(255));
     EXPECT_EQ(rec.texts().last(), QStringLiteral("公司信息修改成功！"));
 }
+
+} // namespace gsxx_test

@@ -22,6 +22,9 @@
 #include <QStyle>
 #include <QTest>
 
+namespace login_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -459,3 +462,5 @@ TEST_F(LockScreen, APasswordLongerThanTheColumnStillLogsInAndUnlocks)
     EXPECT_EQ(runModal(lock), QDialog::Accepted);
     EXPECT_TRUE(rec.shown().isEmpty());
 }
+
+} // namespace login_test

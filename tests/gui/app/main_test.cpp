@@ -33,6 +33,9 @@
 #include <QToolButton>
 #include <limits>
 
+namespace main_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -740,3 +743,5 @@ TEST_F(ProgramStart, ARefusedLoginEndsTheStartWithoutAMainWindow)
     for (QWidget *w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TfrmMain *>(w));
 }
+
+} // namespace main_test

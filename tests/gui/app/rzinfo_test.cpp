@@ -24,6 +24,9 @@
 
 #include <algorithm>
 
+namespace rzinfo_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 using zv::test::readXlsx;
@@ -600,3 +603,5 @@ TEST_F(LogViewer, TheMenuCommandOpensTheWindow)
     EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmrzinfo")});
     EXPECT_EQ(rowsShown, 1);
 }
+
+} // namespace rzinfo_test

@@ -15,6 +15,9 @@
 #include <QTest>
 #include <algorithm>
 
+namespace screenfit_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::fitProblems;
@@ -98,3 +101,5 @@ TEST_F(ScreenFit, TheMainWindowsStatusBarShowsItsLastPanelWhole)
     const QRect inWindow(last->mapTo(&w, QPoint()), last->size());
     EXPECT_LE(inWindow.right(), w.width());
 }
+
+} // namespace screenfit_test

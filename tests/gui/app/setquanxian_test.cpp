@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+namespace setquanxian_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -551,3 +554,5 @@ TEST_F(PasswordWindow, APasswordLongerThanTheColumnStillChangesAndTheNewOneKeeps
     EXPECT_EQ(rec.shown()[0].text, QStringLiteral("操作员密码修改成功！请牢记新密码。"));
     EXPECT_TRUE(CheckOperatorPassword(db(), Quoted, newPassword.left(50)));
 }
+
+} // namespace setquanxian_test

@@ -8,6 +8,9 @@
 
 #include <QSqlQuery>
 
+namespace shell_exit_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -123,3 +126,5 @@ TEST_F(RightCheck, GrantedRunsRefusedShowsTheMessage)
     EXPECT_FALSE(OperatorHasRight(QStringLiteral("xtgl_xtrz")));
     EXPECT_EQ(rec.shown().size(), 2);
 }
+
+} // namespace shell_exit_test

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+namespace single_instance_test
+{
+
 using namespace zv;
 
 namespace
@@ -219,3 +222,5 @@ TEST_F(SingleInstanceTest, SecondCopyOfTheProgramAsksTheFirstToComeForwardAndEnd
     EXPECT_EQ(restarted.state(), QProcess::Running);
     stop(restarted);
 }
+
+} // namespace single_instance_test

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace startup_libraries_test
+{
+
 namespace
 {
 
@@ -89,3 +92,5 @@ TEST(StartupLibraries, TheLoginWindowWaitsWithoutTheLibrariesOfLaterWindows)
 }
 
 } // namespace
+
+} // namespace startup_libraries_test

@@ -22,6 +22,9 @@
 #include <QTabWidget>
 #include <QTest>
 
+namespace systemset_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -470,3 +473,5 @@ TEST_F(SettingsWindows, EnterInTheCompanyWindowMovesToTheNextControl)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(row(), before);
 }
+
+} // namespace systemset_test

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace text_limits_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -60,3 +63,5 @@ TEST_F(TextLimits, TypingStopsAtTheLimitAndTheSavedTextIsWhatTheBoxShows)
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("其它参数保存成功！")});
     EXPECT_EQ(value(QStringLiteral("select softname from baseset")).toString(), typed.left(50));
 }
+
+} // namespace text_limits_test

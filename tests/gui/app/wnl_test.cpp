@@ -1,6 +1,7 @@
 #include "app/lsscalendar.h"
 #include "app/lunar.h"
 #include "app/wnl.h"
+#include "qtprint.h"
 #include "util/clock.h"
 #include "util/gbk.h"
 #include "util/modal.h"
@@ -15,18 +16,10 @@
 
 #include <ostream>
 
-using namespace zv;
+namespace wnl_test
+{
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QDate &d, std::ostream *os)
-{
-    *os << d.toString(Qt::ISODate).toStdString();
-}
-QT_END_NAMESPACE
+using namespace zv;
 
 namespace
 {
@@ -449,3 +442,5 @@ TEST(CalendarControl, ScalesNearZeroAreIgnored)
     cal.SetVerticalScale(4);
     EXPECT_DOUBLE_EQ(cal.VerticalScale(), 4);
 }
+
+} // namespace wnl_test

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QToolTip>
 
+namespace zdsz_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -255,3 +258,5 @@ TEST_F(CustomFieldLabels, ClosingAsksTheMemberEditorToReloadOnlyWhenItOpenedTheL
         EXPECT_EQ(reloads, from == ZdszOpenedFrom::CustomFieldsFromMemberForm ? 1 : 0);
     }
 }
+
+} // namespace zdsz_test

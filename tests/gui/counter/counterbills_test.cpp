@@ -16,6 +16,9 @@
 #include <QTest>
 #include <memory>
 
+namespace counterbills_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -363,3 +366,5 @@ TEST_F(CounterBillsTest, TheEditWindowPrintsWithWhatItShowsAndItsTextPathKicksTh
 }
 
 } // namespace
+
+} // namespace counterbills_test

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <memory>
 
+namespace counterview_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -428,3 +431,5 @@ TEST_F(CounterViewTest, TheRedemptionLowersThePanelsPointsByWhatItSaved)
 }
 
 } // namespace
+
+} // namespace counterview_test

@@ -26,6 +26,9 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+namespace faults_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -303,3 +306,5 @@ TEST_F(CounterFaultWindows, ADeletionUnderEachFaultKeepsTablesAndPanelAndGoesThr
         EXPECT_NE(panel(), shown);
     }
 }
+
+} // namespace faults_test

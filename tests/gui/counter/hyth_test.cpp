@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QTest>
 
+namespace hyth_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -312,3 +315,5 @@ TEST_F(ReturnFormTest, AFailedSaveBooksNothingAndKeepsTheFormWithItsLines)
 }
 
 } // namespace
+
+} // namespace hyth_test

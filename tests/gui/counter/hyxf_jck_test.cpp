@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace hyxf_jck_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -244,3 +247,5 @@ TEST_F(CountCardFormTest, APrinterThatFailsBooksNothingAndLeavesThePanelAsItWas)
 }
 
 } // namespace
+
+} // namespace hyxf_jck_test

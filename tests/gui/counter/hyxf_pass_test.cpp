@@ -11,6 +11,9 @@
 #include <QTest>
 #include <memory>
 
+namespace hyxf_pass_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -140,3 +143,5 @@ TEST_F(PasswordDialogsTest, EachCardKindOpensItsOwnWay)
 }
 
 } // namespace
+
+} // namespace hyxf_pass_test

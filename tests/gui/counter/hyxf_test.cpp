@@ -20,6 +20,9 @@
 #include <QTest>
 #include <memory>
 
+namespace hyxf_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -466,3 +469,5 @@ TEST_F(SaleFormTest, AWholeSaleWithTheKeyboardAlone)
 }
 
 } // namespace
+
+} // namespace hyxf_test

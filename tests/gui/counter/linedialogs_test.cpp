@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace linedialogs_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::child;
@@ -274,3 +277,5 @@ TEST_F(LineDialogsTest, TheEditorsOkChecksTheStockAndRewritesTheLine)
 }
 
 } // namespace
+
+} // namespace linedialogs_test

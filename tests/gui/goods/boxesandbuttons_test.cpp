@@ -14,6 +14,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace boxesandbuttons_test
+{
+
 using namespace zv;
 using zv::test::child;
 
@@ -77,3 +80,5 @@ TEST_F(BoxesAndButtons, TheGiftPickerAsksForTheNumberFirst)
     EXPECT_LT(number->mapTo(&picker, QPoint()).x(), name->mapTo(&picker, QPoint()).x());
     EXPECT_EQ(number->nextInFocusChain(), name);
 }
+
+} // namespace boxesandbuttons_test

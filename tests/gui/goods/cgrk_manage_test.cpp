@@ -24,6 +24,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace cgrk_manage_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -396,3 +399,5 @@ TEST_F(Managers, ReturnManager)
     EXPECT_EQ(count(QStringLiteral("ghsytkinfo")), 0);
     expectInvariants(db(), "after the return's deletion");
 }
+
+} // namespace cgrk_manage_test

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace cgrk_new_add_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -164,3 +167,5 @@ TEST_F(NewGoodsWindow, AFailedSaveLeavesNeitherRowAndKeepsTheTypedValues)
     EXPECT_EQ(count(QStringLiteral("kcxx")), 2);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select spid, jhj from rkinfo")), "000050|40000");
 }
+
+} // namespace cgrk_new_add_test

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace cgrk_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -513,3 +516,5 @@ TEST_F(ReceiptWindow, LineEditedNewGoodsAndANewSupplierFromTheWindow)
     EXPECT_EQ(supplier->count(), 2);
     EXPECT_EQ(supplier->itemText(1), QStringLiteral("乙供货商"));
 }
+
+} // namespace cgrk_test

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace cgth_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -254,3 +257,5 @@ TEST_F(ReturnWindow, LineEditedWithinTheStock)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl, zje from thinfo")), QStringList{"3|135000"});
     EXPECT_EQ(w.grid()->footerText(7), QStringLiteral("3"));
 }
+
+} // namespace cgth_test

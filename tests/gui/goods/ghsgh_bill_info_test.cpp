@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace ghsgh_bill_info_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -164,3 +167,5 @@ TEST_F(SupplyQueryWindow, EmptyViewsSayWhatTheyLack)
     press(w, "TBtnPrint");
     EXPECT_EQ(script.shownDialogs(), QStringList{"GridPrintPreview"});
 }
+
+} // namespace ghsgh_bill_info_test

@@ -16,6 +16,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace ghsxx_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -273,3 +276,5 @@ TEST_F(SupplierWindow, QuickAddRefillsTheOpenersListOnlyThroughItsExit)
     runDialog([](Tfrmaddghs &d) { QTest::keyClick(&d, Qt::Key_Escape); });
     EXPECT_EQ(refills, 2);
 }
+
+} // namespace ghsxx_test

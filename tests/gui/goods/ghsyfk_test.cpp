@@ -24,6 +24,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace ghsyfk_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -286,3 +289,5 @@ TEST_F(SupplierAccounts, RefundDialogShowsTheReturn)
     EXPECT_EQ(rec.texts().value(1), QStringLiteral("输入的不是货币型数据！请检查。"));
     EXPECT_EQ(rec.shown().value(1).icon, Msg::Icon::Error);
 }
+
+} // namespace ghsyfk_test

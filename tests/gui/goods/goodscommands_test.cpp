@@ -1,6 +1,9 @@
 #include "dbfixture.h"
 #include "goodswindowtest.h"
 
+namespace goodscommands_test
+{
+
 using namespace zv;
 using zv::test::goodswindows::expectCommandsOpen;
 
@@ -17,3 +20,5 @@ TEST_F(GoodsCommands, OpenTheirWindows)
 {
     expectCommandsOpen({});
 }
+
+} // namespace goodscommands_test

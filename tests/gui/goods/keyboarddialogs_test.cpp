@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace keyboarddialogs_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -228,3 +231,5 @@ TEST_F(KeyboardDialogs, EnterOnTheExitButtonClosesWithoutSaving)
     EXPECT_EQ(rec.texts().size(), 1);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select cbj from kcxx where bh='001'")), costBefore);
 }
+
+} // namespace keyboarddialogs_test

@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace namelists_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -152,3 +155,5 @@ TEST_F(NameListWindows, SearchAndDelete)
         EXPECT_EQ(w->grid()->footerText(0), QStringLiteral("共3条记录"));
     }
 }
+
+} // namespace namelists_test

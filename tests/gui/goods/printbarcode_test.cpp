@@ -22,6 +22,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace printbarcode_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -298,3 +301,5 @@ TEST_F(LabelWindow, TheSheetIsPaintedBesideTheWindowPageByPage)
     EXPECT_EQ(inPlace, 3);
     EXPECT_EQ(printed(dir.filePath(QStringLiteral("beside.pdf")), true), inPlace);
 }
+
+} // namespace printbarcode_test

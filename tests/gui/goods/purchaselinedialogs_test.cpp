@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace purchaselinedialogs_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -336,3 +339,5 @@ TEST_F(LineDialogs, ReturnLineEditorOnAPickedLine)
     EXPECT_TRUE(d.written());
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl from templssp order by ID")), lines((QStringList{"6", "1"})));
 }
+
+} // namespace purchaselinedialogs_test

@@ -21,6 +21,9 @@
 #include <QMenu>
 #include <QTest>
 
+namespace scratchpickers_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -372,3 +375,5 @@ TEST_F(Pickers, ReturnPickerLimitsLinesToWhatCanBeReturned)
               lines({QStringLiteral("TH202406030001|%1|A1|21000|3|63000").arg(key(ReturnNo)),
                      QStringLiteral("TH202406030001|%1|A1|21000|2|42000").arg(key(ReturnNo))}));
 }
+
+} // namespace scratchpickers_test

@@ -14,6 +14,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace splb_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -225,3 +228,5 @@ TEST_F(CategoryWindow, AnEmptyTableIsReported)
     click(w, "BtnDeletelb");
     EXPECT_EQ(rec.texts(), (QStringList{"没有要修改的商品类别数据！", "没有要删除的商品类别数据！"}));
 }
+
+} // namespace splb_test

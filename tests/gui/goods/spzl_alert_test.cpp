@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace spzl_alert_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using namespace zv::test::stored;
@@ -221,3 +224,5 @@ TEST_F(StockWindows, StatisticsAndCostCorrection)
     press(w, "TBtnModify");
     EXPECT_EQ(rec.texts(), QStringList{"对不起，您没有这个权限！"});
 }
+
+} // namespace spzl_alert_test

@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace spzl_test
+{
+
 using namespace zv;
 using namespace zv::goods;
 using zv::test::child;
@@ -531,3 +534,5 @@ TEST_F(CatalogueWindow, BothMenuCommandsOpenTheCatalogue)
         EXPECT_EQ(script.shownDialogs(), QStringList{"frmspzl"}) << name;
     }
 }
+
+} // namespace spzl_test

@@ -1,6 +1,9 @@
 #include "dbfixture.h"
 #include "goodswindowtest.h"
 
+namespace storeddocs_commands_test
+{
+
 using namespace zv;
 using zv::test::goodswindows::expectCommandsOpen;
 
@@ -24,3 +27,5 @@ TEST_F(StoredDocumentCommands, OpenTheirWindows)
         {"Menu_spgl_kctj", QStringLiteral("frmkctj")},
     });
 }
+
+} // namespace storeddocs_commands_test

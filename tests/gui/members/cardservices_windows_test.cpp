@@ -28,6 +28,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace cardservices_windows_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -746,3 +749,5 @@ TEST_F(CardWindows, MenuCommandsOpenTheWindowsEmpty)
 }
 
 } // namespace
+
+} // namespace cardservices_windows_test

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+namespace hyedit_pass_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -140,3 +143,5 @@ TEST_F(MemberPasswordDialog, ExitAndEscChangeNothing)
 }
 
 } // namespace
+
+} // namespace hyedit_pass_test

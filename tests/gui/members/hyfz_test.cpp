@@ -14,6 +14,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace hyfz_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -338,3 +341,5 @@ TEST_F(GroupWindow, TheMenuCommandOpensItForMaintenance)
     EXPECT_EQ(script.shownDialogs(), QStringList{"frmhyfz"});
     EXPECT_FALSE(hint);
 }
+
+} // namespace hyfz_test

@@ -31,6 +31,9 @@
 #include <QVideoWidget>
 #include <functional>
 
+namespace hygl_add_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -749,3 +752,5 @@ TEST_F(MemberEditor, ModifyOffersAnExpiryAYearFromToday)
     EXPECT_TRUE(box<QDateEdit>(*w, "DTdqrq_zk")->isEnabled());
     EXPECT_EQ(box<QDateEdit>(*w, "DTdqrq_zk")->date(), QDate(2025, 5, 6));
 }
+
+} // namespace hygl_add_test

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QVideoWidget>
 
+namespace hygl_pz_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -161,3 +164,5 @@ TEST(EnlargedPhoto, KeepsProportionsAndClosesOnClickOrEsc)
 }
 
 } // namespace
+
+} // namespace hygl_pz_test

@@ -33,6 +33,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
 
+namespace hygl_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -745,3 +748,5 @@ TEST_F(MemberViewTest, MenusAndKeysWorkOnTheViewsCurrentMember)
 }
 
 } // namespace
+
+} // namespace hygl_test

@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace hyjb_set_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -379,3 +382,5 @@ TEST_F(LevelWindow, TheMenuCommandOpensTheList)
     EXPECT_EQ(script.shownDialogs(), QStringList{"frmhyjb_set"});
     EXPECT_EQ(title, QStringLiteral("会员卡级别设置"));
 }
+
+} // namespace hyjb_set_test

@@ -14,6 +14,9 @@
 #include <QTreeWidgetItemIterator>
 #include <array>
 
+namespace jf_to_lp_hyselect_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -197,3 +200,5 @@ TEST_F(MemberPicker, TitleDoubleClickOrClosingPicksNothing)
 }
 
 } // namespace
+
+} // namespace jf_to_lp_hyselect_test

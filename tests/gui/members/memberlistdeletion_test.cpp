@@ -20,6 +20,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace memberlistdeletion_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -327,3 +330,5 @@ TEST_F(MemberListDeletion, FailedZeroingShowsTheErrorAndNoSuccess)
 }
 
 } // namespace
+
+} // namespace memberlistdeletion_test

@@ -26,6 +26,9 @@
 #include <QToolButton>
 #include <algorithm>
 
+namespace memberquery_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -498,3 +501,5 @@ TEST_F(MemberQuery, MenuCommandsOpenTheirWindows)
 }
 
 } // namespace
+
+} // namespace memberquery_test

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <unistd.h>
 
+namespace mrsjtx_alert_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -365,3 +368,5 @@ TEST_F(DailyAtStartUp, ShownByTheStartUpTaskOnlyWhenSet)
 }
 
 } // namespace
+
+} // namespace mrsjtx_alert_test

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace sjtx_test
+{
+
 using namespace zv;
 using namespace zv::members;
 using zv::test::child;
@@ -436,3 +439,5 @@ TEST_F(ReminderWindows, PrintShowsTheEightColumnsInTheListsOrder)
 }
 
 } // namespace
+
+} // namespace sjtx_test

@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace czjc_set_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -192,3 +195,5 @@ TEST_F(OfferWindow, NoOfferAndOffersInUseAreKept)
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select yhmc from czjcset order by id")), (QStringList{"不优惠", "在用"}));
     EXPECT_EQ(w.grid()->footerText(0), QStringLiteral("共2条记录"));
 }
+
+} // namespace czjc_set_test

@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+namespace hychongzhi_info_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -184,3 +187,5 @@ TEST_F(RechargeRecordsWindow, EmptyListRefusesExportAndPrint)
     // Nothing in the toolbar deletes a record.
     EXPECT_EQ(w.findChild<QToolButton *>(QStringLiteral("TBtnDelete")), nullptr);
 }
+
+} // namespace hychongzhi_info_test

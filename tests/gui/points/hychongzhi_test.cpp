@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace hychongzhi_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -502,3 +505,5 @@ TEST_F(RechargeWindow, PickerFillsTheFormAndHistoryShowsTheMembersRows)
     EXPECT_EQ(shownRows, QStringList{"2001"});
     EXPECT_EQ(afterRefresh, 2);
 }
+
+} // namespace hychongzhi_test

@@ -14,6 +14,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+namespace jf_to_lp_search_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -203,3 +206,5 @@ TEST_F(RedemptionRecordsWindow, EmptyListRefusesExportAndPrintAndNothingDeletes)
     EXPECT_EQ(rec.texts(), (QStringList{"表格内没有要导出的数据！", "表格内没有要打印的数据！"}));
     EXPECT_EQ(w.findChild<QToolButton *>(QStringLiteral("TBtnDelete")), nullptr);
 }
+
+} // namespace jf_to_lp_search_test

@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTextDocument>
 
+namespace jf_to_lp_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -621,3 +624,5 @@ TEST_F(RedemptionWindow, PickerClosingKeepsOrDropsItsLinesAndAFailedCopyDuplicat
     EXPECT_EQ(count(QStringLiteral("templssp")), 0);
     EXPECT_EQ(count(QStringLiteral("jifen")), 2);
 }
+
+} // namespace jf_to_lp_test

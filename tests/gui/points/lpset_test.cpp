@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+namespace lpset_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -371,5 +374,7 @@ TEST_F(GiftCatalogueWindow, TheTemplateBesideTheProgramOpensOrTheFailureIsShown)
               QStringLiteral("找不到导入模板文件“%1”！").arg(QDir::toNativeSeparators(w.templatePath())));
     EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Warning);
 }
+
+} // namespace lpset_test
 
 #include "lpset_test.moc"

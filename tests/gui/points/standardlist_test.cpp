@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace standardlist_test
+{
+
 using namespace zv;
 using namespace zv::points;
 using zv::test::child;
@@ -197,3 +200,5 @@ INSTANTIATE_TEST_SUITE_P(BothTables, StandardWindows, ::testing::ValuesIn(design
                              return info.param.table == StandardTable::AmountPerPoint ? std::string("AmountPerPoint")
                                                                                       : std::string("PointsPerUse");
                          });
+
+} // namespace standardlist_test

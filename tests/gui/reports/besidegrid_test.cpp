@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+namespace besidegrid_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -106,3 +109,5 @@ TEST_F(GridBeside, AnEmptyResultKeepsItsFieldsAndARefusedStatementThrows)
 }
 
 } // namespace
+
+} // namespace besidegrid_test

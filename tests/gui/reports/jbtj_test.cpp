@@ -20,6 +20,9 @@
 #include <QTextDocument>
 #include <QTimeEdit>
 
+namespace jbtj_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -292,3 +295,5 @@ TEST_F(ShiftWindow, TheMenuOpensTheWindow)
     ASSERT_TRUE(openTarget(QStringLiteral("Tfrmjbtj")));
     EXPECT_EQ(opened, QStringLiteral("Tfrmjbtj"));
 }
+
+} // namespace jbtj_test

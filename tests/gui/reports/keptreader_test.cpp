@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace keptreader_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 
@@ -225,3 +228,5 @@ TEST_F(KeptReader, KeepsAPageCacheLargeEnoughForAYearsFigures)
 }
 
 } // namespace
+
+} // namespace keptreader_test

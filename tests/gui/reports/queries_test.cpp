@@ -20,6 +20,9 @@
 #include <QRadioButton>
 #include <QTextDocument>
 
+namespace queries_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -317,3 +320,5 @@ TEST_F(QueryWindows, MenuOpensEachQueryWindow)
         EXPECT_FALSE(caption.isEmpty());
     }
 }
+
+} // namespace queries_test

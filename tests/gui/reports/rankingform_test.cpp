@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace rankingform_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -230,3 +233,5 @@ TEST_F(RankingWindows, EmptyListsRefuseExportAndPrintAndTheMenuOpensEach)
         EXPECT_FALSE(caption.isEmpty());
     }
 }
+
+} // namespace rankingform_test

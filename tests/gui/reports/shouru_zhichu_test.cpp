@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace shouru_zhichu_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -238,3 +241,5 @@ TEST_F(EntryWindows, TheMenuOpensBothWindows)
         EXPECT_EQ(opened, target);
     }
 }
+
+} // namespace shouru_zhichu_test

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+namespace szlx_set_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -180,3 +183,5 @@ TEST_F(ItemWindow, TheMenuOpensTheWindow)
     ASSERT_TRUE(openTarget(QStringLiteral("Tfrmszlx_set")));
     EXPECT_EQ(opened, QStringLiteral("Tfrmszlx_set"));
 }
+
+} // namespace szlx_set_test

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QTabWidget>
 
+namespace zhtj_test
+{
+
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
@@ -176,3 +179,5 @@ TEST_F(ComprehensiveWindow, TheMenuOpensTheWindow)
     ASSERT_TRUE(openTarget(QStringLiteral("Tfrmzhtj")));
     EXPECT_EQ(opened, QStringLiteral("Tfrmzhtj"));
 }
+
+} // namespace zhtj_test

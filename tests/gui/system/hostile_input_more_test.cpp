@@ -51,6 +51,9 @@
 #include <tuple>
 #include <vector>
 
+namespace hostile_input_more_test
+{
+
 using namespace zv;
 using namespace zv::counter;
 using zv::test::Kind;
@@ -550,3 +553,5 @@ TEST_F(HostileInputMore, ASearchForAPatternCharacterFindsExactlyTheRowsHoldingIt
     std::cout << "pattern characters searched " << tried << ", found wrongly " << wrong.size() << std::endl;
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace hostile_input_more_test

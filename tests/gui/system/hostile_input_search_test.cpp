@@ -26,6 +26,7 @@
 #include "points/hychongzhi_info.h"
 #include "points/jf_to_lp_search.h"
 #include "points/lpset.h"
+#include "repeats.h"
 #include "reports/hyxfhzinfo.h"
 #include "reports/hyxfmxinfo.h"
 #include "reports/shouru_zhichu_info.h"
@@ -60,6 +61,9 @@
 #include <iostream>
 #include <memory>
 #include <vector>
+
+namespace hostile_input_search_test
+{
 
 using namespace zv;
 
@@ -349,11 +353,17 @@ protected:
         EXPECT_FALSE(setups.empty()) << sw.window;
         int tried = 0, refused = 0, patternSearches = 0, patternRows = 0;
         QStringList wrong;
+        int pair = 0;
         for (const SearchSetup &s : setups) {
             const auto before = zv::test::tableDigest(db());
             for (const zv::test::Hostile &h : zv::test::searchValues()) {
+                // A sampled run gives each value one way in, typed and pasted
+                // in turn from one value and box to the next.
+                const bool pasteOnly = h.pasteOnly || (zv::test::sampledRun() && pair % 2 == 1);
+                const bool typeOnly = !h.pasteOnly && zv::test::sampledRun() && pair % 2 == 0;
+                ++pair;
                 for (bool paste : {false, true}) {
-                    if (h.pasteOnly && !paste)
+                    if ((pasteOnly && !paste) || (typeOnly && paste))
                         continue;
                     const QString where = QStringLiteral("%1 [%2] %3 %4")
                                               .arg(QString::fromLatin1(sw.window), s.caption,
@@ -596,3 +606,5 @@ TEST_F(HostileSearch, TheReminderThresholdKeepsWhatItShowsAndChangesNothingElse)
               << ", wrong " << wrong.size() << std::endl;
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace hostile_input_search_test

@@ -50,6 +50,9 @@
 #include <memory>
 #include <vector>
 
+namespace hostile_input_test
+{
+
 using namespace zv;
 
 namespace
@@ -309,3 +312,5 @@ TEST_P(HostileInputOfAWindow, EveryBoxRefusesOrStoresExactlyWhatItShowed)
 
 INSTANTIATE_TEST_SUITE_P(Windows, HostileInputOfAWindow, ::testing::Range(0, HostileInputOfAWindow::windowCount()),
                          [](const ::testing::TestParamInfo<int> &info) { return std::to_string(info.param); });
+
+} // namespace hostile_input_test

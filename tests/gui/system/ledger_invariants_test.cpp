@@ -15,6 +15,9 @@
 
 #include <vector>
 
+namespace ledger_invariants_test
+{
+
 using namespace zv;
 
 namespace
@@ -118,3 +121,5 @@ TEST_F(LedgerInvariants, FindAMemberRowThatNoLongerAgreesWithItsHistory)
     }
     EXPECT_EQ(memberLedgerViolations(), QStringList());
 }
+
+} // namespace ledger_invariants_test

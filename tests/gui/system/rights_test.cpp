@@ -22,6 +22,7 @@
 #include "members/memberrecord.h"
 #include "members/memberview.h"
 #include "points/hychongzhi.h"
+#include "repeats.h"
 #include "reports/shouru_zhichu_info.h"
 #include "systemtest.h"
 #include "util/commandregistry.h"
@@ -42,6 +43,9 @@
 #include <iostream>
 #include <memory>
 #include <vector>
+
+namespace rights_test
+{
 
 using namespace zv;
 
@@ -549,14 +553,22 @@ TEST_P(RightsOfAGroup, EachRevokedAloneBlocksExactlyItsOwnPlaces)
 
     recordWindowsOpenedByName();
     QStringList wrong;
+    int turn = 0;
     for (const PermissionNode &node : permissionTree()) {
         if (node.isGroup() || node.group != group)
             continue;
         const QString &right = node.column;
         m_rights->grantAllBut(right);
         QStringList blocked;
+        int place = 0;
+        ++turn;
         for (const Source &s : sources()) {
             const bool own = right == QLatin1String(s.right);
+            // A sampled run tries each right against its own places and a
+            // third of the others, another third for the next right, so that
+            // every place still runs.
+            if (zv::test::sampledRun() && !own && (place++ + turn) % 3 != 0)
+                continue;
             const bool refused = runSource(s).blocked();
             if (refused)
                 blocked << QString::fromLatin1(s.where);
@@ -588,3 +600,5 @@ TEST_F(Rights, AdministratorKeepsEveryCommand)
         EXPECT_FALSE(runSource(s).blocked());
     }
 }
+
+} // namespace rights_test

@@ -62,6 +62,9 @@
 #include <functional>
 #include <memory>
 
+namespace shopday_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -872,3 +875,5 @@ TEST_F(GeneratedShopDay, OnACopyOfAGeneratedShop)
 #endif
 
 } // namespace
+
+} // namespace shopday_test

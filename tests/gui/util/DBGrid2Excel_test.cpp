@@ -15,6 +15,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace DBGrid2Excel_test
+{
+
 using namespace zv;
 using zv::test::readXlsx;
 using zv::test::XlsxBook;
@@ -563,3 +566,5 @@ TEST_F(GridExport, AFailedExportOfAKeyedListLeavesNoFileAndSaysSo)
     EXPECT_TRUE(grid->isEnabled());
     EXPECT_FALSE(exporter->isRunning());
 }
+
+} // namespace DBGrid2Excel_test

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace commandregistry_test
+{
+
 using namespace zv;
 
 namespace
@@ -61,3 +64,5 @@ TEST_F(Registry, ATargetWithoutAnOpenerOpensNothing)
     EXPECT_FALSE(openTarget(QStringLiteral("Tfrm_never_registered")));
     commandOpeners().remove(QStringLiteral("Tfrm_not_built"));
 }
+
+} // namespace commandregistry_test

@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace datebox_test
+{
+
 using namespace zv;
 
 namespace
@@ -212,3 +215,5 @@ TEST_F(DateBoxTest, TheCalendarSpeaksChinese)
     // Qt's own dialogs are translated too.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
+
+} // namespace datebox_test

@@ -17,6 +17,9 @@
 
 #include <algorithm>
 
+namespace dbgrideh_test
+{
+
 using namespace zv;
 using zv::test::GridTest;
 
@@ -732,3 +735,5 @@ TEST_F(KeyedGrid, TheRowHeaderMarksTheRowsAsQtsOwnHeader)
     grid->selectionModel()->clearSelection();
     EXPECT_TRUE(marksAlike()) << "no selection";
 }
+
+} // namespace dbgrideh_test

@@ -6,6 +6,9 @@
 #include <thread>
 #include <vector>
 
+namespace gridkeys_test
+{
+
 using namespace zv;
 
 namespace
@@ -178,3 +181,5 @@ TEST(GridKeys, ACopyKeepsItsKeysWhileTheListGoesOnChanging)
     // A written block is the list's own; the copy's are untouched.
     EXPECT_NE(copy.blockData(0), list.blockData(0));
 }
+
+} // namespace gridkeys_test

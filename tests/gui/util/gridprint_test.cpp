@@ -22,6 +22,9 @@
 #include <QTextTable>
 #include <QTimer>
 
+namespace gridprint_test
+{
+
 using namespace zv;
 using zv::test::GridTest;
 
@@ -454,3 +457,5 @@ TEST_F(GridPrint, AKeyedListIsReadBesideTheWindowIntoTheSamePagesAsTheListReadWh
     ASSERT_EQ(rec.shown().size(), 1);
     EXPECT_TRUE(rec.shown()[0].text.startsWith(QStringLiteral("读取数据出错，无法打印：")));
 }
+
+} // namespace gridprint_test

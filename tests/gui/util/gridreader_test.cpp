@@ -10,6 +10,9 @@
 
 #include <vector>
 
+namespace gridreader_test
+{
+
 using namespace zv;
 
 namespace
@@ -89,3 +92,5 @@ TEST_F(Reader, AFailedStatementEndsWithItsErrorOnceItsKeysAreTaken)
 }
 
 } // namespace
+
+} // namespace gridreader_test

@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 
+namespace gridwidths_test
+{
+
 using namespace zv;
 using zv::test::GridTest;
 
@@ -85,3 +88,5 @@ TEST_F(GridWidths, RowsAddedLaterWidenTheirColumns)
     grid->appendRow(values);
     EXPECT_TRUE(showsWhole(2, longCode));
 }
+
+} // namespace gridwidths_test

@@ -19,6 +19,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+namespace gridwindow_test
+{
+
 using namespace zv;
 
 namespace
@@ -389,3 +392,5 @@ TEST_F(WindowedGrid, PrintAndExportTakeTheWholeListWhereverItIsScrolled)
     EXPECT_EQ(bar()->value(), 3000);
     EXPECT_EQ(shownTop(), 3000);
 }
+
+} // namespace gridwindow_test

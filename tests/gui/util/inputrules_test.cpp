@@ -16,6 +16,9 @@
 #include <optional>
 #include <vector>
 
+namespace inputrules_test
+{
+
 using namespace zv;
 
 namespace
@@ -557,3 +560,5 @@ TEST(InputRuleCharacters, KeyPassesAndFilterText)
         EXPECT_FALSE(KeyPasses(f, QChar(0xFF11))); // full-width 1
     }
 }
+
+} // namespace inputrules_test

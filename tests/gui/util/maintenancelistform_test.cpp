@@ -12,6 +12,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+namespace maintenancelistform_test
+{
+
 using namespace zv;
 using zv::test::DbTest;
 
@@ -309,3 +312,5 @@ TEST_F(ListShape, SearchBindsTheKeywordAndAnEmptyBoxListsEverything)
     EXPECT_EQ(w.grid()->rowCount(), 5);
     EXPECT_EQ(w.grid()->footerText(0), QStringLiteral("共5条记录"));
 }
+
+} // namespace maintenancelistform_test

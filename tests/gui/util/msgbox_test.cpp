@@ -12,6 +12,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace msgbox_test
+{
+
 using namespace zv;
 
 namespace
@@ -196,3 +199,5 @@ TEST(MessageBoxes, ALongQuestionBreaksAfterItsClausesNeverInsideAWord)
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\n是否确认？")) || shown.endsWith(QStringLiteral("，是否确认？")));
     EXPECT_FALSE(shown.contains(QStringLiteral("确\n认")));
 }
+
+} // namespace msgbox_test

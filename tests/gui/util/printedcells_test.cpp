@@ -17,9 +17,7 @@
 
 #include <algorithm>
 
-using namespace zv;
-using zv::test::GridTest;
-
+// Outside any namespace, as the resources' own functions are.
 static void initPrintedForms()
 {
     Q_INIT_RESOURCE(manage_reports);
@@ -28,6 +26,12 @@ static void initPrintedForms()
     Q_INIT_RESOURCE(recharge_reports);
     Q_INIT_RESOURCE(redemption_reports);
 }
+
+namespace printedcells_test
+{
+
+using namespace zv;
+using zv::test::GridTest;
 
 namespace
 {
@@ -218,3 +222,5 @@ TEST(PrintedForms, NumbersCodesAndLabelsStayOnOneLine)
         EXPECT_TRUE(w.fitsWidth) << path.toStdString() << " " << w.right << " > " << width;
     }
 }
+
+} // namespace printedcells_test

@@ -14,6 +14,9 @@
 #include <stdexcept>
 #include <thread>
 
+namespace progressrun_test
+{
+
 using namespace zv;
 
 namespace
@@ -183,3 +186,5 @@ TEST_F(RunBesideWindowTest, WithABarTheWindowsOwnBarShowsThePercentWhileTheWindo
     EXPECT_TRUE(button->isEnabled());
     EXPECT_FALSE(bar->isVisible());
 }
+
+} // namespace progressrun_test

@@ -21,6 +21,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+namespace queryform_test
+{
+
 using namespace zv;
 using zv::test::child;
 using zv::test::click;
@@ -419,3 +422,5 @@ TEST_F(QueryShape, TitleClicksSortTheShownRows)
     Q_EMIT w.grid()->titleBtnClick(2);
     EXPECT_EQ(ids(w), (QList<int>{3, 5, 4, 6, 1, 2}));
 }
+
+} // namespace queryform_test

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+namespace receiptprint_test
+{
+
 using namespace zv;
 
 namespace
@@ -126,3 +129,5 @@ TEST_F(ReceiptPrinting, DrawerKickReportsFailuresAndOnlyTheAskedForSuccess)
         EXPECT_EQ(s.icon, Msg::Icon::Warning);
     }
 }
+
+} // namespace receiptprint_test

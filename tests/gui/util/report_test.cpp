@@ -10,6 +10,9 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+namespace report_test
+{
+
 using namespace zv;
 
 namespace
@@ -131,3 +134,5 @@ TEST(ReportTemplate, AMissingTemplateIsReported)
     t.setText(QStringLiteral("MEO_B"), QStringLiteral("z"));
     EXPECT_EQ(t.document()->toPlainText(), QStringLiteral("x z"));
 }
+
+} // namespace report_test

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+namespace textlimit_test
+{
+
 using namespace zv;
 
 TEST(TextLimit, ABoxCutsATextAsTheOperationsDo)
@@ -19,3 +22,5 @@ TEST(TextLimit, ABoxCutsATextAsTheOperationsDo)
         EXPECT_EQ(box.text().size(), TextColumnLength(QString::fromLatin1(column)));
     }
 }
+
+} // namespace textlimit_test

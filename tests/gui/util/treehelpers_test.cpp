@@ -7,6 +7,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+namespace treehelpers_test
+{
+
 using namespace zv;
 
 namespace
@@ -149,3 +152,5 @@ TEST(TreeNodes, ViewIsReadOnlyAndOpensTheSelectedBranch)
     view.setCurrentItem(a1);
     EXPECT_TRUE(a1->isExpanded());
 }
+
+} // namespace treehelpers_test

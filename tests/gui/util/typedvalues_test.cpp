@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+namespace typedvalues_test
+{
+
 using namespace zv;
 
 namespace
@@ -131,3 +134,5 @@ TEST_F(TypedValues, EveryKindOfBoxRefusesWithItsMessageOrAcceptsTheNumber)
         }
     }
 }
+
+} // namespace typedvalues_test
