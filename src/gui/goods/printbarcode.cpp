@@ -2,6 +2,7 @@
 
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
+#include "util/gridprint.h"
 #include "util/inputrules.h"
 #include "util/logging.h"
 #include "util/modal.h"
@@ -50,28 +51,6 @@ public:
         opt.checkState = marked ? Qt::Checked : Qt::Unchecked;
         const QWidget *w = option.widget;
         (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-    }
-};
-
-// While the pages are painted anew the preview has let go of those it
-// showed: nothing inside it may paint until it has the new ones.
-class HoldPreviewPaints : public QObject
-{
-public:
-    HoldPreviewPaints() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HoldPreviewPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    HoldPreviewPaints(const HoldPreviewPaints &) = delete;
-    HoldPreviewPaints &operator=(const HoldPreviewPaints &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
-            return false;
-        for (const QObject *o = watched; o; o = o->parent())
-            if (qobject_cast<const QPrintPreviewWidget *>(o))
-                return true;
-        return false;
     }
 };
 

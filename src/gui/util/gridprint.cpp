@@ -420,28 +420,6 @@ private:
     QProgressBar *m_bar = nullptr;
 };
 
-// While a preview's pages are painted anew it has let go of those it showed:
-// nothing inside it may paint until it has the new ones.
-class HoldPreviewPaints : public QObject
-{
-public:
-    HoldPreviewPaints() { QCoreApplication::instance()->installEventFilter(this); }
-    ~HoldPreviewPaints() override { QCoreApplication::instance()->removeEventFilter(this); }
-    HoldPreviewPaints(const HoldPreviewPaints &) = delete;
-    HoldPreviewPaints &operator=(const HoldPreviewPaints &) = delete;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
-            return false;
-        for (const QObject *o = watched; o; o = o->parent())
-            if (qobject_cast<const QPrintPreviewWidget *>(o))
-                return true;
-        return false;
-    }
-};
-
 // A long list read, laid out and painted in a thread of its own while the
 // window repaints and the bar moves. The thread keeps the document, and the
 // fonts its layout holds, until the pages have been painted; then it frees them.
@@ -654,6 +632,26 @@ int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWid
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter *p) { paintPages(grid, options, *p, true); });
     return runModal(dialog);
+}
+
+HoldPreviewPaints::HoldPreviewPaints()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+HoldPreviewPaints::~HoldPreviewPaints()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool HoldPreviewPaints::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        return false;
+    for (const QObject *o = watched; o; o = o->parent())
+        if (qobject_cast<const QPrintPreviewWidget *>(o))
+            return true;
+    return false;
 }
 
 } // namespace zv

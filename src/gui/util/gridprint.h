@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineF>
+#include <QObject>
 #include <QPageLayout>
 #include <QSizeF>
 #include <QString>
@@ -68,6 +69,20 @@ private:
 // Lays the grid out on the device's pages and paints them. A long list shows
 // a progress bar over the active window meanwhile, which keeps repainting.
 void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device);
+
+// While a preview's pages are painted anew it has let go of those it showed:
+// as long as this lives, nothing inside a print preview paints.
+class HoldPreviewPaints : public QObject
+{
+public:
+    HoldPreviewPaints();
+    ~HoldPreviewPaints() override;
+    HoldPreviewPaints(const HoldPreviewPaints &) = delete;
+    HoldPreviewPaints &operator=(const HoldPreviewPaints &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 // The print preview of a grid, from which the user prints. Returns the dialog's result.
 int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWidget *parent = nullptr);
