@@ -26,22 +26,15 @@ struct ZintLibrary {
 
 const ZintLibrary &zint()
 {
-    static QString problem;
-    static const std::optional<ZintLibrary> library = []() -> std::optional<ZintLibrary> {
-        SystemLibrary lib(ZV_ZINT_SONAME);
-        ZintLibrary z;
-        lib.resolve(z.create, "ZBarcode_Create");
-        lib.resolve(z.destroy, "ZBarcode_Delete");
-        lib.resolve(z.encode, "ZBarcode_Encode_and_Buffer_Vector");
-        if (!lib.complete()) {
-            problem = lib.problem();
-            return std::nullopt;
-        }
-        return z;
-    }();
-    if (!library)
-        throw BarcodeError(QStringLiteral("条码库不可用（%1）").arg(problem));
-    return *library;
+    static const LoadedFunctions<ZintLibrary> loaded =
+        LoadFunctions<ZintLibrary>(ZV_ZINT_SONAME, [](SystemLibrary &lib, ZintLibrary &z) {
+            lib.resolve(z.create, "ZBarcode_Create");
+            lib.resolve(z.destroy, "ZBarcode_Delete");
+            lib.resolve(z.encode, "ZBarcode_Encode_and_Buffer_Vector");
+        });
+    if (!loaded.functions)
+        throw BarcodeError(QStringLiteral("条码库不可用（%1）").arg(loaded.problem));
+    return *loaded.functions;
 }
 
 struct SymbolDeleter {

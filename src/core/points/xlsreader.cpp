@@ -56,49 +56,35 @@ struct ZipLibrary {
 
 const XlsLibrary &freexl()
 {
-    static QString problem;
-    static const std::optional<XlsLibrary> library = []() -> std::optional<XlsLibrary> {
-        SystemLibrary lib(ZV_FREEXL_SONAME);
-        XlsLibrary x;
-        lib.resolve(x.open, "freexl_open");
-        lib.resolve(x.close, "freexl_close");
-        lib.resolve(x.get_info, "freexl_get_info");
-        lib.resolve(x.get_worksheet_name, "freexl_get_worksheet_name");
-        lib.resolve(x.select_active_worksheet, "freexl_select_active_worksheet");
-        lib.resolve(x.worksheet_dimensions, "freexl_worksheet_dimensions");
-        lib.resolve(x.get_cell_value, "freexl_get_cell_value");
-        if (!lib.complete()) {
-            problem = lib.problem();
-            return std::nullopt;
-        }
-        return x;
-    }();
-    if (!library)
-        cannotLoad(ZV_FREEXL_SONAME, problem);
-    return *library;
+    static const LoadedFunctions<XlsLibrary> loaded =
+        LoadFunctions<XlsLibrary>(ZV_FREEXL_SONAME, [](SystemLibrary &lib, XlsLibrary &x) {
+            lib.resolve(x.open, "freexl_open");
+            lib.resolve(x.close, "freexl_close");
+            lib.resolve(x.get_info, "freexl_get_info");
+            lib.resolve(x.get_worksheet_name, "freexl_get_worksheet_name");
+            lib.resolve(x.select_active_worksheet, "freexl_select_active_worksheet");
+            lib.resolve(x.worksheet_dimensions, "freexl_worksheet_dimensions");
+            lib.resolve(x.get_cell_value, "freexl_get_cell_value");
+        });
+    if (!loaded.functions)
+        cannotLoad(ZV_FREEXL_SONAME, loaded.problem);
+    return *loaded.functions;
 }
 
 const ZipLibrary &minizip()
 {
-    static QString problem;
-    static const std::optional<ZipLibrary> library = []() -> std::optional<ZipLibrary> {
-        SystemLibrary lib(ZV_MINIZIP_SONAME);
-        ZipLibrary z;
-        lib.resolve(z.open64, "unzOpen64");
-        lib.resolve(z.close, "unzClose");
-        lib.resolve(z.locateFile, "unzLocateFile");
-        lib.resolve(z.openCurrentFile, "unzOpenCurrentFile");
-        lib.resolve(z.readCurrentFile, "unzReadCurrentFile");
-        lib.resolve(z.closeCurrentFile, "unzCloseCurrentFile");
-        if (!lib.complete()) {
-            problem = lib.problem();
-            return std::nullopt;
-        }
-        return z;
-    }();
-    if (!library)
-        cannotLoad(ZV_MINIZIP_SONAME, problem);
-    return *library;
+    static const LoadedFunctions<ZipLibrary> loaded =
+        LoadFunctions<ZipLibrary>(ZV_MINIZIP_SONAME, [](SystemLibrary &lib, ZipLibrary &z) {
+            lib.resolve(z.open64, "unzOpen64");
+            lib.resolve(z.close, "unzClose");
+            lib.resolve(z.locateFile, "unzLocateFile");
+            lib.resolve(z.openCurrentFile, "unzOpenCurrentFile");
+            lib.resolve(z.readCurrentFile, "unzReadCurrentFile");
+            lib.resolve(z.closeCurrentFile, "unzCloseCurrentFile");
+        });
+    if (!loaded.functions)
+        cannotLoad(ZV_MINIZIP_SONAME, loaded.problem);
+    return *loaded.functions;
 }
 
 void putCell(SheetRow &row, int column, const SheetCell &cell)

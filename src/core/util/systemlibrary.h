@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 namespace zv
 {
 
@@ -31,5 +33,23 @@ private:
     bool m_complete = false;
     QString m_problem;
 };
+
+// A set of a library's functions, loaded together: none where the library
+// or one of them is missing, with the reason in problem.
+template <class Functions> struct LoadedFunctions {
+    std::optional<Functions> functions;
+    QString problem;
+};
+
+// Loads `soname` and lets fill(library, functions) resolve each function.
+template <class Functions, class Fill> LoadedFunctions<Functions> LoadFunctions(const char *soname, Fill fill)
+{
+    SystemLibrary library(soname);
+    Functions functions;
+    fill(library, functions);
+    if (!library.complete())
+        return {std::nullopt, library.problem()};
+    return {functions, QString()};
+}
 
 } // namespace zv
