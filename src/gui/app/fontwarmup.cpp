@@ -1,9 +1,7 @@
 #include "app/fontwarmup.h"
 
-#include "util/shopfont.h"
-#include "util/texts.h"
-
-#include <QFontMetrics>
+#include <QFontDatabase>
+#include <QStringList>
 
 #include <dlfcn.h>
 #include <future>
@@ -39,10 +37,11 @@ void readFontConfiguration()
 
 void fillFontDatabase()
 {
-    // The shop's font with Chinese text: the database is filled, the font's
-    // family found, and the file of its glyphs read.
-    const QFontMetrics metrics(shopFont());
-    metrics.horizontalAdvance(texts::AppTitle);
+    // Qt keeps the fonts it has opened and the text it has laid out per
+    // thread: only the database of the system's fonts is shared. A font
+    // opened or a text measured here would be opened and measured again by
+    // the window thread, so this thread fills the database and no more.
+    QFontDatabase::families();
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace zv::fontwarmup
 //  - start(), before the application object exists, reads the font
 //    configuration at once;
 //  - applicationReady(), once the application and its font are set up,
-//    lets the thread fill the font database with the shop's font;
+//    lets the thread fill the database of the system's fonts;
 //  - finish() waits for the thread; called before the first window is made,
 //    so that no window meets the database half filled. It also ends a
 //    warm-up the application never got ready for.
