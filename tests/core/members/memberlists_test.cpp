@@ -317,8 +317,9 @@ TEST_F(MemberListData, AnExpiryRangeFindsFewMembersByItsIndexAndWalksTheTableFor
             const MemberListQuery quickest = QuickestMemberQuery(db(), q);
             EXPECT_EQ(keys(quickest), expected) << trace;
             EXPECT_EQ(quickest.rowsByKey, !c.walks) << trace;
-            if (c.walks)
+            if (c.walks) {
                 EXPECT_TRUE(planOf(db(), quickest).contains(QStringLiteral("SCAN hyxx"))) << trace;
+            }
         }
     }
 }
