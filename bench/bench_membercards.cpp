@@ -39,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -152,31 +153,40 @@ std::string today(int plusDays = 0)
 
 // ---------------------------------------------------------------- member query
 
-void memberQuery(SqliteFile &raw, int runs)
+// `searchOnly`: only the advanced searches whose label holds it, without the
+// rows of opening the window; empty: every row.
+void memberQuery(SqliteFile &raw, int runs, const QString &searchOnly)
 {
     double peak = 0;
     std::unique_ptr<Tfrmhyxxinfo> window;
-    Timing t = medianOfSteps(
-        runs, [&] { window.reset(); },
-        [&] {
-            window = std::make_unique<Tfrmhyxxinfo>();
-            window->show();
-            QApplication::processEvents();
-        },
-        &peak);
-    printRow("member query: open, tree and first page of every member", t,
-             rawFirstScreen(raw, runs, "hyxx", {}, {}, "id", "count(*)", 37), "< 200 ms", peak);
-    t = medianOfSteps(
-        runs, [&] { window.reset(); },
-        [&] {
-            window = std::make_unique<Tfrmhyxxinfo>();
-            window->show();
-            QApplication::processEvents();
-            untilTotalsShown(*window->grid());
-        },
-        &peak);
-    printRow("member query: open with the footer's sums of every member", t,
-             rawFirstScreen(raw, runs, "hyxx", {}, {}, "id", MemberSums, 37), "<= 1.5x raw", peak);
+    Timing t;
+    if (searchOnly.isEmpty()) {
+        t = medianOfSteps(
+            runs, [&] { window.reset(); },
+            [&] {
+                window = std::make_unique<Tfrmhyxxinfo>();
+                window->show();
+                QApplication::processEvents();
+            },
+            &peak);
+        printRow("member query: open, tree and first page of every member", t,
+                 rawFirstScreen(raw, runs, "hyxx", {}, {}, "id", "count(*)", 37), "< 200 ms", peak);
+        t = medianOfSteps(
+            runs, [&] { window.reset(); },
+            [&] {
+                window = std::make_unique<Tfrmhyxxinfo>();
+                window->show();
+                QApplication::processEvents();
+                untilTotalsShown(*window->grid());
+            },
+            &peak);
+        printRow("member query: open with the footer's sums of every member", t,
+                 rawFirstScreen(raw, runs, "hyxx", {}, {}, "id", MemberSums, 37), "<= 1.5x raw", peak);
+    } else {
+        window = std::make_unique<Tfrmhyxxinfo>();
+        window->show();
+        QApplication::processEvents();
+    }
 
     // A name as a cashier would type part of it.
     std::string namePart;
@@ -221,6 +231,8 @@ void memberQuery(SqliteFile &raw, int runs)
          {std::string("储值卡"), today(), today(30)}},
     };
     for (const Search &s : searches) {
+        if (!searchOnly.isEmpty() && !QString::fromStdString(s.label).contains(searchOnly))
+            continue;
         std::unique_ptr<Tfrmhyxxinfo_search> dialog;
         t = medianOfSteps(
             runs,
@@ -477,14 +489,20 @@ int main(int argc, char **argv)
                   " points-history rows; the goals were set for 100,000 and 2,000,000");
 
     // --only TEXT: only the groups of rows whose name holds TEXT ("member query",
-    // "points history", "event reminders", "daily reminder", "mobile numbers").
+    // "points history", "event reminders", "daily reminder", "mobile numbers");
+    // a TEXT none of them holds picks the member query's advanced searches
+    // whose label holds it ("expiring").
     QString only;
     for (int i = 1; i + 1 < argc; ++i)
         if (QString::fromLocal8Bit(argv[i]) == QLatin1String("--only"))
             only = QString::fromLocal8Bit(argv[i + 1]);
     const auto wanted = [&](const char *group) { return only.isEmpty() || QString::fromUtf8(group).contains(only); };
+    const char *const groups[] = {"member query", "points history and card-fee list", "event reminders",
+                                  "daily reminder window", "mobile numbers"};
     if (wanted("member query"))
-        memberQuery(raw, runs);
+        memberQuery(raw, runs, {});
+    else if (std::none_of(std::begin(groups), std::end(groups), wanted))
+        memberQuery(raw, runs, only);
     if (wanted("points history and card-fee list"))
         accountViews(raw, runs);
     if (wanted("event reminders"))

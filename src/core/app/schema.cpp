@@ -70,7 +70,7 @@ const std::vector<UpgradeStep> &upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
         {1, goods::upgradeToVersion2}, {2, upgradeToVersion3}, {3, upgradeToVersion4},
-        {4, upgradeToVersion5},        {5, upgradeToVersion6},
+        {4, upgradeToVersion5},        {5, upgradeToVersion6}, {6, upgradeToVersion7},
     };
     return steps;
 }
@@ -179,6 +179,12 @@ void upgradeToVersion5(const QSqlDatabase &db)
 void upgradeToVersion6(const QSqlDatabase &db)
 {
     for (const QString &s : reports::RetiredPeriodIndexStatements())
+        execSql(db, s);
+}
+
+void upgradeToVersion7(const QSqlDatabase &db)
+{
+    for (const QString &s : members::ExpiryIndexStatements())
         execSql(db, s);
 }
 

@@ -14,7 +14,7 @@ namespace zv::schema
 
 // Version kept in the file. Raise it with each change of the tables and add
 // the step that brings an older file up to it (see upgradeSteps() in schema.cpp).
-constexpr int Version = 6;
+constexpr int Version = 7;
 
 // The subsystems' parts in creation order: app, members, goods, counter, points, reports.
 const std::vector<const Part *> &parts();
@@ -55,6 +55,8 @@ void upgradeToVersion4(const QSqlDatabase &db);
 void upgradeToVersion5(const QSqlDatabase &db);
 // Drops the period indexes of bills and recharges that the covering ones replace.
 void upgradeToVersion6(const QSqlDatabase &db);
+// Indexes the members' expiry date (members::ExpiryIndexStatements).
+void upgradeToVersion7(const QSqlDatabase &db);
 const std::vector<UpgradeStep> &upgradeSteps();
 
 // Creates every table, index and seed row of a new main file in one transaction.

@@ -19,9 +19,9 @@ namespace zv::members
 struct MemberListQuery {
     QString where; // condition on hyxx with ? marks; empty: every member
     QVariantList binds;
-    // The condition reads whole indexes to find the members (a text contained
-    // in an indexed column): a list reads its rows by their keys alone, not by
-    // the condition again.
+    // The condition finds the members through indexes (a text contained in an
+    // indexed column, a range of expiry dates): a list reads its rows by their
+    // keys alone, not by the condition again.
     bool rowsByKey = false;
     // The same members by a plain condition on each row, with the same binds:
     // for walking the table in key order instead. Empty: none.
@@ -43,8 +43,8 @@ MemberListQuery AllMembers();
 // rowsByKey.
 QString ContainedInIndexedColumns(const QStringList &columns);
 
-// The form of a list's query to open on db. A text common among the first
-// members (in one of twenty or more) fills a first page soonest by walking
+// The form of a list's query to open on db. A condition common among the
+// first members (one in twenty or more) fills a first page soonest by walking
 // the table in key order; a rarer one by reading the indexes. Throws DbError.
 MemberListQuery QuickestMemberQuery(const QSqlDatabase &db, const MemberListQuery &query);
 

@@ -83,6 +83,24 @@ void addRange(Builder &b, const char *column, const MemberSearchRange &r)
           {r.from.toString(QStringLiteral("yyyy-MM-dd")), r.to.toString(QStringLiteral("yyyy-MM-dd"))});
 }
 
+// The expiry date has an index of its own. A range of some weeks finds its
+// few members through it; a range that takes in most members would look up
+// hundreds of thousands of rows one by one and sort their keys, where walking
+// the table in key order fills a first page at once. The walking form says
+// the same in a way no index holds (a NULL date is in no range either way),
+// and QuickestMemberQuery picks one of the two on a sample. Whether the range
+// was added.
+bool addIndexedRange(Builder &b, const char *column, const MemberSearchRange &r)
+{
+    if (!r.ticked || !r.from.isValid() || !r.to.isValid())
+        return false;
+    const QString c = QString::fromLatin1(column);
+    b.add(c + QStringLiteral(" between ? and ?"),
+          QStringLiteral("coalesce(") + c + QStringLiteral(", '') between ? and ?"),
+          {r.from.toString(QStringLiteral("yyyy-MM-dd")), r.to.toString(QStringLiteral("yyyy-MM-dd"))});
+    return true;
+}
+
 } // namespace
 
 QString MemberSearchNumberCaption(MemberSearchNumberField field)
@@ -119,7 +137,8 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
         addNumber(b, static_cast<MemberSearchNumberField>(i), form.numbers[i]);
     addRange(b, "birthday", form.birthday);
     addRange(b, "bkrq", form.issued);
-    addRange(b, "dqrq", form.expires);
+    if (addIndexedRange(b, "dqrq", form.expires))
+        rowsByKey = true;
     MemberListQuery query{b.parts.join(QStringLiteral(" and ")), b.binds};
     query.rowsByKey = rowsByKey;
     if (rowsByKey)

@@ -3,6 +3,11 @@
 namespace zv::members
 {
 
+QStringList ExpiryIndexStatements()
+{
+    return {QStringLiteral("CREATE INDEX ix_hyxx_dqrq ON hyxx (dqrq)")};
+}
+
 const schema::Part &schemaPart()
 {
     static const schema::Part part = [] {
@@ -109,6 +114,7 @@ const schema::Part &schemaPart()
             QStringLiteral("CREATE INDEX ix_hyfz_pyjm ON hyfz (pyjm)"),
             QStringLiteral("CREATE INDEX ix_sjtx_hykh ON sjtx (hykh)"),
         };
+        p.mainIndexes += ExpiryIndexStatements();
         p.mainSeeds = {
             // The walk-in level: no discount, and an empty points range so that no
             // automatic upgrade ever lands on it.

@@ -8,4 +8,9 @@ namespace zv::members
 // groups, event reminders.
 const schema::Part &schemaPart();
 
+// The index of the cards' expiry date: a range of expiry dates in the member
+// query finds its members through it. A new file gets it with the part's
+// indexes; schema step 7 adds it to an older one.
+QStringList ExpiryIndexStatements();
+
 } // namespace zv::members

@@ -1,5 +1,7 @@
 #include "app/schema.h"
 #include "dbfixture.h"
+#include "members/dailyreminder.h"
+#include "members/membersearch.h"
 #include "reports/purchasesums.h"
 #include "reports/summaries.h"
 #include "util/sql.h"
@@ -473,6 +475,49 @@ TEST(SchemaUpgrade, VersionSixDropsThePeriodIndexesTheCoveringOnesServe)
             << c.sql << "\n"
             << plan.toStdString();
     }
+}
+
+// Version 7 indexes the cards' expiry date for the member query's expiry
+// range. The daily reminder's expired cards, most cards of an old shop, still
+// come by walking the members in key order, never by sorting all of them.
+TEST(SchemaUpgrade, VersionSevenIndexesTheExpiryDate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString mainFile = QDir(dir.path()).filePath(QLatin1String(TDM::MainFileName));
+    load(frozenPath(6, false), mainFile);
+    writeRaw(mainFile, "insert into hyxx (hykh, hyxm, hyklx, hyzt, dqrq) values "
+                       "('A1', 'a', '储值卡', '可用', '2024-03-01'), ('A2', 'b', '储值卡', '可用', '2024-03-20'), "
+                       "('A3', 'c', '折扣卡', '可用', '2024-03-21'), ('A4', 'd', '储值卡', '可用', ''), "
+                       "('A5', 'e', '储值卡', '可用', null), ('A6', 'f', '储值卡', '可用', '2024-04-30');");
+
+    TDM upgraded(dir.path());
+    const QSqlDatabase db = upgraded.ADOC1();
+    EXPECT_EQ(schema::fileVersion(db), schema::Version);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                     {QStringLiteral("ix_hyxx_dqrq")}),
+              QStringList{"1"});
+
+    const auto planOf = [&](const QString &sql, const QVariantList &binds) {
+        return rowsOf(db, QStringLiteral("explain query plan ") + sql, binds).join(QLatin1Char('\n'));
+    };
+    members::MemberSearchForm expiring;
+    expiring.choice(members::MemberSearchChoice::CardKind) = QStringLiteral("储值卡");
+    expiring.expires = {true, QDate(2024, 3, 15), QDate(2024, 4, 14)};
+    const members::MemberListQuery search = members::BuildMemberSearch(expiring);
+    const QString searchKeys = search.select(QStringLiteral("id")) + QStringLiteral(" order by id");
+    EXPECT_TRUE(planOf(searchKeys, search.binds).contains(QStringLiteral("INDEX ix_hyxx_dqrq (")))
+        << planOf(searchKeys, search.binds).toStdString();
+    EXPECT_EQ(rowsOf(db, search.select(QStringLiteral("hykh")), search.binds), QStringList{"A2"});
+
+    const criteria::SqlText expired = members::ExpiredCards(QDate(2024, 3, 21));
+    const QString plan = planOf(expired.sql, expired.binds);
+    EXPECT_TRUE(plan.contains(QStringLiteral("SCAN hyxx"))) << plan.toStdString();
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    QStringList cards;
+    for (const QString &row : rowsOf(db, expired.sql, expired.binds))
+        cards << row.section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(cards, (QStringList{"A1", "A2"}));
 }
 
 // Writes the frozen file of the current version from a new file:

@@ -7,9 +7,11 @@
 #include "util/errors.h"
 #include "util/sql.h"
 #include "util/texts.h"
+#include "util/zvdata.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 
 namespace cardservices_test
@@ -115,6 +117,39 @@ TEST_F(CardServices, LookupByCardOrInitialsTakesTheFirstMember)
             EXPECT_EQ(found.refusal->field, CardField::Card);
         }
     }
+}
+
+// The look-up keeps its statement per connection: it must still find the
+// members of the file open now after the connection was closed, opened again
+// or replaced, never those of another connection, and it must leave nothing
+// running that would hold the file (VACUUM refuses to run beside a statement).
+TEST_F(CardServices, LookupFollowsTheConnectionItIsGiven)
+{
+    const auto card = [](const QSqlDatabase &on, const char *typed) {
+        const CardLookup found = FindMemberByCardOrPinyin(on, QString::fromUtf8(typed));
+        return found.member ? found.member->hykh : QString();
+    };
+    ASSERT_EQ(card(db(), "ZS"), QStringLiteral("S2"));
+    execSql(db(), QStringLiteral("VACUUM"));
+
+    dm().disconnect();
+    dm().connect();
+    EXPECT_EQ(card(db(), "ZS"), QStringLiteral("S2"));
+
+    reopen();
+    EXPECT_EQ(card(db(), "S2"), QStringLiteral("S2"));
+
+    // Another shop open beside this one: each connection finds its own members.
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    TDM other(otherDir.path());
+    runQuery(other.ADOC1(), QStringLiteral("insert into hyxx (hykh, hyxm, pyjm, hyzt, hyklx) values "
+                                           "('T1', '他人', 'ZS', '可用', '折扣卡')"));
+    EXPECT_EQ(card(other.ADOC1(), "ZS"), QStringLiteral("T1"));
+    EXPECT_EQ(card(db(), "ZS"), QStringLiteral("S2"));
+    EXPECT_EQ(card(other.ADOC1(), "S2"), QString());
+    execSql(db(), QStringLiteral("VACUUM"));
+    execSql(other.ADOC1(), QStringLiteral("VACUUM"));
 }
 
 TEST_F(CardServices, ValueLabelFollowsTheCardKind)

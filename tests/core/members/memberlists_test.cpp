@@ -263,6 +263,67 @@ TEST_F(MemberListData, ContainedTextsReadIndexesInsteadOfEveryMembersRow)
     EXPECT_EQ(QuickestMemberQuery(db(), every), every);
 }
 
+TEST_F(MemberListData, AnExpiryRangeFindsFewMembersByItsIndexAndWalksTheTableForMany)
+{
+    // Ten cards expire in April 2024 (five of them stored-value cards), most
+    // others in 2025; some never, some with no date at all (NULL), which no
+    // range takes in.
+    for (int i = 0; i < 300; ++i) {
+        const QString dqrq = i % 30 == 0  ? QStringLiteral("2024-04-%1").arg(i / 30 + 1, 2, 10, QLatin1Char('0'))
+                             : i % 7 == 0 ? QString()
+                                          : QStringLiteral("2025-%1-15").arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
+        member({qPrintable(QStringLiteral("B%1").arg(i, 3, 10, QLatin1Char('0'))),
+                qPrintable(QStringLiteral("会员%1").arg(i)), "HY", "男", "可用",
+                i % 60 == 0 || i % 2 ? "储值卡" : "折扣卡", "金卡", "", "", qPrintable(dqrq)},
+               {0, 0, 0, 0, 0, 0});
+    }
+    execSql(db(), QStringLiteral("update hyxx set dqrq=null where hykh in ('B031', 'B049', 'B070')"));
+
+    const auto keys = [&](const MemberListQuery &q) {
+        return keysOf(db(), q.select(QStringLiteral("id")) + QStringLiteral(" order by id"), q.binds);
+    };
+    const struct {
+        QDate from, to;
+        bool walks; // one member in twenty or more is in the range
+    } cases[] = {
+        {QDate(2024, 4, 1), QDate(2024, 4, 30), false},  {QDate(2024, 4, 2), QDate(2024, 4, 2), false},
+        {QDate(2024, 4, 11), QDate(2024, 4, 30), false}, // none
+        {QDate(2000, 1, 1), QDate(2099, 12, 31), true},  {QDate(2025, 1, 1), QDate(2025, 6, 30), true},
+    };
+    for (const auto &c : cases) {
+        for (const char *kind : {"", "储值卡"}) {
+            MemberSearchForm f;
+            f.expires = {true, c.from, c.to};
+            f.choice(MemberSearchChoice::CardKind) = QString::fromUtf8(kind);
+            const MemberListQuery q = BuildMemberSearch(f);
+            const std::string trace = c.from.toString(Qt::ISODate).toStdString() + " " + kind;
+            EXPECT_TRUE(q.rowsByKey) << trace;
+            const QStringList plan = planOf(db(), q);
+            EXPECT_TRUE(plan.join(QLatin1Char('|')).contains(QStringLiteral("INDEX ix_hyxx_dqrq")))
+                << trace << " " << plan.join(QLatin1Char('|')).toStdString();
+
+            QString plainWhere = QStringLiteral("dqrq between ? and ?");
+            QVariantList binds{c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate)};
+            if (*kind) {
+                plainWhere = QStringLiteral("hyklx=? and ") + plainWhere;
+                binds.prepend(QString::fromUtf8(kind));
+            }
+            const QList<qint64> expected =
+                keysOf(db(), QStringLiteral("select id from hyxx where ") + plainWhere + QStringLiteral(" order by id"),
+                       binds);
+            EXPECT_EQ(keys(q), expected) << trace;
+
+            // The same members either way; a wide range walks the table in key order.
+            const MemberListQuery quickest = QuickestMemberQuery(db(), q);
+            EXPECT_EQ(keys(quickest), expected) << trace;
+            EXPECT_EQ(quickest.rowsByKey, !c.walks) << trace;
+            if (c.walks) {
+                EXPECT_TRUE(planOf(db(), quickest).contains(QStringLiteral("SCAN hyxx"))) << trace;
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- picker refusals
 
 MemberRecord memberOf(const char *name, const char *kind, const char *status, const char *dqrq = "")
