@@ -219,6 +219,9 @@ public:
             closeConnection(k.db, k.files);
     }
 
+    // The reaper counts a new while from the moments the kept connections were last used.
+    void idleChanged() { m_wake.notify_all(); }
+
     int kept()
     {
         std::lock_guard lock(m_m);
@@ -696,6 +699,7 @@ int besideConnectionIdleMs()
 void setBesideConnectionIdleMs(int ms)
 {
     pool().idleMs = std::max(1, ms);
+    pool().idleChanged();
 }
 
 int besideConnectionsKept()
