@@ -207,10 +207,15 @@ TEST_F(KeptConnections, AnotherFileAtTheProgramsPathIsReadAndItsLogLeftAlone)
     // A connection still kept on the old file, closed after the program has
     // committed into the new one's log, leaves that log where it is.
     {
-        BackgroundQuery first(db(), m_count, {}, BackgroundQuery::Result::Keys, [] {});
-        BackgroundQuery second(db(), m_count, {}, BackgroundQuery::Result::Keys, [] {});
+        // Two at once: the second cannot have the first one's connection.
+        BackgroundQuery first(db(),
+                              QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                             "select i from n"),
+                              {}, BackgroundQuery::Result::Keys, [] {});
+        ASSERT_TRUE(waitFor([&] { return !first.take(1).keys.empty(); }));
+        EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{2});
+        first.stop();
         first.wait();
-        second.wait();
     }
     ASSERT_GE(besideConnectionsKept(), 2);
     const QString oldFile = mainFile + QStringLiteral(".old");
