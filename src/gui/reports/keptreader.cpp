@@ -187,8 +187,6 @@ private:
     {
         if (!m_opened)
             return;
-        // Closed unused after another file was put at the path: the log there is that file's too.
-        fileReplaced = fileReplaced || identityOf(m_opened->path) != m_opened;
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             if (sqlite3 *h = fileReplaced ? handleOf(db) : nullptr)

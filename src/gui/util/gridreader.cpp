@@ -261,15 +261,9 @@ private:
         return false;
     }
 
-    // A connection to a file no longer at its path leaves the write-ahead log
-    // there alone: it belongs to the file there now, which closing would fold
-    // the old file's log into nothing of and then delete.
-    static void closeConnection(sqlite3 *db, const Files &files)
-    {
-        if (moved(db, files))
-            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_close_v2(db);
-    }
+    // SQLite itself leaves the write-ahead log at the path alone when the
+    // file it had open is no longer there (it belongs to the file there now).
+    static void closeConnection(sqlite3 *db, const Files &) { sqlite3_close_v2(db); }
 
     sqlite3 *open(const Files &files, QString &error)
     {
