@@ -90,6 +90,9 @@ public:
         return done;
     }
 
+    // The while a connection stays unused has changed.
+    void idleChanged() { m_wake.notify_one(); }
+
     void stop()
     {
         {
@@ -115,8 +118,16 @@ private:
         for (;;) {
             if (!ready()) {
                 if (m_opened) {
-                    // A connection unused for a while lets go of the file.
-                    if (!m_wake.wait_for(lock, std::chrono::milliseconds(idleMs.load()), ready)) {
+                    // A connection unused for a while lets go of the file; a
+                    // shorter while set meanwhile counts from the same moment.
+                    const auto since = std::chrono::steady_clock::now();
+                    bool expired = false;
+                    while (!ready() && !expired) {
+                        const auto due = since + std::chrono::milliseconds(idleMs.load());
+                        expired = m_wake.wait_until(lock, due) == std::cv_status::timeout ||
+                                  std::chrono::steady_clock::now() >= due;
+                    }
+                    if (!ready()) {
                         lock.unlock();
                         closeConnection();
                         lock.lock();
@@ -298,6 +309,8 @@ int keptReaderIdleMs()
 void setKeptReaderIdleMs(int ms)
 {
     idleMs = std::max(1, ms);
+    if (keptReader)
+        keptReader->idleChanged();
 }
 
 bool keptReaderOpen()

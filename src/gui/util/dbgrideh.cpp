@@ -403,12 +403,12 @@ void GridDataSet::readFirstKeys()
     if (BackgroundQuery::possible(m_db)) {
         // A search whose matches are few walks the whole table before its
         // first keys are known: beside the window, which paints meanwhile.
-        // The statement is checked here first, so that a refused one fails
-        // as it would on the program's connection.
-        (void)prepareQuery(m_db, firstKeys);
         const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
-        if (!read.error.isEmpty())
+        if (!read.error.isEmpty()) {
+            // A statement refused fails as it would on the program's connection.
+            (void)prepareQuery(m_db, firstKeys);
             throw DbError(read.error);
+        }
         m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
     } else {
         QSqlQuery q = prepareQuery(m_db, firstKeys);

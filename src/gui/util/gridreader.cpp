@@ -13,6 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -136,6 +138,210 @@ QVariant columnValue(sqlite3_stmt *st, int column)
     }
 }
 
+// Connections to the program's files kept open between statements, so that
+// a list's keys, its totals and the next list's keys neither open the file
+// nor read its schema again, and find the pages they read last in their
+// cache. Each runs one statement at a time on whichever reading thread has
+// taken it; one left unused for a while is closed.
+class BesidePool
+{
+public:
+    struct Files {
+        QByteArray main;
+        QList<QPair<QByteArray, QByteArray>> attached; // schema name, file
+        bool operator==(const Files &) const = default;
+    };
+
+    // A connection to files, kept or newly opened; null with error set when it cannot be opened.
+    sqlite3 *take(const Files &files, QString &error)
+    {
+        {
+            std::lock_guard lock(m_m);
+            // The one used last first: its cache holds what was read last.
+            for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
+                if (!(it->files == files))
+                    continue;
+                sqlite3 *db = it->db;
+                m_idle.erase(std::next(it).base());
+                if (!moved(db, files))
+                    return db;
+                // Another file is at the path now: the connection would go on reading the old one.
+                closeConnection(db, files);
+                break;
+            }
+        }
+        return open(files, error);
+    }
+
+    // Gives back a connection taken; it is closed instead when the program is ending.
+    void give(sqlite3 *db, const Files &files, bool closing)
+    {
+        if (!db)
+            return;
+        // Nothing may stay open on a connection kept for others.
+        bool clean = sqlite3_get_autocommit(db) != 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st && clean; st = sqlite3_next_stmt(db, st))
+            clean = false;
+        std::vector<Kept> surplus;
+        {
+            std::lock_guard lock(m_m);
+            if (!closing && clean && !m_stopping) {
+                m_idle.push_back({db, files, Clock::now()});
+                db = nullptr;
+                while (m_idle.size() > MaxKept) {
+                    surplus.push_back(std::move(m_idle.front()));
+                    m_idle.erase(m_idle.begin());
+                }
+                if (!m_reaper.joinable())
+                    m_reaper = std::thread([this] { reap(); });
+            }
+        }
+        m_wake.notify_all();
+        if (db)
+            closeConnection(db, files);
+        for (const Kept &k : surplus)
+            closeConnection(k.db, k.files);
+    }
+
+    // The program's end: every kept connection is closed and the reaper stops.
+    void closeAll()
+    {
+        std::vector<Kept> all;
+        {
+            std::lock_guard lock(m_m);
+            m_stopping = true;
+            all.swap(m_idle);
+        }
+        m_wake.notify_all();
+        if (m_reaper.joinable())
+            m_reaper.join();
+        for (const Kept &k : all)
+            closeConnection(k.db, k.files);
+    }
+
+    // The reaper counts a new while from the moments the kept connections were last used.
+    void idleChanged() { m_wake.notify_all(); }
+
+    int kept()
+    {
+        std::lock_guard lock(m_m);
+        return static_cast<int>(m_idle.size());
+    }
+
+    BesidePool() = default;
+    // Where the program ends without its post routines.
+    ~BesidePool() { closeAll(); }
+    BesidePool(const BesidePool &) = delete;
+    BesidePool &operator=(const BesidePool &) = delete;
+
+    std::atomic<int> idleMs{60000};
+    std::atomic<int> openings{0};
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Kept {
+        sqlite3 *db = nullptr;
+        Files files;
+        Clock::time_point since;
+    };
+    // Enough for a window's lists read at once: keys, a new order and totals of each.
+    static constexpr std::size_t MaxKept = 4;
+
+    static bool moved(sqlite3 *db, const Files &files)
+    {
+        const auto hasMoved = [db](const char *schema) {
+            int moved = 0;
+            return sqlite3_file_control(db, schema, SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+        };
+        if (hasMoved("main"))
+            return true;
+        for (const auto &a : files.attached)
+            if (hasMoved(a.first.constData()))
+                return true;
+        return false;
+    }
+
+    // SQLite itself leaves the write-ahead log at the path alone when the
+    // file it had open is no longer there (it belongs to the file there now).
+    static void closeConnection(sqlite3 *db, const Files &) { sqlite3_close_v2(db); }
+
+    sqlite3 *open(const Files &files, QString &error)
+    {
+        sqlite3 *db = nullptr;
+        const auto failed = [&](const char *what) {
+            error = QStringLiteral("%1: %2").arg(QString::fromLatin1(what),
+                                                 QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
+            if (db)
+                sqlite3_close_v2(db);
+            return nullptr;
+        };
+        // Never a new file in place of a missing one. Not opened read-only all
+        // the same (its statements cannot write: query_only): where it is the
+        // last connection to close, as when the program has let go of the file
+        // first at its end, it folds the write-ahead log into the file and
+        // removes it, so that the file is whole.
+        if (sqlite3_open_v2(files.main.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return failed("open");
+        sqlite3_busy_timeout(db, 5000);
+        // A sort of a million rows: in memory, on several cores. The page
+        // cache keeps its default size: a scan or a sort read once gains
+        // nothing from a large one, and filling it costs (measured five to ten
+        // times slower on a fresh connection).
+        sqlite3_exec(db, "PRAGMA temp_store=MEMORY; PRAGMA threads=4", nullptr, nullptr, nullptr);
+        registerListTextCollation(db);
+        for (const auto &[name, file] : files.attached) {
+            sqlite3_stmt *attach = nullptr;
+            const QByteArray sql = "ATTACH DATABASE ? AS \"" + QByteArray(name).replace('"', "\"\"") + '"';
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &attach, nullptr) != SQLITE_OK)
+                return failed("attach");
+            sqlite3_bind_text(attach, 1, file.constData(), -1, SQLITE_TRANSIENT);
+            const int rc = sqlite3_step(attach);
+            sqlite3_finalize(attach);
+            if (rc != SQLITE_DONE)
+                return failed("attach");
+        }
+        if (sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failed("open");
+        openings.fetch_add(1);
+        return db;
+    }
+
+    void reap()
+    {
+        std::unique_lock lock(m_m);
+        while (!m_stopping) {
+            if (m_idle.empty()) {
+                m_wake.wait(lock);
+                continue;
+            }
+            const auto idle = std::chrono::milliseconds(idleMs.load());
+            auto oldest = std::min_element(m_idle.begin(), m_idle.end(),
+                                           [](const Kept &a, const Kept &b) { return a.since < b.since; });
+            if (Clock::now() - oldest->since < idle) {
+                m_wake.wait_until(lock, oldest->since + idle);
+                continue;
+            }
+            const Kept k = *oldest;
+            m_idle.erase(oldest);
+            lock.unlock();
+            closeConnection(k.db, k.files);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_m;
+    std::condition_variable m_wake;
+    std::vector<Kept> m_idle; // oldest first
+    bool m_stopping = false;
+    std::thread m_reaper;
+};
+
+BesidePool &pool()
+{
+    static BesidePool p;
+    return p;
+}
+
 void deliver(const std::weak_ptr<BackgroundQuery::State> &weak)
 {
     const std::shared_ptr<BackgroundQuery::State> s = weak.lock();
@@ -211,6 +417,7 @@ int readRowsAhead(sqlite3 *db, const BackgroundQuery::State &s, const std::vecto
 
 void run(const std::shared_ptr<BackgroundQuery::State> &s)
 {
+    const BesidePool::Files files{s->mainFile, s->attached};
     sqlite3 *db = nullptr;
     sqlite3_stmt *st = nullptr;
     QString error;
@@ -220,26 +427,9 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
         return false;
     };
     auto work = [&]() -> bool {
-        if (sqlite3_open_v2(s->mainFile.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-            return failed("open");
-        sqlite3_busy_timeout(db, 5000);
-        // A sort of a million rows: in memory, on several cores. The page
-        // cache keeps its default size: a fresh connection filling a large
-        // one pays for every new page of it, and a scan or a sort read once
-        // gains nothing from it (five to ten times slower measured).
-        sqlite3_exec(db, "PRAGMA temp_store=MEMORY; PRAGMA threads=4", nullptr, nullptr, nullptr);
-        registerListTextCollation(db);
-        for (const auto &[name, file] : s->attached) {
-            sqlite3_stmt *attach = nullptr;
-            const QByteArray sql = "ATTACH DATABASE ? AS \"" + QByteArray(name).replace('"', "\"\"") + '"';
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &attach, nullptr) != SQLITE_OK)
-                return failed("attach");
-            sqlite3_bind_text(attach, 1, file.constData(), -1, SQLITE_TRANSIENT);
-            const int rc = sqlite3_step(attach);
-            sqlite3_finalize(attach);
-            if (rc != SQLITE_DONE)
-                return failed("attach");
-        }
+        db = pool().take(files, error);
+        if (!db)
+            return false;
         {
             std::lock_guard lock(s->m);
             if (s->stopped)
@@ -299,11 +489,16 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
         std::lock_guard lock(s->m);
         s->db = nullptr;
     }
-    if (db)
-        sqlite3_close(db);
+    Registry &r = registry();
+    bool closing = false;
+    {
+        std::lock_guard lock(r.m);
+        closing = r.closing;
+    }
+    // Given back before the end is told: a statement started on being told finds it there.
+    pool().give(db, files, closing);
     finish(s, error);
 
-    Registry &r = registry();
     {
         std::lock_guard lock(r.m);
         if (r.running)
@@ -486,6 +681,29 @@ void BackgroundQuery::stopAll()
             sqlite3_interrupt(s->db);
     }
     r.idle.wait(lock, [&] { return r.running->empty(); });
+    lock.unlock();
+    pool().closeAll();
+}
+
+int besideConnectionIdleMs()
+{
+    return pool().idleMs;
+}
+
+void setBesideConnectionIdleMs(int ms)
+{
+    pool().idleMs = std::max(1, ms);
+    pool().idleChanged();
+}
+
+int besideConnectionsKept()
+{
+    return pool().kept();
+}
+
+int besideConnectionOpenings()
+{
+    return pool().openings;
 }
 
 } // namespace zv

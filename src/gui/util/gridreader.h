@@ -11,10 +11,11 @@
 namespace zv
 {
 
-// One statement run to its end on a connection and a thread of its own, so
-// that reading or sorting a list of a million rows never holds the window
-// up. It reads the same files as the program's connection and sees what that
-// connection has committed.
+// One statement run to its end on a thread of its own, so that reading or
+// sorting a list of a million rows never holds the window up. It reads the
+// same files as the program's connection, on a connection kept open beside it
+// between statements, and sees what that connection has committed; another
+// file put at the program's path is opened anew.
 class BackgroundQuery
 {
 public:
@@ -87,6 +88,15 @@ struct KeysRead {
     QString error;
 };
 KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
+
+// The statements run beside the program's connection share a few
+// connections kept open between them (see BackgroundQuery): how long one stays
+// open unused (tests shorten it), how many are open and unused now, and how
+// often one has been opened.
+int besideConnectionIdleMs();
+void setBesideConnectionIdleMs(int ms);
+int besideConnectionsKept();
+int besideConnectionOpenings();
 
 // Makes the list text order ("collate zvtext") known to the program's own
 // connection, for the statements that cannot run beside it; false when refused.

@@ -1,13 +1,20 @@
 #include "dbfixture.h"
+#include "util/dbgrideh.h"
 #include "util/gridreader.h"
 #include "util/sql.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <functional>
 #include <vector>
 
 namespace gridreader_test
@@ -89,6 +96,162 @@ TEST_F(Reader, AFailedStatementEndsWithItsErrorOnceItsKeysAreTaken)
     EXPECT_TRUE(t.keys.empty());
     EXPECT_TRUE(t.finished);
     EXPECT_FALSE(t.error.isEmpty());
+}
+
+// The connections the statements beside the program's share, kept open between them.
+class KeptConnections : public Reader
+{
+protected:
+    void TearDown() override
+    {
+        setBesideConnectionIdleMs(m_idle);
+        Reader::TearDown();
+    }
+    // Every key of a statement run beside the program's connection, or its error.
+    static std::vector<qint64> keysOf(const QSqlDatabase &db, const QString &sql, QString *error = nullptr)
+    {
+        BackgroundQuery query(db, sql, {}, BackgroundQuery::Result::Keys, [] {});
+        query.wait();
+        const BackgroundQuery::Taken t = query.take();
+        if (error)
+            *error = t.error;
+        else
+            EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+        return t.keys;
+    }
+    static bool waitFor(const std::function<bool()> &ready)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!ready() && t.elapsed() < 5000)
+            QThread::msleep(10);
+        return ready();
+    }
+    const QString m_count = QStringLiteral("select count(*) from szjl");
+    const int m_idle = besideConnectionIdleMs();
+};
+
+TEST_F(KeptConnections, StatementsOneAfterAnotherShareAConnectionThatSeesWhatWasCommittedMeanwhile)
+{
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    const int openings = besideConnectionOpenings();
+    EXPECT_GE(besideConnectionsKept(), 1);
+    runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
+                                  "('2024-03-02 09:00:00', '租金', '收入', 5, 'a')"));
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows + 1});
+    EXPECT_EQ(keysOf(db(), m_keys).size(), std::size_t(Rows + 1));
+    EXPECT_EQ(besideConnectionOpenings(), openings);
+    // Its statements only read.
+    QString error;
+    keysOf(db(), QStringLiteral("delete from szjl returning srje"), &error);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("szjl")), Rows + 1);
+}
+
+TEST_F(KeptConnections, AStatementStoppedWhileReadingLeavesItsConnectionFitForTheNext)
+{
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    const int openings = besideConnectionOpenings();
+    {
+        // Long enough to be stopped while it runs, as a window closed while its list is read.
+        BackgroundQuery endless(db(),
+                                QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                               "select i from n"),
+                                {}, BackgroundQuery::Result::Keys, [] {});
+        ASSERT_TRUE(waitFor([&] { return !endless.take(1).keys.empty(); }));
+        endless.stop();
+        endless.wait();
+    }
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    EXPECT_EQ(keysOf(db(), m_keys).size(), std::size_t(Rows));
+    EXPECT_EQ(besideConnectionOpenings(), openings);
+}
+
+TEST_F(KeptConnections, AConnectionUnusedForAWhileIsClosedAndANewOneOpenedWhenNeeded)
+{
+    setBesideConnectionIdleMs(30);
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    const int openings = besideConnectionOpenings();
+    EXPECT_TRUE(waitFor([] { return besideConnectionsKept() == 0; }));
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    EXPECT_EQ(besideConnectionOpenings(), openings + 1);
+}
+
+TEST_F(KeptConnections, AnotherFileAtTheProgramsPathIsReadAndItsLogLeftAlone)
+{
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    const int openings = besideConnectionOpenings();
+    // Another shop's file of two rows, put at the program's path.
+    QTemporaryDir otherDir;
+    ASSERT_TRUE(otherDir.isValid());
+    QString otherFile;
+    {
+        TDM other(otherDir.path());
+        runQuery(other.ADOC1(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
+                                               "('2024-05-01 09:00:00', '租金', '收入', 7, 'a'), "
+                                               "('2024-05-02 09:00:00', '租金', '收入', 8, 'a')"));
+        otherFile = other.mainPath();
+        other.disconnect();
+    }
+    const QString mainFile = dm().mainPath();
+    dm().disconnect();
+    for (const char *side : {"-wal", "-shm"})
+        QFile::remove(mainFile + QLatin1String(side));
+    ASSERT_TRUE(QFile::remove(mainFile));
+    ASSERT_TRUE(QFile::rename(otherFile, mainFile));
+    dm().connect();
+
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{2});
+    EXPECT_EQ(besideConnectionOpenings(), openings + 1);
+
+    // A connection still kept on the old file, closed after the program has
+    // committed into the new one's log, leaves that log where it is.
+    {
+        // Two at once: the second cannot have the first one's connection.
+        BackgroundQuery first(db(),
+                              QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                             "select i from n"),
+                              {}, BackgroundQuery::Result::Keys, [] {});
+        ASSERT_TRUE(waitFor([&] { return !first.take(1).keys.empty(); }));
+        EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{2});
+        first.stop();
+        first.wait();
+    }
+    ASSERT_GE(besideConnectionsKept(), 2);
+    const QString oldFile = mainFile + QStringLiteral(".old");
+    runQuery(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    dm().disconnect();
+    ASSERT_TRUE(QFile::rename(mainFile, oldFile));
+    for (const char *side : {"-wal", "-shm"})
+        QFile::rename(mainFile + QLatin1String(side), oldFile + QLatin1String(side));
+    ASSERT_TRUE(QFile::copy(oldFile, mainFile));
+    dm().connect();
+    runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
+                                  "('2024-05-03 09:00:00', '租金', '收入', 9, 'a')"));
+    ASSERT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
+    setBesideConnectionIdleMs(30);
+    ASSERT_TRUE(waitFor([] { return besideConnectionsKept() == 0; }));
+    EXPECT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
+    sqlite3 *fresh = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile).constData(), &fresh, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(fresh, "select count(*) from szjl", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 3);
+    sqlite3_finalize(st);
+    sqlite3_close(fresh);
+}
+
+TEST_F(KeptConnections, AListReadInsideATransactionSeesWhatItHoldsUncommitted)
+{
+    EXPECT_EQ(keysOf(db(), m_count), std::vector<qint64>{Rows});
+    Transaction t(db());
+    runQuery(db(), QStringLiteral("delete from szjl where srje > 10"));
+    EXPECT_FALSE(BackgroundQuery::possible(db()));
+    GridDataSet list;
+    list.openKeyed(db(), QStringLiteral("select rowid as id, srje from szjl order by srje"), QStringLiteral("id"));
+    EXPECT_EQ(list.rowCount(), 10);
 }
 
 } // namespace
