@@ -36,6 +36,11 @@ void applyPragmas(const QSqlDatabase &db)
     execSql(db, QStringLiteral("PRAGMA journal_mode=WAL"));
     execSql(db, QStringLiteral("PRAGMA synchronous=FULL"));
     execSql(db, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // A list's first screen reads its rows by key together with the member
+    // of each row: some hundreds of pages scattered over the file. SQLite's
+    // default cache of 2 MiB holds fewer than that with the rest of a
+    // window's reads, so every opening read them from the file again.
+    execSql(db, QStringLiteral("PRAGMA cache_size=-32768"));
 }
 
 // Attaches the scratch file of an older version for the upgrade to carry its
