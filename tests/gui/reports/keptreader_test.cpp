@@ -147,14 +147,7 @@ TEST_F(KeptReader, ClosedUnusedAfterAnotherFileWasPutAtThePathItLeavesThatFilesL
     // The program's file moved aside and a copy put at its path, the kept
     // connection still open on the old one.
     const QString mainFile = dm().mainPath();
-    const QString oldFile = mainFile + QStringLiteral(".old");
-    runQuery(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    dm().disconnect();
-    ASSERT_TRUE(QFile::rename(mainFile, oldFile));
-    for (const char *side : {"-wal", "-shm"})
-        QFile::rename(mainFile + QLatin1String(side), oldFile + QLatin1String(side));
-    ASSERT_TRUE(QFile::copy(oldFile, mainFile));
-    dm().connect();
+    putCopyAtItsPath();
     runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
                                   "('2024-03-02 09:00:00', '租金', '收入', 2500, 'a')"));
     ASSERT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
@@ -166,15 +159,7 @@ TEST_F(KeptReader, ClosedUnusedAfterAnotherFileWasPutAtThePathItLeavesThatFilesL
     ASSERT_FALSE(keptReaderOpen());
     // What the program committed is still in the log beside its file.
     EXPECT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
-    sqlite3 *fresh = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile).constData(), &fresh, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(fresh, "select coalesce(sum(srje),0) from szjl", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int64(st, 0), 152500);
-    sqlite3_finalize(st);
-    sqlite3_close(fresh);
+    EXPECT_EQ(zv::test::readFreshly(mainFile, "select coalesce(sum(srje),0) from szjl"), 152500);
 }
 
 TEST_F(KeptReader, LetsGoOfTheFileAfterAWhileWithoutReads)

@@ -218,29 +218,14 @@ TEST_F(KeptConnections, AnotherFileAtTheProgramsPathIsReadAndItsLogLeftAlone)
         first.wait();
     }
     ASSERT_GE(besideConnectionsKept(), 2);
-    const QString oldFile = mainFile + QStringLiteral(".old");
-    runQuery(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    dm().disconnect();
-    ASSERT_TRUE(QFile::rename(mainFile, oldFile));
-    for (const char *side : {"-wal", "-shm"})
-        QFile::rename(mainFile + QLatin1String(side), oldFile + QLatin1String(side));
-    ASSERT_TRUE(QFile::copy(oldFile, mainFile));
-    dm().connect();
+    putCopyAtItsPath();
     runQuery(db(), QStringLiteral("insert into szjl (szid, szxm, szlx, srje, czy) values "
                                   "('2024-05-03 09:00:00', '租金', '收入', 9, 'a')"));
     ASSERT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
     setBesideConnectionIdleMs(30);
     ASSERT_TRUE(waitFor([] { return besideConnectionsKept() == 0; }));
     EXPECT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
-    sqlite3 *fresh = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(mainFile).constData(), &fresh, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(fresh, "select count(*) from szjl", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(st, 0), 3);
-    sqlite3_finalize(st);
-    sqlite3_close(fresh);
+    EXPECT_EQ(zv::test::readFreshly(mainFile, "select count(*) from szjl"), 3);
 }
 
 TEST_F(KeptConnections, AListReadInsideATransactionSeesWhatItHoldsUncommitted)

@@ -4,6 +4,7 @@
 #include "util/sql.h"
 #include "util/texts.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -24,6 +25,24 @@ QStringList rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantLis
         rows << cells.join(QLatin1Char('|'));
     }
     return rows;
+}
+
+qint64 readFreshly(const QString &file, const char *sql)
+{
+    const QString name = QStringLiteral("fresh read of ") + file;
+    qint64 result = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            result = scalar(db, QString::fromUtf8(sql)).toLongLong();
+        else
+            ADD_FAILURE() << "cannot open " << file.toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
 }
 
 DbTest::Hooks &DbTest::hooks()
@@ -60,6 +79,20 @@ void DbTest::reopen()
     m_dm.reset();
     m_dm = std::make_unique<TDM>(m_dir.path());
     install(m_dm.get());
+}
+
+QString DbTest::putCopyAtItsPath()
+{
+    const QString mainFile = dm().mainPath();
+    const QString oldFile = mainFile + QStringLiteral(".old");
+    runQuery(db(), QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    dm().disconnect();
+    EXPECT_TRUE(QFile::rename(mainFile, oldFile));
+    for (const char *side : {"-wal", "-shm"})
+        QFile::rename(mainFile + QLatin1String(side), oldFile + QLatin1String(side));
+    EXPECT_TRUE(QFile::copy(oldFile, mainFile));
+    dm().connect();
+    return oldFile;
 }
 
 QVariant DbTest::value(const QString &sql, std::initializer_list<QVariant> values) const

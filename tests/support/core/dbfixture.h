@@ -15,6 +15,10 @@ namespace zv::test
 // Every row of a statement as "cell|cell|..." text (NULL as "<null>"), for comparing table contents.
 QStringList rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
 
+// The integer of the first row of a statement, read on a connection opened
+// on file for it alone (so that nothing cached by the program's is seen).
+qint64 readFreshly(const QString &file, const char *sql);
+
 // A fresh pair of database files, built by the real schema code, in a
 // temporary folder, with the administrator logged in for the test.
 class DbTest : public ::testing::Test
@@ -37,6 +41,10 @@ protected:
     QString folder() const { return m_dir.path(); }
     // Reopens the data module on the same files.
     void reopen();
+    // The program's file moved aside with its log (its path returned) and a
+    // copy of it put at its path, which the data module then opens: what a
+    // restore or a copy by hand does behind a connection still open on the old one.
+    QString putCopyAtItsPath();
 
     // First column of the first row of a statement with bound values.
     QVariant value(const QString &sql, std::initializer_list<QVariant> values = {}) const;
