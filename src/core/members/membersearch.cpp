@@ -75,28 +75,21 @@ void addNumber(Builder &b, MemberSearchNumberField field, const MemberSearchNumb
     b.add(QString::fromLatin1(c.column) + comparisonTexts()[op] + QStringLiteral("?"), {bound});
 }
 
-void addRange(Builder &b, const char *column, const MemberSearchRange &r)
-{
-    if (!r.ticked || !r.from.isValid() || !r.to.isValid())
-        return;
-    b.add(QString::fromLatin1(column) + QStringLiteral(" between ? and ?"),
-          {r.from.toString(QStringLiteral("yyyy-MM-dd")), r.to.toString(QStringLiteral("yyyy-MM-dd"))});
-}
-
-// The expiry date has an index of its own. A range of some weeks finds its
-// few members through it; a range that takes in most members would look up
-// hundreds of thousands of rows one by one and sort their keys, where walking
-// the table in key order fills a first page at once. The walking form says
-// the same in a way no index holds (a NULL date is in no range either way),
-// and QuickestMemberQuery picks one of the two on a sample. Whether the range
-// was added.
-bool addIndexedRange(Builder &b, const char *column, const MemberSearchRange &r)
+// A ticked range of dates, both ends included. Whether it was added.
+//
+// The expiry date has an index of its own (indexed): a range of some weeks
+// finds its few members through it, while a range that takes in most members
+// would look up hundreds of thousands of rows one by one and sort their keys,
+// where walking the table in key order fills a first page at once. Its
+// walking form says the same in a way no index holds (a NULL date is in no
+// range either way), and QuickestMemberQuery picks one of the two on a sample.
+bool addRange(Builder &b, const char *column, const MemberSearchRange &r, bool indexed = false)
 {
     if (!r.ticked || !r.from.isValid() || !r.to.isValid())
         return false;
     const QString c = QString::fromLatin1(column);
-    b.add(c + QStringLiteral(" between ? and ?"),
-          QStringLiteral("coalesce(") + c + QStringLiteral(", '') between ? and ?"),
+    const QString sql = c + QStringLiteral(" between ? and ?");
+    b.add(sql, indexed ? QStringLiteral("coalesce(") + c + QStringLiteral(", '') between ? and ?") : sql,
           {r.from.toString(QStringLiteral("yyyy-MM-dd")), r.to.toString(QStringLiteral("yyyy-MM-dd"))});
     return true;
 }
@@ -137,7 +130,7 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
         addNumber(b, static_cast<MemberSearchNumberField>(i), form.numbers[i]);
     addRange(b, "birthday", form.birthday);
     addRange(b, "bkrq", form.issued);
-    if (addIndexedRange(b, "dqrq", form.expires))
+    if (addRange(b, "dqrq", form.expires, true))
         rowsByKey = true;
     MemberListQuery query{b.parts.join(QStringLiteral(" and ")), b.binds};
     query.rowsByKey = rowsByKey;

@@ -166,7 +166,7 @@ public:
                 if (!moved(db, files))
                     return db;
                 // Another file is at the path now: the connection would go on reading the old one.
-                closeConnection(db, files);
+                closeConnection(db);
                 break;
             }
         }
@@ -198,9 +198,9 @@ public:
         }
         m_wake.notify_all();
         if (db)
-            closeConnection(db, files);
+            closeConnection(db);
         for (const Kept &k : surplus)
-            closeConnection(k.db, k.files);
+            closeConnection(k.db);
     }
 
     // The program's end: every kept connection is closed and the reaper stops.
@@ -216,7 +216,7 @@ public:
         if (m_reaper.joinable())
             m_reaper.join();
         for (const Kept &k : all)
-            closeConnection(k.db, k.files);
+            closeConnection(k.db);
     }
 
     // The reaper counts a new while from the moments the kept connections were last used.
@@ -263,7 +263,7 @@ private:
 
     // SQLite itself leaves the write-ahead log at the path alone when the
     // file it had open is no longer there (it belongs to the file there now).
-    static void closeConnection(sqlite3 *db, const Files &) { sqlite3_close_v2(db); }
+    static void closeConnection(sqlite3 *db) { sqlite3_close_v2(db); }
 
     sqlite3 *open(const Files &files, QString &error)
     {
@@ -324,7 +324,7 @@ private:
             const Kept k = *oldest;
             m_idle.erase(oldest);
             lock.unlock();
-            closeConnection(k.db, k.files);
+            closeConnection(k.db);
             lock.lock();
         }
     }
