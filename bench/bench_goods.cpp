@@ -243,11 +243,13 @@ GoodsRow goodsRow(const QSqlDatabase &db, const QString &bh)
     return g;
 }
 
-// Look-ups as the goods query runs them: a series of them, each building its
-// statement, running it through Qt SQL and reading its rows, against the same
-// statement prepared, bound and read on the C API for each look-up; and one
-// look-up shown in the catalogue's list.
-void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
+// Look-ups as a user makes them: each typed into the goods query and shown in
+// the catalogue's list (its statement built, the list opened and read to its
+// end, the footer's count shown, the window painted), a different goods item
+// each time; against the same look-up prepared, bound and read on the C API.
+// The raw side paints nothing and takes a few microseconds, so the goal is the
+// time a user waits for the list, not a ratio.
+void goodsLookups(const QSqlDatabase &db, SqliteFile &raw)
 {
     struct Sample {
         QString bh, sptm, pyjm;
@@ -303,60 +305,30 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw, int runs)
     w.show();
     QApplication::processEvents();
     for (const Case &c : cases) {
+        const int lookUps = static_cast<int>(c.lookUps);
         qint64 rows = 0;
         double peak = 0;
+        size_t next = 0;
         const Timing program = medianOfSteps(
-            runs, [&] { rows = 0; },
+            lookUps, [] {},
             [&] {
-                for (size_t i = 0; i < c.lookUps; ++i) {
-                    // Each look-up is a query of its own, typed and run by
-                    // the user: the window's loop turns between two of them.
-                    if (i > 0) {
-                        TurnWatch::blocking();
-                        TurnWatch::awake();
-                    }
-                    const criteria::SqlText st = GoodsQueryStatement(db, query(samples[i], c.by));
-                    QSqlQuery q = prepareQuery(db, st.sql);
-                    for (int b = 0; b < st.binds.size(); ++b)
-                        q.bindValue(b, st.binds[b]);
-                    execQuery(q);
-                    while (q.next()) {
-                        for (int col = 0; col < columns; ++col)
-                            (void)q.value(col);
-                        ++rows;
-                    }
-                }
-            },
-            &peak);
-        const Timing rawMs = medianMs(runs, [&] {
-            for (size_t i = 0; i < c.lookUps; ++i) {
-                Statement st = raw.prepare(select + c.condition);
-                st.bind(1, value(samples[i], c.by));
-                while (st.step())
-                    for (int col = 0; col < columns; ++col)
-                        (void)st.columnText(col);
-            }
-        });
-        printRow("goods look-up " + c.name + ": " + std::to_string(c.lookUps) + " look-ups, " + std::to_string(rows) +
-                     " rows",
-                 program, rawMs, "<= 1.5x raw", peak);
-
-        // One look-up shown in the list, its footer and first screen painted.
-        const Timing listed = medianOfSteps(
-            runs, [] {},
-            [&] {
-                w.applyList(GoodsQueryStatement(db, query(samples[0], c.by)));
+                w.applyList(GoodsQueryStatement(db, query(samples[next++], c.by)));
+                untilListRead(*w.grid());
                 QApplication::processEvents();
+                rows += w.grid()->rowCount();
             },
             &peak);
-        const Timing rawOne = medianMs(runs, [&] {
+        next = 0;
+        const Timing rawMs = medianMs(lookUps, [&] {
             Statement st = raw.prepare(select + c.condition);
-            st.bind(1, value(samples[0], c.by));
+            st.bind(1, value(samples[next++], c.by));
             while (st.step())
                 for (int col = 0; col < columns; ++col)
                     (void)st.columnText(col);
         });
-        printRow("goods look-up " + c.name + ": one shown in the catalogue's list", listed, rawOne, "-", peak);
+        printRow("goods look-up " + c.name + ": " + std::to_string(c.lookUps) + " look-ups (" + std::to_string(rows) +
+                     " rows), each shown in the catalogue's list",
+                 program, rawMs, "< 200 ms", peak);
     }
 }
 
@@ -585,7 +557,7 @@ int main(int argc, char **argv)
         supplierQuery(raw, runs);
     }
     if (wanted("lookups"))
-        goodsLookups(dm.ADOC1(), raw, runs);
+        goodsLookups(dm.ADOC1(), raw);
     if (wanted("modify"))
         goodsModify(dm.ADOC1(), raw, runs);
     if (wanted("catalogue"))
