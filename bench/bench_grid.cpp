@@ -433,7 +433,7 @@ int main(int argc, char **argv)
             }
             TurnWatch::keep(f.turns);
             printRow(std::string("grid: log, title sort by ") + s.name + ", first sorted page", f.firstPage,
-                     rawFirstSorted, "<= 1.5x raw", f.peak);
+                     rawFirstSorted, paintedGoal(rawFirstSorted), f.peak);
             TurnWatch::keep(f.turns);
             printRow(std::string("grid: log, title sort by ") + s.name + ", whole order", f.whole, rawAll,
                      "window thread <= 50 ms a turn", f.peak);
@@ -547,7 +547,7 @@ int main(int argc, char **argv)
             const Timing rawAll = medianMs(runs, [&] { stepAll(raw, sql); });
             TurnWatch::keep(f.turns);
             printRow(std::string("grid: members, title sort by ") + s.name + ", first sorted page", f.firstPage,
-                     rawFirstSorted, "<= 1.5x raw", f.peak);
+                     rawFirstSorted, paintedGoal(rawFirstSorted), f.peak);
             TurnWatch::keep(f.turns);
             printRow(std::string("grid: members, title sort by ") + s.name + ", whole order", f.whole, rawAll,
                      "window thread <= 50 ms a turn", f.peak);

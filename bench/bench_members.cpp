@@ -352,13 +352,14 @@ void memberLists(SqliteFile &raw, int runs)
         const auto none = [&] { search({}, {}, QStringLiteral("-")); };
         Timing t = medianOfSteps(
             runs, none, [&] { search(QString::fromStdString(sample.card), {}, {}); }, &peak);
-        printRow("member picker: look-up by card number", t, rawLookup(raw, runs, "hykh=?", sample.card), "<= 1.5x raw",
-                 peak);
+        const Timing rawCard = rawLookup(raw, runs, "hykh=?", sample.card);
+        printRow("member picker: look-up by card number", t, rawCard, paintedGoal(rawCard), peak);
         t = medianOfSteps(
             runs, none, [&] { search({}, {}, QString::fromStdString(sample.initials)); }, &peak);
+        const Timing rawInitials = rawFirstScreen(raw, runs, "pyjm=?", {sample.initials});
         printRow("member picker: look-up by pinyin initials (" + std::to_string(picker.grid()->rowCount()) +
                      " members)",
-                 t, rawFirstScreen(raw, runs, "pyjm=?", {sample.initials}), "<= 1.5x raw", peak);
+                 t, rawInitials, paintedGoal(rawInitials), peak);
         t = medianOfSteps(
             runs, none, [&] { search({}, namePart, {}); }, &peak);
         // The better of two plans: the table in key order, or the names' index.
@@ -372,10 +373,9 @@ void memberLists(SqliteFile &raw, int runs)
                  "<= 1.5x raw", peak);
         t = medianOfSteps(
             runs, none, [&] { search({}, namePart.left(1), QString::fromStdString(sample.initials)); }, &peak);
-        printRow("member picker: name and initials together", t,
-                 rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\' AND pyjm=?",
-                                {"%" + namePart.left(1).toStdString() + "%", sample.initials}),
-                 "<= 1.5x raw", peak);
+        const Timing rawBoth = rawFirstScreen(raw, runs, "hyxm LIKE ? ESCAPE '\\' AND pyjm=?",
+                                              {"%" + namePart.left(1).toStdString() + "%", sample.initials});
+        printRow("member picker: name and initials together", t, rawBoth, paintedGoal(rawBoth), peak);
     }
 
     // Enter in a card box of the card services and the counter: one member by

@@ -336,6 +336,11 @@ QByteArray figure(double ms, bool known = true)
 }
 } // namespace
 
+std::string paintedGoal(const Timing &raw, const std::string &ratio)
+{
+    return raw.median < 1.0 ? "< 200 ms" : ratio;
+}
+
 void printRow(const std::string &operation, Timing program, std::optional<Timing> raw, const std::string &goal,
               double peakMiB)
 {

@@ -130,5 +130,9 @@ private:
 void printRow(const std::string &operation, Timing program, std::optional<Timing> raw, const std::string &goal,
               double peakMiB);
 void printNote(const std::string &text);
+// The goal of a row whose program side paints a window: a ratio to the raw
+// side, unless the raw side takes well under a millisecond, when the time the
+// user waits is the goal (no window paints in a fraction of a millisecond).
+std::string paintedGoal(const Timing &raw, const std::string &ratio = "<= 1.5x raw");
 
 } // namespace zv::bench
