@@ -254,19 +254,22 @@ void DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QS
     if (!h)
         throw UserError(managetexts::ReceiptGone.arg(rkid));
 
+    QSqlQuery ledger = prepareQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"));
+    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"));
+    QSqlQuery goods = prepareQuery(db, QStringLiteral("select kcsl, cbj from kcxx where bh=?"));
+    QSqlQuery lower = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-?, cbj=? where bh=?"));
     for (const Line &line : savedLines(db, StoredDocument::Receipt, h->number)) {
-        runQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"), {h->number, line.spid});
-        runQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"), {line.sl, line.spid});
+        runAgain(ledger, {h->number, line.spid});
+        runAgain(received, {line.sl, line.spid});
         // Stock and cost as the lines before this one left them.
-        QSqlQuery goods = runQuery(db, QStringLiteral("select kcsl, cbj from kcxx where bh=?"), {line.spid});
+        runAgain(goods, {line.spid});
         if (!goods.next())
             continue;
         const qint64 q = goods.value(0).toLongLong();
         const Currency c = Currency::fromDb(goods.value(1));
         goods.finish();
         const Currency cost = CostAfterReceiptLineRemoved(q, c, line.sl, line.zje);
-        runQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-?, cbj=? where bh=?"),
-                 {line.sl, cost.toDb(), line.spid});
+        runAgain(lower, {line.sl, cost.toDb(), line.spid});
     }
     const DocumentTables &tables = tablesOf(StoredDocument::Receipt);
     runQuery(db, QStringLiteral("delete from rkinfo where rkid=? and %1").arg(savedLine(tables)), {h->number});
@@ -285,10 +288,13 @@ void DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QSt
     if (!h)
         throw UserError(managetexts::ReturnGone.arg(thid));
 
+    QSqlQuery ledger = prepareQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"));
+    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+? where spid=?"));
+    QSqlQuery raise = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
     for (const Line &line : savedLines(db, StoredDocument::Return, h->number)) {
-        runQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"), {h->number, line.spid});
-        runQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+? where spid=?"), {line.sl, line.spid});
-        runQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"), {line.sl, line.spid});
+        runAgain(ledger, {h->number, line.spid});
+        runAgain(received, {line.sl, line.spid});
+        runAgain(raise, {line.sl, line.spid});
     }
     const DocumentTables &tables = tablesOf(StoredDocument::Return);
     runQuery(db, QStringLiteral("delete from thinfo where thid=? and %1").arg(savedLine(tables)), {h->number});

@@ -121,6 +121,14 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_
     return q;
 }
 
+void runAgain(QSqlQuery &q, std::initializer_list<QVariant> values)
+{
+    int i = 0;
+    for (const QVariant &v : values)
+        q.bindValue(i++, v);
+    execQuery(q);
+}
+
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
 {
     QSqlQuery q = runQuery(db, sql, values);

@@ -16,6 +16,9 @@ QSqlQuery prepareQuery(const QSqlDatabase &db, const QString &sql);
 void execQuery(QSqlQuery &q);
 // Prepare, bind positionally and execute in one call.
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
+// Binds positionally and executes again a statement prepared once, for a
+// statement run for each line of a document.
+void runAgain(QSqlQuery &q, std::initializer_list<QVariant> values);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
 // Runs a statement without parameters (DDL, PRAGMA).

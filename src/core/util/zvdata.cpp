@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <atomic>
+#include <malloc.h>
+#include <mutex>
 
 namespace zv
 {
@@ -41,6 +43,12 @@ void applyPragmas(const QSqlDatabase &db)
     // default cache of 2 MiB holds fewer than that with the rest of a
     // window's reads, so every opening read them from the file again.
     execSql(db, QStringLiteral("PRAGMA cache_size=-32768"));
+    // When another connection writes (a copy beside the window, a backup put
+    // back), SQLite drops this cache whole and fills it again page by page.
+    // glibc would hand the freed pages back to the system at once and take
+    // them again, a page fault each: the heap keeps up to twice the cache.
+    static std::once_flag keepFreedPages;
+    std::call_once(keepFreedPages, [] { mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024); });
 }
 
 // Attaches the scratch file of an older version for the upgrade to carry its
