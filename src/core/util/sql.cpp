@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <dirent.h>
 #include <mutex>
 #include <sqlite3.h>
@@ -287,29 +288,46 @@ bool walFileMoved(const QSqlDatabase &db)
     sqlite3 *h = sqliteHandle(db.driver());
     if (h == nullptr || !inWalMode(db))
         return false;
-    const QByteArray wal = walPathOf(h);
-    if (wal.isEmpty())
+    const char *name = sqlite3_db_filename(h, "main");
+    if (name == nullptr || *name == 0)
         return false;
     struct stat atPath {
     };
-    if (::stat(wal.constData(), &atPath) != 0)
+    if (::stat((QByteArray(name) + "-wal").constData(), &atPath) != 0)
         return true;
     DIR *open = ::opendir("/proc/self/fd");
     if (open == nullptr)
         return false;
-    const QByteArray deleted = wal + " (deleted)";
+    // Files are told apart by device and inode, which fstat gives without the
+    // system writing out each open file's path; only a file removed while open
+    // has its path read, to see whether it is this -wal.
+    QByteArray deleted;
     bool found = false;
     bool gone = false;
     while (const dirent *entry = ::readdir(open)) {
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat st {
+        };
+        if (end == entry->d_name || *end != 0 || fd < 0 || fd > INT_MAX || ::fstat(int(fd), &st) != 0 ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_dev == atPath.st_dev && st.st_ino == atPath.st_ino) {
+            found = true;
+            continue;
+        }
+        if (st.st_nlink != 0)
+            continue;
+        if (deleted.isEmpty()) {
+            const QByteArray wal = walPathOf(h);
+            if (wal.isEmpty())
+                continue;
+            deleted = wal + " (deleted)";
+        }
         const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
         char target[PATH_MAX + 16];
         const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-        if (n <= 0 || size_t(n) >= sizeof target)
-            continue;
-        const QByteArrayView name(target, n);
-        if (name == wal)
-            found = true;
-        else if (name == deleted)
+        if (n > 0 && size_t(n) < sizeof target && QByteArrayView(target, n) == deleted)
             gone = true;
     }
     ::closedir(open);
