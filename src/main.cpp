@@ -6,7 +6,7 @@
 
 int main(int argc, char *argv[])
 {
-    // The single-copy lock is written to the disk while the application starts.
+    // The single-copy lock is taken before anything else.
     zv::SingleInstance instance(zv::SingleInstance::defaultTitle(zv::SingleInstance::runningExecutable()));
     instance.startLocking();
     // The fonts are read ahead on a thread of their own meanwhile.
