@@ -204,9 +204,9 @@ int child(int argc, char **argv, const QString &folder)
 {
     step("before the application");
     // As the program's own main does it.
+    fontwarmup::start();
     SingleInstance instance(SingleInstance::defaultTitle(SingleInstance::runningExecutable()));
     instance.startLocking();
-    fontwarmup::start();
     QApplication app(argc, argv);
     step("application");
 
