@@ -38,6 +38,7 @@
 #include <ctime>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zv;
@@ -166,7 +167,9 @@ private:
 
 // With ZV_BENCH_STEPS set, the child tells how long each step of its start
 // took, in wall time, in the CPU time of the process and in that of the
-// window thread alone. The first step
+// window thread alone, and how many pages the process touched for the first
+// time (minor page faults: each is a noticeable part of a start's CPU time
+// on a virtual machine). The first step
 // counts from the moment the parent started the child (ZV_BENCH_T0): the
 // start of the process, its libraries and its static data.
 void step(const char *what)
@@ -179,6 +182,7 @@ void step(const char *what)
     }();
     static double lastCpu = 0;
     static double lastThreadCpu = 0;
+    static long lastFaults = 0;
     if (!wanted)
         return;
     const std::int64_t now = monotonicNs();
@@ -186,20 +190,23 @@ void step(const char *what)
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     const double threadCpu = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    std::fprintf(stderr, "step %-28s %7.1f ms  cpu %7.1f ms  window thread %7.1f ms\n", what, (now - last) / 1e6,
-                 cpu - lastCpu, threadCpu - lastThreadCpu);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "step %-28s %7.1f ms  cpu %7.1f ms  window thread %7.1f ms  page faults %5ld\n", what,
+                 (now - last) / 1e6, cpu - lastCpu, threadCpu - lastThreadCpu, usage.ru_minflt - lastFaults);
     last = now;
     lastCpu = cpu;
     lastThreadCpu = threadCpu;
+    lastFaults = usage.ru_minflt;
 }
 
 int child(int argc, char **argv, const QString &folder)
 {
     step("before the application");
     // As the program's own main does it.
+    fontwarmup::start();
     SingleInstance instance(SingleInstance::defaultTitle(SingleInstance::runningExecutable()));
     instance.startLocking();
-    fontwarmup::start();
     QApplication app(argc, argv);
     step("application");
 

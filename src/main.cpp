@@ -6,11 +6,12 @@
 
 int main(int argc, char *argv[])
 {
-    // The single-copy lock is written to the disk while the application starts.
+    // The fonts are read ahead on a thread of their own from the first moment:
+    // the login waits for them longer than for anything else.
+    zv::fontwarmup::start();
+    // The single-copy lock is taken meanwhile.
     zv::SingleInstance instance(zv::SingleInstance::defaultTitle(zv::SingleInstance::runningExecutable()));
     instance.startLocking();
-    // The fonts are read ahead on a thread of their own meanwhile.
-    zv::fontwarmup::start();
     QApplication app(argc, argv);
     return zv::RunProgram(instance);
 }

@@ -1,4 +1,5 @@
 #include "app/fontwarmup.h"
+#include "util/shopfont.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -16,7 +17,8 @@ struct WarmUp {
     // True: the application is ready and the database may be filled; false: stop.
     std::promise<bool> ready;
     bool told = false;
-    std::future<void> done;
+    // The shop font's installed family, once the database is filled.
+    std::future<QString> done;
 };
 
 std::optional<WarmUp> &running()
@@ -35,13 +37,14 @@ void readFontConfiguration()
         init();
 }
 
-void fillFontDatabase()
+// Returns the shop font's family among the installed ones.
+QString fillFontDatabase()
 {
     // Qt keeps the fonts it has opened and the text it has laid out per
     // thread: only the database of the system's fonts is shared. A font
     // opened or a text measured here would be opened and measured again by
     // the window thread, so this thread fills the database and no more.
-    QFontDatabase::families();
+    return pickShopFamily(QFontDatabase::families());
 }
 
 } // namespace
@@ -53,8 +56,7 @@ void start()
     WarmUp &w = running().emplace();
     w.done = std::async(std::launch::async, [ready = w.ready.get_future()]() mutable {
         readFontConfiguration();
-        if (ready.get())
-            fillFontDatabase();
+        return ready.get() ? fillFontDatabase() : QString();
     });
 }
 
@@ -79,8 +81,10 @@ void finish()
     if (!running())
         return;
     tell(false);
-    running()->done.wait();
+    const QString family = running()->done.get();
     running().reset();
+    if (!family.isEmpty())
+        settleShopFamily(family);
 }
 
 } // namespace zv::fontwarmup

@@ -13,8 +13,10 @@ namespace zv::fontwarmup
 //  - applicationReady(), once the application and its font are set up,
 //    lets the thread fill the database of the system's fonts;
 //  - finish() waits for the thread; called before the first window is made,
-//    so that no window meets the database half filled. It also ends a
-//    warm-up the application never got ready for.
+//    so that no window meets the database half filled. The thread has also
+//    picked the shop font's installed family, which finish() settles
+//    (settleShopFamily). It also ends a warm-up the application never got
+//    ready for.
 // Without start() the other two do nothing.
 void start();
 void applicationReady();

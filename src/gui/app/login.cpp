@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
-#include <QPixmap>
 
 namespace zv
 {
@@ -32,28 +31,32 @@ bool isEnter(const QKeyEvent *event)
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
-QPixmap headerPicture()
+constexpr QSize HeaderSize(380, 64);
+
+// The header band above the fields: the program's title on a blue gradient.
+// It is painted straight onto the window rather than into a picture of its
+// own first, which would be one more image's memory before the login shows.
+void paintHeader(QWidget *band)
 {
-    QPixmap picture(380, 64);
-    QPainter p(&picture);
-    QLinearGradient gradient(0, 0, picture.width(), 0);
+    QPainter p(band);
+    const QRectF area = band->rect();
+    QLinearGradient gradient(0, 0, area.width(), 0);
     gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
     gradient.setColorAt(1, QColor(0x6f, 0xa8, 0xdc));
-    p.fillRect(picture.rect(), gradient);
+    p.fillRect(area, gradient);
     // The title in the regular face every window already uses, drawn with an
     // outline for weight: a bold face would be one more font file read before
     // the login can show.
     QFont font = p.font();
     font.setPointSize(15);
-    const QFontMetricsF metrics(font, &picture);
+    const QFontMetricsF metrics(font, band);
     QPainterPath title;
-    title.addText((picture.width() - metrics.horizontalAdvance(texts::AppTitle)) / 2,
-                  (picture.height() + metrics.ascent() - metrics.descent()) / 2, font, texts::AppTitle);
+    title.addText((area.width() - metrics.horizontalAdvance(texts::AppTitle)) / 2,
+                  (area.height() + metrics.ascent() - metrics.descent()) / 2, font, texts::AppTitle);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::white, 0.8));
     p.setBrush(Qt::white);
     p.drawPath(title);
-    return picture;
 }
 } // namespace
 
@@ -71,7 +74,8 @@ OperatorPasswordDialog::OperatorPasswordDialog(const QString &objectName, const 
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    m_ui->Image2->setPixmap(headerPicture());
+    m_ui->Image2->setFixedSize(HeaderSize);
+    m_ui->Image2->installEventFilter(this);
     MaskWithAsterisks(m_ui->PasswordEdt);
     m_ui->Lblhint->setText(QStringLiteral("系统管理员的初始密码为%1，请尽快修改！").arg(texts::InitialAdminPassword));
 
@@ -158,6 +162,10 @@ bool OperatorPasswordDialog::PasswordEdtKeyPress(QKeyEvent *event)
 
 bool OperatorPasswordDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && watched == m_ui->Image2) {
+        paintHeader(m_ui->Image2);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == m_ui->UserCmb)

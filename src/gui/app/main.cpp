@@ -646,7 +646,8 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
     } fontsDone;
     QApplication::setApplicationName(texts::AppTitle);
     useShopConventions();
-    // The fonts are read ahead while the single-copy check waits for its lock.
+    // The fonts are read ahead from here on, while the single-copy check, the
+    // log file and the database are done.
     fontwarmup::applicationReady();
     reached("conventions");
     if (!instance.CheckSingleInstance())
@@ -674,6 +675,8 @@ int RunProgram(SingleInstance &instance, const QString &folder, const StartWatch
     registerSubsystems();
     reached("subsystems");
     fontwarmup::finish();
+    // The application's font now names the installed family alone.
+    useShopFont();
     reached("fonts");
 
     // The login comes first and alone. The main window is built once the

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,15 +26,6 @@ QString endpointName(const QString &name)
 {
     // Per user, so that two users of one machine do not see each other's copy.
     return QStringLiteral("%1-%2").arg(name).arg(getuid());
-}
-// The lock when it was taken, else null.
-std::unique_ptr<QLockFile> takeLock(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return nullptr;
-    return lock;
 }
 constexpr char ActivateMessage[] = "activate\n";
 
@@ -68,6 +61,72 @@ bool sendActivation(const QString &path)
     return sent;
 }
 } // namespace
+
+// The lock of the running copy: its file in the temporary folder held with
+// flock(). The system lets go of it however the process ends, so the file of
+// a copy that crashed holds up nobody, and nothing has to be written to the
+// disk before the program may go on (a lock file that proves itself by its
+// contents must be, and that waits for every other write of the machine).
+// The holder's process id is written into it for whoever looks.
+class SingleInstance::Lock
+{
+public:
+    // The lock when this copy took it; null when another copy holds it.
+    static std::unique_ptr<Lock> take(const QString &path)
+    {
+        const QByteArray file = QFile::encodeName(path);
+        // A copy that ends removes its file: the lock counts only on the file
+        // still at the path, so the attempt that locked a removed one tries again.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+            if (fd < 0) {
+                // Without a file this copy cannot tell whether another runs: it runs.
+                qCWarning(lcInstance) << "cannot open the lock file" << path << std::strerror(errno);
+                return std::unique_ptr<Lock>(new Lock({}, -1));
+            }
+            int locked;
+            do
+                locked = ::flock(fd, LOCK_EX | LOCK_NB);
+            while (locked != 0 && errno == EINTR);
+            if (locked != 0) {
+                const int error = errno;
+                ::close(fd);
+                if (error == EWOULDBLOCK)
+                    return nullptr;
+                qCWarning(lcInstance) << "cannot lock" << path << std::strerror(error);
+                return std::unique_ptr<Lock>(new Lock({}, -1));
+            }
+            struct stat held {
+            };
+            struct stat atPath {
+            };
+            if (::fstat(fd, &held) == 0 && ::stat(file.constData(), &atPath) == 0 && held.st_dev == atPath.st_dev &&
+                held.st_ino == atPath.st_ino) {
+                const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+                if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), size_t(pid.size()), 0) != pid.size())
+                    qCWarning(lcInstance) << "cannot write the lock file" << path << std::strerror(errno);
+                return std::unique_ptr<Lock>(new Lock(file, fd));
+            }
+            ::close(fd);
+        }
+        return nullptr;
+    }
+    ~Lock()
+    {
+        if (m_fd < 0)
+            return;
+        ::unlink(m_file.constData());
+        ::close(m_fd);
+    }
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+private:
+    Lock(const QByteArray &file, int fd) : m_file(file), m_fd(fd) {}
+
+    const QByteArray m_file;
+    const int m_fd;
+};
 
 // A local stream socket in the temporary folder, with plain system calls: the
 // program then needs no network library to start.
@@ -193,10 +252,10 @@ QString SingleInstance::runningExecutable()
 
 void SingleInstance::startLocking()
 {
-    if (m_locking.valid() || m_lock)
+    if (m_lockTried)
         return;
-    const QString path = QDir(QDir::tempPath()).filePath(endpointName(m_name) + QStringLiteral(".lock"));
-    m_locking = std::async(std::launch::async, takeLock, path);
+    m_lockTried = true;
+    m_lock = Lock::take(QDir(QDir::tempPath()).filePath(endpointName(m_name) + QStringLiteral(".lock")));
 }
 
 bool SingleInstance::CheckSingleInstance()
@@ -206,12 +265,12 @@ bool SingleInstance::CheckSingleInstance()
         return true;
     const QString endpoint = QDir(QDir::tempPath()).filePath(endpointName(m_name));
     startLocking();
-    m_lock = m_locking.get();
     if (!m_lock) {
         // Another copy runs: ask it to come to the front, then end silently.
         if (!sendActivation(endpoint))
             qCWarning(lcInstance) << "the running copy did not answer at" << endpoint;
-        m_lock.reset();
+        // Asked again, it tries again: the other copy may have ended since.
+        m_lockTried = false;
         return false;
     }
     auto server = std::make_unique<Server>(*this, endpoint);

@@ -1,8 +1,6 @@
 #pragma once
-#include <QLockFile>
 #include <QObject>
 #include <QString>
-#include <future>
 #include <memory>
 
 namespace zv
@@ -19,8 +17,7 @@ public:
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock file on a thread of its own: writing it waits for the
-    // disk, which then overlaps the rest of the start. Needs no application
+    // Tries to take the lock file ahead of the check; needs no application
     // object yet.
     void startLocking();
     // True when this is the only running copy; otherwise the first copy has
@@ -36,8 +33,10 @@ Q_SIGNALS:
 
 private:
     QString m_name;
-    std::future<std::unique_ptr<QLockFile>> m_locking;
-    std::unique_ptr<QLockFile> m_lock;
+    class Lock;
+    bool m_lockTried = false;
+    // The lock when this copy took it, else null.
+    std::unique_ptr<Lock> m_lock;
     // The listening socket of the running copy; null until it is the running copy.
     class Server;
     std::unique_ptr<Server> m_server;

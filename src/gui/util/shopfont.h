@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QStringList>
 
 namespace zv
 {
@@ -11,5 +12,14 @@ namespace zv
 QFont shopFont();
 // Makes it the application's font, before the first window is made.
 void useShopFont();
+
+// The first of the shop font's families, in order of preference, that is
+// among the installed ones (compared without case); empty when none is.
+QString pickShopFamily(const QStringList &installed);
+// From now on the shop font names only this installed family, so that the
+// first window does not look up the families the machine lacks (each a
+// search of the font configuration) before it finds one. An empty family
+// leaves the whole list of preferences.
+void settleShopFamily(const QString &family);
 
 } // namespace zv
