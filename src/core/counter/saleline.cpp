@@ -53,22 +53,28 @@ std::optional<qint64> lineBoxWhole(const QString &text)
     return t.toLongLong();
 }
 
+// The look-ups of each goods code entered are kept prepared (keptQuery).
 qint64 pendingQuantity(const QSqlDatabase &db, const QString &spid)
 {
-    return scalar(db, QStringLiteral("select coalesce(sum(sl),0) from tempxfsp where spid=?"), {spid}).toLongLong();
+    QSqlQuery &q = runKept(db, QStringLiteral("select coalesce(sum(sl),0) from tempxfsp where spid=?"), {spid});
+    const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return n;
 }
 
 const QString LineColumns = QStringLiteral("id,spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz");
 
 std::optional<SaleGoods> goodsWhere(const QSqlDatabase &db, const QString &where, const QString &value)
 {
-    QSqlQuery q = runQuery(db,
+    QSqlQuery &q = runKept(db,
                            QStringLiteral("select s.spid,s.spmc,s.sptm,s.rksl,k.sj,k.zdsj from sprkinfo s "
                                           "join kcxx k on k.bh=s.spid where %1 order by s.id limit 1")
                                .arg(where),
                            {value});
-    if (!q.next())
+    if (!q.next()) {
+        q.finish();
         return std::nullopt;
+    }
     SaleGoods g;
     g.spid = q.value(0).toString();
     g.spmc = q.value(1).toString();
@@ -76,6 +82,7 @@ std::optional<SaleGoods> goodsWhere(const QSqlDatabase &db, const QString &where
     g.rksl = q.value(3).toLongLong();
     g.sj = Currency::fromDb(q.value(4));
     g.zdsj = Currency::fromDb(q.value(5));
+    q.finish();
     return g;
 }
 
@@ -211,8 +218,10 @@ QList<PendingLine> PendingLines(const QSqlDatabase &db, const QString &key)
 
 Currency PendingTotal(const QSqlDatabase &db, const QString &key)
 {
-    return Currency::fromDb(
-        scalar(db, QStringLiteral("select coalesce(sum(hjje),0) from tempxfsp where xfid_bak=?"), {key}));
+    QSqlQuery &q = runKept(db, QStringLiteral("select coalesce(sum(hjje),0) from tempxfsp where xfid_bak=?"), {key});
+    const Currency total = q.next() ? Currency::fromDb(q.value(0)) : Currency();
+    q.finish();
+    return total;
 }
 
 AddLineResult AddLineByCode(const QSqlDatabase &db, const QString &key, const QString &code, Currency zk,

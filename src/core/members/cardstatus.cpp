@@ -6,11 +6,6 @@
 #include "util/oplog.h"
 #include "util/sql.h"
 
-#include <QHash>
-#include <QSqlDriver>
-#include <QSqlResult>
-#include <sqlite3.h>
-
 namespace zv::members
 {
 namespace
@@ -32,37 +27,6 @@ CardRefusal fromNotice(const ListNotice &notice)
 
 const QString NoSuchMember = QStringLiteral("没有该会员资料！请检查。");
 
-sqlite3 *connectionOf(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
-// The look-up runs at every Enter in a card box: preparing its statement each
-// time cost more than running it. It is prepared once per connection and kept.
-// A kept statement is taken again only while the connection that prepared it
-// is open: closing a connection (a restore, a reopen once the file can be
-// written again) finalizes every statement of it, and one of another
-// connection, even at the same address, is never taken.
-QSqlQuery &keptStatement(const QSqlDatabase &db, const QString &sql)
-{
-    thread_local QHash<QString, QSqlQuery> kept;
-    QSqlQuery &q = kept[db.connectionName()];
-    sqlite3 *connection = connectionOf(db);
-    const QVariant v = q.result() ? q.result()->handle() : QVariant();
-    sqlite3_stmt *st = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
-                           ? *static_cast<sqlite3_stmt *const *>(v.constData())
-                           : nullptr;
-    if (!connection || !st || q.driver() != db.driver() || sqlite3_db_handle(st) != connection ||
-        q.lastQuery() != sql) {
-        q = prepareQuery(db, sql);
-        q.setForwardOnly(true);
-    }
-    return q;
-}
-
 } // namespace
 
 CardLookup FindMemberByCardOrPinyin(const QSqlDatabase &db, const QString &text)
@@ -75,17 +39,13 @@ CardLookup FindMemberByCardOrPinyin(const QSqlDatabase &db, const QString &text)
     }
     // Each side of the "or" is read through its own index; the first member in
     // table order wins when several share the initials.
-    QSqlQuery &q = keptStatement(db, QStringLiteral("select * from hyxx where id = (select min(id) from ("
-                                                    "select id from hyxx where hykh=? union all "
-                                                    "select id from hyxx where pyjm=?))"));
-    q.bindValue(0, t);
-    q.bindValue(1, t);
-    execQuery(q);
+    QSqlQuery &q = keptQuery(db, QStringLiteral("select * from hyxx where id = (select min(id) from ("
+                                                "select id from hyxx where hykh=? union all "
+                                                "select id from hyxx where pyjm=?))"));
+    runAgain(q, {t, t});
     const bool found = q.next();
     if (found)
         result.member = MemberFromRecord(q.record());
-    // Reset at once: a kept statement left in a row would hold the file's read
-    // snapshot and keep a restore or a checkpoint waiting.
     q.finish();
     if (!found)
         result.refusal = info(NoSuchMember, CardField::Card);

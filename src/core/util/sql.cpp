@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -128,6 +129,29 @@ void runAgain(QSqlQuery &q, std::initializer_list<QVariant> values)
     for (const QVariant &v : values)
         q.bindValue(i++, v);
     execQuery(q);
+}
+
+QSqlQuery &keptQuery(const QSqlDatabase &db, const QString &sql)
+{
+    thread_local QHash<QString, QSqlQuery> kept;
+    QSqlQuery &q = kept[db.connectionName() + QLatin1Char('\n') + sql];
+    sqlite3 *connection = sqliteHandle(db.driver());
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    sqlite3_stmt *st = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
+                           ? *static_cast<sqlite3_stmt *const *>(v.constData())
+                           : nullptr;
+    if (!connection || !st || q.driver() != db.driver() || sqlite3_db_handle(st) != connection) {
+        q = prepareQuery(db, sql);
+        q.setForwardOnly(true);
+    }
+    return q;
+}
+
+QSqlQuery &runKept(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)
+{
+    QSqlQuery &q = keptQuery(db, sql);
+    runAgain(q, values);
+    return q;
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values)

@@ -19,6 +19,17 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, std::initializer_
 // Binds positionally and executes again a statement prepared once, for a
 // statement run for each line of a document.
 void runAgain(QSqlQuery &q, std::initializer_list<QVariant> values);
+// A statement run at each Enter of a cashier (a card, a goods code), where
+// preparing it cost more than running it: prepared once per connection and
+// kept for this thread. A kept statement is taken again only while the
+// connection that prepared it is open; closing a connection (a restore, a
+// reopen once the file can be written again) finalizes its statements, and
+// one of another connection, even at the same address, is never taken.
+// Call finish() on it once its rows are read: a statement left in a row holds
+// the file's read snapshot and keeps a restore or a checkpoint waiting.
+QSqlQuery &keptQuery(const QSqlDatabase &db, const QString &sql);
+// keptQuery, bound positionally and executed.
+QSqlQuery &runKept(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values);
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> values = {});
 // Runs a statement without parameters (DDL, PRAGMA).
