@@ -375,10 +375,16 @@ TEST_F(HostileInputMore, BoxesThatOnlyReadChangeNothingAndShowNoDatabaseError)
     };
     int tried = 0, said = 0, stopped = 0;
     QStringList wrong;
-    for (const ReadingBox &rb : boxes) {
-        for (const zv::test::Hostile &h : zv::test::hostileValues()) {
+    int pair = 0;
+    const int count = int(std::size(boxes));
+    for (int boxIndex = 0; boxIndex < count; ++boxIndex) {
+        const ReadingBox &rb = boxes[boxIndex];
+        const std::vector<zv::test::Hostile> &values = zv::test::hostileValues();
+        for (int valueIndex = 0; valueIndex < int(values.size()); ++valueIndex) {
+            const zv::test::Hostile &h = values[valueIndex];
+            const zv::test::WaysIn ways = zv::test::waysIn(h, boxIndex, count, valueIndex, pair);
             for (bool paste : {false, true}) {
-                if (h.pasteOnly && !paste)
+                if (!(paste ? ways.pasted : ways.typed))
                     continue;
                 const QString where =
                     QStringLiteral("%1 %2 %3")

@@ -354,16 +354,16 @@ protected:
         int tried = 0, refused = 0, patternSearches = 0, patternRows = 0;
         QStringList wrong;
         int pair = 0;
-        for (const SearchSetup &s : setups) {
+        const int boxes = int(setups.size());
+        for (int boxIndex = 0; boxIndex < boxes; ++boxIndex) {
+            const SearchSetup &s = setups[boxIndex];
             const auto before = zv::test::tableDigest(db());
-            for (const zv::test::Hostile &h : zv::test::searchValues()) {
-                // A sampled run gives each value one way in, typed and pasted
-                // in turn from one value and box to the next.
-                const bool pasteOnly = h.pasteOnly || (zv::test::sampledRun() && pair % 2 == 1);
-                const bool typeOnly = !h.pasteOnly && zv::test::sampledRun() && pair % 2 == 0;
-                ++pair;
+            const std::vector<zv::test::Hostile> &values = zv::test::searchValues();
+            for (int valueIndex = 0; valueIndex < int(values.size()); ++valueIndex) {
+                const zv::test::Hostile &h = values[valueIndex];
+                const zv::test::WaysIn ways = zv::test::waysIn(h, boxIndex, boxes, valueIndex, pair);
                 for (bool paste : {false, true}) {
-                    if ((pasteOnly && !paste) || (typeOnly && paste))
+                    if (!(paste ? ways.pasted : ways.typed))
                         continue;
                     const QString where = QStringLiteral("%1 [%2] %3 %4")
                                               .arg(QString::fromLatin1(sw.window), s.caption,
@@ -495,6 +495,10 @@ TEST_F(HostileSearch, BoxesSearchingInTheirWindowChangeNothingAndFindOnlyTheirOw
     };
     int tried = 0, patternSearches = 0, patternRows = 0;
     QStringList wrong;
+    int boxes = 0;
+    for (const InWindowSearch &s : searches)
+        boxes += int(s.boxes.size());
+    int boxIndex = 0, pair = 0;
     for (const InWindowSearch &s : searches) {
         std::unique_ptr<QWidget> w;
         {
@@ -503,10 +507,14 @@ TEST_F(HostileSearch, BoxesSearchingInTheirWindowChangeNothingAndFindOnlyTheirOw
             activate(*w);
         }
         for (const char *name : s.boxes) {
+            const int thisBox = boxIndex++;
             const auto before = zv::test::tableDigest(db());
-            for (const zv::test::Hostile &h : zv::test::searchValues()) {
+            const std::vector<zv::test::Hostile> &values = zv::test::searchValues();
+            for (int valueIndex = 0; valueIndex < int(values.size()); ++valueIndex) {
+                const zv::test::Hostile &h = values[valueIndex];
+                const zv::test::WaysIn ways = zv::test::waysIn(h, thisBox, boxes, valueIndex, pair);
                 for (bool paste : {false, true}) {
-                    if (h.pasteOnly && !paste)
+                    if (!(paste ? ways.pasted : ways.typed))
                         continue;
                     const QString where = QStringLiteral("%1 %2 %3 %4")
                                               .arg(QString::fromLatin1(s.window), QString::fromLatin1(name),
@@ -562,9 +570,13 @@ TEST_F(HostileSearch, TheReminderThresholdKeepsWhatItShowsAndChangesNothingElse)
 {
     QStringList wrong;
     int tried = 0, stopped = 0;
-    for (const zv::test::Hostile &h : zv::test::searchValues()) {
+    int pair = 0;
+    const std::vector<zv::test::Hostile> &values = zv::test::searchValues();
+    for (int valueIndex = 0; valueIndex < int(values.size()); ++valueIndex) {
+        const zv::test::Hostile &h = values[valueIndex];
+        const zv::test::WaysIn ways = zv::test::waysIn(h, 0, 1, valueIndex, pair);
         for (bool paste : {false, true}) {
-            if (h.pasteOnly && !paste)
+            if (!(paste ? ways.pasted : ways.typed))
                 continue;
             const QString where =
                 QStringLiteral("threshold %1 %2")

@@ -214,6 +214,34 @@ inline bool showsDatabaseError(const QString &message)
     return false;
 }
 
+// The ways (typed, pasted) one value goes into one box. Without a sample
+// every value goes in both ways, a line break only pasted. A sampled run gives
+// each value one way in, typed and pasted in turn; where there are three boxes
+// or more it gives each box every third value only, a different third in the
+// next box, so that each box still takes a third of the values and each value
+// still reaches a third of the boxes, typed in some and pasted in others.
+struct WaysIn {
+    bool typed = true;
+    bool pasted = true;
+};
+inline WaysIn waysIn(const Hostile &h, int box, int boxes, int value, int &pair)
+{
+    WaysIn w;
+    if (sampledRun()) {
+        const int turn = box + value;
+        if (boxes >= 3 && turn % 3 != 0)
+            return {false, false};
+        w.typed = boxes >= 3 ? turn / 3 % 2 == 0 : pair % 2 == 0;
+        w.pasted = !w.typed;
+        ++pair;
+    }
+    if (h.pasteOnly) {
+        w.typed = false;
+        w.pasted = true;
+    }
+    return w;
+}
+
 // What every proof of hostile input shares: opening a window, giving a box a
 // value as a user gives it, saving, and telling what the save did.
 class HostileInputTest : public DbTest
@@ -449,15 +477,14 @@ protected:
         int tried = 0, refused = 0, stopped = 0, stored = 0;
         QStringList wrong;
         int pair = 0;
-        for (const Box &b : wc.boxes) {
-            for (const Hostile &h : hostileValues()) {
-                // A sampled run gives each value one way in, typed and pasted
-                // in turn from one value and box to the next.
-                const bool pasteOnly = h.pasteOnly || (sampledRun() && pair % 2 == 1);
-                const bool typeOnly = !h.pasteOnly && sampledRun() && pair % 2 == 0;
-                ++pair;
+        const int boxes = int(wc.boxes.size());
+        for (int boxIndex = 0; boxIndex < boxes; ++boxIndex) {
+            const Box &b = wc.boxes[boxIndex];
+            for (int valueIndex = 0; valueIndex < int(hostileValues().size()); ++valueIndex) {
+                const Hostile &h = hostileValues()[valueIndex];
+                const WaysIn ways = waysIn(h, boxIndex, boxes, valueIndex, pair);
                 for (bool paste : {false, true}) {
-                    if ((pasteOnly && !paste) || (typeOnly && paste))
+                    if (!(paste ? ways.pasted : ways.typed))
                         continue;
                     const QString where = QStringLiteral("%1 %2 %3 %4")
                                               .arg(QString::fromLatin1(wc.window), QString::fromLatin1(b.name),
