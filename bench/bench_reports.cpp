@@ -474,6 +474,17 @@ int main(int argc, char **argv)
                                       rawLines();
                                   }),
                          "< 200 ms", peak);
+                // The window's grid reading that first page as it does when the
+                // window opens, without the window around it.
+                const QString listSql = grid.dataSet().statement();
+                const QVariantList listBinds = grid.dataSet().binds();
+                printRow(std::string(q.operation) + ", the grid's read of its first keys and rows",
+                         medianMs(runs,
+                                  [&] {
+                                      GridDataSet first;
+                                      first.openKeyed(DM->ADOC1(), listSql, QStringLiteral("id"), listBinds);
+                                  }),
+                         medianMs(runs, [&] { rawFirstPage(raw, sql, binds); }), "<= 1.5x raw", peak);
                 TurnWatch::keep(turns);
                 printRow(std::string(q.operation) + ", open: every row's key and the footer", median(footerRuns),
                          medianMs(runs,

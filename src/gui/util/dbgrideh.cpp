@@ -432,71 +432,83 @@ void GridDataSet::readFirstKeys()
 
     // The first block also tells the fields, even of an empty list.
     const int shown = static_cast<int>(std::min<qsizetype>(m_keys.size(), KeyBlock));
-    QSqlQuery &rows = selectByKeys(0, shown);
-    m_template = rows.record();
-    for (int i = 0; i < m_template.count(); ++i)
-        m_fields << m_template.fieldName(i);
+    QSet<qint64> wanted;
+    const std::unique_ptr<InPlaceStatement> rows = rowsStatement(0, shown, wanted);
+    m_fields = rows->columnNames();
+    m_template = QSqlRecord();
+    for (const QString &name : std::as_const(m_fields))
+        m_template.append(QSqlField(name));
     m_keyField = m_givenStatement ? fieldIndex(m_keyName) : 0;
-    if (m_keyField < 0)
+    if (m_keyField < 0 || m_keyField >= m_fields.size())
         throw DbError(QStringLiteral("no key column %1 in the list").arg(m_keyName));
     if (!m_givenStatement)
         m_keyName = m_fields.value(0);
-    fill(rows, 0, shown);
+    takeRows(*rows, wanted);
 }
 
 QString GridDataSet::rowsByKeysSql(int keys) const
 {
-    QStringList marks;
+    QString sql = m_rowsPrefix;
+    sql.reserve(sql.size() + 2 * keys + m_rowsSuffix.size());
     for (int i = 0; i < keys; ++i)
-        marks << QStringLiteral("?");
-    return m_rowsPrefix + marks.join(QLatin1Char(',')) + m_rowsSuffix;
+        sql += i ? QLatin1String(",?") : QLatin1String("?");
+    return sql + m_rowsSuffix;
 }
 
-QSqlQuery &GridDataSet::selectByKeys(int first, int last) const
+std::unique_ptr<InPlaceStatement> GridDataSet::rowsStatement(int first, int last, QSet<qint64> &wanted) const
 {
     const bool bulk = last - first > KeyBlock;
     const int size = bulk ? BulkBlock : KeyBlock;
-    QSqlQuery &q = bulk ? m_bulkByKeys : m_byKeys;
-    if (q.lastQuery().isEmpty()) {
-        q = prepareQuery(m_db, rowsByKeysSql(size));
-        q.setForwardOnly(true);
+    QByteArray &sql = bulk ? m_bulkByKeysSql : m_byKeysSql;
+    if (sql.isEmpty())
+        sql = rowsByKeysSql(size).toUtf8();
+    std::vector<qint64> keys;
+    keys.reserve(size);
+    for (int r = first; r < last; ++r) {
+        const qint64 key = m_keys[r];
+        if (key == NotYetRead || m_cache.contains(key))
+            continue;
+        wanted.insert(key);
+        if (static_cast<int>(keys.size()) < size)
+            keys.push_back(key);
     }
-    bindAll(q, m_rowsBinds);
-    const int firstKey = static_cast<int>(m_rowsBinds.size());
-    int bound = firstKey;
-    for (int r = first; r < last && bound - firstKey < size; ++r)
-        if (m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]))
-            q.bindValue(bound++, m_keys[r]);
+    // Read on the connection's own handle: through Qt's driver, the
+    // statement's hundreds of marks cost more than reading the rows.
+    auto st = std::make_unique<InPlaceStatement>(m_db, sql);
+    int at = 1;
+    for (const QVariant &v : m_rowsBinds)
+        st->bind(at++, v);
     // An empty block still runs, for the fields; whatever it finds is not wanted.
-    const QVariant pad = bound > firstKey ? q.boundValue(firstKey) : QVariant(qlonglong(0));
-    while (bound - firstKey < size)
-        q.bindValue(bound++, pad);
-    execQuery(q);
-    return q;
+    const qint64 pad = keys.empty() ? 0 : keys.front();
+    for (int i = 0; i < size; ++i)
+        st->bind(at++, i < static_cast<int>(keys.size()) ? keys[i] : pad);
+    return st;
 }
 
-void GridDataSet::fill(QSqlQuery &q, int first, int last) const
+void GridDataSet::takeRows(InPlaceStatement &st, QSet<qint64> &wanted) const
 {
-    QSet<qint64> wanted;
-    for (int r = first; r < last; ++r)
-        if (m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]))
-            wanted.insert(m_keys[r]);
     const int n = static_cast<int>(m_fields.size());
-    while (q.next()) {
-        const qint64 key = q.value(m_keyField).toLongLong();
+    const int columns = std::min(n, st.columnCount());
+    while (!wanted.isEmpty() && st.next()) {
+        const qint64 key = st.int64(m_keyField);
         if (!wanted.remove(key))
             continue;
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.append(q.value(i));
+        for (int i = 0; i < columns; ++i)
+            row.append(st.value(i));
+        row.resize(n); // a row always holds every field
         m_cache.insert(key, std::move(row));
         ++m_rowsRead;
     }
-    // No statement stays open between blocks: the list's own commands write to these tables.
-    q.finish();
+    blankRows(wanted);
+}
+
+void GridDataSet::blankRows(const QSet<qint64> &keys) const
+{
     // A row deleted since the keys were read shows blank.
-    for (const qint64 key : std::as_const(wanted)) {
+    const int n = static_cast<int>(m_fields.size());
+    for (const qint64 key : keys) {
         QVariantList row(n);
         if (m_keyField >= 0 && m_keyField < n)
             row[m_keyField] = key;
@@ -506,21 +518,25 @@ void GridDataSet::fill(QSqlQuery &q, int first, int last) const
 
 void GridDataSet::load(int first, int last) const
 {
-    bool wanted = false;
-    for (int r = first; r < last && !wanted; ++r)
-        wanted = m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]);
-    if (!wanted)
+    bool missing = false;
+    for (int r = first; r < last && !missing; ++r)
+        missing = m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]);
+    if (!missing)
         return;
     if (m_cache.size() + (last - first) > CacheLimit)
         m_cache.clear();
+    QSet<qint64> wanted;
     try {
-        fill(selectByKeys(first, last), first, last);
+        const std::unique_ptr<InPlaceStatement> rows = rowsStatement(first, last, wanted);
+        takeRows(*rows, wanted);
     } catch (const std::exception &e) {
         // Reached from painting, where nothing can be shown: the rows stay
         // blank rather than being read again at every repaint.
         qCWarning(lcUtil) << "grid: rows" << first << "to" << last - 1 << "of the list could not be read:" << e.what();
-        QSqlQuery none;
-        fill(none, first, last);
+        for (int r = first; r < last; ++r)
+            if (m_keys[r] != NotYetRead && !m_cache.contains(m_keys[r]))
+                wanted.insert(m_keys[r]);
+        blankRows(wanted);
     }
 }
 
@@ -614,8 +630,9 @@ void GridDataSet::startReading()
     m_streamReplaces = false;
     m_streamAt = 0;
     if (m_listener.p && BackgroundQuery::possible(m_db)) {
-        m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
-                                                      [this] { keysArrived(IntakeBlock); });
+        m_keysJob = std::make_unique<BackgroundQuery>(
+            m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys, [this] { keysArrived(IntakeBlock); },
+            BackgroundQuery::ReadAhead(), BackgroundQuery::Pace::Behind);
         return;
     }
     try {
@@ -799,8 +816,9 @@ void GridDataSet::readWholeOrder()
 {
     if (m_keysJob || m_complete)
         return;
-    m_keysJob = std::make_unique<BackgroundQuery>(m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys,
-                                                  [this] { keysArrived(IntakeBlock); });
+    m_keysJob = std::make_unique<BackgroundQuery>(
+        m_db, m_orderSql, m_binds, BackgroundQuery::Result::Keys, [this] { keysArrived(IntakeBlock); },
+        BackgroundQuery::ReadAhead(), BackgroundQuery::Pace::Behind);
 }
 
 void GridDataSet::endedIfIdle()
@@ -838,8 +856,8 @@ void GridDataSet::close()
     m_rows.clear();
     m_keys.clear();
     m_cache.clear();
-    m_byKeys = QSqlQuery();
-    m_bulkByKeys = QSqlQuery();
+    m_byKeysSql.clear();
+    m_bulkByKeysSql.clear();
     m_totals = {};
     m_totalsWanted = false;
     m_complete = true;
@@ -948,8 +966,9 @@ void GridDataSet::requestTotals(const QStringList &sumFields, bool count)
     }
     m_totalsWanted = true;
     if (m_listener.p && BackgroundQuery::possible(m_db)) {
-        m_totalsJob = std::make_unique<BackgroundQuery>(m_db, totalsStatement(), m_binds,
-                                                        BackgroundQuery::Result::OneRow, [this] { totalsDone(); });
+        m_totalsJob = std::make_unique<BackgroundQuery>(
+            m_db, totalsStatement(), m_binds, BackgroundQuery::Result::OneRow, [this] { totalsDone(); },
+            BackgroundQuery::ReadAhead(), BackgroundQuery::Pace::Behind);
         return;
     }
     computeTotalsNow();

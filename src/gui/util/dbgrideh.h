@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -49,6 +51,7 @@ struct GridColumn {
 };
 
 class BackgroundQuery;
+class InPlaceStatement;
 
 // The count and sums of a keyed list, from one aggregate statement over the
 // list's rows (not from reading them).
@@ -208,8 +211,12 @@ private:
     // Rows not read yet are absent from the cache; a read row always holds every field.
     void load(int first, int last) const;
     QString rowsByKeysSql(int keys) const;
-    QSqlQuery &selectByKeys(int first, int last) const;
-    void fill(QSqlQuery &q, int first, int last) const;
+    // The statement of the rows of first..last not read yet (at most a
+    // block's), their keys put in wanted; takeRows reads them into the cache,
+    // those not found (deleted since) blank.
+    std::unique_ptr<InPlaceStatement> rowsStatement(int first, int last, QSet<qint64> &wanted) const;
+    void takeRows(InPlaceStatement &st, QSet<qint64> &wanted) const;
+    void blankRows(const QSet<qint64> &keys) const;
     const QVariantList &row(int r) const;
     void readFirstKeys();
     void change(Listener::Change change, int first, int last, const std::function<void()> &apply);
@@ -322,22 +329,9 @@ private:
     bool m_totalsWanted = false;
     GridTotals m_totals;
 
-    // A statement prepared once and run again for each block. A copy of the
-    // data set starts without one and prepares its own: a QSqlQuery is moved, never copied.
-    struct PreparedRows : QSqlQuery {
-        PreparedRows() = default;
-        PreparedRows(const PreparedRows &) : QSqlQuery() {}
-        PreparedRows(PreparedRows &&) = default;
-        PreparedRows &operator=(const PreparedRows &)
-        {
-            QSqlQuery::operator=(QSqlQuery());
-            return *this;
-        }
-        PreparedRows &operator=(PreparedRows &&) = default;
-        using QSqlQuery::operator=;
-    };
-    mutable PreparedRows m_byKeys;     // a screenful of rows
-    mutable PreparedRows m_bulkByKeys; // many rows at once (sorting, exporting)
+    // The statement of rows by key, made once per list: a screenful, and many rows at once (sorting, exporting).
+    mutable QByteArray m_byKeysSql;
+    mutable QByteArray m_bulkByKeysSql;
 };
 
 class GridModel;

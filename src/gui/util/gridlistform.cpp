@@ -6,6 +6,9 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -108,9 +111,28 @@ QIcon toolButtonIcon(const QStyle &style, const QString &objectName)
         {"TBtnToday", QStyle::SP_FileDialogInfoView},  {"TBtnBill", QStyle::SP_FileDialogDetailedView},
         {"TBtnGhinfo", QStyle::SP_FileDialogInfoView}, {"TBtnexceltoaccess", QStyle::SP_DialogOpenButton},
     };
-    for (const auto &i : icons)
-        if (objectName == QLatin1String(i.name))
-            return style.standardIcon(i.icon);
+    // Made once for the style in use: every list window shows the same ones,
+    // and the style draws them afresh for each request.
+    // Let go of with the application, never after it.
+    static QPointer<const QStyle> madeBy;
+    static QHash<int, QIcon> made;
+    static const bool released = [] {
+        qAddPostRoutine([] { made.clear(); });
+        return true;
+    }();
+    Q_UNUSED(released);
+    if (madeBy != &style) {
+        made.clear();
+        madeBy = &style;
+    }
+    for (const auto &i : icons) {
+        if (objectName != QLatin1String(i.name))
+            continue;
+        auto at = made.constFind(i.icon);
+        if (at == made.cend())
+            at = made.insert(i.icon, style.standardIcon(i.icon));
+        return *at;
+    }
     return {};
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "util/gridreader.h"
 
+#include "util/errors.h"
 #include "util/progressrun.h"
+#include "util/sql.h"
 #include "util/textorder.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,8 @@
 #include <QThread>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +38,7 @@ struct BackgroundQuery::State {
     QByteArray aheadSql;
     QVariantList aheadBinds;
     int aheadKeys = 0;
+    bool behind = false; // yields the cores (see Pace)
 
     // Shared with the thread.
     std::mutex m;
@@ -69,6 +74,10 @@ Registry &registry()
     static Registry r;
     return r;
 }
+
+// How long the window thread waits for keys read beside it before it turns
+// its event loop meanwhile: no paint is missed.
+constexpr int KeysWaitedMs = 20;
 
 // Rows handed over in the first report: a screenful, as soon as it is there.
 constexpr size_t FirstReport = 256;
@@ -415,8 +424,14 @@ int readRowsAhead(sqlite3 *db, const BackgroundQuery::State &s, const std::vecto
     return rows;
 }
 
+// The niceness of a thread reading behind the window: the threads SQLite
+// starts for its sorts inherit it.
+constexpr int BehindNice = 10;
+
 void run(const std::shared_ptr<BackgroundQuery::State> &s)
 {
+    if (s->behind)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), BehindNice);
     const BesidePool::Files files{s->mainFile, s->attached};
     sqlite3 *db = nullptr;
     sqlite3_stmt *st = nullptr;
@@ -522,6 +537,77 @@ bool ensureListTextCollation(const QSqlDatabase &db)
     return known || registerListTextCollation(h);
 }
 
+InPlaceStatement::InPlaceStatement(const QSqlDatabase &db, const QByteArray &sql) : m_db(handleOf(db))
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库没有打开"));
+    if (sqlite3_prepare_v2(m_db, sql.constData(), static_cast<int>(sql.size()), &m_st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        fail("Unable to prepare statement");
+    }
+}
+
+InPlaceStatement::~InPlaceStatement()
+{
+    sqlite3_finalize(m_st);
+}
+
+void InPlaceStatement::fail(const char *what) const
+{
+    const char *file = sqlite3_db_filename(m_db, "main");
+    throw databaseError(file ? QString::fromUtf8(file) : QString(), sqlite3_extended_errcode(m_db),
+                        QString::fromUtf8(sqlite3_errmsg(m_db)) + QLatin1Char(' ') + QString::fromLatin1(what));
+}
+
+void InPlaceStatement::bind(int index, const QVariant &value)
+{
+    if (!bindValue(m_st, index, value))
+        fail("Unable to bind parameters");
+}
+
+void InPlaceStatement::bind(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_st, index, value) != SQLITE_OK)
+        fail("Unable to bind parameters");
+}
+
+int InPlaceStatement::columnCount() const
+{
+    return sqlite3_column_count(m_st);
+}
+
+QStringList InPlaceStatement::columnNames() const
+{
+    QStringList names;
+    for (int c = 0; c < columnCount(); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(m_st, c));
+    return names;
+}
+
+bool InPlaceStatement::next()
+{
+    const int rc = sqlite3_step(m_st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail("Unable to fetch row");
+    return false;
+}
+
+qint64 InPlaceStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_st, column);
+}
+
+QVariant InPlaceStatement::value(int column) const
+{
+    // A null is a null text, as the program's connection reads it.
+    if (sqlite3_column_type(m_st, column) == SQLITE_NULL)
+        return QVariant(QMetaType::fromType<QString>());
+    return columnValue(m_st, column);
+}
+
 bool ConnectionIdle(const QSqlDatabase &db)
 {
     sqlite3 *h = handleOf(db);
@@ -549,6 +635,9 @@ KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVaria
         }
     };
     query = std::make_unique<BackgroundQuery>(db, sql, binds, BackgroundQuery::Result::Keys, takeAll);
+    // Most first keys take a few milliseconds: waited for here, without a
+    // turn of the event loop for each piece reported.
+    query->waitFor(KeysWaitedMs);
     takeAll();
     if (!done) {
         RefuseClosing refuse;
@@ -575,10 +664,11 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, con
 }
 
 BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
-                                 std::function<void()> notify, const ReadAhead &ahead)
+                                 std::function<void()> notify, const ReadAhead &ahead, Pace pace)
     : m_state(std::make_shared<State>())
 {
     State &s = *m_state;
+    s.behind = pace == Pace::Behind;
     sqlite3 *h = handleOf(db);
     if (h) {
         s.mainFile = sqlite3_db_filename(h, "main");
@@ -659,6 +749,12 @@ void BackgroundQuery::wait()
 {
     std::unique_lock lock(m_state->m);
     m_state->ended.wait(lock, [this] { return m_state->finished; });
+}
+
+bool BackgroundQuery::waitFor(int ms)
+{
+    std::unique_lock lock(m_state->m);
+    return m_state->ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_state->finished; });
 }
 
 bool BackgroundQuery::isFinished() const

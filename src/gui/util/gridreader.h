@@ -1,12 +1,16 @@
 #pragma once
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zv
 {
@@ -37,12 +41,19 @@ public:
         int keys = 0;
     };
 
+    // Whether someone waits for the statement (the first keys of a list, the
+    // first page of a new order), or it reads on while the window shows what
+    // it has (every key of a long list, its totals): such a statement's
+    // thread yields the cores to the window and to the statements waited for,
+    // so that a list left reading does not slow down the next one asked for.
+    enum class Pace { Waited, Behind };
+
     // Starts at once. notify runs in the calling thread, from its event loop,
     // whenever take() has something new; never after stop() or destruction.
     BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
                     std::function<void()> notify);
     BackgroundQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, Result result,
-                    std::function<void()> notify, const ReadAhead &ahead);
+                    std::function<void()> notify, const ReadAhead &ahead, Pace pace = Pace::Waited);
     // Stops the statement; the thread ends by itself.
     ~BackgroundQuery();
     BackgroundQuery(const BackgroundQuery &) = delete;
@@ -62,6 +73,8 @@ public:
     Taken take(std::size_t limit = std::numeric_limits<std::size_t>::max());
     // Blocks until the statement has ended.
     void wait();
+    // The same for at most ms milliseconds; whether it has ended.
+    bool waitFor(int ms);
     void stop();
     bool isFinished() const;
 
@@ -97,6 +110,38 @@ int besideConnectionIdleMs();
 void setBesideConnectionIdleMs(int ms);
 int besideConnectionsKept();
 int besideConnectionOpenings();
+
+// A statement read on a connection's own SQLite handle, for the rows a list
+// shows by their keys: Qt's driver renames every "?" mark, which SQLite then
+// looks up by name at a cost that grows with the square of the marks, and it
+// reads every text as UTF-16 converted by SQLite. Finalized on destruction:
+// never kept beyond one read, since the connection may be closed meanwhile.
+// Values come as the program's connection gives them (a null as a null text).
+class InPlaceStatement
+{
+public:
+    // Throws DbError when db has no SQLite handle or refuses the statement.
+    InPlaceStatement(const QSqlDatabase &db, const QByteArray &sql);
+    ~InPlaceStatement();
+    InPlaceStatement(const InPlaceStatement &) = delete;
+    InPlaceStatement &operator=(const InPlaceStatement &) = delete;
+
+    // Values bound by position, from 1; throws DbError when refused.
+    void bind(int index, const QVariant &value);
+    void bind(int index, qint64 value);
+    int columnCount() const;
+    QStringList columnNames() const;
+    // The next row; false at the end. Throws DbError when the read fails.
+    bool next();
+    qint64 int64(int column) const;
+    QVariant value(int column) const;
+
+private:
+    [[noreturn]] void fail(const char *what) const;
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_st = nullptr;
+};
 
 // Makes the list text order ("collate zvtext") known to the program's own
 // connection, for the statements that cannot run beside it; false when refused.

@@ -687,6 +687,63 @@ TEST_F(KeyedGrid, AFailedReadIsLoggedAndTheGridStaysUsable)
     EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("G25000"));
 }
 
+// The rows read by their keys are the rows the program's connection gives
+// for the same statement, value for value and type for type (nulls, whole
+// and fractional numbers, texts); the statement's own values are bound before
+// the keys, blocks shorter than a block read right, and a row deleted after
+// its key was read comes out blank but for its key.
+TEST_F(KeyedGrid, RowsReadByKeyAreTheConnectionsOwnValuesAndADeletedRowComesOutBlank)
+{
+    addGoods(700);
+    runQuery(db(), QStringLiteral("update kcxx set kcsl=2.5, bz=null where bh='G00607'"));
+    const QString select = QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz, sj*1.5 as half from kcxx "
+                                          "where bh<>? and bh like ? order by ID desc");
+    struct Case {
+        const char *what;
+        QString like;
+        QString first; // bh of the first row
+    };
+    for (const Case &c : {Case{"a list shorter than a block", QStringLiteral("G006%"), QStringLiteral("G00699")},
+                          Case{"a list of several blocks", QStringLiteral("%"), QStringLiteral("G00700")}}) {
+        SCOPED_TRACE(c.what);
+        const QVariantList binds = {QStringLiteral("G00603"), c.like};
+        grid->openKeyed(db(), select, QStringLiteral("ID"), binds);
+        finishReading();
+        QSqlQuery q = prepareQuery(db(), select);
+        for (const QVariant &v : binds)
+            q.addBindValue(v);
+        execQuery(q);
+        const GridDataSet &data = grid->dataSet();
+        EXPECT_EQ(data.fieldNames(), (QStringList{"ID", "bh", "spmc", "kcsl", "sj", "zjjhrq", "bz", "half"}));
+        int row = 0;
+        for (; q.next(); ++row) {
+            ASSERT_LT(row, data.rowCount());
+            for (int f = 0; f < q.record().count(); ++f) {
+                const QVariant expected = q.value(f);
+                const QVariant got = data.value(row, f);
+                EXPECT_EQ(got.metaType(), expected.metaType()) << "row " << row << " field " << f;
+                EXPECT_EQ(got.isNull(), expected.isNull()) << "row " << row << " field " << f;
+                EXPECT_EQ(got, expected) << "row " << row << " field " << f;
+            }
+        }
+        EXPECT_EQ(row, data.rowCount());
+        EXPECT_EQ(data.record(0).value(QStringLiteral("bh")).toString(), c.first);
+    }
+
+    // A row deleted between its key and its block: blank, its key kept.
+    openKeyed();
+    const GridDataSet &data = grid->dataSet();
+    const int id = data.fieldIndex(QStringLiteral("ID"));
+    const int bh = data.fieldIndex(QStringLiteral("bh"));
+    const int row = 600; // beyond the first block
+    const qint64 key = data.keyAt(row);
+    runQuery(db(), QStringLiteral("delete from kcxx where ID=?"), {key});
+    EXPECT_EQ(data.value(row, id).toLongLong(), key);
+    EXPECT_TRUE(data.value(row, bh).isNull());
+    EXPECT_EQ(data.value(row + 1, id).toLongLong(), data.keyAt(row + 1));
+    EXPECT_FALSE(data.value(row + 1, bh).isNull());
+}
+
 // The row header marks the current row as Qt's own header would, at the top,
 // scrolled down, at the last row, and without a selection; rows arriving
 // while the list grows get their marks as the others.

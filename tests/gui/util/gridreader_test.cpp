@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 #include "util/dbgrideh.h"
+#include "util/errors.h"
 #include "util/gridreader.h"
 #include "util/sql.h"
 
@@ -96,6 +97,35 @@ TEST_F(Reader, AFailedStatementEndsWithItsErrorOnceItsKeysAreTaken)
     EXPECT_TRUE(t.keys.empty());
     EXPECT_TRUE(t.finished);
     EXPECT_FALSE(t.error.isEmpty());
+}
+
+// A statement read on the program's own connection through SQLite's
+// interface: values bound and read as the program's connection binds and
+// reads them, refusals and failures while reading thrown as the program's
+// database errors.
+TEST_F(Reader, AStatementReadInPlaceBindsAsTheConnectionAndThrowsItsErrors)
+{
+    const QDateTime moment(QDate(2024, 3, 1), QTime(9, 0, 0));
+    const QString sql = QStringLiteral("select ?, ?, ?, ?, ? is null");
+    const QVariantList values = {QStringLiteral("张三"), qlonglong(7), 2.5, moment, QVariant()};
+    QSqlQuery q = prepareQuery(db(), sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    execQuery(q);
+    ASSERT_TRUE(q.next());
+    InPlaceStatement st(db(), sql.toUtf8());
+    for (int i = 0; i < values.size(); ++i)
+        st.bind(i + 1, values[i]);
+    ASSERT_TRUE(st.next());
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(st.value(i), q.value(i)) << "value " << i;
+    EXPECT_FALSE(st.next());
+    q.finish();
+
+    EXPECT_THROW(InPlaceStatement(db(), "select nothing from nowhere"), DbError);
+    // An integer out of range fails at its row, not before.
+    InPlaceStatement overflow(db(), "select abs(-9223372036854775807 - 1)");
+    EXPECT_THROW(overflow.next(), DbError);
 }
 
 // The connections the statements beside the program's share, kept open between them.

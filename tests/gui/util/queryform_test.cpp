@@ -9,6 +9,7 @@
 #include "util/sql.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -173,6 +175,30 @@ TEST_F(QueryShape, ShowListsTheBaseRowsAndRefreshUndoesASearch)
 
     w.close();
     EXPECT_FALSE(w.grid()->isOpen());
+}
+
+// Every list window shows the same pictures on its common buttons, made once
+// for the style in use; a window under another style shows that style's.
+TEST_F(QueryShape, TheButtonsPicturesAreTheStylesAndSharedByTheWindows)
+{
+    CardFeeList first;
+    CardFeeList second;
+    for (const char *name : {"TBtnSearch", "TBtnRefresh", "TBtnExport", "TBtnPrint", "TBtnClose"}) {
+        const QIcon shown = first.button(QString::fromLatin1(name))->icon();
+        EXPECT_FALSE(shown.isNull()) << name;
+        EXPECT_EQ(second.button(QString::fromLatin1(name))->icon().cacheKey(), shown.cacheKey()) << name;
+    }
+    const QIcon own = first.style()->standardIcon(QStyle::SP_BrowserReload);
+    EXPECT_EQ(first.button(QStringLiteral("TBtnRefresh"))->icon().pixmap(16).toImage(), own.pixmap(16).toImage());
+
+    // Another style for the application (the old one goes): the windows made then show its pictures.
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(QStringLiteral("Windows"));
+    CardFeeList styled;
+    const QIcon theirs = styled.button(QStringLiteral("TBtnRefresh"))->icon();
+    EXPECT_NE(theirs.cacheKey(), own.cacheKey());
+    EXPECT_EQ(theirs.pixmap(16).toImage(), styled.style()->standardIcon(QStyle::SP_BrowserReload).pixmap(16).toImage());
+    QApplication::setStyle(before);
 }
 
 TEST_F(QueryShape, TheCriteriaDialogListsTheFieldsAndShowsOneValueControl)
