@@ -787,7 +787,7 @@ int main(int argc, char **argv)
         const Timing rawSide = median(rawRuns);
         raw.exec("DELETE FROM tempxfsp");
         printRow("consumption form: a goods number entered (Enter), the line committed durably and the lines shown",
-                 program, rawSide, "<= 1.3x raw", peak);
+                 program, rawSide, paintedGoal(rawSide, "<= 1.3x raw"), peak);
     }
 
     // ---- Saving a sale of 10 lines ----------------------------------------------
