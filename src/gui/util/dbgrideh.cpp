@@ -54,23 +54,6 @@ constexpr int MemorySortLimit = 2000;
 // Keys taken into the list at one turn of the event loop: a whole new order
 // arrives at once, and taking in a million keys would hold the window up.
 constexpr std::size_t IntakeBlock = 65536;
-// A list that grows takes in its keys at most this often: every piece moves
-// the scroll bar, and Qt paints the whole groove of a tall list again.
-constexpr qint64 IntakeEveryMs = 250;
-// Taking in a piece holds the window thread in proportion to its keys (the
-// scroll bar and the rows' model follow each one): a paced piece is no larger
-// than any other, so that no turn takes in more than IntakeBlock keys.
-constexpr std::size_t PacedIntakeBlock = IntakeBlock;
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 // A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
 constexpr int FirstStepRows = 256;
 constexpr int StepRows = 2048;
@@ -232,7 +215,6 @@ void GridDataSet::Job::reset()
 {
     query.reset();
     later.reset(); // a piece still to come is called off
-    lastIntake = -1;
 }
 
 GridDataSet::GridDataSet() = default;
@@ -728,23 +710,8 @@ void GridDataSet::keysArrived(std::size_t limit)
     Job &job = m_keysJob;
     // A piece is already due at a later turn: keys reported meanwhile wait
     // for it, so that no turn takes in more than one piece.
-    const bool waiting = limit != std::numeric_limits<std::size_t>::max();
-    if (job.later && waiting)
+    if (job.later && limit != std::numeric_limits<std::size_t>::max())
         return;
-    // A list growing at its end (not a new order replacing the rows shown)
-    // takes its pieces in at a steady pace.
-    if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
-        const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
-        if (due > 0) {
-            // What waited meanwhile comes a piece at each due time.
-            job.later = std::make_unique<QObject>();
-            QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
-                m_keysJob.later.release()->deleteLater();
-                keysArrived(PacedIntakeBlock);
-            });
-            return;
-        }
-    }
     // The keys not taken yet stay with the reading thread: a turn copies its piece alone.
     BackgroundQuery::Taken t = job->take(limit);
     const bool failed = t.finished && !t.error.isEmpty();
@@ -753,7 +720,6 @@ void GridDataSet::keysArrived(std::size_t limit)
             // The whole order has begun to arrive: its first keys need no statement of their own.
             m_pageJob.reset();
             m_pageKeys.clear();
-            job.lastIntake = monotonicMs();
             acceptKeys(t.keys);
             if (!m_keysJob)
                 return; // taken to its end meanwhile
