@@ -1,5 +1,7 @@
 #include "util/dbgrideh.h"
 
+#include "app/backup_sqlite.h"
+
 #include "util/currency.h"
 #include "util/errors.h"
 #include "util/gridreader.h"
@@ -24,7 +26,10 @@
 #include <QStyleOptionHeaderV2>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -54,6 +59,60 @@ constexpr int MemorySortLimit = 2000;
 // Keys taken into the list at one turn of the event loop: a whole new order
 // arrives at once, and taking in a million keys would hold the window up.
 constexpr std::size_t IntakeBlock = 65536;
+// How long a list's first keys are read on the program's own connection
+// before the read is left to a connection beside the window (ms). Most take a
+// millisecond or two there, where the cache holds the pages the rows are then
+// read from; a search whose matches are few walks the whole table first.
+constexpr int InPlaceKeysMs = 5;
+
+// Stops a statement on a connection once a moment has passed: the connection's
+// progress handler, set for one read and taken away after it.
+class ReadDeadline
+{
+public:
+    ReadDeadline(sqlite3 *db, int ms) : m_db(db), m_at(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms))
+    {
+        sqlite3_progress_handler(m_db, 1000, &ReadDeadline::check, this);
+    }
+    ~ReadDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ReadDeadline(const ReadDeadline &) = delete;
+    ReadDeadline &operator=(const ReadDeadline &) = delete;
+    bool passed() const { return m_passed; }
+
+private:
+    static int check(void *p)
+    {
+        auto *d = static_cast<ReadDeadline *>(p);
+        d->m_passed = d->m_passed || std::chrono::steady_clock::now() >= d->m_at;
+        return d->m_passed ? 1 : 0;
+    }
+
+    sqlite3 *m_db;
+    std::chrono::steady_clock::time_point m_at;
+    bool m_passed = false;
+};
+
+// The first keys of a list read on the program's own connection; false when
+// the read took longer than ms or failed (it is then read beside the window).
+bool readKeysInPlace(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, int ms,
+                     std::vector<qint64> &keys)
+{
+    try {
+        if (sql.contains(QLatin1String(ListTextCollation), Qt::CaseInsensitive) && !ensureListTextCollation(db))
+            return false;
+        ReadDeadline deadline(detail::handleOf(db), ms);
+        InPlaceStatement st(db, sql.toUtf8());
+        for (int i = 0; i < binds.size(); ++i)
+            st.bind(i + 1, binds[i]);
+        while (st.next())
+            keys.push_back(st.int64(0));
+        return true;
+    } catch (const DbError &) {
+        keys.clear();
+        return false;
+    }
+}
+
 // A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
 constexpr int FirstStepRows = 256;
 constexpr int StepRows = 2048;
@@ -383,15 +442,20 @@ void GridDataSet::readFirstKeys()
     const QString firstKeys =
         QStringLiteral("select * from (") + m_orderSql + QStringLiteral(") limit ") + QString::number(FirstKeys + 1);
     if (BackgroundQuery::possible(m_db)) {
-        // A search whose matches are few walks the whole table before its
-        // first keys are known: beside the window, which paints meanwhile.
-        const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
-        if (!read.error.isEmpty()) {
-            // A statement refused fails as it would on the program's connection.
-            (void)prepareQuery(m_db, firstKeys);
-            throw DbError(read.error);
+        std::vector<qint64> keys;
+        if (readKeysInPlace(m_db, firstKeys, m_binds, InPlaceKeysMs, keys)) {
+            m_keys.append(keys.data(), keys.data() + keys.size());
+        } else {
+            // A search whose matches are few walks the whole table before its
+            // first keys are known: beside the window, which paints meanwhile.
+            const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
+            if (!read.error.isEmpty()) {
+                // A statement refused fails as it would on the program's connection.
+                (void)prepareQuery(m_db, firstKeys);
+                throw DbError(read.error);
+            }
+            m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
         }
-        m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
     } else {
         QSqlQuery q = prepareQuery(m_db, firstKeys);
         q.setForwardOnly(true);
