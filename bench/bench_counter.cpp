@@ -496,7 +496,20 @@ void rawCountCardUse(SqliteFile &db, const std::string &xfid, const std::string 
                      const std::string &moment, std::int64_t n, std::int64_t p)
 {
     db.exec("BEGIN");
-    (void)rawLoadMember(db, hykh);
+    // The columns the use reads before and after it, as the program reads them.
+    const auto readMember = [&](const char *sql) {
+        Statement m = db.prepare(sql);
+        m.bind(1, hykh);
+        std::vector<std::int64_t> values;
+        if (m.step())
+            for (int c = 0; c < sqlite3_column_count(m.handle()); ++c) {
+                (void)m.columnText(c);
+                values.push_back(m.columnInt(c));
+            }
+        m.reset();
+        return values;
+    };
+    (void)readMember("SELECT hykh,hyxm,hyklx,hykjb,hyzt,dqrq,knye_cs,ljxf,hyjf,xfcs FROM hyxx WHERE hykh=?");
     rawNumberFree(db, xfid);
     const std::int64_t uses = n * 10000, points = n * p * 10000;
     Statement header = db.prepare(
@@ -506,11 +519,12 @@ void rawCountCardUse(SqliteFile &db, const std::string &xfid, const std::string 
     member.insert(uses, points, n, hykh);
     if (points > 0)
         rawPointsRow(db, moment, "增加积分", points, hykh, czy, "消费：" + std::to_string(n) + "次");
-    const WholeMember after = rawLoadMember(db, hykh);
-    if (after.zdsj != 0) {
+    const std::vector<std::int64_t> after =
+        readMember("SELECT knye_cs,hyjf,ljxf,xfcs,hykjb,zdsj FROM hyxx WHERE hykh=?");
+    if (after.size() == 6 && after[5] != 0) {
         Statement level = db.prepare("SELECT hyjb FROM hyjb WHERE sjjf1<=? AND ?<sjjf2 ORDER BY id LIMIT 1");
-        level.bind(1, after.hyjf);
-        level.bind(2, after.hyjf);
+        level.bind(1, after[1]);
+        level.bind(2, after[1]);
         (void)level.step();
         level.reset();
     }

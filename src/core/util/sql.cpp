@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <mutex>
 #include <optional>
 #include <sqlite3.h>
@@ -355,8 +356,10 @@ std::optional<bool> walFileHeldInPlace(sqlite3 *h, const struct stat &atPath)
 //
 // The file found in place at a connection's last commit is remembered: while
 // the connection holds it open no other file can take its inode, so the same
-// device and inode at the path mean the same file again, and the process's
-// open files are gone through only when they changed.
+// device, inode and time of creation at the path mean the same file again, and
+// the process's open files are gone through only when they changed. (The time
+// of creation tells a new file apart that took the inode of a file let go,
+// where a connection closed and a new one was given the same handle.)
 bool walFileMoved(const QSqlDatabase &db)
 {
     struct InPlace {
@@ -364,6 +367,7 @@ bool walFileMoved(const QSqlDatabase &db)
         QByteArray path;
         dev_t device = 0;
         ino_t inode = 0;
+        std::pair<qint64, quint32> born;
     };
     thread_local std::vector<InPlace> inPlace;
     sqlite3 *h = sqliteHandle(db.driver());
@@ -376,10 +380,17 @@ bool walFileMoved(const QSqlDatabase &db)
     struct stat atPath {
     };
     const bool there = ::stat(path.constData(), &atPath) == 0;
+    std::pair<qint64, quint32> born{0, 0};
+    struct statx created {
+    };
+    if (there && ::statx(AT_FDCWD, path.constData(), 0, STATX_BTIME, &created) == 0 &&
+        (created.stx_mask & STATX_BTIME) != 0)
+        born = {created.stx_btime.tv_sec, created.stx_btime.tv_nsec};
     const auto known =
         std::find_if(inPlace.begin(), inPlace.end(), [h](const InPlace &w) { return w.connection == h; });
     if (known != inPlace.end()) {
-        if (there && known->path == path && known->device == atPath.st_dev && known->inode == atPath.st_ino)
+        if (there && known->path == path && known->device == atPath.st_dev && known->inode == atPath.st_ino &&
+            known->born == born)
             return false;
         inPlace.erase(known);
     }
@@ -392,7 +403,7 @@ bool walFileMoved(const QSqlDatabase &db)
         return false;
     if (!*held)
         return true;
-    inPlace.push_back({h, path, atPath.st_dev, atPath.st_ino});
+    inPlace.push_back({h, path, atPath.st_dev, atPath.st_ino, born});
     return false;
 }
 
