@@ -315,9 +315,9 @@ GridPages::GridPages(std::unique_ptr<QTextDocument> doc, const GridPrintOptions 
         at.setBlockFormat(format);
     }
 
-    // Laid out on the device itself, so points and the table's pixel measures
-    // become the device's pixels and the page is as wide as the paper's.
-    m_doc->documentLayout()->setPaintDevice(&device);
+    // Every change of the document's format lays the whole table out again
+    // (seconds for a list of some thousand rows): the margin and the page are
+    // set before the document has a layout.
     m_doc->setDocumentMargin(0);
     m_area = layout.paintRectPixels(device.logicalDpiX()).size().toSizeF();
     QFont number = m_doc->defaultFont();
@@ -325,6 +325,12 @@ GridPages::GridPages(std::unique_ptr<QTextDocument> doc, const GridPrintOptions 
         number.setFamily(m_numberFont);
     m_bodyHeight = std::max<qreal>(1, m_area.height() - 1.5 * QFontMetricsF(number, &device).height());
     m_doc->setPageSize(QSizeF(m_area.width(), m_bodyHeight));
+    // Laid out on the device itself, so points and the table's pixel measures
+    // become the device's pixels and the page is as wide as the paper's. The
+    // layout made on the way laid the document out for the screen: once more
+    // for the device.
+    m_doc->documentLayout()->setPaintDevice(&device);
+    m_doc->markContentsDirty(0, m_doc->characterCount());
     keepTableInWidth(*m_doc, m_area.width());
 
     if (rule.isValid()) {
