@@ -60,10 +60,13 @@ constexpr int MemorySortLimit = 2000;
 // arrives at once, and taking in a million keys would hold the window up.
 constexpr std::size_t IntakeBlock = 65536;
 // How long a list's first keys are read on the program's own connection
-// before the read is left to a connection beside the window (ms). Most take a
-// millisecond or two there, where the cache holds the pages the rows are then
-// read from; a search whose matches are few walks the whole table first.
-constexpr int InPlaceKeysMs = 5;
+// before the read is left to a connection beside the window, and how long
+// they are then waited for before the event loop turns (ms; together the
+// time a list's first keys are given). Most take a few milliseconds there,
+// where the cache holds the pages the rows are then read from; a search whose
+// matches are few walks the whole table first.
+constexpr int InPlaceKeysMs = 12;
+constexpr int BesideKeysWaitedMs = 8;
 
 // Stops a statement on a connection once a moment has passed: the connection's
 // progress handler, set for one read and taken away after it.
@@ -448,7 +451,7 @@ void GridDataSet::readFirstKeys()
         } else {
             // A search whose matches are few walks the whole table before its
             // first keys are known: beside the window, which paints meanwhile.
-            const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
+            const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds, BesideKeysWaitedMs);
             if (!read.error.isEmpty()) {
                 // A statement refused fails as it would on the program's connection.
                 (void)prepareQuery(m_db, firstKeys);

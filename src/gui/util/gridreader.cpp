@@ -619,7 +619,7 @@ bool ConnectionIdle(const QSqlDatabase &db)
     return true;
 }
 
-KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
+KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, int waitedMs)
 {
     KeysRead read;
     QEventLoop loop;
@@ -637,7 +637,7 @@ KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVaria
     query = std::make_unique<BackgroundQuery>(db, sql, binds, BackgroundQuery::Result::Keys, takeAll);
     // Most first keys take a few milliseconds: waited for here, without a
     // turn of the event loop for each piece reported.
-    query->waitFor(KeysWaitedMs);
+    query->waitFor(waitedMs < 0 ? KeysWaitedMs : waitedMs);
     takeAll();
     if (!done) {
         RefuseClosing refuse;

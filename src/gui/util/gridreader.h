@@ -100,7 +100,9 @@ struct KeysRead {
     std::vector<qint64> keys;
     QString error;
 };
-KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds);
+// waitedMs: how long the keys are waited for before the event loop turns
+// (by default the time a list's first keys are given).
+KeysRead ReadKeysBeside(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, int waitedMs = -1);
 
 // The statements run beside the program's connection share a few
 // connections kept open between them (see BackgroundQuery): how long one stays
