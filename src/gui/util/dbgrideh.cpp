@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -71,11 +72,14 @@ qint64 monotonicMs()
     }();
     return clock.elapsed();
 }
-// A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
+// A list read whole in steps: rows shown at once, and read at each later turn
+// of the event loop, for a step's time (taking them into the grid adds a few
+// milliseconds: a turn stays well within 50 ms) or a step's rows, in pieces.
 constexpr int FirstStepRows = 256;
-constexpr int StepRows = 2048;
+constexpr qint64 FirstStepMs = 15;
+constexpr int StepRows = 16384;
 constexpr int StepPieceRows = 64;
-constexpr qint64 StepMs = 20;
+constexpr qint64 StepMs = 35;
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -290,52 +294,83 @@ void GridDataSet::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVe
     *this = std::move(next);
 }
 
+GridDataSet::Steps::Steps() = default;
+GridDataSet::Steps::~Steps() = default;
+GridDataSet::Steps::Steps(const Steps &) {}
+GridDataSet::Steps::Steps(Steps &&) noexcept = default;
+GridDataSet::Steps &GridDataSet::Steps::operator=(const Steps &)
+{
+    query.reset();
+    return *this;
+}
+GridDataSet::Steps &GridDataSet::Steps::operator=(Steps &&) noexcept = default;
+
 void GridDataSet::openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
-    auto q = std::make_unique<QSqlQuery>(prepareQuery(db, sql));
-    q->setForwardOnly(true);
-    for (const QVariant &v : binds)
-        q->addBindValue(v);
-    execQuery(*q);
+    // Read on the connection's own handle: bound values, text as UTF-8,
+    // rows as the program's connection gives them.
+    auto st = std::make_unique<InPlaceStatement>(db, sql.toUtf8());
+    for (int i = 0; i < binds.size(); ++i)
+        st->bind(i + 1, binds[i]);
 
     GridDataSet next;
-    const QSqlRecord rec = q->record();
     next.m_db = db;
     next.m_sql = sql;
     next.m_binds = binds;
-    next.m_template = rec;
-    for (int i = 0; i < rec.count(); ++i)
-        next.m_fields << rec.fieldName(i);
+    next.m_fields = st->columnNames();
+    for (const QString &name : std::as_const(next.m_fields))
+        next.m_template.append(QSqlField(name));
     next.m_open = true;
     next.m_inSteps = true;
-    next.m_steps.query = std::move(q);
-    next.readMore(FirstStepRows);
+    next.m_steps.query = std::move(st);
+    // A statement that fails at its first rows is refused here, as one that fails to start.
+    next.readRows(FirstStepRows, FirstStepMs, true);
     *this = std::move(next);
 }
 
 bool GridDataSet::readMore(int rows)
 {
+    return readRows(rows, -1, false);
+}
+
+bool GridDataSet::readMore(int rows, qint64 ms)
+{
+    return readRows(rows, ms, false);
+}
+
+bool GridDataSet::readRows(int rows, qint64 ms, bool throwing)
+{
     if (!m_steps.query)
         return false;
-    QSqlQuery &q = *m_steps.query;
+    InPlaceStatement &st = *m_steps.query;
     const int n = static_cast<int>(m_fields.size());
     QVector<QVariantList> more;
     bool ended = false;
+    QElapsedTimer spent;
+    if (ms >= 0)
+        spent.start();
     try {
+        // The statement stays on the connection between turns of the event
+        // loop: a connection closed meanwhile ends the list with what it has.
+        if (!m_db.isOpen())
+            throw DbError(QStringLiteral("数据库没有打开"));
         while (static_cast<int>(more.size()) < rows) {
-            if (!q.next()) {
-                if (q.lastError().isValid())
-                    throw DbError(q.lastError().text());
+            // The clock is looked at every few rows: a row alone takes microseconds.
+            if (ms >= 0 && (more.size() & 15) == 15 && spent.elapsed() >= ms)
+                break;
+            if (!st.next()) {
                 ended = true;
                 break;
             }
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
-                row.append(q.value(i));
+                row.append(st.value(i));
             more.append(std::move(row));
         }
     } catch (const std::exception &e) {
+        if (throwing)
+            throw;
         // Reached from the event loop, where nothing can be shown: the list keeps the rows read.
         qCWarning(lcUtil) << "grid: the list could not be read to its end:" << e.what();
         ended = true;
@@ -1440,15 +1475,70 @@ void DBGridEh::fitColumnsToRows(int first, int last)
         if (field < 0 || isColumnHidden(c))
             continue;
         int widest = 0;
+        // Only a text wider than this widens the column: one whose characters
+        // add up to no more is passed over without laying it out.
+        int fits = columnWidth(c) - CellPadding;
         for (int r = first; r < end; ++r) {
             const int row = dataRow(r);
             if (m_data.awaitsKey(row))
                 continue;
-            widest =
-                std::max(widest, metrics.horizontalAdvance(displayText(m_columns[c].kind, m_data.value(row, field))));
+            const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
+            const int atMost = widthAtMost(text);
+            if (atMost >= 0 && atMost <= fits)
+                continue;
+            const int width = metrics.horizontalAdvance(text);
+            widest = std::max(widest, width);
+            fits = std::max(fits, width);
         }
         widenColumn(c, widest);
     }
+}
+
+namespace
+{
+// Characters laid out one after another, each as wide as it is alone:
+// Latin, Greek and Cyrillic letters, punctuation and symbols, and the
+// CJK, Hangul and full-width forms. Others (joining scripts, marks that
+// combine, surrogates) take their shape from their neighbours.
+bool standsAlone(char16_t c)
+{
+    // Controls (a tab, a line break) are not drawn as themselves.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return false;
+    // Joiners, direction marks and invisible operators; marks over symbols; CJK tone and kana sound marks.
+    if ((c >= 0x200B && c < 0x2010) || (c >= 0x2028 && c < 0x202F) || (c >= 0x2060 && c < 0x2070) ||
+        (c >= 0x20D0 && c < 0x2100) || (c >= 0x302A && c < 0x3030) || c == 0x3099 || c == 0x309A)
+        return false;
+    return c < 0x0300 || (c >= 0x0370 && c < 0x0483) || (c >= 0x048A && c < 0x0530) || (c >= 0x2000 && c < 0x2C00) ||
+           (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xF900 && c < 0xFB00) ||
+           (c >= 0xFF00 && c < 0xFFF0);
+}
+} // namespace
+
+int DBGridEh::widthAtMost(const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    if (m_advanceFont != font()) {
+        m_advanceFont = font();
+        m_charAdvance.clear();
+    }
+    std::optional<QFontMetricsF> metrics;
+    qreal sum = 0;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!standsAlone(c))
+            return -1;
+        auto at = m_charAdvance.constFind(c);
+        if (at == m_charAdvance.cend()) {
+            if (!metrics)
+                metrics.emplace(m_advanceFont);
+            at = m_charAdvance.insert(c, metrics->horizontalAdvance(ch));
+        }
+        sum += *at;
+    }
+    // Kerning only draws letters closer; a pixel more covers the rounding of the whole.
+    return static_cast<int>(std::ceil(sum)) + 1;
 }
 
 void DBGridEh::fitColumnsToFooter()
@@ -1516,8 +1606,12 @@ void DBGridEh::readNextStep()
     QElapsedTimer spent;
     spent.start();
     bool more = true;
-    for (int read = 0; more && read < StepRows && spent.elapsed() < StepMs; read += StepPieceRows)
-        more = m_data.readMore(StepPieceRows);
+    for (int read = 0; more && read < StepRows; read += StepPieceRows) {
+        const qint64 left = StepMs - spent.elapsed();
+        if (left <= 0)
+            break;
+        more = m_data.readMore(StepPieceRows, left);
+    }
     if (more && !m_stepPosted) {
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);

@@ -92,6 +92,8 @@ public:
     // A list opened in steps: reads up to rows more rows, reporting them to
     // the listener; false once every row is read.
     bool readMore(int rows);
+    // The same, stopping early once ms milliseconds have gone by.
+    bool readMore(int rows, qint64 ms);
     // A list that may run to millions of rows. statement selects the list's
     // rows in their order (a plain select: no grouping, no limit); keyColumn
     // names its result column of integer keys. The first keys are read now;
@@ -250,21 +252,22 @@ private:
     // A list read whole.
     QVector<QVariantList> m_rows;
     // A list read whole in steps: the statement still being read, on the
-    // program's connection (never copied: a copy holds the rows read so far).
+    // program's connection's own handle (never copied: a copy holds the rows
+    // read so far).
     bool m_inSteps = false;
     struct Steps {
-        std::unique_ptr<QSqlQuery> query;
-        Steps() = default;
-        Steps(const Steps &) {}
-        Steps(Steps &&) noexcept = default;
-        Steps &operator=(const Steps &)
-        {
-            query.reset();
-            return *this;
-        }
-        Steps &operator=(Steps &&) noexcept = default;
+        std::unique_ptr<InPlaceStatement> query;
+        Steps();
+        ~Steps();
+        Steps(const Steps &);
+        Steps(Steps &&) noexcept;
+        Steps &operator=(const Steps &);
+        Steps &operator=(Steps &&) noexcept;
     };
     Steps m_steps;
+    // Reads up to rows more rows for at most ms milliseconds (-1: no limit);
+    // a failed read throws when throwing, else ends the list with the rows read.
+    bool readRows(int rows, qint64 ms, bool throwing);
 
     // A keyed list: its statements, keys in shown order and the rows read.
     QString m_orderSql;   // keys in the order shown (the list's own or a sort)
@@ -499,6 +502,14 @@ private:
     bool m_titleSort = true;
     bool m_layoutBusy = false;
     bool m_painting = false;
+    // Advances of the characters measured, in the font they were measured in:
+    // a text whose characters add up to no more than a column's width need
+    // not be laid out to know that it fits.
+    QFont m_advanceFont;
+    QHash<char16_t, qreal> m_charAdvance;
+    // A width the text takes no more of in the grid's font (its characters'
+    // advances added up); -1 when only laying it out tells.
+    int widthAtMost(const QString &text);
     bool m_changing = false;
     bool m_stepPosted = false;
     // A keyed list being re-ordered: the current row's key, made current again when it arrives.
