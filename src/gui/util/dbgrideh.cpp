@@ -73,13 +73,13 @@ qint64 monotonicMs()
     return clock.elapsed();
 }
 // A list read whole in steps: rows shown at once, and read at each later turn
-// of the event loop, for a step's time (taking them into the grid adds a few
-// milliseconds: a turn stays well within 50 ms) or a step's rows, in pieces.
+// of the event loop for a step's time, until a step's rows are waiting to be
+// put into the list (taking them in costs a few milliseconds: a turn stays
+// within 50 ms).
 constexpr int FirstStepRows = 256;
 constexpr qint64 FirstStepMs = 15;
-constexpr int StepRows = 16384;
-constexpr int StepPieceRows = 64;
-constexpr qint64 StepMs = 35;
+constexpr int StepRows = 4096;
+constexpr qint64 StepMs = 40;
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -296,11 +296,12 @@ void GridDataSet::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVe
 
 GridDataSet::Steps::Steps() = default;
 GridDataSet::Steps::~Steps() = default;
-GridDataSet::Steps::Steps(const Steps &) {}
 GridDataSet::Steps::Steps(Steps &&) noexcept = default;
-GridDataSet::Steps &GridDataSet::Steps::operator=(const Steps &)
+GridDataSet::Steps::Steps(const Steps &other) : held(other.held) {}
+GridDataSet::Steps &GridDataSet::Steps::operator=(const Steps &other)
 {
     query.reset();
+    held = other.held;
     return *this;
 }
 GridDataSet::Steps &GridDataSet::Steps::operator=(Steps &&) noexcept = default;
@@ -333,15 +334,31 @@ bool GridDataSet::readMore(int rows)
     return readRows(rows, -1, false);
 }
 
-bool GridDataSet::readMore(int rows, qint64 ms)
+bool GridDataSet::readMore(int rows, qint64 ms, bool hold)
 {
-    return readRows(rows, ms, false);
+    return readRows(rows, ms, false, hold);
 }
 
-bool GridDataSet::readRows(int rows, qint64 ms, bool throwing)
+void GridDataSet::takeHeld()
 {
-    if (!m_steps.query)
+    if (m_steps.held.isEmpty())
+        return;
+    QVector<QVariantList> held = std::exchange(m_steps.held, {});
+    const int first = rowCount();
+    change(Listener::Change::Insert, first, first + static_cast<int>(held.size()) - 1,
+           [&] { m_rows.append(std::move(held)); });
+}
+
+bool GridDataSet::readRows(int rows, qint64 ms, bool throwing, bool hold)
+{
+    if (!m_steps.query) {
+        // A copy of a list still being read: what had been read comes into its list.
+        if (!m_steps.held.isEmpty()) {
+            takeHeld();
+            endedIfIdle();
+        }
         return false;
+    }
     InPlaceStatement &st = *m_steps.query;
     const int n = static_cast<int>(m_fields.size());
     QVector<QVariantList> more;
@@ -377,12 +394,14 @@ bool GridDataSet::readRows(int rows, qint64 ms, bool throwing)
     }
     if (ended)
         m_steps.query.reset(); // no statement stays open once its rows are in
-    if (!more.isEmpty()) {
-        const int first = rowCount();
-        m_rowsRead += more.size();
-        change(Listener::Change::Insert, first, first + static_cast<int>(more.size()) - 1,
-               [&] { m_rows.append(std::move(more)); });
-    }
+    m_rowsRead += more.size();
+    if (m_steps.held.isEmpty())
+        m_steps.held = std::move(more);
+    else
+        m_steps.held.append(std::move(more));
+    // The last rows read put every row held into the list.
+    if (!hold || ended)
+        takeHeld();
     if (ended)
         endedIfIdle();
     return !ended;
@@ -600,7 +619,7 @@ int GridDataSet::rowCount() const
 
 bool GridDataSet::isReading() const
 {
-    return m_keysJob || m_pageJob || m_totalsJob || m_steps.query;
+    return m_keysJob || m_pageJob || m_totalsJob || m_steps.query || !m_steps.held.isEmpty();
 }
 
 void GridDataSet::fetchAll() const
@@ -620,7 +639,7 @@ void GridDataSet::settle() const
 
 void GridDataSet::settleNow()
 {
-    if (m_steps.query && !m_settling) {
+    if ((m_steps.query || !m_steps.held.isEmpty()) && !m_settling) {
         const QScopedValueRollback settling(m_settling, true);
         while (readMore(BulkBlock)) {
         }
@@ -888,6 +907,7 @@ void GridDataSet::close()
 {
     stopReading();
     m_steps.query.reset();
+    m_steps.held.clear();
     m_rows.clear();
     m_keys.clear();
     m_cache.clear();
@@ -1457,43 +1477,6 @@ void DBGridEh::widenColumn(int column, int textWidth)
         setColumnWidth(column, width);
 }
 
-void DBGridEh::fitColumnsToRows(int first, int last)
-{
-    // A keyed list has only its first rows at hand: others would be read from the database for this.
-    int end = std::min(last + 1, shownRows());
-    if (m_data.isKeyed())
-        end = std::min(end, FitRowsKeyed);
-    else if (end - first > FitRowsWhole)
-        end = first + FitRowsWhole;
-    if (first < 0 || first >= end)
-        return;
-    // Measuring shows what is known: it never waits for rows still being read.
-    const QScopedValueRollback painting(m_painting, true);
-    const QFontMetrics metrics(font());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const int field = m_fieldOf.value(c, -1);
-        if (field < 0 || isColumnHidden(c))
-            continue;
-        int widest = 0;
-        // Only a text wider than this widens the column: one whose characters
-        // add up to no more is passed over without laying it out.
-        int fits = columnWidth(c) - CellPadding;
-        for (int r = first; r < end; ++r) {
-            const int row = dataRow(r);
-            if (m_data.awaitsKey(row))
-                continue;
-            const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
-            const int atMost = widthAtMost(text);
-            if (atMost >= 0 && atMost <= fits)
-                continue;
-            const int width = metrics.horizontalAdvance(text);
-            widest = std::max(widest, width);
-            fits = std::max(fits, width);
-        }
-        widenColumn(c, widest);
-    }
-}
-
 namespace
 {
 // Characters laid out one after another, each as wide as it is alone:
@@ -1513,32 +1496,93 @@ bool standsAlone(char16_t c)
            (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xF900 && c < 0xFB00) ||
            (c >= 0xFF00 && c < 0xFFF0);
 }
+
+// The advance of each character alone in one font, measured as first met:
+// a text whose characters add up to no more than a column's width need not
+// be laid out to know that it fits. Kept for the last font asked for (the
+// grids share theirs).
+class CharAdvances
+{
+public:
+    explicit CharAdvances(const QFont &font) : m_font(font), m_advance(table(font)) {}
+    // A width the text takes no more of; -1 when only laying it out tells.
+    int widthAtMost(const QString &text)
+    {
+        float sum = 0;
+        for (const QChar ch : text) {
+            float &advance = m_advance[ch.unicode()];
+            if (advance == NotMeasured) {
+                if (!m_metrics)
+                    m_metrics.emplace(m_font);
+                advance = standsAlone(ch.unicode()) ? static_cast<float>(m_metrics->horizontalAdvance(ch)) : Shaped;
+            }
+            if (advance == Shaped)
+                return -1;
+            sum += advance;
+        }
+        // Kerning only draws letters closer; a pixel more covers the rounding of the whole.
+        return static_cast<int>(std::ceil(sum)) + 1;
+    }
+
+private:
+    static constexpr float NotMeasured = -1;
+    static constexpr float Shaped = -2;
+    static std::vector<float> &table(const QFont &font)
+    {
+        // By the font's key alone: nothing of the font outlives the application.
+        static QString key;
+        static std::vector<float> advances;
+        const QString now = font.key();
+        if (advances.empty() || key != now) {
+            key = now;
+            advances.assign(0x10000, NotMeasured);
+        }
+        return advances;
+    }
+    const QFont &m_font;
+    std::vector<float> &m_advance;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
 } // namespace
 
-int DBGridEh::widthAtMost(const QString &text)
+void DBGridEh::fitColumnsToRows(int first, int last)
 {
-    if (text.isEmpty())
-        return 0;
-    if (m_advanceFont != font()) {
-        m_advanceFont = font();
-        m_charAdvance.clear();
-    }
-    std::optional<QFontMetricsF> metrics;
-    qreal sum = 0;
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (!standsAlone(c))
-            return -1;
-        auto at = m_charAdvance.constFind(c);
-        if (at == m_charAdvance.cend()) {
-            if (!metrics)
-                metrics.emplace(m_advanceFont);
-            at = m_charAdvance.insert(c, metrics->horizontalAdvance(ch));
+    // A keyed list has only its first rows at hand: others would be read from the database for this.
+    int end = std::min(last + 1, shownRows());
+    if (m_data.isKeyed())
+        end = std::min(end, FitRowsKeyed);
+    else if (end - first > FitRowsWhole)
+        end = first + FitRowsWhole;
+    if (first < 0 || first >= end)
+        return;
+    // Measuring shows what is known: it never waits for rows still being read.
+    const QScopedValueRollback painting(m_painting, true);
+    const QFontMetrics metrics(font());
+    const QFont shown = font();
+    CharAdvances advances(shown);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = m_fieldOf.value(c, -1);
+        if (field < 0 || isColumnHidden(c))
+            continue;
+        int widest = 0;
+        // Only a text wider than this widens the column: one whose characters
+        // add up to no more is passed over without laying it out.
+        int fits = columnWidth(c) - CellPadding;
+        for (int r = first; r < end; ++r) {
+            const int row = dataRow(r);
+            if (m_data.awaitsKey(row))
+                continue;
+            const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
+            const int atMost = advances.widthAtMost(text);
+            if (atMost >= 0 && atMost <= fits)
+                continue;
+            const int width = metrics.horizontalAdvance(text);
+            widest = std::max(widest, width);
+            fits = std::max(fits, width);
         }
-        sum += *at;
+        widenColumn(c, widest);
     }
-    // Kerning only draws letters closer; a pixel more covers the rounding of the whole.
-    return static_cast<int>(std::ceil(sum)) + 1;
 }
 
 void DBGridEh::fitColumnsToFooter()
@@ -1600,18 +1644,20 @@ void DBGridEh::readNextStep()
     m_stepPosted = false;
     if (m_data.isComplete() || m_data.isKeyed())
         return;
-    // Up to a step's rows at this turn, in pieces, for no longer than a
-    // step's time: rows of many columns or a slow statement leave the rest
-    // to the next turns.
+    // Rows read are put into the list at most every IntakeEveryMs (each
+    // intake moves the scroll bar and paints the list again), or once a
+    // step's rows are waiting, at the start of a turn.
     QElapsedTimer spent;
     spent.start();
-    bool more = true;
-    for (int read = 0; more && read < StepRows; read += StepPieceRows) {
-        const qint64 left = StepMs - spent.elapsed();
-        if (left <= 0)
-            break;
-        more = m_data.readMore(StepPieceRows, left);
+    const int held = m_data.heldRows();
+    if (held >= StepRows || (held > 0 && monotonicMs() - m_stepIntake >= IntakeEveryMs)) {
+        m_data.takeHeld();
+        m_stepIntake = monotonicMs();
     }
+    // Then up to a step's rows, for no longer than a step's time: rows of
+    // many columns or a slow statement leave the rest to the next turns.
+    const qint64 left = std::max<qint64>(1, StepMs - spent.elapsed());
+    const bool more = m_data.readMore(StepRows - m_data.heldRows(), left, true);
     if (more && !m_stepPosted) {
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);
@@ -1666,6 +1712,7 @@ void DBGridEh::showData(GridDataSet &&fresh)
                              }));
         m_data.startReading();
     } else if (!m_data.isComplete() && !m_stepPosted) {
+        m_stepIntake = monotonicMs();
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);
     }
@@ -2110,7 +2157,13 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
         if (m_windowed)
             syncScrollBar();
         findCurrentKey(first, last);
-        fitColumnsToRows(first, last);
+        if (m_data.isKeyed()) {
+            fitColumnsToRows(first, last);
+        } else {
+            // Rows read whole arrive a step's rows at a time: each of them is measured.
+            for (int from = first; from <= last; from += FitRowsWhole)
+                fitColumnsToRows(from, std::min(last, from + FitRowsWhole - 1));
+        }
         break;
     }
     case Change::Update: {

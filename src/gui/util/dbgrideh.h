@@ -92,8 +92,14 @@ public:
     // A list opened in steps: reads up to rows more rows, reporting them to
     // the listener; false once every row is read.
     bool readMore(int rows);
-    // The same, stopping early once ms milliseconds have gone by.
-    bool readMore(int rows, qint64 ms);
+    // The same, stopping early once ms milliseconds have gone by. hold: the
+    // rows read are kept back from the list (and the listener) until
+    // takeHeld(), or until the last row has been read.
+    bool readMore(int rows, qint64 ms, bool hold = false);
+    // Rows read and kept back (see readMore).
+    int heldRows() const { return static_cast<int>(m_steps.held.size()); }
+    // Puts the rows kept back into the list, reporting them to the listener.
+    void takeHeld();
     // A list that may run to millions of rows. statement selects the list's
     // rows in their order (a plain select: no grouping, no limit); keyColumn
     // names its result column of integer keys. The first keys are read now;
@@ -118,8 +124,8 @@ public:
     // Rows known so far: a keyed list still being read has those whose keys
     // have arrived; a whole list sorted again keeps its length (awaitsKey).
     int rowCount() const;
-    // Whether every key of the list is known (a list read whole, when its last row has been read).
-    bool isComplete() const { return m_keyed ? m_complete : !m_steps.query; }
+    // Whether every key of the list is known (a list read whole, when its last row is in the list).
+    bool isComplete() const { return m_keyed ? m_complete : !m_steps.query && m_steps.held.isEmpty(); }
     // Whether keys, a sort or totals are still being read.
     bool isReading() const;
     const QStringList &fieldNames() const { return m_fields; }
@@ -257,6 +263,7 @@ private:
     bool m_inSteps = false;
     struct Steps {
         std::unique_ptr<InPlaceStatement> query;
+        QVector<QVariantList> held; // read, not in the list yet
         Steps();
         ~Steps();
         Steps(const Steps &);
@@ -267,7 +274,7 @@ private:
     Steps m_steps;
     // Reads up to rows more rows for at most ms milliseconds (-1: no limit);
     // a failed read throws when throwing, else ends the list with the rows read.
-    bool readRows(int rows, qint64 ms, bool throwing);
+    bool readRows(int rows, qint64 ms, bool throwing, bool hold = false);
 
     // A keyed list: its statements, keys in shown order and the rows read.
     QString m_orderSql;   // keys in the order shown (the list's own or a sort)
@@ -502,16 +509,9 @@ private:
     bool m_titleSort = true;
     bool m_layoutBusy = false;
     bool m_painting = false;
-    // Advances of the characters measured, in the font they were measured in:
-    // a text whose characters add up to no more than a column's width need
-    // not be laid out to know that it fits.
-    QFont m_advanceFont;
-    QHash<char16_t, qreal> m_charAdvance;
-    // A width the text takes no more of in the grid's font (its characters'
-    // advances added up); -1 when only laying it out tells.
-    int widthAtMost(const QString &text);
     bool m_changing = false;
     bool m_stepPosted = false;
+    qint64 m_stepIntake = -1; // when rows read in steps were last put into the list (ms, monotonic)
     // A keyed list being re-ordered: the current row's key, made current again when it arrives.
     std::optional<qint64> m_currentKey;
     // The window of a long keyed list: the list row of the model's first row,
