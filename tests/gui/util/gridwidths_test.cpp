@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 namespace gridwidths_test
 {
@@ -87,6 +90,57 @@ TEST_F(GridWidths, RowsAddedLaterWidenTheirColumns)
         values << (f.compare(QStringLiteral("sptm"), Qt::CaseInsensitive) == 0 ? QVariant(longCode) : QVariant());
     grid->appendRow(values);
     EXPECT_TRUE(showsWhole(2, longCode));
+}
+
+TEST_F(GridWidths, AListReadInStepsIsAsWideAsLayingOutEachOfItsTextsGives)
+{
+    // Texts of letters that kern, digits, CJK and full-width forms, and
+    // characters shaped with their neighbours (a combining accent, Arabic):
+    // the widest of each column comes anywhere in a list of thousands.
+    const QStringList alphabet = {
+        QStringLiteral("AV"),      QStringLiteral("To"),           QStringLiteral("Wa"),   QStringLiteral("ff"),
+        QStringLiteral("il"),      QStringLiteral("09"),           QStringLiteral("会员"), QStringLiteral("（１）"),
+        QStringLiteral("e\u0301"), QStringLiteral("\u0644\u0627"), QStringLiteral(" "),    QStringLiteral("-."),
+    };
+    execSql(db(), QStringLiteral("delete from kcxx"));
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    {
+        Transaction t(db());
+        for (int i = 0; i < 3000; ++i) {
+            QStringList texts;
+            for (int c = 0; c < 3; ++c) {
+                QString text;
+                for (quint32 n = 1 + next(i % 997 == 0 ? 30 : 12); n > 0; --n)
+                    text += alphabet[static_cast<int>(next(static_cast<quint32>(alphabet.size())))];
+                texts << text;
+            }
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, sptm, kcsl, sj, bz) values (?, ?, ?, 1, 1, ?)"),
+                     {QStringLiteral("S%1").arg(i), texts[0], texts[1], texts[2]});
+        }
+        t.commit();
+    }
+    grid->setColumns(columns());
+    grid->open(db(), QStringLiteral("select * from kcxx where id<0"));
+    QList<int> given; // wide enough for the titles
+    for (int c = 0; c < columns().size(); ++c)
+        given << grid->columnWidth(c);
+    // The rows arrive as the window goes on.
+    QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
+    grid->openInSteps(db(), QStringLiteral("select * from kcxx order by id"));
+    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_EQ(grid->rowCount(), 3000);
+    const QFontMetrics metrics(grid->font());
+    for (int c : {1, 2, 5}) {
+        int widest = 0;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grid->cellText(r, c)));
+        // The cell's margins (12 pixels) beside the widest text, or the width given.
+        EXPECT_EQ(grid->columnWidth(c), std::max(given[c], widest + 12)) << c;
+    }
 }
 
 } // namespace gridwidths_test
