@@ -158,8 +158,9 @@ TEST_F(Grid, RowsReadAndHeldBackComeIntoTheListOrACopyOfIt)
     EXPECT_EQ(steps.heldRows(), 0);
     for (int r = 0; r < 604; ++r) {
         ASSERT_EQ(steps.value(r, 0), whole.value(r, 0)) << r;
-        if (r < shown + 100)
+        if (r < shown + 100) {
             ASSERT_EQ(copy.value(r, 0), whole.value(r, 0)) << r;
+        }
     }
 }
 
