@@ -1,6 +1,7 @@
 #include "counter/countcarduse.h"
 
 #include "members/memberrecord.h"
+#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/oplog.h"
 #include "util/sql.h"
@@ -48,6 +49,90 @@ std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerU
     if (!wholeOf(pointsPerUse))
         return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
     return std::nullopt;
+}
+
+// A use is saved at the counter one member after another: its statements are
+// kept prepared on the connection (keptQuery), and the member is read in the
+// columns the save uses rather than whole. A kept query that reads a row is
+// finished at once, so that it holds no read snapshot after the save.
+
+// The member as the checks and the receipt see it before the use.
+std::optional<CurrentMember> readUseMember(const QSqlDatabase &db, const QString &hykh)
+{
+    QSqlQuery &q = runKept(
+        db, QStringLiteral("select hykh,hyxm,hyklx,hykjb,hyzt,dqrq,knye_cs,ljxf,hyjf,xfcs from hyxx where hykh=?"),
+        {hykh});
+    std::optional<CurrentMember> m;
+    if (q.next()) {
+        m.emplace();
+        m->hykh = q.value(0).toString();
+        m->hyxm = q.value(1).toString();
+        m->hyklx = q.value(2).toString();
+        m->hykjb = q.value(3).toString();
+        m->hyzt = q.value(4).toString();
+        m->dqrq = q.value(5).toString();
+        m->knye_cs = Currency::fromDb(q.value(6));
+        m->ljxf = Currency::fromDb(q.value(7));
+        m->hyjf = Currency::fromDb(q.value(8));
+        m->xfcs = q.value(9).toLongLong();
+    }
+    q.finish();
+    return m;
+}
+
+// The member's figures after the use, and whether the level follows the points.
+struct FiguresAfter {
+    MemberFigures figures;
+    bool zdsj = false;
+};
+
+std::optional<FiguresAfter> readFiguresAfter(const QSqlDatabase &db, const QString &hykh)
+{
+    QSqlQuery &q =
+        runKept(db, QStringLiteral("select knye_cs,hyjf,ljxf,xfcs,hykjb,zdsj from hyxx where hykh=?"), {hykh});
+    std::optional<FiguresAfter> a;
+    if (q.next()) {
+        a.emplace();
+        a->figures.knye_cs = Currency::fromDb(q.value(0));
+        a->figures.hyjf = Currency::fromDb(q.value(1));
+        a->figures.ljxf = Currency::fromDb(q.value(2));
+        a->figures.xfcs = q.value(3).toLongLong();
+        a->figures.hykjb = q.value(4).toString();
+        a->zdsj = q.value(5).toLongLong() != 0;
+    }
+    q.finish();
+    return a;
+}
+
+// The first check of RecheckDocumentNumber, kept: true when no bill carries
+// the number yet. A number taken meanwhile goes to RecheckDocumentNumber,
+// which moves on to the next free one.
+bool billNumberFree(const QSqlDatabase &db, const QString &number)
+{
+    QSqlQuery &q = runKept(db, QStringLiteral("select count(*) from xfxx where xfid=?"), {number});
+    const bool free = q.next() && q.value(0).toLongLong() == 0;
+    q.finish();
+    return free;
+}
+
+// The row AppendPointsLog writes, stamped with the clock's moment as it does.
+void appendPointsIncrease(const QSqlDatabase &db, Currency jf, const QString &hykh, const QString &remark,
+                          const QString &czy)
+{
+    runKept(db, QStringLiteral("insert into hyjfinfo (jfid, jflx, jf, hykh, czy, remark) values (?, ?, ?, ?, ?, ?)"),
+            {Clock::nowText(), members::PointsIncrease, jf.toDb(), hykh, czy, remark});
+}
+
+// LevelForPoints, kept.
+std::optional<QString> levelFor(const QSqlDatabase &db, Currency points)
+{
+    QSqlQuery &q = runKept(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
+                           {points.toDb(), points.toDb()});
+    std::optional<QString> level;
+    if (q.next())
+        level = q.value(0).toString();
+    q.finish();
+    return level;
 }
 
 } // namespace
@@ -108,25 +193,25 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     const Currency points = Currency::fromInt(n * p);
 
     Transaction t(db);
-    const std::optional<members::MemberRecord> member = members::LoadMember(db, use.hykh);
+    const std::optional<CurrentMember> member = readUseMember(db, use.hykh);
     if (!member)
         throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能消费！"));
     if (member->hyklx != members::cardkind::Count)
         throw UserError(QStringLiteral("该会员不是计次卡会员，不能计次消费！"));
-    if (std::optional<Refusal> r = CounterMemberRefusal(CurrentMemberFrom(*member), now))
+    if (std::optional<Refusal> r = CounterMemberRefusal(*member, now))
         throw UserError(r->text);
     // The uses left are read here, inside the transaction, so two counters
     // cannot both take the last use.
     if (uses > member->knye_cs)
         throw UserError(QStringLiteral("消费次数不能大于剩余次数！"));
 
-    const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
+    const QString number = billNumberFree(db, use.xfid) ? use.xfid : RecheckDocumentNumber(db, series::Bill, use.xfid);
     const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     const QVariant nullText(QMetaType(QMetaType::QString));
-    QSqlQuery header =
-        prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
-                                        "values (?,?,?,?,?,?,?,?,?,?,?)"));
+    QSqlQuery &header =
+        keptQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
+                                     "values (?,?,?,?,?,?,?,?,?,?,?)"));
     int i = 0;
     for (const QVariant &v :
          {QVariant(number), QVariant(member->hykh), uses.toDb(), nullMoney, points.toDb(), QVariant(moment),
@@ -134,20 +219,20 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
         header.bindValue(i++, v);
     InsertDocumentRow(header, number);
 
-    runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-?, hyjf=hyjf+?, xfcs=xfcs+? where hykh=?"),
-             {uses.toDb(), points.toDb(), n, member->hykh});
+    runKept(db, QStringLiteral("update hyxx set knye_cs=knye_cs-?, hyjf=hyjf+?, xfcs=xfcs+? where hykh=?"),
+            {uses.toDb(), points.toDb(), n, member->hykh});
     if (points > Currency())
-        members::AppendPointsLog(
-            db, members::PointsIncrease, points, member->hykh,
+        appendPointsIncrease(
+            db, points, member->hykh,
             QStringLiteral("消费：%1次，增加【%2】个积分").arg(QString::number(n), points.toShortest()), czy);
 
     CountCardBill bill;
-    std::optional<members::MemberRecord> after = members::LoadMember(db, member->hykh);
+    std::optional<FiguresAfter> after = readFiguresAfter(db, member->hykh);
     if (after && after->zdsj) {
-        const std::optional<QString> level = LevelForPoints(db, after->hyjf);
-        if (level && *level != after->hykjb) {
-            runQuery(db, QStringLiteral("update hyxx set hykjb=? where hykh=?"), {*level, member->hykh});
-            after->hykjb = *level;
+        const std::optional<QString> level = levelFor(db, after->figures.hyjf);
+        if (level && *level != after->figures.hykjb) {
+            runKept(db, QStringLiteral("update hyxx set hykjb=? where hykh=?"), {*level, member->hykh});
+            after->figures.hykjb = *level;
             bill.member.levelChanged = true;
         }
     }
@@ -155,11 +240,11 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     bill.uses = n;
     bill.points = points;
     if (after) {
-        bill.member.knye_cs = after->knye_cs;
-        bill.member.hyjf = after->hyjf;
-        bill.member.ljxf = after->ljxf;
-        bill.member.xfcs = after->xfcs;
-        bill.member.hykjb = after->hykjb;
+        bill.member.knye_cs = after->figures.knye_cs;
+        bill.member.hyjf = after->figures.hyjf;
+        bill.member.ljxf = after->figures.ljxf;
+        bill.member.xfcs = after->figures.xfcs;
+        bill.member.hykjb = after->figures.hykjb;
     }
 
     CountCardReceipt &r = bill.receipt;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,27 +302,14 @@ bool inWalMode(const QSqlDatabase &db)
     return wal;
 }
 
-// True when the -wal file the connection writes its commits into is no longer
-// the file at its path: removed, renamed, or replaced by another. SQLite keeps
-// writing into the file it opened, and a commit would be reported saved while
-// the next start, reading the path, never sees it. Inside a write transaction
-// the connection has its -wal open, so some file of this process must be that
-// path; one the system reports as deleted is the connection's old -wal.
-bool walFileMoved(const QSqlDatabase &db)
+// Whether the process has the file at the -wal path open and no file open
+// that was removed from that path; nothing when its open files cannot be
+// listed.
+std::optional<bool> walFileHeldInPlace(sqlite3 *h, const struct stat &atPath)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
-    if (h == nullptr || !inWalMode(db))
-        return false;
-    const char *name = sqlite3_db_filename(h, "main");
-    if (name == nullptr || *name == 0)
-        return false;
-    struct stat atPath {
-    };
-    if (::stat((QByteArray(name) + "-wal").constData(), &atPath) != 0)
-        return true;
     DIR *open = ::opendir("/proc/self/fd");
     if (open == nullptr)
-        return false;
+        return std::nullopt;
     // Files are told apart by device and inode, which fstat gives without the
     // system writing out each open file's path; only a file removed while open
     // has its path read, to see whether it is this -wal.
@@ -355,7 +343,57 @@ bool walFileMoved(const QSqlDatabase &db)
             gone = true;
     }
     ::closedir(open);
-    return gone || !found;
+    return found && !gone;
+}
+
+// True when the -wal file the connection writes its commits into is no longer
+// the file at its path: removed, renamed, or replaced by another. SQLite keeps
+// writing into the file it opened, and a commit would be reported saved while
+// the next start, reading the path, never sees it. Inside a write transaction
+// the connection has its -wal open, so some file of this process must be that
+// path; one the system reports as deleted is the connection's old -wal.
+//
+// The file found in place at a connection's last commit is remembered: while
+// the connection holds it open no other file can take its inode, so the same
+// device and inode at the path mean the same file again, and the process's
+// open files are gone through only when they changed.
+bool walFileMoved(const QSqlDatabase &db)
+{
+    struct InPlace {
+        sqlite3 *connection = nullptr;
+        QByteArray path;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    thread_local std::vector<InPlace> inPlace;
+    sqlite3 *h = sqliteHandle(db.driver());
+    if (h == nullptr)
+        return false;
+    const char *name = sqlite3_db_filename(h, "main");
+    if (name == nullptr || *name == 0)
+        return false;
+    const QByteArray path = QByteArray(name) + "-wal";
+    struct stat atPath {
+    };
+    const bool there = ::stat(path.constData(), &atPath) == 0;
+    const auto known =
+        std::find_if(inPlace.begin(), inPlace.end(), [h](const InPlace &w) { return w.connection == h; });
+    if (known != inPlace.end()) {
+        if (there && known->path == path && known->device == atPath.st_dev && known->inode == atPath.st_ino)
+            return false;
+        inPlace.erase(known);
+    }
+    if (!inWalMode(db))
+        return false;
+    if (!there)
+        return true;
+    const std::optional<bool> held = walFileHeldInPlace(h, atPath);
+    if (!held)
+        return false;
+    if (!*held)
+        return true;
+    inPlace.push_back({h, path, atPath.st_dev, atPath.st_ino});
+    return false;
 }
 
 // A query still in the middle of its rows would lose them, unnoticed, if the

@@ -1,5 +1,7 @@
 #include "util/dbgrideh.h"
 
+#include "app/backup_sqlite.h"
+
 #include "util/currency.h"
 #include "util/errors.h"
 #include "util/gridreader.h"
@@ -24,7 +26,10 @@
 #include <QStyleOptionHeaderV2>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -55,13 +60,72 @@ constexpr int MemorySortLimit = 2000;
 // Keys taken into the list at one turn of the event loop: a whole new order
 // arrives at once, and taking in a million keys would hold the window up.
 constexpr std::size_t IntakeBlock = 65536;
-// A list that grows takes in its keys at most this often: every piece moves
-// the scroll bar, and Qt paints the whole groove of a tall list again.
-constexpr qint64 IntakeEveryMs = 250;
-// Taking in a piece holds the window thread in proportion to its keys (the
-// scroll bar and the rows' model follow each one): a paced piece is no larger
-// than any other, so that no turn takes in more than IntakeBlock keys.
-constexpr std::size_t PacedIntakeBlock = IntakeBlock;
+// How long a list's first keys are read on the program's own connection
+// before the read is left to a connection beside the window (ms). Most take a
+// millisecond or two there, where the cache holds the pages the rows are then
+// read from; a search whose matches are few walks the whole table first.
+constexpr int InPlaceKeysMs = 5;
+
+// Stops a statement on a connection once a moment has passed: the connection's
+// progress handler, set for one read and taken away after it.
+class ReadDeadline
+{
+public:
+    ReadDeadline(sqlite3 *db, int ms) : m_db(db), m_at(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms))
+    {
+        sqlite3_progress_handler(m_db, 1000, &ReadDeadline::check, this);
+    }
+    ~ReadDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ReadDeadline(const ReadDeadline &) = delete;
+    ReadDeadline &operator=(const ReadDeadline &) = delete;
+    bool passed() const { return m_passed; }
+
+private:
+    static int check(void *p)
+    {
+        auto *d = static_cast<ReadDeadline *>(p);
+        d->m_passed = d->m_passed || std::chrono::steady_clock::now() >= d->m_at;
+        return d->m_passed ? 1 : 0;
+    }
+
+    sqlite3 *m_db;
+    std::chrono::steady_clock::time_point m_at;
+    bool m_passed = false;
+};
+
+// The first keys of a list read on the program's own connection; false when
+// the read took longer than ms or failed (it is then read beside the window).
+bool readKeysInPlace(const QSqlDatabase &db, const QString &sql, const QVariantList &binds, int ms,
+                     std::vector<qint64> &keys)
+{
+    try {
+        if (sql.contains(QLatin1String(ListTextCollation), Qt::CaseInsensitive) && !ensureListTextCollation(db))
+            return false;
+        ReadDeadline deadline(detail::handleOf(db), ms);
+        InPlaceStatement st(db, sql.toUtf8());
+        for (int i = 0; i < binds.size(); ++i)
+            st.bind(i + 1, binds[i]);
+        while (st.next())
+            keys.push_back(st.int64(0));
+        return true;
+    } catch (const DbError &) {
+        keys.clear();
+        return false;
+    }
+}
+
+// A list read whole in steps: rows shown at once, and read at each later turn
+// of the event loop for a step's time, until a step's rows are waiting to be
+// put into the list (taking them in costs a few milliseconds: a turn stays
+// within 50 ms).
+constexpr int FirstStepRows = 256;
+constexpr qint64 FirstStepMs = 15;
+constexpr int StepRows = 4096;
+constexpr qint64 StepMs = 40;
+// Rows read in steps are put into the list at most this often: each intake
+// moves the scroll bar and paints the list again, a turn the reading loses.
+// The last rows read go in at once.
+constexpr qint64 StepIntakeEveryMs = 250;
 
 qint64 monotonicMs()
 {
@@ -72,14 +136,6 @@ qint64 monotonicMs()
     }();
     return clock.elapsed();
 }
-// A list read whole in steps: rows shown at once, and read at each later turn
-// of the event loop for a step's time, until a step's rows are waiting to be
-// put into the list (taking them in costs a few milliseconds: a turn stays
-// within 50 ms).
-constexpr int FirstStepRows = 256;
-constexpr qint64 FirstStepMs = 15;
-constexpr int StepRows = 4096;
-constexpr qint64 StepMs = 40;
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -236,7 +292,6 @@ void GridDataSet::Job::reset()
 {
     query.reset();
     later.reset(); // a piece still to come is called off
-    lastIntake = -1;
 }
 
 GridDataSet::GridDataSet() = default;
@@ -455,15 +510,20 @@ void GridDataSet::readFirstKeys()
     const QString firstKeys =
         QStringLiteral("select * from (") + m_orderSql + QStringLiteral(") limit ") + QString::number(FirstKeys + 1);
     if (BackgroundQuery::possible(m_db)) {
-        // A search whose matches are few walks the whole table before its
-        // first keys are known: beside the window, which paints meanwhile.
-        const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
-        if (!read.error.isEmpty()) {
-            // A statement refused fails as it would on the program's connection.
-            (void)prepareQuery(m_db, firstKeys);
-            throw DbError(read.error);
+        std::vector<qint64> keys;
+        if (readKeysInPlace(m_db, firstKeys, m_binds, InPlaceKeysMs, keys)) {
+            m_keys.append(keys.data(), keys.data() + keys.size());
+        } else {
+            // A search whose matches are few walks the whole table before its
+            // first keys are known: beside the window, which paints meanwhile.
+            const KeysRead read = ReadKeysBeside(m_db, firstKeys, m_binds);
+            if (!read.error.isEmpty()) {
+                // A statement refused fails as it would on the program's connection.
+                (void)prepareQuery(m_db, firstKeys);
+                throw DbError(read.error);
+            }
+            m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
         }
-        m_keys.append(read.keys.data(), read.keys.data() + read.keys.size());
     } else {
         QSqlQuery q = prepareQuery(m_db, firstKeys);
         q.setForwardOnly(true);
@@ -782,23 +842,8 @@ void GridDataSet::keysArrived(std::size_t limit)
     Job &job = m_keysJob;
     // A piece is already due at a later turn: keys reported meanwhile wait
     // for it, so that no turn takes in more than one piece.
-    const bool waiting = limit != std::numeric_limits<std::size_t>::max();
-    if (job.later && waiting)
+    if (job.later && limit != std::numeric_limits<std::size_t>::max())
         return;
-    // A list growing at its end (not a new order replacing the rows shown)
-    // takes its pieces in at a steady pace.
-    if (waiting && !m_streamReplaces && job.lastIntake >= 0) {
-        const qint64 due = job.lastIntake + IntakeEveryMs - monotonicMs();
-        if (due > 0) {
-            // What waited meanwhile comes a piece at each due time.
-            job.later = std::make_unique<QObject>();
-            QTimer::singleShot(static_cast<int>(due), job.later.get(), [this] {
-                m_keysJob.later.release()->deleteLater();
-                keysArrived(PacedIntakeBlock);
-            });
-            return;
-        }
-    }
     // The keys not taken yet stay with the reading thread: a turn copies its piece alone.
     BackgroundQuery::Taken t = job->take(limit);
     const bool failed = t.finished && !t.error.isEmpty();
@@ -807,7 +852,6 @@ void GridDataSet::keysArrived(std::size_t limit)
             // The whole order has begun to arrive: its first keys need no statement of their own.
             m_pageJob.reset();
             m_pageKeys.clear();
-            job.lastIntake = monotonicMs();
             acceptKeys(t.keys);
             if (!m_keysJob)
                 return; // taken to its end meanwhile
@@ -1644,13 +1688,12 @@ void DBGridEh::readNextStep()
     m_stepPosted = false;
     if (m_data.isComplete() || m_data.isKeyed())
         return;
-    // Rows read are put into the list at most every IntakeEveryMs (each
-    // intake moves the scroll bar and paints the list again), or once a
-    // step's rows are waiting, at the start of a turn.
+    // Rows read are put into the list at the start of a turn, at most every
+    // StepIntakeEveryMs or once a step's rows are waiting.
     QElapsedTimer spent;
     spent.start();
     const int held = m_data.heldRows();
-    if (held >= StepRows || (held > 0 && monotonicMs() - m_stepIntake >= IntakeEveryMs)) {
+    if (held >= StepRows || (held > 0 && monotonicMs() - m_stepIntake >= StepIntakeEveryMs)) {
         m_data.takeHeld();
         m_stepIntake = monotonicMs();
     }

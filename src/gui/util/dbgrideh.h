@@ -307,8 +307,6 @@ private:
         // A whole sorted list can arrive at once: it is taken from the query
         // in a piece per turn of the event loop (later owns the call of the next piece).
         std::unique_ptr<QObject> later;
-        // When the last piece of a growing list was taken in (ms, monotonic; -1: none yet).
-        qint64 lastIntake = -1;
         Job();
         ~Job();
         Job(const Job &);

@@ -245,6 +245,25 @@ TEST_F(CountCardUseTest, TemplatePathPreviewsAfterTheCommit)
                                   QStringLiteral("Meo_bz=备注"), QStringLiteral("Meo_czy=%1").arg(operatorName())}));
 }
 
+// Two counters opened their forms on the same number: the second save goes
+// under the next free one, and the receipt shows the number saved under.
+TEST_F(CountCardUseTest, ANumberTakenMeanwhileMovesOnToTheNextFree)
+{
+    const QString number = QStringLiteral("XF202403150001");
+    runQuery(db(), QStringLiteral("insert into xfxx (xfid,hykh,xfje,sdjf,xfrq,czy) values (?,?,0,0,?,?)"),
+             {QStringLiteral("XF202403150002"), QStringLiteral("C1"), QStringLiteral("2024-03-15 09:00:00"),
+              operatorName()});
+    const CountCardBill first = saveUse(countUse(QStringLiteral("C1"), "1", "1", number));
+    const CountCardBill second = saveUse(countUse(QStringLiteral("C1"), "1", "1", number));
+    EXPECT_EQ(first.xfid, number);
+    EXPECT_EQ(second.xfid, QStringLiteral("XF202403150003"));
+    EXPECT_EQ(second.receipt.xfid, QStringLiteral("XF202403150003"));
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select xfid,xfje from xfxx order by xfid")),
+              (QStringList{number + QStringLiteral("|10000"), QStringLiteral("XF202403150002|0"),
+                           QStringLiteral("XF202403150003|10000")}));
+    EXPECT_EQ(second.member.knye_cs, cur("3"));
+}
+
 TEST_F(CountCardUseTest, FormOpenAcrossMidnight)
 {
     Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(23, 59, 58)));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -709,6 +710,40 @@ TEST_F(KeyedGrid, FooterCountAndSumsComeFromOneStatementOverTheRows)
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_EQ(grid->footerText(1), QStringLiteral("0"));
     EXPECT_EQ(grid->footerText(3), QStringLiteral("￥0.00"));
+}
+
+TEST_F(KeyedGrid, FirstKeysTooSlowForTheProgramsConnectionAreReadBesideIt)
+{
+    addGoods(5000);
+    // Every row's condition costs: the one match is known only after the whole table.
+    const QString slow = QStringLiteral("length(hex(randomblob(10000))) > 0 and +bh = ?");
+    QElapsedTimer timer;
+    timer.start();
+    const qlonglong matches =
+        value(QStringLiteral("select count(*) from kcxx where ") + slow, {QStringLiteral("G04321")}).toLongLong();
+    ASSERT_EQ(matches, 1);
+    // Slow enough to be stopped on the program's connection and read again beside it.
+    ASSERT_GT(timer.elapsed(), 20);
+
+    grid->openKeyed(db(),
+                    QStringLiteral("select ID, bh, kcsl from kcxx where ") + slow + QStringLiteral(" order by ID"),
+                    QStringLiteral("ID"), {QStringLiteral("G04321")});
+    finishReading();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->dataSet().value(0, grid->dataSet().fieldIndex(QStringLiteral("bh"))).toString(),
+              QStringLiteral("G04321"));
+
+    // The program's connection is not left with the stop: a long statement runs to its end.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from kcxx where length(hex(randomblob(10000))) > 0")).toLongLong(),
+              5004);
+
+    // A list whose first keys come quickly is read in place, the same rows either way.
+    grid->openKeyed(db(), QStringLiteral("select ID, bh, kcsl from kcxx where bh = ? order by ID"),
+                    QStringLiteral("ID"), {QStringLiteral("G04321")});
+    finishReading();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->dataSet().value(0, grid->dataSet().fieldIndex(QStringLiteral("bh"))).toString(),
+              QStringLiteral("G04321"));
 }
 
 TEST_F(KeyedGrid, AFailedReadIsLoggedAndTheGridStaysUsable)
