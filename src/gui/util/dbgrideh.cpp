@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -116,11 +117,28 @@ bool readKeysInPlace(const QSqlDatabase &db, const QString &sql, const QVariantL
     }
 }
 
-// A list read whole in steps: rows shown at once, and read at each later turn of the event loop.
+// A list read whole in steps: rows shown at once, and read at each later turn
+// of the event loop for a step's time, until a step's rows are waiting to be
+// put into the list (taking them in costs a few milliseconds: a turn stays
+// within 50 ms).
 constexpr int FirstStepRows = 256;
-constexpr int StepRows = 2048;
-constexpr int StepPieceRows = 64;
-constexpr qint64 StepMs = 20;
+constexpr qint64 FirstStepMs = 15;
+constexpr int StepRows = 4096;
+constexpr qint64 StepMs = 40;
+// Rows read in steps are put into the list at most this often: each intake
+// moves the scroll bar and paints the list again, a turn the reading loses.
+// The last rows read go in at once.
+constexpr qint64 StepIntakeEveryMs = 250;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
 // Rows kept once read; beyond that they are read again when shown.
 constexpr int CacheLimit = 65536;
 
@@ -334,64 +352,114 @@ void GridDataSet::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVe
     *this = std::move(next);
 }
 
+GridDataSet::Steps::Steps() = default;
+GridDataSet::Steps::~Steps() = default;
+GridDataSet::Steps::Steps(Steps &&) noexcept = default;
+GridDataSet::Steps::Steps(const Steps &other) : held(other.held) {}
+GridDataSet::Steps &GridDataSet::Steps::operator=(const Steps &other)
+{
+    query.reset();
+    held = other.held;
+    return *this;
+}
+GridDataSet::Steps &GridDataSet::Steps::operator=(Steps &&) noexcept = default;
+
 void GridDataSet::openInSteps(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
-    auto q = std::make_unique<QSqlQuery>(prepareQuery(db, sql));
-    q->setForwardOnly(true);
-    for (const QVariant &v : binds)
-        q->addBindValue(v);
-    execQuery(*q);
+    // Read on the connection's own handle: bound values, text as UTF-8,
+    // rows as the program's connection gives them.
+    auto st = std::make_unique<InPlaceStatement>(db, sql.toUtf8());
+    for (int i = 0; i < binds.size(); ++i)
+        st->bind(i + 1, binds[i]);
 
     GridDataSet next;
-    const QSqlRecord rec = q->record();
     next.m_db = db;
     next.m_sql = sql;
     next.m_binds = binds;
-    next.m_template = rec;
-    for (int i = 0; i < rec.count(); ++i)
-        next.m_fields << rec.fieldName(i);
+    next.m_fields = st->columnNames();
+    for (const QString &name : std::as_const(next.m_fields))
+        next.m_template.append(QSqlField(name));
     next.m_open = true;
     next.m_inSteps = true;
-    next.m_steps.query = std::move(q);
-    next.readMore(FirstStepRows);
+    next.m_steps.query = std::move(st);
+    // A statement that fails at its first rows is refused here, as one that fails to start.
+    next.readRows(FirstStepRows, FirstStepMs, true);
     *this = std::move(next);
 }
 
 bool GridDataSet::readMore(int rows)
 {
-    if (!m_steps.query)
+    return readRows(rows, -1, false);
+}
+
+bool GridDataSet::readMore(int rows, qint64 ms, bool hold)
+{
+    return readRows(rows, ms, false, hold);
+}
+
+void GridDataSet::takeHeld()
+{
+    if (m_steps.held.isEmpty())
+        return;
+    QVector<QVariantList> held = std::exchange(m_steps.held, {});
+    const int first = rowCount();
+    change(Listener::Change::Insert, first, first + static_cast<int>(held.size()) - 1,
+           [&] { m_rows.append(std::move(held)); });
+}
+
+bool GridDataSet::readRows(int rows, qint64 ms, bool throwing, bool hold)
+{
+    if (!m_steps.query) {
+        // A copy of a list still being read: what had been read comes into its list.
+        if (!m_steps.held.isEmpty()) {
+            takeHeld();
+            endedIfIdle();
+        }
         return false;
-    QSqlQuery &q = *m_steps.query;
+    }
+    InPlaceStatement &st = *m_steps.query;
     const int n = static_cast<int>(m_fields.size());
     QVector<QVariantList> more;
     bool ended = false;
+    QElapsedTimer spent;
+    if (ms >= 0)
+        spent.start();
     try {
+        // The statement stays on the connection between turns of the event
+        // loop: a connection closed meanwhile ends the list with what it has.
+        if (!m_db.isOpen())
+            throw DbError(QStringLiteral("数据库没有打开"));
         while (static_cast<int>(more.size()) < rows) {
-            if (!q.next()) {
-                if (q.lastError().isValid())
-                    throw DbError(q.lastError().text());
+            // The clock is looked at every few rows: a row alone takes microseconds.
+            if (ms >= 0 && (more.size() & 15) == 15 && spent.elapsed() >= ms)
+                break;
+            if (!st.next()) {
                 ended = true;
                 break;
             }
             QVariantList row;
             row.reserve(n);
             for (int i = 0; i < n; ++i)
-                row.append(q.value(i));
+                row.append(st.value(i));
             more.append(std::move(row));
         }
     } catch (const std::exception &e) {
+        if (throwing)
+            throw;
         // Reached from the event loop, where nothing can be shown: the list keeps the rows read.
         qCWarning(lcUtil) << "grid: the list could not be read to its end:" << e.what();
         ended = true;
     }
     if (ended)
         m_steps.query.reset(); // no statement stays open once its rows are in
-    if (!more.isEmpty()) {
-        const int first = rowCount();
-        m_rowsRead += more.size();
-        change(Listener::Change::Insert, first, first + static_cast<int>(more.size()) - 1,
-               [&] { m_rows.append(std::move(more)); });
-    }
+    m_rowsRead += more.size();
+    if (m_steps.held.isEmpty())
+        m_steps.held = std::move(more);
+    else
+        m_steps.held.append(std::move(more));
+    // The last rows read put every row held into the list.
+    if (!hold || ended)
+        takeHeld();
     if (ended)
         endedIfIdle();
     return !ended;
@@ -614,7 +682,7 @@ int GridDataSet::rowCount() const
 
 bool GridDataSet::isReading() const
 {
-    return m_keysJob || m_pageJob || m_totalsJob || m_steps.query;
+    return m_keysJob || m_pageJob || m_totalsJob || m_steps.query || !m_steps.held.isEmpty();
 }
 
 void GridDataSet::fetchAll() const
@@ -634,7 +702,7 @@ void GridDataSet::settle() const
 
 void GridDataSet::settleNow()
 {
-    if (m_steps.query && !m_settling) {
+    if ((m_steps.query || !m_steps.held.isEmpty()) && !m_settling) {
         const QScopedValueRollback settling(m_settling, true);
         while (readMore(BulkBlock)) {
         }
@@ -886,6 +954,7 @@ void GridDataSet::close()
 {
     stopReading();
     m_steps.query.reset();
+    m_steps.held.clear();
     m_rows.clear();
     m_keys.clear();
     m_cache.clear();
@@ -1455,6 +1524,75 @@ void DBGridEh::widenColumn(int column, int textWidth)
         setColumnWidth(column, width);
 }
 
+namespace
+{
+// Characters laid out one after another, each as wide as it is alone:
+// Latin, Greek and Cyrillic letters, punctuation and symbols, and the
+// CJK, Hangul and full-width forms. Others (joining scripts, marks that
+// combine, surrogates) take their shape from their neighbours.
+bool standsAlone(char16_t c)
+{
+    // Controls (a tab, a line break) are not drawn as themselves.
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return false;
+    // Joiners, direction marks and invisible operators; marks over symbols; CJK tone and kana sound marks.
+    if ((c >= 0x200B && c < 0x2010) || (c >= 0x2028 && c < 0x202F) || (c >= 0x2060 && c < 0x2070) ||
+        (c >= 0x20D0 && c < 0x2100) || (c >= 0x302A && c < 0x3030) || c == 0x3099 || c == 0x309A)
+        return false;
+    return c < 0x0300 || (c >= 0x0370 && c < 0x0483) || (c >= 0x048A && c < 0x0530) || (c >= 0x2000 && c < 0x2C00) ||
+           (c >= 0x2E80 && c < 0xA000) || (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xF900 && c < 0xFB00) ||
+           (c >= 0xFF00 && c < 0xFFF0);
+}
+
+// The advance of each character alone in one font, measured as first met:
+// a text whose characters add up to no more than a column's width need not
+// be laid out to know that it fits. Kept for the last font asked for (the
+// grids share theirs).
+class CharAdvances
+{
+public:
+    explicit CharAdvances(const QFont &font) : m_font(font), m_advance(table(font)) {}
+    // A width the text takes no more of; -1 when only laying it out tells.
+    int widthAtMost(const QString &text)
+    {
+        float sum = 0;
+        for (const QChar ch : text) {
+            float &advance = m_advance[ch.unicode()];
+            if (advance == NotMeasured) {
+                if (!m_metrics)
+                    m_metrics.emplace(m_font);
+                advance = standsAlone(ch.unicode()) ? static_cast<float>(m_metrics->horizontalAdvance(ch)) : Shaped;
+            }
+            if (advance == Shaped)
+                return -1;
+            sum += advance;
+        }
+        // Kerning only draws letters closer; a pixel more covers the rounding of the whole.
+        return static_cast<int>(std::ceil(sum)) + 1;
+    }
+
+private:
+    static constexpr float NotMeasured = -1;
+    static constexpr float Shaped = -2;
+    static std::vector<float> &table(const QFont &font)
+    {
+        // By the font's key alone: nothing of the font outlives the application.
+        static QString key;
+        static std::vector<float> advances;
+        const QString now = font.key();
+        if (advances.empty() || key != now) {
+            key = now;
+            advances.assign(0x10000, NotMeasured);
+        }
+        return advances;
+    }
+    const QFont &m_font;
+    std::vector<float> &m_advance;
+    std::optional<QFontMetricsF> m_metrics;
+};
+
+} // namespace
+
 void DBGridEh::fitColumnsToRows(int first, int last)
 {
     // A keyed list has only its first rows at hand: others would be read from the database for this.
@@ -1468,17 +1606,27 @@ void DBGridEh::fitColumnsToRows(int first, int last)
     // Measuring shows what is known: it never waits for rows still being read.
     const QScopedValueRollback painting(m_painting, true);
     const QFontMetrics metrics(font());
+    const QFont shown = font();
+    CharAdvances advances(shown);
     for (int c = 0; c < m_columns.size(); ++c) {
         const int field = m_fieldOf.value(c, -1);
         if (field < 0 || isColumnHidden(c))
             continue;
         int widest = 0;
+        // Only a text wider than this widens the column: one whose characters
+        // add up to no more is passed over without laying it out.
+        int fits = columnWidth(c) - CellPadding;
         for (int r = first; r < end; ++r) {
             const int row = dataRow(r);
             if (m_data.awaitsKey(row))
                 continue;
-            widest =
-                std::max(widest, metrics.horizontalAdvance(displayText(m_columns[c].kind, m_data.value(row, field))));
+            const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
+            const int atMost = advances.widthAtMost(text);
+            if (atMost >= 0 && atMost <= fits)
+                continue;
+            const int width = metrics.horizontalAdvance(text);
+            widest = std::max(widest, width);
+            fits = std::max(fits, width);
         }
         widenColumn(c, widest);
     }
@@ -1543,14 +1691,19 @@ void DBGridEh::readNextStep()
     m_stepPosted = false;
     if (m_data.isComplete() || m_data.isKeyed())
         return;
-    // Up to a step's rows at this turn, in pieces, for no longer than a
-    // step's time: rows of many columns or a slow statement leave the rest
-    // to the next turns.
+    // Rows read are put into the list at the start of a turn, at most every
+    // StepIntakeEveryMs or once a step's rows are waiting.
     QElapsedTimer spent;
     spent.start();
-    bool more = true;
-    for (int read = 0; more && read < StepRows && spent.elapsed() < StepMs; read += StepPieceRows)
-        more = m_data.readMore(StepPieceRows);
+    const int held = m_data.heldRows();
+    if (held >= StepRows || (held > 0 && monotonicMs() - m_stepIntake >= StepIntakeEveryMs)) {
+        m_data.takeHeld();
+        m_stepIntake = monotonicMs();
+    }
+    // Then up to a step's rows, for no longer than a step's time: rows of
+    // many columns or a slow statement leave the rest to the next turns.
+    const qint64 left = std::max<qint64>(1, StepMs - spent.elapsed());
+    const bool more = m_data.readMore(StepRows - m_data.heldRows(), left, true);
     if (more && !m_stepPosted) {
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);
@@ -1605,6 +1758,7 @@ void DBGridEh::showData(GridDataSet &&fresh)
                              }));
         m_data.startReading();
     } else if (!m_data.isComplete() && !m_stepPosted) {
+        m_stepIntake = monotonicMs();
         m_stepPosted = true;
         QTimer::singleShot(0, this, &DBGridEh::readNextStep);
     }
@@ -2049,7 +2203,13 @@ void DBGridEh::rowsChanging(Change change, int first, int last, const std::funct
         if (m_windowed)
             syncScrollBar();
         findCurrentKey(first, last);
-        fitColumnsToRows(first, last);
+        if (m_data.isKeyed()) {
+            fitColumnsToRows(first, last);
+        } else {
+            // Rows read whole arrive a step's rows at a time: each of them is measured.
+            for (int from = first; from <= last; from += FitRowsWhole)
+                fitColumnsToRows(from, std::min(last, from + FitRowsWhole - 1));
+        }
         break;
     }
     case Change::Update: {

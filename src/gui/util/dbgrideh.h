@@ -92,6 +92,14 @@ public:
     // A list opened in steps: reads up to rows more rows, reporting them to
     // the listener; false once every row is read.
     bool readMore(int rows);
+    // The same, stopping early once ms milliseconds have gone by. hold: the
+    // rows read are kept back from the list (and the listener) until
+    // takeHeld(), or until the last row has been read.
+    bool readMore(int rows, qint64 ms, bool hold = false);
+    // Rows read and kept back (see readMore).
+    int heldRows() const { return static_cast<int>(m_steps.held.size()); }
+    // Puts the rows kept back into the list, reporting them to the listener.
+    void takeHeld();
     // A list that may run to millions of rows. statement selects the list's
     // rows in their order (a plain select: no grouping, no limit); keyColumn
     // names its result column of integer keys. The first keys are read now;
@@ -116,8 +124,8 @@ public:
     // Rows known so far: a keyed list still being read has those whose keys
     // have arrived; a whole list sorted again keeps its length (awaitsKey).
     int rowCount() const;
-    // Whether every key of the list is known (a list read whole, when its last row has been read).
-    bool isComplete() const { return m_keyed ? m_complete : !m_steps.query; }
+    // Whether every key of the list is known (a list read whole, when its last row is in the list).
+    bool isComplete() const { return m_keyed ? m_complete : !m_steps.query && m_steps.held.isEmpty(); }
     // Whether keys, a sort or totals are still being read.
     bool isReading() const;
     const QStringList &fieldNames() const { return m_fields; }
@@ -250,21 +258,23 @@ private:
     // A list read whole.
     QVector<QVariantList> m_rows;
     // A list read whole in steps: the statement still being read, on the
-    // program's connection (never copied: a copy holds the rows read so far).
+    // program's connection's own handle (never copied: a copy holds the rows
+    // read so far).
     bool m_inSteps = false;
     struct Steps {
-        std::unique_ptr<QSqlQuery> query;
-        Steps() = default;
-        Steps(const Steps &) {}
-        Steps(Steps &&) noexcept = default;
-        Steps &operator=(const Steps &)
-        {
-            query.reset();
-            return *this;
-        }
-        Steps &operator=(Steps &&) noexcept = default;
+        std::unique_ptr<InPlaceStatement> query;
+        QVector<QVariantList> held; // read, not in the list yet
+        Steps();
+        ~Steps();
+        Steps(const Steps &);
+        Steps(Steps &&) noexcept;
+        Steps &operator=(const Steps &);
+        Steps &operator=(Steps &&) noexcept;
     };
     Steps m_steps;
+    // Reads up to rows more rows for at most ms milliseconds (-1: no limit);
+    // a failed read throws when throwing, else ends the list with the rows read.
+    bool readRows(int rows, qint64 ms, bool throwing, bool hold = false);
 
     // A keyed list: its statements, keys in shown order and the rows read.
     QString m_orderSql;   // keys in the order shown (the list's own or a sort)
@@ -499,6 +509,7 @@ private:
     bool m_painting = false;
     bool m_changing = false;
     bool m_stepPosted = false;
+    qint64 m_stepIntake = -1; // when rows read in steps were last put into the list (ms, monotonic)
     // A keyed list being re-ordered: the current row's key, made current again when it arrives.
     std::optional<qint64> m_currentKey;
     // The window of a long keyed list: the list row of the model's first row,

@@ -106,6 +106,65 @@ TEST_F(Grid, AListReadInStepsShowsItsFirstRowsAndTheRestAsTheWindowGoesOn)
     EXPECT_EQ(shown(), whole);
 }
 
+TEST_F(Grid, RowsReadInStepsHoldTheValuesAWholeReadGives)
+{
+    // Integers, reals, texts, nulls and bytes, with a bound text that is not ASCII.
+    const QString sql = QStringLiteral("select ID, bh, spmc, kcsl, sj, zjjhrq, bz, kcsl * 1.5 as half, "
+                                       "x'00ff' as bytes, null as nil from kcxx where bz<>? order by ID");
+    const QVariantList binds = {QStringLiteral("乙")};
+    GridDataSet whole;
+    whole.open(db(), sql, binds);
+    GridDataSet steps;
+    steps.openInSteps(db(), sql, binds);
+    steps.settle();
+    ASSERT_EQ(whole.rowCount(), 3);
+    ASSERT_EQ(steps.rowCount(), 3);
+    EXPECT_EQ(steps.fieldNames(), whole.fieldNames());
+    for (int r = 0; r < 3; ++r)
+        for (int f = 0; f < whole.fieldNames().size(); ++f) {
+            const QVariant a = whole.value(r, f);
+            const QVariant b = steps.value(r, f);
+            EXPECT_EQ(b.typeId(), a.typeId()) << r << " " << f;
+            EXPECT_EQ(b.isNull(), a.isNull()) << r << " " << f;
+            EXPECT_EQ(b, a) << r << " " << f;
+        }
+}
+
+TEST_F(Grid, RowsReadAndHeldBackComeIntoTheListOrACopyOfIt)
+{
+    for (int i = 1; i <= 600; ++i)
+        runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                 {QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
+    GridDataSet steps;
+    steps.openInSteps(db(), QStringLiteral("select bh from kcxx order by bh"));
+    const int shown = steps.rowCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_TRUE(steps.readMore(100, -1, true));
+    EXPECT_EQ(steps.rowCount(), shown);
+    EXPECT_EQ(steps.heldRows(), 100);
+    EXPECT_FALSE(steps.isComplete());
+
+    // A copy takes what has been read, held or not, without running the statement on.
+    GridDataSet copy = steps;
+    copy.settle();
+    EXPECT_EQ(copy.rowCount(), shown + 100);
+    EXPECT_TRUE(copy.isComplete());
+
+    // The list itself reads on to its end, the rows held coming first, in order.
+    steps.settle();
+    GridDataSet whole;
+    whole.open(db(), QStringLiteral("select bh from kcxx order by bh"));
+    ASSERT_EQ(whole.rowCount(), 604);
+    ASSERT_EQ(steps.rowCount(), 604);
+    EXPECT_EQ(steps.heldRows(), 0);
+    for (int r = 0; r < 604; ++r) {
+        ASSERT_EQ(steps.value(r, 0), whole.value(r, 0)) << r;
+        if (r < shown + 100) {
+            ASSERT_EQ(copy.value(r, 0), whole.value(r, 0)) << r;
+        }
+    }
+}
+
 TEST_F(Grid, CodeSetFooterStaysUntilChanged)
 {
     QList<GridColumn> cols = {{"dwmc", QStringLiteral("计量单位名称"), 150, ColumnKind::Text, FooterKind::Code}};
@@ -217,6 +276,11 @@ TEST_F(Grid, ARefusedStatementLeavesTheShownRows)
 {
     openGoods();
     EXPECT_THROW(grid->open(db(), QStringLiteral("select * from no_such_table")), DbError);
+    EXPECT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->footerText(1), QStringLiteral("4"));
+    // Read in steps: refused as it is made, or as its first rows are read.
+    EXPECT_THROW(grid->openInSteps(db(), QStringLiteral("select * from no_such_table")), DbError);
+    EXPECT_THROW(grid->openInSteps(db(), QStringLiteral("select abs(-9223372036854775807 - 1) from kcxx")), DbError);
     EXPECT_EQ(grid->rowCount(), 4);
     EXPECT_EQ(grid->footerText(1), QStringLiteral("4"));
 }

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSignalSpy>
+
+#include <algorithm>
 
 namespace gridwidths_test
 {
@@ -87,6 +90,96 @@ TEST_F(GridWidths, RowsAddedLaterWidenTheirColumns)
         values << (f.compare(QStringLiteral("sptm"), Qt::CaseInsensitive) == 0 ? QVariant(longCode) : QVariant());
     grid->appendRow(values);
     EXPECT_TRUE(showsWhole(2, longCode));
+}
+
+TEST_F(GridWidths, AListReadInStepsIsAsWideAsLayingOutEachOfItsTextsGives)
+{
+    // Texts of letters that kern, digits, CJK and full-width forms, and
+    // characters shaped with their neighbours (combining accents, Arabic, a tab):
+    // the widest of each column comes anywhere in a list of thousands.
+    const QStringList alphabet = {
+        QStringLiteral("AV"),
+        QStringLiteral("To"),
+        QStringLiteral("Wa"),
+        QStringLiteral("ff"),
+        QStringLiteral("il"),
+        QStringLiteral("09"),
+        QStringLiteral("会员"),
+        QStringLiteral("（１）"),
+        QStringLiteral(" "),
+        QStringLiteral("-."),
+        // Only in every fiftieth row:
+        QStringLiteral("e\u0301"),
+        QStringLiteral("\u0644\u0627"),
+        QStringLiteral("\t"),
+        QStringLiteral("x\u0300"),
+    };
+    execSql(db(), QStringLiteral("delete from kcxx"));
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    {
+        Transaction t(db());
+        for (int i = 0; i < 3000; ++i) {
+            QStringList texts;
+            for (int c = 0; c < 3; ++c) {
+                QString text;
+                // Of about the same length: the widest passes the others by a few pixels.
+                for (quint32 n = 10 + next(3); n > 0; --n)
+                    text += alphabet[static_cast<int>(next(static_cast<quint32>(alphabet.size() - (i % 50 ? 4 : 0))))];
+                texts << text;
+            }
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, sptm, kcsl, sj, bz) values (?, ?, ?, 1, 1, ?)"),
+                     {QStringLiteral("S%1").arg(i), texts[0], texts[1], texts[2]});
+        }
+        t.commit();
+    }
+    grid->setColumns(columns());
+    grid->open(db(), QStringLiteral("select * from kcxx where id<0"));
+    QList<int> given; // wide enough for the titles
+    for (int c = 0; c < columns().size(); ++c)
+        given << grid->columnWidth(c);
+    // The rows arrive as the window goes on.
+    QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
+    grid->openInSteps(db(), QStringLiteral("select * from kcxx order by id"));
+    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_EQ(grid->rowCount(), 3000);
+    const QFontMetrics metrics(grid->font());
+    for (int c : {1, 2, 5}) {
+        int widest = 0;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grid->cellText(r, c)));
+        // The cell's margins (12 pixels) beside the widest text, or the width given.
+        EXPECT_EQ(grid->columnWidth(c), std::max(given[c], widest + 12)) << c;
+    }
+}
+
+TEST_F(GridWidths, AColumnOnePixelTooNarrowForATextWidensToIt)
+{
+    // Whatever a text's characters add up to, a column one pixel too narrow
+    // for it laid out widens; one just wide enough keeps its width (each
+    // wider than a column's least width).
+    const QStringList texts = {
+        QStringLiteral("AVAVAV To Wa"),
+        QStringLiteral("690123456789012"),
+        QStringLiteral("会员生日提醒"),
+        QStringLiteral("（１）张三，ff il"),
+        QStringLiteral("e\u0301te\u0301 re\u0301sume\u0301 cafe\u0301"),
+        QStringLiteral("\u0644\u0627\u0644\u0627 AVAV 12345"),
+        QStringLiteral("a\tb"),
+        QStringLiteral("WWWWWWWWWWWWWWWWWWWW"),
+    };
+    const QFontMetrics metrics(grid->font());
+    for (const QString &text : texts)
+        for (const int slack : {-1, 0}) {
+            const int width = metrics.horizontalAdvance(text) + 12 + slack; // the cell's margins: 12 pixels
+            grid->setColumns({{"spmc", QString(), width}});
+            grid->openInSteps(db(), QStringLiteral("select ? as spmc"), {text});
+            grid->waitForReading();
+            EXPECT_EQ(grid->columnWidth(0), metrics.horizontalAdvance(text) + 12) << text.toStdString() << slack;
+        }
 }
 
 } // namespace gridwidths_test
