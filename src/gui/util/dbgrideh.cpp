@@ -124,7 +124,7 @@ bool readKeysInPlace(const QSqlDatabase &db, const QString &sql, const QVariantL
 constexpr int FirstStepRows = 256;
 constexpr qint64 FirstStepMs = 15;
 constexpr int StepRows = 4096;
-constexpr qint64 StepMs = 40;
+constexpr qint64 StepMs = 30;
 // Rows read in steps are put into the list at most this often: each intake
 // moves the scroll bar and paints the list again, a turn the reading loses.
 // The last rows read go in at once.
