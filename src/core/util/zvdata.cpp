@@ -41,12 +41,14 @@ void applyPragmas(const QSqlDatabase &db)
     // A list's first screen reads its rows by key together with the member
     // of each row: some hundreds of pages scattered over the file. SQLite's
     // default cache of 2 MiB holds fewer than that with the rest of a
-    // window's reads, so every opening read them from the file again.
-    execSql(db, QStringLiteral("PRAGMA cache_size=-32768"));
+    // window's reads, so every opening read them from the file again. A list
+    // read whole, as the day's reminders over every reminder and the member
+    // of each, goes over more than 32 MiB of pages.
+    execSql(db, QStringLiteral("PRAGMA cache_size=-65536"));
     // When another connection writes (a copy beside the window, a backup put
     // back), SQLite drops this cache whole and fills it again page by page.
     // glibc would hand the freed pages back to the system at once and take
-    // them again, a page fault each: the heap keeps up to twice the cache.
+    // them again, a page fault each: the heap keeps as much as the cache.
     static std::once_flag keepFreedPages;
     std::call_once(keepFreedPages, [] { mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024); });
 }
