@@ -100,12 +100,14 @@ QString fixed2(Currency c)
 
 std::optional<QString> LevelForPoints(const QSqlDatabase &db, Currency points)
 {
-    const QVariant name =
-        scalar(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
-               {points.toDb(), points.toDb()});
-    if (!name.isValid())
-        return std::nullopt;
-    return name.toString();
+    // Looked up at each sale or use at the counter: kept prepared on the connection.
+    QSqlQuery &q = runKept(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
+                           {points.toDb(), points.toDb()});
+    std::optional<QString> level;
+    if (q.next())
+        level = q.value(0).toString();
+    q.finish();
+    return level;
 }
 
 SaleFigures ReadSaleFigures(const QSqlDatabase &db, const QString &key, const QString &hykh)

@@ -1,7 +1,6 @@
 #include "counter/countcarduse.h"
 
 #include "members/memberrecord.h"
-#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/oplog.h"
 #include "util/sql.h"
@@ -52,7 +51,8 @@ std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerU
 }
 
 // A use is saved at the counter one member after another: its statements are
-// kept prepared on the connection (keptQuery), and the member is read in the
+// kept prepared on the connection (keptQuery, as are the number check, the
+// points row and the level look-up it shares), and the member is read in the
 // columns the save uses rather than whole. A kept query that reads a row is
 // finished at once, so that it holds no read snapshot after the save.
 
@@ -102,37 +102,6 @@ std::optional<FiguresAfter> readFiguresAfter(const QSqlDatabase &db, const QStri
     }
     q.finish();
     return a;
-}
-
-// The first check of RecheckDocumentNumber, kept: true when no bill carries
-// the number yet. A number taken meanwhile goes to RecheckDocumentNumber,
-// which moves on to the next free one.
-bool billNumberFree(const QSqlDatabase &db, const QString &number)
-{
-    QSqlQuery &q = runKept(db, QStringLiteral("select count(*) from xfxx where xfid=?"), {number});
-    const bool free = q.next() && q.value(0).toLongLong() == 0;
-    q.finish();
-    return free;
-}
-
-// The row AppendPointsLog writes, stamped with the clock's moment as it does.
-void appendPointsIncrease(const QSqlDatabase &db, Currency jf, const QString &hykh, const QString &remark,
-                          const QString &czy)
-{
-    runKept(db, QStringLiteral("insert into hyjfinfo (jfid, jflx, jf, hykh, czy, remark) values (?, ?, ?, ?, ?, ?)"),
-            {Clock::nowText(), members::PointsIncrease, jf.toDb(), hykh, czy, remark});
-}
-
-// LevelForPoints, kept.
-std::optional<QString> levelFor(const QSqlDatabase &db, Currency points)
-{
-    QSqlQuery &q = runKept(db, QStringLiteral("select hyjb from hyjb where sjjf1<=? and ?<sjjf2 order by id limit 1"),
-                           {points.toDb(), points.toDb()});
-    std::optional<QString> level;
-    if (q.next())
-        level = q.value(0).toString();
-    q.finish();
-    return level;
 }
 
 } // namespace
@@ -205,7 +174,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     if (uses > member->knye_cs)
         throw UserError(QStringLiteral("消费次数不能大于剩余次数！"));
 
-    const QString number = billNumberFree(db, use.xfid) ? use.xfid : RecheckDocumentNumber(db, series::Bill, use.xfid);
+    const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
     const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     const QVariant nullText(QMetaType(QMetaType::QString));
@@ -222,14 +191,14 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     runKept(db, QStringLiteral("update hyxx set knye_cs=knye_cs-?, hyjf=hyjf+?, xfcs=xfcs+? where hykh=?"),
             {uses.toDb(), points.toDb(), n, member->hykh});
     if (points > Currency())
-        appendPointsIncrease(
-            db, points, member->hykh,
+        members::AppendPointsLog(
+            db, members::PointsIncrease, points, member->hykh,
             QStringLiteral("消费：%1次，增加【%2】个积分").arg(QString::number(n), points.toShortest()), czy);
 
     CountCardBill bill;
     std::optional<FiguresAfter> after = readFiguresAfter(db, member->hykh);
     if (after && after->zdsj) {
-        const std::optional<QString> level = levelFor(db, after->figures.hyjf);
+        const std::optional<QString> level = LevelForPoints(db, after->figures.hyjf);
         if (level && *level != after->figures.hykjb) {
             runKept(db, QStringLiteral("update hyxx set hykjb=? where hykh=?"), {*level, member->hykh});
             after->figures.hykjb = *level;

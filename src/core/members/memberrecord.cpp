@@ -88,7 +88,8 @@ void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, c
                      const QString &remark, const QString &czy)
 {
     requireTransaction(db);
-    runQuery(db, InsertPointsRow, {Clock::nowText(), jflx, jf.toDb(), hykh, czy, remark});
+    // Written at each sale or use at the counter: kept prepared on the connection.
+    runKept(db, InsertPointsRow, {Clock::nowText(), jflx, jf.toDb(), hykh, czy, remark});
 }
 
 PointsLogWriter::PointsLogWriter(const QSqlDatabase &db)

@@ -73,7 +73,11 @@ bool isTaken(const QSqlDatabase &db, const DocumentSeries &s, const QString &num
 {
     const QString sql =
         QStringLiteral("select count(*) from %1 where %2=?").arg(QLatin1String(s.table), QLatin1String(s.column));
-    return scalar(db, sql, {number}).toLongLong() > 0;
+    // Checked at every save of a document: kept prepared on the connection.
+    QSqlQuery &q = runKept(db, sql, {number});
+    const bool taken = q.next() && q.value(0).toLongLong() > 0;
+    q.finish();
+    return taken;
 }
 
 [[noreturn]] void throwSerialsUsedUp(const QString &stem)

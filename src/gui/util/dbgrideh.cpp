@@ -81,7 +81,6 @@ public:
     ~ReadDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
     ReadDeadline(const ReadDeadline &) = delete;
     ReadDeadline &operator=(const ReadDeadline &) = delete;
-    bool passed() const { return m_passed; }
 
 private:
     static int check(void *p)
