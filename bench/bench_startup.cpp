@@ -233,10 +233,11 @@ struct EmptyResult {
     double shownMs, rss, cpuMs;
 };
 
-std::optional<EmptyResult> runEmpty(const QString &program)
+std::optional<EmptyResult> runEmpty(const QString &program, const QStringList &arguments = {})
 {
     QProcess p;
     p.setProgram(program);
+    p.setArguments(arguments);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t start = monotonicNs();
     p.start();
@@ -390,17 +391,21 @@ int main(int argc, char **argv)
     const int runs = benchRuns(5);
     const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_empty");
     std::vector<double> login, main, member, loginRss, mainRss, memberPeak, empty, emptyRss, reminder, task, loginCpu,
-        emptyCpu;
+        emptyCpu, line, lineRss, lineCpu;
     for (int i = 0; i < runs; ++i) {
-        // Both programs in turn, so that the machine's state is alike for both.
+        // The programs in turn, so that the machine's state is alike for each.
         const auto e = runEmpty(emptyProgram);
-        if (!e) {
+        const auto l = runEmpty(emptyProgram, {QStringLiteral("--chinese-line")});
+        if (!e || !l) {
             std::fprintf(stderr, "bench_startup: the empty program %s failed\n", qPrintable(emptyProgram));
             return 1;
         }
         empty.push_back(e->shownMs);
         emptyRss.push_back(e->rss);
         emptyCpu.push_back(e->cpuMs);
+        line.push_back(l->shownMs);
+        lineRss.push_back(l->rss);
+        lineCpu.push_back(l->cpuMs);
         const auto r = runChild(QCoreApplication::applicationFilePath(), folder);
         if (!r)
             return 1;
@@ -428,13 +433,26 @@ int main(int argc, char **argv)
              median(loginRss));
     printRow("an empty Qt Widgets program: CPU time to one dialog shown", emptyCpuMs, std::nullopt, "-",
              median(emptyRss));
+    // Beside the yardstick: the same empty program whose dialog shows one line
+    // of Chinese text, and the program against it.
+    printRow("the empty Qt program, its dialog showing one line of Chinese: start to the dialog shown", median(line),
+             std::nullopt, "-", median(lineRss));
+    printRow("the empty Qt program, its dialog showing one line of Chinese: CPU time to the dialog shown",
+             median(lineCpu), std::nullopt, "-", median(lineRss));
+    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) {
+        return QByteArray::number(median(a).median / median(b).median, 'f', 2).toStdString();
+    };
+    printNote("start-up against the dialog showing one line of Chinese: " + ratio(login, line) + "x its wall time, " +
+              ratio(loginCpu, lineCpu) + "x its CPU time; the empty dialog itself against it: " + ratio(empty, line) +
+              "x and " + ratio(emptyCpu, lineCpu) + "x");
     printRow("login to the main window (counter view)", median(main), raw.loginMs, "< 1000 ms", median(mainRss));
     printRow("main window: switch to the member view", median(member), raw.memberMs, "-", median(memberPeak));
     printRow("start-up task after the login: until the daily reminder window shows", median(reminder), raw.reminderMs,
              "< 1000 ms", median(memberPeak));
     printRow("start-up task after the login: the reminder window and the log count done", median(task), raw.taskMs,
              "< 1000 ms", median(memberPeak));
-    printNote("start-up: each run is a new process on the offscreen platform, in turn with the empty Qt program; "
+    printNote("start-up: each run is a new process on the offscreen platform, in turn with the empty Qt program "
+              "(with and without its line of Chinese); "
               "the raw side opens the files, reads the operators, checks a password, commits the login row durably "
               "(taken away afterwards), reads the settings, the member view's first screen and the reminder "
               "window's three tabs");

@@ -2,9 +2,16 @@
 // one dialog, linked with Qt Widgets alone as such a program is. It prints
 // the moment its dialog has painted, its resident memory and the CPU time
 // of all its threads until then, and ends.
+//
+// With --chinese-line the dialog shows one line of Chinese text: the least
+// any program whose windows speak Chinese pays for its first window (the
+// font configuration read, a CJK face opened and a line laid out), which the
+// empty dialog, drawing no text, never does.
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +65,9 @@ int main(int argc, char **argv)
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("empty"));
     dialog.resize(360, 200);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--chinese-line") == 0)
+            (new QVBoxLayout(&dialog))->addWidget(new QLabel(QStringLiteral("请选择操作员并输入密码")));
     dialog.show();
     return QApplication::exec();
 }
