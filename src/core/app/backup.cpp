@@ -8,6 +8,7 @@
 #include "util/oplog.h"
 #include "util/settings.h"
 #include "util/sql.h"
+#include "util/sqlitehandle.h"
 #include "util/texts.h"
 #include "util/zvdata.h"
 
@@ -36,13 +37,8 @@ namespace detail
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    if (db.isOpen() && db.driver()) {
-        const QVariant v = db.driver()->handle();
-        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) {
-            if (sqlite3 *h = *static_cast<sqlite3 *const *>(v.constData()))
-                return h;
-        }
-    }
+    if (sqlite3 *h = sqliteHandleOf(db))
+        return h;
     throw DbError(QStringLiteral("数据库连接没有打开。"));
 }
 

@@ -4,6 +4,7 @@
 #include "util/errors.h"
 #include "util/logging.h"
 #include "util/sql.h"
+#include "util/sqlitehandle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -175,8 +176,11 @@ void TDM::disconnect()
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (db.isOpen())
+    if (db.isOpen()) {
+        // A list still read in steps would keep SQLite from closing the file.
+        closeHeldStatements(sqliteHandleOf(db));
         db.close();
+    }
 }
 
 QString TDM::dataFolder()

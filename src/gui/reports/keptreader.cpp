@@ -7,6 +7,7 @@
 #include "util/share.h"
 #include "util/sideconnection.h"
 #include "util/sql.h"
+#include "util/sqlitehandle.h"
 #include "util/zvdata.h"
 
 #include <QCoreApplication>
@@ -56,14 +57,6 @@ std::optional<FileIdentity> identityOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileIdentity{path, st.st_dev, st.st_ino};
-}
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.data());
 }
 
 class KeptReader
@@ -189,7 +182,7 @@ private:
             return;
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (sqlite3 *h = fileReplaced ? handleOf(db) : nullptr)
+            if (sqlite3 *h = fileReplaced ? sqliteHandleOf(db) : nullptr)
                 sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             if (db.isOpen())
                 db.close();

@@ -3,6 +3,7 @@
 #include "util/errors.h"
 #include "util/progressrun.h"
 #include "util/sql.h"
+#include "util/sqlitehandle.h"
 #include "util/textorder.h"
 
 #include <QCoreApplication>
@@ -82,16 +83,6 @@ constexpr int KeysWaitedMs = 20;
 // Rows handed over in the first report: a screenful, as soon as it is there.
 constexpr size_t FirstReport = 256;
 constexpr size_t LaterReport = 65536;
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
 
 bool bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 {
@@ -526,7 +517,7 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
 
 bool ensureListTextCollation(const QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = sqliteHandleOf(db);
     if (!h)
         return false;
     // Registering it again would make every statement prepared on the connection be prepared again.
@@ -537,7 +528,7 @@ bool ensureListTextCollation(const QSqlDatabase &db)
     return known || registerListTextCollation(h);
 }
 
-InPlaceStatement::InPlaceStatement(const QSqlDatabase &db, const QByteArray &sql) : m_db(handleOf(db))
+InPlaceStatement::InPlaceStatement(const QSqlDatabase &db, const QByteArray &sql) : m_db(sqliteHandleOf(db))
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库没有打开"));
@@ -546,10 +537,12 @@ InPlaceStatement::InPlaceStatement(const QSqlDatabase &db, const QByteArray &sql
         m_st = nullptr;
         fail("Unable to prepare statement");
     }
+    holdStatement(m_db, &m_st);
 }
 
 InPlaceStatement::~InPlaceStatement()
 {
+    releaseStatement(&m_st);
     sqlite3_finalize(m_st);
 }
 
@@ -587,6 +580,9 @@ QStringList InPlaceStatement::columnNames() const
 
 bool InPlaceStatement::next()
 {
+    // Finalized when its connection was closed.
+    if (!m_st)
+        throw DbError(QStringLiteral("数据库连接没有打开。"));
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW)
         return true;
@@ -610,7 +606,7 @@ QVariant InPlaceStatement::value(int column) const
 
 bool ConnectionIdle(const QSqlDatabase &db)
 {
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = sqliteHandleOf(db);
     if (!h || !sqlite3_get_autocommit(h))
         return false;
     for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
@@ -650,7 +646,7 @@ bool BackgroundQuery::possible(const QSqlDatabase &db)
 {
     if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
         return false;
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = sqliteHandleOf(db);
     if (!h || !sqlite3_get_autocommit(h))
         return false;
     const char *file = sqlite3_db_filename(h, "main");
@@ -669,7 +665,7 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, con
 {
     State &s = *m_state;
     s.behind = pace == Pace::Behind;
-    sqlite3 *h = handleOf(db);
+    sqlite3 *h = sqliteHandleOf(db);
     if (h) {
         s.mainFile = sqlite3_db_filename(h, "main");
         for (int i = 2; const char *name = sqlite3_db_name(h, i); ++i) {

@@ -116,9 +116,10 @@ int besideConnectionOpenings();
 // A statement read on a connection's own SQLite handle, for the rows a list
 // shows by their keys: Qt's driver renames every "?" mark, which SQLite then
 // looks up by name at a cost that grows with the square of the marks, and it
-// reads every text as UTF-16 converted by SQLite. Finalized on destruction:
-// never kept beyond one read, since the connection may be closed meanwhile.
-// Values come as the program's connection gives them (a null as a null text).
+// reads every text as UTF-16 converted by SQLite. Finalized on destruction,
+// or when its connection is closed first (see holdStatement), after which
+// next() throws. Values come as the program's connection gives them (a null
+// as a null text).
 class InPlaceStatement
 {
 public:

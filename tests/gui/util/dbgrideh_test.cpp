@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -163,6 +165,59 @@ TEST_F(Grid, RowsReadAndHeldBackComeIntoTheListOrACopyOfIt)
             ASSERT_EQ(copy.value(r, 0), whole.value(r, 0)) << r;
         }
     }
+}
+
+// How many of this process's descriptors are open on the file (or its -wal).
+int descriptorsOn(const QString &file)
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target == file || target == file + QStringLiteral("-wal"))
+            ++n;
+    }
+    return n;
+}
+
+TEST_F(Grid, ClosingTheConnectionEndsAListStillReadInStepsAndLetsGoOfTheFile)
+{
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 3000; ++i)
+            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                     {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
+        t.commit();
+    }
+    const QString file = QFileInfo(dm().mainPath()).canonicalFilePath();
+    const QString sql = QStringLiteral("select bh from kcxx order by bh");
+    GridDataSet steps;
+    steps.openInSteps(db(), sql);
+    const int shown = steps.rowCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_FALSE(steps.isComplete());
+
+    // A restore or a compaction closes the connection with the list still
+    // being read: the close lets go of the file (a handle left open would keep
+    // reading the old file and hold its -wal).
+    dm().disconnect();
+    EXPECT_EQ(descriptorsOn(file), 0);
+    dm().connect();
+    // The list ends with the rows it had; it does not read on from the new connection.
+    steps.settle();
+    EXPECT_EQ(steps.rowCount(), shown);
+    EXPECT_TRUE(steps.isComplete());
+
+    // The same list opened again reads the whole, and the next close is clean again.
+    GridDataSet again;
+    again.openInSteps(db(), sql);
+    again.settle();
+    EXPECT_EQ(again.rowCount(), 3004);
+    GridDataSet stillReading;
+    stillReading.openInSteps(db(), sql);
+    dm().disconnect();
+    EXPECT_EQ(descriptorsOn(file), 0);
+    dm().connect();
 }
 
 TEST_F(Grid, CodeSetFooterStaysUntilChanged)
