@@ -3,6 +3,7 @@
 #include "util/currency.h"
 #include "util/errors.h"
 #include "util/sql.h"
+#include "util/sqlitehandle.h"
 #include "util/texts.h"
 
 #include <QFileInfo>
@@ -129,16 +130,6 @@ private:
     int m_shown = 0;
 };
 
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 bool isAsciiBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -199,7 +190,7 @@ QStringList ReadMobiles(const QSqlDatabase &db, const criteria::SqlText &stateme
 QByteArray MobileFileFromStatement(const QSqlDatabase &db, const criteria::SqlText &statement, MobileFormat format,
                                    const std::function<void(int)> &progress)
 {
-    sqlite3 *h = sqliteHandle(db);
+    sqlite3 *h = sqliteHandleOf(db);
     if (!h)
         return MobileFileBytes(ReadMobiles(db, statement, progress), format);
 

@@ -28,6 +28,16 @@ using zv::test::GridTest;
 
 using Grid = GridTest;
 
+// n goods numbered <prefix>0001 upwards, added in one transaction.
+void addNumberedGoods(const QSqlDatabase &db, const QString &prefix, int n)
+{
+    Transaction t(db);
+    for (int i = 1; i <= n; ++i)
+        runQuery(db, QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
+                 {prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
+    t.commit();
+}
+
 TEST_F(Grid, ShowsMoneyAsYuanAndFootsCountsAndSums)
 {
     openGoods();
@@ -64,13 +74,7 @@ TEST_F(Grid, ShowsMoneyAsYuanAndFootsCountsAndSums)
 
 TEST_F(Grid, AListReadInStepsShowsItsFirstRowsAndTheRestAsTheWindowGoesOn)
 {
-    {
-        Transaction t(db());
-        for (int i = 1; i <= 3000; ++i)
-            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
-                     {QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
-        t.commit();
-    }
+    addNumberedGoods(db(), QStringLiteral("S"), 3000);
     const QString sql = QStringLiteral("select bh, spmc, kcsl, sj, zjjhrq, bz from kcxx order by bh desc");
     auto shown = [&] {
         QStringList out;
@@ -134,9 +138,7 @@ TEST_F(Grid, RowsReadInStepsHoldTheValuesAWholeReadGives)
 
 TEST_F(Grid, RowsReadAndHeldBackComeIntoTheListOrACopyOfIt)
 {
-    for (int i = 1; i <= 600; ++i)
-        runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
-                 {QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
+    addNumberedGoods(db(), QStringLiteral("H"), 600);
     GridDataSet steps;
     steps.openInSteps(db(), QStringLiteral("select bh from kcxx order by bh"));
     const int shown = steps.rowCount();
@@ -182,13 +184,7 @@ int descriptorsOn(const QString &file)
 
 TEST_F(Grid, ClosingTheConnectionEndsAListStillReadInStepsAndLetsGoOfTheFile)
 {
-    {
-        Transaction t(db());
-        for (int i = 1; i <= 3000; ++i)
-            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
-                     {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("品%1").arg(i)});
-        t.commit();
-    }
+    addNumberedGoods(db(), QStringLiteral("C"), 3000);
     const QString file = QFileInfo(dm().mainPath()).canonicalFilePath();
     const QString sql = QStringLiteral("select bh from kcxx order by bh");
     GridDataSet steps;
