@@ -29,7 +29,9 @@ using namespace zv::test::stored;
 using zv::test::child;
 using zv::test::click;
 using zv::test::rowsOf;
+using zv::test::goodswindows::activate;
 using zv::test::goodswindows::column;
+using zv::test::goodswindows::leave;
 using zv::test::goodswindows::press;
 
 namespace
@@ -112,6 +114,31 @@ TEST_F(StockWindows, AlertListAndItsLimits)
     EXPECT_EQ(g->currentValue(QStringLiteral("kcsx")).toLongLong(), 20);
     press(w, "TBtnRefresh");
     EXPECT_EQ(column(g, "bh"), (QStringList{"001", "005"}));
+}
+
+// A limit box left empty receives 0, and 0 is what is saved: the lower limit
+// emptied and left, then the upper one, before saving.
+TEST_F(StockWindows, LimitsLeftEmptyAreSavedAsZero)
+{
+    Tfrmspzl_alert w;
+    w.show();
+    w.grid()->setCurrentRow(0);
+    Msg::Recorder rec;
+    ModalScript script;
+    QStringList left;
+    script.next([&](QDialog &d) {
+        activate(d);
+        leave(d, "Edtkcxx", QString());
+        left << child<QLineEdit>(d, "Edtkcxx")->text();
+        leave(d, "Edtkcsx", QStringLiteral(" "));
+        left << child<QLineEdit>(d, "Edtkcsx")->text();
+        click(d, "BtnSave");
+    });
+    press(w, "TBtnModify");
+    EXPECT_EQ(left, (QStringList{"0", "0"}));
+    EXPECT_EQ(rec.texts(), QStringList{"库存警戒数值修改成功！"});
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select kcsx, kcxx from kcxx where bh='001'")), QStringList{"0|0"});
+    EXPECT_EQ(w.grid()->currentValue(QStringLiteral("kcxx")).toLongLong(), 0);
 }
 
 TEST_F(StockWindows, AlertSearch)
