@@ -172,6 +172,23 @@ criteria::ListStatement IncomeExpenseJournal()
     return {QStringLiteral("select * from szjl"), QString(), {}, QStringLiteral("order by id desc")};
 }
 
+criteria::SqlText IncomeExpenseJournalSearch(const criteria::SearchInput &input)
+{
+    criteria::SearchInput in = input;
+    if (!in.criterion)
+        return criteria::buildSearch(IncomeExpenseJournal(), in);
+    const criteria::Criterion &c = *in.criterion;
+    if (c.column == QLatin1String("szxm") || c.column == QLatin1String("szlx"))
+        in.fuzzy = false;
+    const bool text = c.kind == criteria::Kind::Text || c.kind == criteria::Kind::Choice;
+    if (text && in.text.trimmed().isEmpty()) {
+        const criteria::SqlText cond = in.fuzzy ? criteria::SqlText{c.column + QStringLiteral("<>''"), {}}
+                                                : criteria::SqlText{c.column + QStringLiteral("=''"), {}};
+        return criteria::compose(IncomeExpenseJournal(), cond);
+    }
+    return criteria::buildSearch(IncomeExpenseJournal(), in);
+}
+
 void DeleteIncomeExpenseEntry(const QSqlDatabase &db, qint64 id)
 {
     runQuery(db, QStringLiteral("delete from szjl where id=?"), {id});

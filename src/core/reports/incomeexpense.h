@@ -96,6 +96,11 @@ QString IncomeItemKind(const QSqlDatabase &db, const QString &item);
 
 // The journal: every entry, newest first.
 criteria::ListStatement IncomeExpenseJournal();
+// The journal's search on one criterion, newest first. An item and a kind are
+// matched whole either way. Nothing typed in a text box: a fuzzy search finds
+// every entry whose field is filled, an exact one those whose field is empty.
+// Throws criteria::CriteriaError.
+criteria::SqlText IncomeExpenseJournalSearch(const criteria::SearchInput &input);
 // Deletes one entry (any entry, card fees included), without a log row. Throws DbError.
 void DeleteIncomeExpenseEntry(const QSqlDatabase &db, qint64 id);
 

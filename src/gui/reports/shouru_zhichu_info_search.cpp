@@ -43,11 +43,7 @@ criteria::SqlText Tfrmshouru_zhichu_info_search::buildStatement(const criteria::
     if (input.criterion && input.criterion->kind == criteria::Kind::Number && !input.comparison.isEmpty() &&
         input.text.trimmed().isEmpty())
         throw criteria::CriteriaError(QStringLiteral("请输入要比较的金额！"), criteria::Field::Value, false);
-    criteria::SearchInput exact = input;
-    if (input.criterion &&
-        (input.criterion->column == QStringLiteral("szxm") || input.criterion->column == QStringLiteral("szlx")))
-        exact.fuzzy = false;
-    return CriteriaSearchDialog::buildStatement(exact);
+    return IncomeExpenseJournalSearch(input);
 }
 
 } // namespace zv::reports

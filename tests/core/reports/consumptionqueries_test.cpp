@@ -186,13 +186,16 @@ TEST_F(ConsumptionQueries, ReprintFillsTheSaleReceiptWithTodaysMemberValues)
         {"Meo_PrintTime", "2024-01-20 09:30:00"},
         {"Meo_sumsl", "7"},
         {"Meo_sumhjje", "30.00"},
-        {"Meo_sumsdjf", "3"},
+        // Points print as the sale receipt's form has them, with three decimals.
+        {"Meo_sumsdjf", "3.000"},
     };
     EXPECT_EQ(sale.form.objects, expected);
     ASSERT_EQ(sale.form.lines.size(), 3);
     EXPECT_EQ(sale.form.lines[0].value("zk"), QStringLiteral("0.85"));
     EXPECT_EQ(sale.form.lines[2].value("spmc"), QStringLiteral("薯片"));
     EXPECT_EQ(sale.form.lines[2].value("hjje"), QStringLiteral("12.00"));
+    EXPECT_EQ(sale.form.lines[0].value("sdjf"), QStringLiteral("0.600"));
+    EXPECT_EQ(sale.form.lines[2].value("sdjf"), QStringLiteral("1.200"));
 
     // A member's values are read now: a later change shows in a reprint of an old bill.
     runQuery(db(), QStringLiteral("update hyxx set knye_cs=?, xfcs=8 where hykh='1001'"), {money("10")});
@@ -206,6 +209,8 @@ TEST_F(ConsumptionQueries, ReprintFillsTheSaleReceiptWithTodaysMemberValues)
     EXPECT_EQ(back.form.objects.value("Meo_shishou"), QStringLiteral("-12.00"));
     EXPECT_EQ(back.form.objects.value("Meo_czk"), QStringLiteral("0.00"));
     EXPECT_EQ(back.form.lines.value(0).value("sl"), QStringLiteral("-2"));
+    EXPECT_EQ(back.form.lines.value(0).value("sdjf"), QStringLiteral("-1.200"));
+    EXPECT_EQ(back.form.objects.value("Meo_sumsdjf"), QStringLiteral("-1.200"));
 
     // A count card's bill: the count-card receipt.
     const BillReprintForm uses = BillReprint(db(), QStringLiteral("XF202401150002"));
