@@ -47,6 +47,13 @@ std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const
     return std::nullopt;
 }
 
+QString TransferDefaultAmount(Currency balance)
+{
+    // Rounded to the cent, the whole balance would be refused as too much, or leave
+    // a remainder on the paying card.
+    return balance.raw() % 100 == 0 ? balance.toFixed2() : balance.toShortest();
+}
+
 std::optional<CardRefusal> CheckTransfer(const TransferInput &input)
 {
     if (input.receiverCard.isEmpty())

@@ -30,6 +30,11 @@ TransferPasswordCheck CheckTransferPassword(const QSqlDatabase &db, const QStrin
 // Its status and expiry are not looked at.
 std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const MemberRecord &member);
 
+// The amount the transfer window offers at first: the paying balance with two
+// decimals, or in full where it holds parts of a cent (a discounted sale leaves
+// such balances), so that the amount offered is always the whole balance.
+QString TransferDefaultAmount(Currency balance);
+
 // The transfer window at the moment of booking.
 struct TransferInput {
     QString payerCard;

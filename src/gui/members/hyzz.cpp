@@ -22,7 +22,7 @@ Tfrmhyzz::Tfrmhyzz(const MemberRecord &payer, QWidget *parent)
         .fill(payer);
     m_ui->Lblknye_1->setText(payer.knye_cs.toFixed2());
     m_ui->Lblljxf_1->setText(payer.ljxf.toFixed2());
-    m_ui->Edtzrje->setText(payer.knye_cs.toFixed2());
+    m_ui->Edtzrje->setText(TransferDefaultAmount(payer.knye_cs));
     LimitToColumn(m_ui->Edthykh, QStringLiteral("hykh"));
     AttachInput(m_ui->Edtzrje, BoxKind::SignedAmount);
     EnterRunsCommand(m_ui->Edthykh, [this] { EdthykhEnter(); });

@@ -580,6 +580,29 @@ TEST_F(CardServices, TransferMovesTheBalanceWithTwoRechargeRowsAndTheLog)
               (QStringList{"可用|0|123400|0|0", "挂失|0|123400|0|0"}));
 }
 
+// The amount offered at first is the whole balance: booked unchanged, it leaves
+// the paying card at 0, also where a discounted sale left parts of a cent.
+TEST_F(CardServices, TheOfferedAmountMovesTheWholeBalance)
+{
+    const struct {
+        qint64 balance;
+        const char *offered;
+    } cases[] = {
+        {500000, "50.00"}, {123000, "12.30"}, {904995, "90.4995"}, {999950, "99.995"}, {1, "0.0001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.offered);
+        runQuery(db(), QStringLiteral("update hyxx set knye_cs=? where hykh='S2'"), {c.balance});
+        runQuery(db(), QStringLiteral("update hyxx set knye_cs=0 where hykh='S1'"));
+        const Currency balance = Currency::fromRaw(c.balance);
+        const QString offered = TransferDefaultAmount(balance);
+        EXPECT_EQ(offered, QString::fromUtf8(c.offered));
+        ASSERT_TRUE(SaveTransfer(db(), {"S2", "S1", offered, balance}, operatorName()).saved());
+        EXPECT_EQ(col(QStringLiteral("S2"), "knye_cs"), QStringLiteral("0"));
+        EXPECT_EQ(col(QStringLiteral("S1"), "knye_cs"), QString::number(c.balance));
+    }
+}
+
 TEST_F(CardServices, TransferRefusedOrFailingLeavesBothSides)
 {
     const QStringList before = everything();

@@ -685,6 +685,24 @@ TEST_F(CardWindows, TransferChecksTheReceiverAndTheAmountThenBooks)
     EXPECT_EQ(logTexts(), QStringList{"从会员〖A001，O'Neil〗帐户转入【50】元到会员〖A004，李四〗的帐户"});
 }
 
+// A balance with parts of a cent is shown with two decimals but offered whole:
+// the amount the window puts in the box empties the paying card.
+TEST_F(CardWindows, TransferOfTheOfferedAmountEmptiesAPayingBalanceWithPartsOfACent)
+{
+    Tfrmhyzz w(*LoadMember(db(), QStringLiteral("A004")));
+    activate(w);
+    EXPECT_EQ(text(w, "Lblknye_1"), QStringLiteral("1.23"));
+    EXPECT_EQ(child<QLineEdit>(w, "Edtzrje")->text(), QStringLiteral("1.2345"));
+    lookUp(w, QStringLiteral("A001"));
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    press(w, "Btnok");
+    EXPECT_EQ(rec.texts(),
+              (QStringList{"从会员〖李四〗帐户转入【1.2345】元到会员〖O'Neil〗的帐户，确认吗？", "会员转帐成功！"}));
+    EXPECT_EQ(stored("A004", "knye_cs"), QStringLiteral("0"));
+    EXPECT_EQ(stored("A001", "knye_cs"), QStringLiteral("512345"));
+}
+
 TEST_F(CardWindows, TransferThatFailsStaysOpenAndWritesNothing)
 {
     Tfrmhyzz w(*LoadMember(db(), QStringLiteral("A001")));
