@@ -22,6 +22,17 @@ QByteArray receiptLineBytes(const QString &text)
     return toGbk(clean);
 }
 
+// Money on a goods number line: one decimal ("12.5", "18.0"), and the cents
+// when there are any ("9.99"): a receipt never shows a price or total other
+// than the one charged.
+QByteArray numberLineMoney(Currency amount)
+{
+    QByteArray text = amount.toFixed2().toLatin1();
+    if (text.endsWith('0'))
+        text.chop(1);
+    return text;
+}
+
 QByteArray padded(const QByteArray &value, int width)
 {
     QByteArray out = value;
@@ -54,10 +65,10 @@ QByteArray ReceiptTitleLine(const QString &title)
 QByteArray ReceiptNumberLine(const ReceiptGoodsLine &line)
 {
     const QByteArray id = receiptLineBytes(line.spid);
-    const QByteArray price = line.dj.toFixed2().toLatin1();
+    const QByteArray price = numberLineMoney(line.dj);
     const QByteArray qty = QByteArray::number(line.sl);
-    const QByteArray discounted = line.zhdj.toFixed2().toLatin1();
-    const QByteArray total = line.hjje.toFixed2().toLatin1();
+    const QByteArray discounted = numberLineMoney(line.zhdj);
+    const QByteArray total = numberLineMoney(line.hjje);
     if (id.size() > 8)
         return id + ' ' + price + ' ' + qty + ' ' + discounted + ' ' + total;
     return padded(id, 9) + padded(price, 6) + padded(qty, 4) + padded(discounted, 6) + total;

@@ -48,9 +48,11 @@ struct ReceiptContent {
 // never fewer than 0; a title wider than 30 bytes is kept whole.
 QByteArray ReceiptTitleLine(const QString &title);
 // The number line of a goods line: goods number padded to 9 columns, price to
-// 6, quantity to 4, discounted price to 6, then the line total; money with two
-// decimals. A value that fills or overflows its column still gets one blank
-// after it. A goods number of more than 8 bytes puts single blanks between all values.
+// 6, quantity to 4, discounted price to 6, then the line total; money with one
+// decimal, or two when the cents digit is not 0 (never rounded to fewer
+// decimals than it has cents). A value that fills or overflows its column still
+// gets one blank after it. A goods number of more than 8 bytes puts single
+// blanks between all values.
 QByteArray ReceiptNumberLine(const ReceiptGoodsLine &line);
 // "数量共：" + quantity + 4..1 blanks (by the quantity's digits) + "应收款：" + amount.
 QByteArray ReceiptQuantityLine(qint64 totalQuantity, Currency amountDue);

@@ -62,9 +62,9 @@ protected:
     }
     const QStringList goodsBlock{ReceiptSeparator,
                                  ReceiptGoodsHeader,
-                                 QStringLiteral("00123    12.50 2   12.50 25.00"),
+                                 QStringLiteral("00123    12.5  2   12.5  25.0"),
                                  QStringLiteral("牛奶"),
-                                 QStringLiteral("6901234567890 1.50 1 1.50 1.50"),
+                                 QStringLiteral("6901234567890 1.5 1 1.5 1.5"),
                                  QStringLiteral("面包"),
                                  ReceiptSeparator};
 };

@@ -42,9 +42,9 @@ protected:
                           QStringLiteral("会员姓名：%2"),
                           QStringLiteral("------------------------------"),
                           QStringLiteral("商品名称 单价 数量 折后价 合计"),
-                          QStringLiteral("00123    12.50 2   11.25 22.50"),
+                          QStringLiteral("00123    12.5  2   11.25 22.5"),
                           QStringLiteral("牛奶"),
-                          QStringLiteral("6901234567890 1.50 1 1.35 1.35"),
+                          QStringLiteral("6901234567890 1.5 1 1.35 1.35"),
                           QStringLiteral("面包"),
                           QStringLiteral("------------------------------"),
                           QStringLiteral("数量共：3    应收款：23.85")};

@@ -118,7 +118,7 @@ TEST(ReceiptGoods, SaleReceiptMatchesTheHandMadeFile)
     expectPlainLines(built);
 }
 
-TEST(ReceiptGoods, NumberLineKeepsValuesApartAndPrintsMoneyWithTwoDecimals)
+TEST(ReceiptGoods, NumberLineKeepsValuesApartAndPrintsMoneyWithOneDecimalOrItsCents)
 {
     struct Case {
         const char *spid;
@@ -127,25 +127,29 @@ TEST(ReceiptGoods, NumberLineKeepsValuesApartAndPrintsMoneyWithTwoDecimals)
         const char *line;
     };
     const Case cases[] = {
-        // padded columns 9, 6, 4, 6
-        {"00012", 3, "12.5", "11.2", "33.6", "00012    12.50 3   11.20 33.60"},
-        {"1", 1, "0", "0", "0", "1        0.00  1   0.00  0.00"},
+        // padded columns 9, 6, 4, 6: number, four blanks, 12.5, two blanks, 3,
+        // three blanks, 11.2, two blanks, 33.6
+        {"00012", 3, "12.5", "11.2", "33.6", "00012    12.5  3   11.2  33.6"},
+        {"1", 1, "0", "0", "0", "1        0.0   1   0.0   0.0"},
+        {"1", 2, "12", "12", "24", "1        12.0  2   12.0  24.0"},
         // a price that fills its column is still followed by a blank
-        {"7", 3, "1234.5", "1234.5", "3703.5", "7        1234.50 3   1234.50 3703.50"},
+        {"7", 3, "1234.5", "1234.5", "3703.5", "7        1234.5 3   1234.5 3703.5"},
         {"7", 3, "999.99", "999.99", "2999.97", "7        999.99 3   999.99 2999.97"},
-        // money is never cut to one decimal
+        // cents are never cut away to one decimal
         {"7", 1, "9.99", "9.99", "9.99", "7        9.99  1   9.99  9.99"},
-        {"7", 1, "0.005", "0.004", "0.015", "7        0.01  1   0.00  0.02"},
+        {"7", 3, "3.33", "3.05", "9.15", "7        3.33  3   3.05  9.15"},
+        {"7", 1, "0.005", "0.004", "0.015", "7        0.01  1   0.0   0.02"},
         // a quantity as wide as its column
-        {"7", 1000, "1", "1", "1000", "7        1.00  1000 1.00  1000.00"},
+        {"7", 1000, "1", "1", "1000", "7        1.0   1000 1.0   1000.0"},
         // an 8-byte number still fits its column with one blank
-        {"12345678", 2, "5", "5", "10", "12345678 5.00  2   5.00  10.00"},
+        {"12345678", 2, "5", "5", "10", "12345678 5.0   2   5.0   10.0"},
         // more than 8 bytes: single blanks between all values
-        {"123456789", 2, "5", "5", "10", "123456789 5.00 2 5.00 10.00"},
-        {"6901234567890", 12, "1.5", "1.5", "18", "6901234567890 1.50 12 1.50 18.00"},
+        {"123456789", 2, "5", "5", "10", "123456789 5.0 2 5.0 10.0"},
+        {"6901234567890", 12, "1.5", "1.5", "18", "6901234567890 1.5 12 1.5 18.0"},
+        {"6901234567890", 3, "12.5", "11.2", "33.6", "6901234567890 12.5 3 11.2 33.6"},
         // a Chinese goods number counts two columns per character
-        {"货号一二", 1, "1", "1", "1", "货号一二 1.00  1   1.00  1.00"},
-        {"货号一二三", 1, "1", "1", "1", "货号一二三 1.00 1 1.00 1.00"},
+        {"货号一二", 1, "1", "1", "1", "货号一二 1.0   1   1.0   1.0"},
+        {"货号一二三", 1, "1", "1", "1", "货号一二三 1.0 1 1.0 1.0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
@@ -206,7 +210,7 @@ TEST(ReceiptFrame, ControlCharactersInTextsBecomeBlanks)
     expectPlainLines(built);
     EXPECT_TRUE(built.startsWith("          A @B\r\n"));
     EXPECT_TRUE(built.contains("x y z w\r\n"));
-    EXPECT_TRUE(built.contains("1 2      1.00  1   1.00  1.00\r\n"));
+    EXPECT_TRUE(built.contains("1 2      1.0   1   1.0   1.0\r\n"));
 }
 
 class ReceiptPort : public zv::test::DbTest

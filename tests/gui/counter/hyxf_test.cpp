@@ -341,7 +341,7 @@ TEST_F(SaleFormTest, TheTextReceiptKeepsToThirtyColumns)
                            QStringLiteral("消费单号：XF202403150001"), QStringLiteral("会员卡号：1001"),
                            QStringLiteral("会员姓名：张三"), QStringLiteral("-").repeated(30),
                            QStringLiteral("商品名称 单价 数量 折后价 合计"),
-                           QStringLiteral("G001     10.00 1   8.50  8.50"), QStringLiteral("可乐")}));
+                           QStringLiteral("G001     10.0  1   8.5   8.5"), QStringLiteral("可乐")}));
     EXPECT_TRUE(lines.contains(QStringLiteral("充值卡支付：5.00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("现金支付：3.50")));
     EXPECT_LT(lines.indexOf(QStringLiteral("充值卡支付：5.00")), lines.indexOf(QStringLiteral("现金支付：3.50")));
