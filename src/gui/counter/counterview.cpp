@@ -308,7 +308,8 @@ void CounterView::showFigures()
 void CounterView::followCardType()
 {
     const bool count = m_member.isCountCard();
-    Label10->setText(m_member.balanceCaption() + QStringLiteral("："));
+    // Filled, the caption carries no colon (the one it starts with has one).
+    Label10->setText(m_member.balanceCaption());
     QList<GridColumn> columns = DBGridEh1->gridColumns();
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("ysje"))

@@ -92,7 +92,7 @@ TEST_F(CounterViewTest, LookupFillsThePanelAndListsTheBillsWithTheirLines)
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("3"));
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("12.5"));
     EXPECT_EQ(label("Lblphone"), QStringLiteral("0571"));
-    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额"));
     EXPECT_EQ(m_view->currentMember().knye_cs, Currency::fromInt(50));
     // The text typed stays.
     EXPECT_EQ(m_lookup->text(), QStringLiteral("  1001 "));
@@ -356,7 +356,7 @@ TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
                QStringLiteral("金卡"), 0});
     lookUp(QStringLiteral("5001"));
     DBGridEh *bills = m_view->billsGrid();
-    EXPECT_EQ(label("Label10"), QStringLiteral("剩余次数："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("剩余次数"));
     EXPECT_FALSE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
     EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
               QStringLiteral("消费次数"));
@@ -372,7 +372,7 @@ TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
         EXPECT_TRUE(script.shownDialogs().isEmpty());
     }
     lookUp(QStringLiteral("1001"));
-    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额"));
     EXPECT_TRUE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
     EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
               QStringLiteral("实收金额"));

@@ -334,7 +334,8 @@ TEST_F(SaleFormTest, TheTextReceiptKeepsToThirtyColumns)
     Msg::Recorder rec;
     form.BtnSaveClick();
     ASSERT_EQ(rec.texts().size(), 2) << rec.texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(rec.texts()[0], QStringLiteral("卡内金额不足，从储值卡中支付：5元，另支付现金：3.5元，是否确认？"));
+    // The form filled from the member row shows the balance as "5.00", and the question names it so.
+    EXPECT_EQ(rec.texts()[0], QStringLiteral("卡内金额不足，从储值卡中支付：5.00元，另支付现金：3.5元，是否确认？"));
     const QStringList lines = fromGbk(fileBytes(port)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.mid(0, 9),
               (QStringList{QStringLiteral("          小店"), QStringLiteral("-").repeated(30),
