@@ -359,6 +359,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     r.ljxfBefore = member->ljxf;
     r.xfcsBefore = member->xfcs;
     r.balanceOrPointsBefore = storedValue ? member->knye_cs : member->hyjf;
+    r.balanceOrPointsText = asBalanceLabel(sale, r.balanceOrPointsBefore, r.balanceOrPointsBefore.toShortest());
     r.payment = sale.payment;
     r.paidText = sale.paid.trimmed();
     r.cardText = asBalanceLabel(sale, split.card, fixed2(split.card));
@@ -428,7 +429,7 @@ QList<QPair<QString, QString>> ConsumptionTemplateTexts(const ConsumptionReceipt
     put("Meo_hyzk", r.discount.toShortest());
     put("Meo_hykjb", r.hykjb);
     put("Meo_jforye", r.hyklx == StoredValue ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："));
-    put("Meo_ye_cs", r.balanceOrPointsBefore.toShortest());
+    put("Meo_ye_cs", r.balanceOrPointsText);
     put("Meo_ljxf", fixed2(r.ljxfBefore));
     put("Meo_xfcs", QString::number(r.xfcsBefore));
     put("Meo_yingshou", fixed2(r.split.due));

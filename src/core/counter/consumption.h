@@ -115,6 +115,7 @@ struct ConsumptionReceipt {
     Currency ljxfBefore; // the member's figures before the sale
     qint64 xfcsBefore = 0;
     Currency balanceOrPointsBefore;
+    QString balanceOrPointsText; // as the form's label read it
     Payment payment = Payment::Direct;
     QString paidText; // direct: as typed
     QString cardText; // the card's part as the balance label reads, when the card paid all it holds

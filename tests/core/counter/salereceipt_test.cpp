@@ -146,6 +146,18 @@ TEST_F(SaleReceipt, StoredValueShortNamesTheCardPartAsTheBalanceLabelReads)
     const auto texts = ConsumptionTemplateTexts(b.receipt, QString());
     EXPECT_TRUE(texts.contains({QStringLiteral("Meo_czk"), QStringLiteral("20")}));
     EXPECT_TRUE(texts.contains({QStringLiteral("Meo_xj"), QStringLiteral("3.85")}));
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_ye_cs"), QStringLiteral("20")}));
+}
+
+TEST_F(SaleReceipt, TheBalanceBeforeTheSaleReadsAsTheFormShowedIt)
+{
+    // After the password dialog the form shows the balance with two decimals.
+    addMember({.hykh = QStringLiteral("S001"), .hyxm = QStringLiteral("张三"), .balance = QStringLiteral("50")});
+    ConsumptionSale s = sale(QStringLiteral("S001"), Payment::Direct, "23.85");
+    s.balanceText = QStringLiteral("50.00");
+    const auto texts = ConsumptionTemplateTexts(save(s).receipt, QString());
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_ye_cs"), QStringLiteral("50.00")}));
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_czk"), QStringLiteral("23.85")}));
 }
 
 TEST_F(SaleReceipt, Checkout)
