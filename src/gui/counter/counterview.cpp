@@ -487,9 +487,16 @@ void CounterView::BtnaddxfClick()
         }
         std::optional<ConsumptionBill> sold;
         switch (start.window) {
-        case StartWindow::ConsumptionForm:
-            sold = RunSaleForm(SaleMemberFromPanel(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb)));
+        case StartWindow::ConsumptionForm: {
+            SaleMember member = SaleMemberFromPanel(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb));
+            // The form takes the panel's figures as they read (a sale leaves the total in its shortest form).
+            member.ljxf = labelText(QStringLiteral("Lblljje"));
+            member.xfcs = labelText(QStringLiteral("Lblxfcs"));
+            member.knye_jf =
+                labelText(member.storedValue() ? QStringLiteral("Lblye_or_cs") : QStringLiteral("Lblhykjf"));
+            sold = RunSaleForm(member);
             break;
+        }
         case StartWindow::StoredValuePassword: {
             Tfrmhyxf_czk_pass dialog(m_member.hykh, m_member.hyxm);
             runModal(dialog);

@@ -315,6 +315,17 @@ TEST_F(SaleFormTest, APortThatFailsRollsTheSaleBackAndTheDrawerOpensOnlyAfterACo
     EXPECT_EQ(view->labelText(QStringLiteral("Lblljje")), QStringLiteral("8.5"));
     EXPECT_EQ(view->labelText(QStringLiteral("Lblhykjf")), QStringLiteral("8.5"));
     EXPECT_EQ(view->billsGrid()->rowCount(), 1);
+
+    // The next sale's form shows the panel's figures as they read now.
+    ModalScript again;
+    QStringList figures;
+    again.next([&](QDialog &d) {
+        auto &form = static_cast<Tfrmhyxf &>(d);
+        figures << text(form, "Lblljxf") << text(form, "Lblxfcs") << text(form, "Lblknye_jf");
+        form.reject();
+    });
+    view->BtnaddxfClick();
+    EXPECT_EQ(figures, (QStringList{QStringLiteral("8.5"), QStringLiteral("1"), QStringLiteral("41.5")}));
 }
 
 TEST_F(SaleFormTest, TheTextReceiptKeepsToThirtyColumns)

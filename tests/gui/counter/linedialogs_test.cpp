@@ -170,7 +170,7 @@ TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
     Tfrmhyxf_sp_select browser(form);
     browser.show();
     // A search that lists nothing.
-    QTest::keyClicks(child<QLineEdit>(browser, "Edtsearch"), QStringLiteral("无此商品"));
+    child<QLineEdit>(browser, "Edtsearch")->setText(QStringLiteral("无此商品"));
     ASSERT_EQ(browser.goodsGrid()->rowCount(), 0);
     auto *qty = child<QLineEdit>(browser, "Edtxfsl");
     for (const auto &[typed, text] : {std::pair{QString(), QStringLiteral("消费数量不能为空！")},
