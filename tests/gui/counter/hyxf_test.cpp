@@ -437,6 +437,38 @@ TEST_F(SaleFormTest, TheCheckoutStoresTheRoundedDueAndNeverTheChange)
     }
 }
 
+TEST_F(SaleFormTest, TheCheckoutNamesTheCardsPartAsTheBalanceLabelReads)
+{
+    // A balance of 5 for a due of 8.50, the card chosen: the warning names the
+    // balance as the form shows it ("5" from the counter panel, "5.00" after
+    // the password dialog), then 5 from the card and 3.5 in cash are stored.
+    WriteBaseSet(db(), {{"hyxf_money_select", 1}});
+    for (const QString &label : {QStringLiteral("5"), QStringLiteral("5.00")}) {
+        execSql(db(), QStringLiteral("delete from xfxx"));
+        runQuery(db(), QStringLiteral("update hyxx set knye_cs=50000 where hykh='1001'"));
+        SaleMember m = member("1001");
+        m.knye_jf = label;
+        Tfrmhyxf form(m);
+        form.show();
+        scan(form, QStringLiteral("G001"));
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            auto *tendered = child<QLineEdit>(d, "Edtshishou");
+            QTest::keyClick(tendered, Qt::Key_F3);
+            QTest::keyClick(tendered, Qt::Key_F5);
+        });
+        Msg::Recorder rec;
+        QTest::keyClick(child<QLineEdit>(form, "Edtspid"), Qt::Key_F5);
+        ASSERT_FALSE(rec.shown().isEmpty()) << label.toStdString();
+        EXPECT_EQ(rec.shown()[0].text,
+                  QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：3.5元！").arg(label));
+        EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提醒"));
+        EXPECT_EQ(rows(QStringLiteral("select xfje, ysje, xj, czk from xfxx")),
+                  QStringList{QStringLiteral("85000|85000|35000|50000")})
+            << label.toStdString();
+    }
+}
+
 TEST_F(SaleFormTest, AWholeSaleWithTheKeyboardAlone)
 {
     TfrmMain main;
