@@ -204,7 +204,8 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
         out.refusal = refusal(QStringLiteral("请输入实收金额！"), CaptionRemind, RefusalIcon::Information);
         return out;
     }
-    const std::optional<Currency> tendered = amountOf(t);
+    // The box takes any money value; one below 0 is below the due.
+    const std::optional<Currency> tendered = Currency::parse(t);
     if (!tendered) {
         out.refusal = refusal(texts::NotValid, CaptionHint, RefusalIcon::Error);
         return out;

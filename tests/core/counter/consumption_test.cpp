@@ -520,6 +520,8 @@ TEST_F(Consumption, ChecksOfTheCheckoutDialog)
     EXPECT_EQ(check(" ").refusal->text, QStringLiteral("请输入实收金额！"));
     EXPECT_EQ(check("abc").refusal->text, QStringLiteral("输入的数据不合法！请检查。"));
     EXPECT_EQ(check("49.99").refusal->text, QStringLiteral("实收金额不能小于应收金额！"));
+    // The box has no key filter: a negative amount is a money value below the due.
+    EXPECT_EQ(check("-5").refusal->text, QStringLiteral("实收金额不能小于应收金额！"));
     CheckoutCheck c = check("100");
     ASSERT_FALSE(c.refusal);
     EXPECT_EQ(c.notice->text, QStringLiteral("会员卡余额不足，现从充值卡中支付：30元，另支付现金：20元！"));
