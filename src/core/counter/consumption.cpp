@@ -96,6 +96,14 @@ QString fixed2(Currency c)
     return c.toFixed2();
 }
 
+// An amount the card pays out of its whole balance, as the balance label
+// reads when it holds that amount; otherwise in the fallback form.
+QString asBalanceLabel(const ConsumptionSale &sale, Currency amount, const QString &fallback)
+{
+    const QString label = sale.balanceText.trimmed();
+    return !label.isEmpty() && Currency::parse(label) == amount ? label : fallback;
+}
+
 } // namespace
 
 std::optional<QString> LevelForPoints(const QSqlDatabase &db, Currency points)
@@ -177,9 +185,10 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
         out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), CaptionRemind, true};
     const PaymentSplit split = SplitPayment(Payment::Direct, hyklx == StoredValue, *paid, figures.due, figures.balance);
     if (split.cardShort)
-        out.questions << SaleQuestion{QStringLiteral("卡内金额不足，从储值卡中支付：%1元，另支付现金：%2元，是否确认？")
-                                          .arg(split.card.toShortest(), split.cash.toShortest()),
-                                      CaptionHint, false};
+        out.questions << SaleQuestion{
+            QStringLiteral("卡内金额不足，从储值卡中支付：%1元，另支付现金：%2元，是否确认？")
+                .arg(asBalanceLabel(sale, split.card, split.card.toShortest()), split.cash.toShortest()),
+            CaptionHint, false};
     out.questions << SaleQuestion{QStringLiteral("会员“%1”消费单号：%2，应收：%3元，实收：%4元，是否确认？")
                                       .arg(hyxm, sale.xfid, figures.due.toShortest(), sale.paid.trimmed()),
                                   CaptionHint, false};
@@ -195,7 +204,8 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
         out.refusal = refusal(QStringLiteral("请输入实收金额！"), CaptionRemind, RefusalIcon::Information);
         return out;
     }
-    const std::optional<Currency> tendered = amountOf(t);
+    // The box takes any money value; one below 0 is below the due.
+    const std::optional<Currency> tendered = Currency::parse(t);
     if (!tendered) {
         out.refusal = refusal(texts::NotValid, CaptionHint, RefusalIcon::Error);
         return out;
@@ -212,7 +222,8 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
             out.switchToCash = true;
         } else if (figures.balance < due) {
             out.notice = refusal(QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：%2元！")
-                                     .arg(figures.balance.toFixed2(), (due - figures.balance).toShortest()),
+                                     .arg(asBalanceLabel(sale, figures.balance, figures.balance.toShortest()),
+                                          (due - figures.balance).toShortest()),
                                  CaptionRemind, RefusalIcon::Warning);
         }
     }
@@ -349,8 +360,10 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     r.ljxfBefore = member->ljxf;
     r.xfcsBefore = member->xfcs;
     r.balanceOrPointsBefore = storedValue ? member->knye_cs : member->hyjf;
+    r.balanceOrPointsText = asBalanceLabel(sale, r.balanceOrPointsBefore, r.balanceOrPointsBefore.toShortest());
     r.payment = sale.payment;
     r.paidText = sale.paid.trimmed();
+    r.cardText = asBalanceLabel(sale, split.card, fixed2(split.card));
     r.split = split;
     r.tendered = tendered;
     r.change = checkout(sale.payment) ? tendered - split.due : Currency();
@@ -417,7 +430,7 @@ QList<QPair<QString, QString>> ConsumptionTemplateTexts(const ConsumptionReceipt
     put("Meo_hyzk", r.discount.toShortest());
     put("Meo_hykjb", r.hykjb);
     put("Meo_jforye", r.hyklx == StoredValue ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："));
-    put("Meo_ye_cs", r.balanceOrPointsBefore.toShortest());
+    put("Meo_ye_cs", r.balanceOrPointsText);
     put("Meo_ljxf", fixed2(r.ljxfBefore));
     put("Meo_xfcs", QString::number(r.xfcsBefore));
     put("Meo_yingshou", fixed2(r.split.due));
@@ -433,7 +446,7 @@ QList<QPair<QString, QString>> ConsumptionTemplateTexts(const ConsumptionReceipt
         // The part paid in full shows the amount as the cashier typed it.
         const bool card = r.split.cardWritten;
         put("Meo_xj", !card ? r.paidText : (r.split.cardShort ? fixed2(r.split.cash) : zero));
-        put("Meo_czk", !card ? zero : (r.split.cardShort ? fixed2(r.split.card) : r.paidText));
+        put("Meo_czk", !card ? zero : (r.split.cardShort ? r.cardText : r.paidText));
         put("Meo_czy", r.czy);
         put("Meo_xfrq", r.moment);
         const Currency paid = r.split.amount;

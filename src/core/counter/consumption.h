@@ -39,6 +39,9 @@ struct ConsumptionSale {
     // The card balance the questions showed (read by ReadSaleFigures at F5).
     // The save refuses when the stored balance has fallen below it since.
     Currency balanceShown;
+    // The form's balance label as it reads ("50" or "50.00"): the questions and
+    // the printed form name the card's part in it while it holds that balance.
+    QString balanceText;
     Currency discount; // the level factor the form shows
 };
 
@@ -112,8 +115,10 @@ struct ConsumptionReceipt {
     Currency ljxfBefore; // the member's figures before the sale
     qint64 xfcsBefore = 0;
     Currency balanceOrPointsBefore;
+    QString balanceOrPointsText; // as the form's label read it
     Payment payment = Payment::Direct;
     QString paidText; // direct: as typed
+    QString cardText; // the card's part as the balance label reads, when the card paid all it holds
     PaymentSplit split;
     Currency tendered; // checkout: what was tendered
     Currency change;   // checkout: tendered − due

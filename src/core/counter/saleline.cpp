@@ -461,10 +461,12 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
     if (!line)
         return refuse(QStringLiteral("没有要修改的消费商品明细信息！"), EditorField::Price);
     const qint64 stock = LoadEditorGoods(db, line->spid).value_or(EditorGoods{}).kcsl;
-    const qint64 others = pendingQuantity(db, line->spid) - line->sl;
-    if (others + *q > stock)
-        return refuse(others == 0 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
-                                  : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
+    // Pending units of the goods on every key, this line's stored ones included:
+    // up to one unit in all, the new quantity is weighed alone; more, with the rest.
+    const qint64 pending = pendingQuantity(db, line->spid);
+    if (pending - line->sl + *q > stock)
+        return refuse(pending <= 1 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
+                                   : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
                       EditorField::Quantity);
     const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
     if (!a)

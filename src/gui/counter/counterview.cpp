@@ -308,7 +308,8 @@ void CounterView::showFigures()
 void CounterView::followCardType()
 {
     const bool count = m_member.isCountCard();
-    Label10->setText(m_member.balanceCaption() + QStringLiteral("："));
+    // Filled, the caption carries no colon (the one it starts with has one).
+    Label10->setText(m_member.balanceCaption());
     QList<GridColumn> columns = DBGridEh1->gridColumns();
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("ysje"))
@@ -486,9 +487,16 @@ void CounterView::BtnaddxfClick()
         }
         std::optional<ConsumptionBill> sold;
         switch (start.window) {
-        case StartWindow::ConsumptionForm:
-            sold = RunSaleForm(SaleMemberFromPanel(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb)));
+        case StartWindow::ConsumptionForm: {
+            SaleMember member = SaleMemberFromPanel(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb));
+            // The form takes the panel's figures as they read (a sale leaves the total in its shortest form).
+            member.ljxf = labelText(QStringLiteral("Lblljje"));
+            member.xfcs = labelText(QStringLiteral("Lblxfcs"));
+            member.knye_jf =
+                labelText(member.storedValue() ? QStringLiteral("Lblye_or_cs") : QStringLiteral("Lblhykjf"));
+            sold = RunSaleForm(member);
             break;
+        }
         case StartWindow::StoredValuePassword: {
             Tfrmhyxf_czk_pass dialog(m_member.hykh, m_member.hyxm);
             runModal(dialog);

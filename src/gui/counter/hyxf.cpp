@@ -462,6 +462,7 @@ ConsumptionSale Tfrmhyxf::sale(Payment payment, const QString &paid, Currency ba
     s.remark = remark();
     s.printReceipt = printReceipt();
     s.balanceShown = balanceShown;
+    s.balanceText = Lblknye_jf->text();
     s.discount = m_member.zk;
     return s;
 }
@@ -486,7 +487,8 @@ void Tfrmhyxf::BtnSaveClick()
         }
         // The balance now, not the one the form opened with: a recharge meanwhile counts.
         const SaleFigures figures = ReadSaleFigures(DM->ADOC1(), m_key, m_member.hykh);
-        if (m_member.storedValue())
+        // The label keeps its form while it holds that balance.
+        if (m_member.storedValue() && Currency::parse(Lblknye_jf->text()) != figures.balance)
             Lblknye_jf->setText(figures.balance.toFixed2());
         const ConsumptionSale s = sale(Payment::Direct, Edtshishou->text(), figures.balance);
         const SaleCheck check = CheckDirectSave(s, m_member.hyxm, m_member.hyklx, figures);

@@ -161,6 +161,13 @@ void Tfrmhyxf_sp_select::BtnaddClick()
         Edtxfsl->setFocus();
         return;
     }
+    // The quantity is checked before the list: a 0 is refused even with nothing listed.
+    bool whole = false;
+    if (qtyText.toLongLong(&whole) == 0 && whole) {
+        Msg::information(QStringLiteral("消费数量不能为0！"), CaptionRemind);
+        Edtxfsl->setFocus();
+        return;
+    }
     if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
         Msg::information(QStringLiteral("没有消费商品信息，无法选择！"), CaptionRemind);
         return;

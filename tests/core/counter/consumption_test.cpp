@@ -482,6 +482,13 @@ TEST_F(Consumption, QuestionsOfTheDirectSave)
         (QStringList{QStringLiteral("提醒|本次消费实收金额大于应收金额，是否继续？"),
                      QStringLiteral("提示|卡内金额不足，从储值卡中支付：50元，另支付现金：30元，是否确认？"),
                      QStringLiteral("提示|会员“张三”消费单号：XF202403150001，应收：60元，实收：80元，是否确认？")}));
+    // The card's part as the form's balance label reads ("50.00" after the password dialog).
+    s.balanceText = QStringLiteral("50.00");
+    EXPECT_EQ(texts(CheckDirectSave(s, QStringLiteral("张三"), QStringLiteral("储值卡"), f))[1],
+              QStringLiteral("提示|卡内金额不足，从储值卡中支付：50.00元，另支付现金：30元，是否确认？"));
+    s.balanceText = QStringLiteral("50");
+    EXPECT_EQ(texts(CheckDirectSave(s, QStringLiteral("张三"), QStringLiteral("储值卡"), f))[1],
+              QStringLiteral("提示|卡内金额不足，从储值卡中支付：50元，另支付现金：30元，是否确认？"));
     s.paid = QStringLiteral("40");
     EXPECT_EQ(
         texts(CheckDirectSave(s, QStringLiteral("张三"), QStringLiteral("储值卡"), f)),
@@ -513,10 +520,21 @@ TEST_F(Consumption, ChecksOfTheCheckoutDialog)
     EXPECT_EQ(check(" ").refusal->text, QStringLiteral("请输入实收金额！"));
     EXPECT_EQ(check("abc").refusal->text, QStringLiteral("输入的数据不合法！请检查。"));
     EXPECT_EQ(check("49.99").refusal->text, QStringLiteral("实收金额不能小于应收金额！"));
+    // The box has no key filter: a negative amount is a money value below the due.
+    EXPECT_EQ(check("-5").refusal->text, QStringLiteral("实收金额不能小于应收金额！"));
     CheckoutCheck c = check("100");
     ASSERT_FALSE(c.refusal);
-    EXPECT_EQ(c.notice->text, QStringLiteral("会员卡余额不足，现从充值卡中支付：30.00元，另支付现金：20元！"));
+    EXPECT_EQ(c.notice->text, QStringLiteral("会员卡余额不足，现从充值卡中支付：30元，另支付现金：20元！"));
     EXPECT_FALSE(c.switchToCash);
+    // The balance is named as the form's balance label reads it.
+    for (const auto &[label, named] : {std::pair{"30", "30"}, std::pair{"30.00", "30.00"}, std::pair{"29", "30"}}) {
+        s.balanceText = QString::fromUtf8(label);
+        EXPECT_EQ(
+            check("100").notice->text,
+            QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：20元！").arg(QString::fromUtf8(named)))
+            << label;
+    }
+    s.balanceText.clear();
     EXPECT_EQ(
         c.confirmation,
         QStringLiteral("会员“张三”消费单号：XF202403150001，应收50.00元，\n\n实收100元，找零50.00元，是否确认？"));

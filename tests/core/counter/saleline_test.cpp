@@ -338,11 +338,12 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     EXPECT_EQ(l.mxbz, QStringLiteral("赠品"));
     EXPECT_EQ(s.billTotal, cur("35.964"));
 
-    // Alone on the goods: the quantity against the stock.
+    // Alone on the goods: the quantity against the stock. This line already
+    // holds more than one unit, so the message still names the sum.
     DeletePendingLines(db(), PendingKey(OtherBill, QStringLiteral("WS2")));
     s = SavePendingLineEdit(db(), key(Bill), id, values("8"), QStringLiteral("10"));
     ASSERT_FALSE(s.saved());
-    EXPECT_EQ(s.refusal->text, QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！"));
+    EXPECT_EQ(s.refusal->text, QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"));
     EXPECT_TRUE(SavePendingLineEdit(db(), key(Bill), id, values("7"), QStringLiteral("不积分")).saved());
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sdjf, Currency());
 
@@ -356,7 +357,7 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
         {{"", "", "", "", "", ""}, "请输入现单价！", EditorField::Price},
         {{"1", "", "", "", "", ""}, "数量不能为空！", EditorField::Quantity},
         {{"1", "0", "", "", "", ""}, "数量不能为0！", EditorField::Quantity},
-        {{"1", "99", "", "", "", ""}, "当前准备消费的数量不能大于该商品的库存数量！", EditorField::Quantity},
+        {{"1", "99", "", "", "", ""}, "当前准备消费的数量与已消费数量之和不能大于库存数量！", EditorField::Quantity},
         {{"1", "1", "", "", "", ""}, "请输入现折扣！", EditorField::Discount},
         {{"1", "1", "1", "", "", ""}, "请输入折后单价！", EditorField::Net},
     };
@@ -371,6 +372,47 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     s = SavePendingLineEdit(db(), key(OtherBill), id, values("1"), QStringLiteral("10"));
     EXPECT_FALSE(s.saved());
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl, 7);
+}
+
+TEST_F(SaleLines, EditorStockMessageFollowsThePendingUnitsOfTheGoods)
+{
+    // G2: kcxx.kcsl 7. The message depends on all pending units of the goods
+    // (this line's stored ones included): one unit in all weighs the new
+    // quantity alone, more names the sum.
+    const auto values = [](const char *qty) {
+        return EditorValues{QStringLiteral("9.99"), QString::fromUtf8(qty), QStringLiteral("1"),
+                            QStringLiteral("9.99"), QStringLiteral("9.99"), QString()};
+    };
+    const QString alone = QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！");
+    const QString sum = QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！");
+    struct Case {
+        const char *what;
+        qint64 lineUnits;
+        qint64 otherUnits;
+        const char *qty;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"one unit in all, 8 above the stock", 1, 0, "8", alone},
+        {"one unit in all, 7 reaches the stock", 1, 0, "7", QString()},
+        {"two units on this line alone", 2, 0, "8", sum},
+        {"two units on this line alone, 7 passes", 2, 0, "7", QString()},
+        {"another bill holds 3: 2 + 3 - 2 + 6 > 7", 2, 3, "6", sum},
+        {"another bill holds 3: 3 + 4 = 7 passes", 2, 3, "4", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runQuery(db(), QStringLiteral("delete from tempxfsp"));
+        ASSERT_TRUE(
+            AddPickedLine(db(), key(Bill), QStringLiteral("G2"), c.lineUnits, cur("1"), QStringLiteral("10")).added());
+        const qint64 id = PendingLines(db(), key(Bill)).first().id;
+        if (c.otherUnits > 0)
+            addPending(PendingKey(OtherBill, QStringLiteral("WS2")), QStringLiteral("G2"), c.otherUnits);
+        const EditorSave s = SavePendingLineEdit(db(), key(Bill), id, values(c.qty), QStringLiteral("10"));
+        EXPECT_EQ(s.refusal ? s.refusal->text : QString(), c.refusal);
+        EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl,
+                  c.refusal.isEmpty() ? QString::fromUtf8(c.qty).toLongLong() : c.lineUnits);
+    }
 }
 
 } // namespace saleline_test

@@ -135,6 +135,31 @@ TEST_F(SaleReceipt, StoredValueShort)
     EXPECT_TRUE(texts.contains({QStringLiteral("Meo_czk"), QStringLiteral("20.00")}));
 }
 
+TEST_F(SaleReceipt, StoredValueShortNamesTheCardPartAsTheBalanceLabelReads)
+{
+    // The form opened from the counter panel shows the balance as "20": the
+    // printed form's card part is that label text.
+    addMember({.hykh = QStringLiteral("S002"), .hyxm = QStringLiteral("王五"), .balance = QStringLiteral("20")});
+    ConsumptionSale s = sale(QStringLiteral("S002"), Payment::Direct, "23.85");
+    s.balanceText = QStringLiteral("20");
+    const ConsumptionBill b = save(s);
+    const auto texts = ConsumptionTemplateTexts(b.receipt, QString());
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_czk"), QStringLiteral("20")}));
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_xj"), QStringLiteral("3.85")}));
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_ye_cs"), QStringLiteral("20")}));
+}
+
+TEST_F(SaleReceipt, TheBalanceBeforeTheSaleReadsAsTheFormShowedIt)
+{
+    // After the password dialog the form shows the balance with two decimals.
+    addMember({.hykh = QStringLiteral("S001"), .hyxm = QStringLiteral("张三"), .balance = QStringLiteral("50")});
+    ConsumptionSale s = sale(QStringLiteral("S001"), Payment::Direct, "23.85");
+    s.balanceText = QStringLiteral("50.00");
+    const auto texts = ConsumptionTemplateTexts(save(s).receipt, QString());
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_ye_cs"), QStringLiteral("50.00")}));
+    EXPECT_TRUE(texts.contains({QStringLiteral("Meo_czk"), QStringLiteral("23.85")}));
+}
+
 TEST_F(SaleReceipt, Checkout)
 {
     addMember({.hykh = QStringLiteral("S002"), .hyxm = QStringLiteral("王五"), .balance = QStringLiteral("20")});

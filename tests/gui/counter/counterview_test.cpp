@@ -92,7 +92,7 @@ TEST_F(CounterViewTest, LookupFillsThePanelAndListsTheBillsWithTheirLines)
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("3"));
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("12.5"));
     EXPECT_EQ(label("Lblphone"), QStringLiteral("0571"));
-    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额"));
     EXPECT_EQ(m_view->currentMember().knye_cs, Currency::fromInt(50));
     // The text typed stays.
     EXPECT_EQ(m_lookup->text(), QStringLiteral("  1001 "));
@@ -356,23 +356,33 @@ TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
                QStringLiteral("金卡"), 0});
     lookUp(QStringLiteral("5001"));
     DBGridEh *bills = m_view->billsGrid();
-    EXPECT_EQ(label("Label10"), QStringLiteral("剩余次数："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("剩余次数"));
     EXPECT_FALSE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
     EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
               QStringLiteral("消费次数"));
-    // A count card with no uses left (or fewer) starts nothing.
-    for (double uses : {0.0, -2.0}) {
+    // A count card with no uses left starts nothing; only exactly 0 is refused,
+    // fewer than none opens the count-card form.
+    const struct {
+        double uses;
+        QStringList messages;
+        QStringList dialogs;
+    } cases[] = {
+        {0.0, {QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")}, {}},
+        {-2.0, {}, {QStringLiteral("frmhyxf_jck")}},
+    };
+    for (const auto &c : cases) {
         runQuery(db(), QStringLiteral("update hyxx set knye_cs=? where hykh='5001'"),
-                 {Currency::fromDouble(uses).toDb()});
+                 {Currency::fromDouble(c.uses).toDb()});
         lookUp(QStringLiteral("5001"));
         ModalScript script;
+        script.next([](QDialog &d) { d.reject(); });
         Msg::Recorder rec;
         QTest::keyClick(m_main.get(), Qt::Key_F2);
-        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")});
-        EXPECT_TRUE(script.shownDialogs().isEmpty());
+        EXPECT_EQ(rec.texts(), c.messages) << c.uses;
+        EXPECT_EQ(script.shownDialogs(), c.dialogs) << c.uses;
     }
     lookUp(QStringLiteral("1001"));
-    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额："));
+    EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额"));
     EXPECT_TRUE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
     EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
               QStringLiteral("实收金额"));

@@ -315,6 +315,17 @@ TEST_F(SaleFormTest, APortThatFailsRollsTheSaleBackAndTheDrawerOpensOnlyAfterACo
     EXPECT_EQ(view->labelText(QStringLiteral("Lblljje")), QStringLiteral("8.5"));
     EXPECT_EQ(view->labelText(QStringLiteral("Lblhykjf")), QStringLiteral("8.5"));
     EXPECT_EQ(view->billsGrid()->rowCount(), 1);
+
+    // The next sale's form shows the panel's figures as they read now.
+    ModalScript again;
+    QStringList figures;
+    again.next([&](QDialog &d) {
+        auto &form = static_cast<Tfrmhyxf &>(d);
+        figures << text(form, "Lblljxf") << text(form, "Lblxfcs") << text(form, "Lblknye_jf");
+        form.reject();
+    });
+    view->BtnaddxfClick();
+    EXPECT_EQ(figures, (QStringList{QStringLiteral("8.5"), QStringLiteral("1"), QStringLiteral("41.5")}));
 }
 
 TEST_F(SaleFormTest, TheTextReceiptKeepsToThirtyColumns)
@@ -334,7 +345,8 @@ TEST_F(SaleFormTest, TheTextReceiptKeepsToThirtyColumns)
     Msg::Recorder rec;
     form.BtnSaveClick();
     ASSERT_EQ(rec.texts().size(), 2) << rec.texts().join(QLatin1Char('/')).toStdString();
-    EXPECT_EQ(rec.texts()[0], QStringLiteral("卡内金额不足，从储值卡中支付：5元，另支付现金：3.5元，是否确认？"));
+    // The form filled from the member row shows the balance as "5.00", and the question names it so.
+    EXPECT_EQ(rec.texts()[0], QStringLiteral("卡内金额不足，从储值卡中支付：5.00元，另支付现金：3.5元，是否确认？"));
     const QStringList lines = fromGbk(fileBytes(port)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.mid(0, 9),
               (QStringList{QStringLiteral("          小店"), QStringLiteral("-").repeated(30),
@@ -422,6 +434,38 @@ TEST_F(SaleFormTest, TheCheckoutStoresTheRoundedDueAndNeverTheChange)
         EXPECT_EQ(change,
                   (Currency::parse(QString::fromLatin1(c.tendered)).value() - Currency::fromDouble(8.49)).toFixed2());
         EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST_F(SaleFormTest, TheCheckoutNamesTheCardsPartAsTheBalanceLabelReads)
+{
+    // A balance of 5 for a due of 8.50, the card chosen: the warning names the
+    // balance as the form shows it ("5" from the counter panel, "5.00" after
+    // the password dialog), then 5 from the card and 3.5 in cash are stored.
+    WriteBaseSet(db(), {{"hyxf_money_select", 1}});
+    for (const QString &label : {QStringLiteral("5"), QStringLiteral("5.00")}) {
+        execSql(db(), QStringLiteral("delete from xfxx"));
+        runQuery(db(), QStringLiteral("update hyxx set knye_cs=50000 where hykh='1001'"));
+        SaleMember m = member("1001");
+        m.knye_jf = label;
+        Tfrmhyxf form(m);
+        form.show();
+        scan(form, QStringLiteral("G001"));
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            auto *tendered = child<QLineEdit>(d, "Edtshishou");
+            QTest::keyClick(tendered, Qt::Key_F3);
+            QTest::keyClick(tendered, Qt::Key_F5);
+        });
+        Msg::Recorder rec;
+        QTest::keyClick(child<QLineEdit>(form, "Edtspid"), Qt::Key_F5);
+        ASSERT_FALSE(rec.shown().isEmpty()) << label.toStdString();
+        EXPECT_EQ(rec.shown()[0].text,
+                  QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：3.5元！").arg(label));
+        EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提醒"));
+        EXPECT_EQ(rows(QStringLiteral("select xfje, ysje, xj, czk from xfxx")),
+                  QStringList{QStringLiteral("85000|85000|35000|50000")})
+            << label.toStdString();
     }
 }
 

@@ -164,6 +164,28 @@ TEST_F(LineDialogsTest, TheBrowserAddsWithAQuantityAndItsReturnKeepsEarlierLines
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("表格内没有要删除的已选商品！")});
 }
 
+TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
+{
+    Tfrmhyxf form(m_member);
+    Tfrmhyxf_sp_select browser(form);
+    browser.show();
+    // A search that lists nothing.
+    child<QLineEdit>(browser, "Edtsearch")->setText(QStringLiteral("无此商品"));
+    ASSERT_EQ(browser.goodsGrid()->rowCount(), 0);
+    auto *qty = child<QLineEdit>(browser, "Edtxfsl");
+    for (const auto &[typed, text] : {std::pair{QString(), QStringLiteral("消费数量不能为空！")},
+                                      std::pair{QStringLiteral("0"), QStringLiteral("消费数量不能为0！")},
+                                      std::pair{QStringLiteral("2"), QStringLiteral("没有消费商品信息，无法选择！")}}) {
+        qty->setText(typed);
+        Msg::Recorder rec;
+        QTest::keyClick(qty, Qt::Key_F3);
+        EXPECT_EQ(rec.texts(), QStringList{text}) << typed.toStdString();
+        ASSERT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提醒"));
+    }
+    EXPECT_TRUE(pending().isEmpty());
+}
+
 TEST_F(LineDialogsTest, TheEditorsExitRules)
 {
     Tfrmhyxf form(m_member);
