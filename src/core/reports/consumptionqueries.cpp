@@ -129,17 +129,6 @@ QString shortest(const QVariant &v)
     return Currency::fromDb(v).toShortest();
 }
 
-// Points as the sale receipt's form prints them: "0.000".
-QString fixed3(Currency c)
-{
-    const qint64 raw = c.rounded(3).raw();
-    const qint64 a = raw < 0 ? -raw : raw;
-    return QStringLiteral("%1%2.%3")
-        .arg(raw < 0 ? QStringLiteral("-") : QString())
-        .arg(a / Currency::Scale)
-        .arg((a % Currency::Scale) / 10, 3, 10, QLatin1Char('0'));
-}
-
 QString companyName(const QSqlDatabase &db)
 {
     return scalar(db, QStringLiteral("select gs_name from baseset order by id limit 1")).toString();
@@ -272,7 +261,7 @@ BillReprintForm BillReprint(const QSqlDatabase &db, const QString &xfid)
         line[QStringLiteral("zhdj")] = fixed2(l.value(QStringLiteral("zhdj")));
         line[QStringLiteral("sl")] = QString::number(l.value(QStringLiteral("sl")).toLongLong());
         line[QStringLiteral("hjje")] = fixed2(l.value(QStringLiteral("hjje")));
-        line[QStringLiteral("sdjf")] = fixed3(Currency::fromDb(l.value(QStringLiteral("sdjf"))));
+        line[QStringLiteral("sdjf")] = Currency::fromDb(l.value(QStringLiteral("sdjf"))).toFixed3();
         line[QStringLiteral("mxbz")] = l.value(QStringLiteral("mxbz")).toString();
         out.form.lines << line;
         sl += l.value(QStringLiteral("sl")).toLongLong();
@@ -281,7 +270,7 @@ BillReprintForm BillReprint(const QSqlDatabase &db, const QString &xfid)
     }
     o[QStringLiteral("Meo_sumsl")] = QString::number(sl);
     o[QStringLiteral("Meo_sumhjje")] = hjje.toFixed2();
-    o[QStringLiteral("Meo_sumsdjf")] = fixed3(sdjf);
+    o[QStringLiteral("Meo_sumsdjf")] = sdjf.toFixed3();
     return out;
 }
 

@@ -123,6 +123,17 @@ QString Currency::toFixed2() const
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
+QString Currency::toFixed3() const
+{
+    // Rounded as toFixed2 rounds: half away from zero.
+    const qint64 absRaw = m_raw < 0 ? -m_raw : m_raw;
+    const qint64 a = (absRaw + 5) / 10;
+    return QStringLiteral("%1%2.%3")
+        .arg(m_raw < 0 && a != 0 ? QStringLiteral("-") : QString())
+        .arg(a / 1000)
+        .arg(a % 1000, 3, 10, QLatin1Char('0'));
+}
+
 QString Currency::toYuan() const
 {
     return QStringLiteral("￥") + toFixed2();

@@ -53,6 +53,8 @@ public:
 
     // "0.00": two decimals, for labels, tickets and boxes.
     QString toFixed2() const;
+    // "0.000": three decimals, for points on printed forms.
+    QString toFixed3() const;
     // "￥###0.00": money in grids.
     QString toYuan() const;
     // Shortest decimal form: "12", "12.5", "0.0001".

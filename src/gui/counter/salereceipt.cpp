@@ -9,22 +9,6 @@ static void initCounterReports()
 namespace zv::counter
 {
 
-namespace
-{
-
-// Points as the form prints them: "0.000".
-QString fixed3(Currency c)
-{
-    const qint64 raw = c.rounded(3).raw();
-    const qint64 a = raw < 0 ? -raw : raw;
-    return QStringLiteral("%1%2.%3")
-        .arg(raw < 0 ? QStringLiteral("-") : QString())
-        .arg(a / Currency::Scale)
-        .arg((a % Currency::Scale) / 10, 3, 10, QLatin1Char('0'));
-}
-
-} // namespace
-
 ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString &gs_name)
 {
     initCounterReports();
@@ -47,7 +31,7 @@ ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString 
                                        {QStringLiteral("zhdj"), l.zhdj.toFixed2()},
                                        {QStringLiteral("sl"), QString::number(l.sl)},
                                        {QStringLiteral("hjje"), l.hjje.toFixed2()},
-                                       {QStringLiteral("sdjf"), fixed3(l.sdjf)}};
+                                       {QStringLiteral("sdjf"), l.sdjf.toFixed3()}};
         total += l.hjje;
         points += l.sdjf;
         quantity += l.sl;
@@ -55,7 +39,7 @@ ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString 
     form.setLines(QStringLiteral("Band_lines"), rows);
     form.setText(QStringLiteral("Meo_sumsl"), QString::number(quantity));
     form.setText(QStringLiteral("Meo_sumhjje"), total.toFixed2());
-    form.setText(QStringLiteral("Meo_sumsdjf"), fixed3(points));
+    form.setText(QStringLiteral("Meo_sumsdjf"), points.toFixed3());
     return form;
 }
 
