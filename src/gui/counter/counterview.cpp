@@ -618,10 +618,16 @@ void CounterView::pop_deletexfClick()
         }
         if (Msg::question(DeleteBillQuestion) != Msg::Button::Yes)
             return;
+        // The bill after the deleted one becomes the selected one (the one
+        // before it when the last was deleted), and its lines are shown.
+        const int row = DBGridEh1->currentRow();
+        const int follower = row + 1 < DBGridEh1->rowCount() ? row + 1 : row - 1;
+        const QString nextBill =
+            follower >= 0 ? DBGridEh1->value(follower, QStringLiteral("xfid")).toString() : QString();
         const QString hykh = m_member.hykh;
         DeletedBill deleted;
         withBusyCursor([&] { deleted = DeleteBill(DM->ADOC1(), xfid, share::CurrentOperator); });
-        applyMemberFigures(hykh, deleted.member);
+        applyMemberFigures(hykh, deleted.member, nextBill);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

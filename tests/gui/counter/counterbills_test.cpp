@@ -210,6 +210,54 @@ TEST_F(CounterBillsTest, DeletingASaleAsksThenPutsEverythingBack)
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 0);
 }
 
+// After a deletion the bill that followed the deleted one in the list is
+// selected, or the one before it when the last was deleted; the lines list
+// shows the selected bill's lines.
+TEST_F(CounterBillsTest, DeletingABillSelectsTheNextOneAndItsLines)
+{
+    for (const char *xfid : {"XF202403010002", "XF202403010003"}) {
+        runQuery(db(),
+                 QStringLiteral("insert into xfxx (xfid, hykh, ysje, xfje, sdjf, xfrq, czy, jf_bl, xj) values "
+                                "(?, '1001', 400000, 400000, 0, '2024-03-01 10:00:00', 'admin', '不积分', "
+                                "400000)"),
+                 {QString::fromLatin1(xfid)});
+        runQuery(db(),
+                 QStringLiteral("insert into xfsp (xfid, xfrq, hykh, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf) "
+                                "values (?, '2024-03-01 10:00:00', '1001', 'G2', '饼干', 400000, 1, 10000, "
+                                "400000, 400000, 0)"),
+                 {QString::fromLatin1(xfid)});
+    }
+    lookUp(QStringLiteral("1001"));
+    DBGridEh *bills = m_view->billsGrid();
+    ASSERT_EQ(bills->rowCount(), 3); // newest first: 0003, 0002, 0001
+    const auto deleteSelected = [this] {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        m_view->pop_deletexfClick();
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确实要删除这条消费记录吗？")});
+    };
+    const auto shownLines = [this] {
+        QStringList out;
+        for (int r = 0; r < m_view->linesGrid()->rowCount(); ++r)
+            out << m_view->linesGrid()->value(r, QStringLiteral("xfid")).toString() + QLatin1Char(' ') +
+                       m_view->linesGrid()->value(r, QStringLiteral("spid")).toString();
+        return out;
+    };
+
+    bills->setCurrentRow(1);
+    ASSERT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010002"));
+    deleteSelected();
+    EXPECT_EQ(bills->rowCount(), 2);
+    EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010001"));
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("XF202403010001 G1"), QStringLiteral("XF202403010001 G2")}));
+
+    // The last bill of the list: the one before it is selected.
+    deleteSelected();
+    EXPECT_EQ(bills->rowCount(), 1);
+    EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010003"));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("XF202403010003 G2")});
+}
+
 TEST_F(CounterBillsTest, TheCounterReprintPrintsTheTextLayoutsAndNeverKicksTheDrawer)
 {
     const QString port = receiptPort();
