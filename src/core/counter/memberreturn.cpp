@@ -308,6 +308,7 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     const std::optional<members::MemberRecord> after = members::LoadMember(db, member->hykh);
     bill.xfid = number;
     bill.refund = *refund;
+    bill.toCard = toCard;
     if (after) {
         bill.member.knye_cs = after->knye_cs;
         bill.member.hyjf = after->hyjf;

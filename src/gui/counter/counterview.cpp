@@ -559,17 +559,44 @@ QString CounterView::selectedBill() const
     return DBGridEh1->currentValue(QStringLiteral("xfid")).toString();
 }
 
-void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &figures, const QString &selectBill)
+void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &figures, FiguresFrom from,
+                                     const QString &selectBill)
 {
     // The figures the operation wrote, after its commit, while the panel still shows that member.
     if (hykh != m_member.hykh)
         return;
-    m_member.knye_cs = figures.knye_cs;
+    const auto show = [this](const char *label, const QString &text) {
+        m_labels[QString::fromLatin1(label)]->setText(text);
+    };
+    const bool discountCard = m_member.hyklx == members::cardkind::Discount;
     m_member.hyjf = figures.hyjf;
-    m_member.ljxf = figures.ljxf;
-    m_member.xfcs = figures.xfcs;
-    m_member.hykjb = figures.hykjb;
-    showFigures();
+    show("Lblhykjf", m_member.hyjf.toShortest());
+    switch (from) {
+    case FiguresFrom::CountCardUse:
+        m_member.knye_cs = figures.knye_cs;
+        m_member.xfcs = figures.xfcs;
+        m_member.hykjb = figures.hykjb;
+        show("Lblye_or_cs", m_member.knye_cs.toShortest());
+        show("Lblxfcs", QString::number(m_member.xfcs));
+        show("Lblhykjb", m_member.hykjb);
+        break;
+    case FiguresFrom::CashReturn:
+    case FiguresFrom::CardReturn:
+    case FiguresFrom::Deletion: {
+        // A return or a deletion writes the total, and the balance it changes, with two decimals.
+        const bool balance = from == FiguresFrom::Deletion ? !discountCard : from == FiguresFrom::CardReturn;
+        m_member.knye_cs = figures.knye_cs;
+        m_member.ljxf = figures.ljxf;
+        m_member.xfcs = figures.xfcs;
+        show("Lblljje", m_member.ljxf.toFixed2());
+        show("Lblxfcs", QString::number(m_member.xfcs));
+        if (balance)
+            show("Lblye_or_cs", m_member.knye_cs.toFixed2());
+        break;
+    }
+    case FiguresFrom::Edit:
+        break;
+    }
     shownErrors([&] {
         openBills();
         if (selectBill.isEmpty())
@@ -596,11 +623,12 @@ void CounterView::pop_editxfClick()
         if (!bill)
             return;
         Tfrmhyxf_sp_edit window(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb), *bill);
+        window.showPanelTexts(labelText(QStringLiteral("Lblljje")), labelText(QStringLiteral("Lblye_or_cs")));
         runModal(window);
         if (const std::optional<RepointResult> &edited = window.saved()) {
             // The bill's lines are read again: their points changed.
             m_lastBill.clear();
-            applyMemberFigures(bill->hykh, edited->member, bill->xfid);
+            applyMemberFigures(bill->hykh, edited->member, FiguresFrom::Edit, bill->xfid);
         }
     } catch (const std::exception &e) {
         Msg::showException(e);
@@ -627,7 +655,7 @@ void CounterView::pop_deletexfClick()
         const QString hykh = m_member.hykh;
         DeletedBill deleted;
         withBusyCursor([&] { deleted = DeleteBill(DM->ADOC1(), xfid, share::CurrentOperator); });
-        applyMemberFigures(hykh, deleted.member, nextBill);
+        applyMemberFigures(hykh, deleted.member, FiguresFrom::Deletion, nextBill);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

@@ -189,6 +189,13 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     EnterToNextControl(this);
 }
 
+void Tfrmhyxf_sp_edit::showPanelTexts(const QString &total, const QString &balance)
+{
+    Lblljxf->setText(total);
+    if (m_panel.hyklx == members::cardkind::StoredValue)
+        Lblknye_jf->setText(balance);
+}
+
 void Tfrmhyxf_sp_edit::FormShow()
 {
     try {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <memory>
 
@@ -140,7 +141,9 @@ TEST_F(CounterBillsTest, TheEditWindowRepointsTheBillAndThePanelFollowsTheMember
         EXPECT_EQ(w.windowTitle(), QStringLiteral("修改会员消费"));
         EXPECT_EQ(child<QLabel>(w, "Lblxfdh")->text(), QStringLiteral("XF202403010001"));
         EXPECT_EQ(child<QLabel>(w, "Lblzk_cz")->text(), QStringLiteral("卡内余额："));
-        EXPECT_EQ(child<QLabel>(w, "Lblknye_jf")->text(), QStringLiteral("50.00"));
+        // The panel's balance and total as they stand there.
+        EXPECT_EQ(child<QLabel>(w, "Lblknye_jf")->text(), QStringLiteral("50"));
+        EXPECT_EQ(child<QLabel>(w, "Lblljxf")->text(), QStringLiteral("100.00"));
         EXPECT_EQ(child<QLabel>(w, "Lblhyzk")->text(), QStringLiteral("0.85"));
         EXPECT_EQ(child<QLineEdit>(w, "Edtyingshou")->text(), QStringLiteral("100.00"));
         EXPECT_EQ(child<QLineEdit>(w, "Edtshishou")->text(), QStringLiteral("100.00"));
@@ -175,6 +178,7 @@ TEST_F(CounterBillsTest, TheEditWindowRepointsTheBillAndThePanelFollowsTheMember
               QStringList{QStringLiteral("李会计|新备注|3|333333")});
     EXPECT_EQ(rows(QStringLiteral("select hyjf from hyxx where hykh='1001'")), QStringList{QStringLiteral("333333")});
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("33.3333"));
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("100.00"));
     // The bill stays selected, its lines read again.
     EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010001"));
     EXPECT_EQ(m_view->linesGrid()->value(1, QStringLiteral("sdjf")).toLongLong(), 133333);
@@ -204,7 +208,9 @@ TEST_F(CounterBillsTest, DeletingASaleAsksThenPutsEverythingBack)
               (QStringList{QStringLiteral("11"), QStringLiteral("11")}));
     EXPECT_EQ(rows(QStringLiteral("select jflx, jf, remark from hyjfinfo")),
               QStringList{QStringLiteral("减少积分|-1000000|删除消费单：XF202403010001，扣减【100】个积分")});
-    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110"));
+    // A deletion writes the balance and the total with two decimals.
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110.00"));
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("0.00"));
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("0"));
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("0"));
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 0);
@@ -350,8 +356,36 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
               QStringList{QStringLiteral("500000|660000|660000|2")});
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("66"));
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("2"));
+    // A return writes the total with two decimals; a cash refund leaves the balance as shown.
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("66.00"));
     EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("50"));
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 2);
+
+    // A refund onto the card writes the balance with two decimals too.
+    {
+        ModalScript script;
+        script.next([](QDialog &pass) {
+            auto *box = child<QLineEdit>(pass, "Edtpass");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        script.next([](QDialog &form) {
+            auto *code = child<QLineEdit>(form, "Edtspid");
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("G2"));
+            QTest::keyClick(code, Qt::Key_Return);
+            child<QRadioButton>(form, "Rad_czk")->setChecked(true);
+            QTest::keyClick(code, Qt::Key_F5);
+        });
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        m_view->pop_hythClick();
+        EXPECT_EQ(rec.texts().size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select knye_cs, ljxf from hyxx where hykh='1001'")),
+              QStringList{QStringLiteral("840000|320000")});
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("32.00"));
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("84.00"));
 
     lookUp(QStringLiteral("5001"));
     {
