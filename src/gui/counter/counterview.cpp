@@ -275,12 +275,14 @@ QString CounterView::labelText(const QString &name) const
 void CounterView::showMember(const CurrentMember &m)
 {
     m_member = m;
+    m_member.totalTwoDecimals = true;
+    m_member.balanceTwoDecimals = false;
     m_labels[QStringLiteral("Lblhykh")]->setText(m.hykh);
     m_labels[QStringLiteral("Lblhyname")]->setText(m.hyxm);
     m_labels[QStringLiteral("Lblhyklx")]->setText(m.hyklx);
     m_labels[QStringLiteral("Lblhykjb")]->setText(m.hykjb);
     m_labels[QStringLiteral("Lblhykzt")]->setText(m.hyzt);
-    m_labels[QStringLiteral("Lblljje")]->setText(m.ljxf.toFixed2());
+    m_labels[QStringLiteral("Lblljje")]->setText(m_member.totalText());
     m_labels[QStringLiteral("Lblxfcs")]->setText(QString::number(m.xfcs));
     m_labels[QStringLiteral("Lblhykjf")]->setText(m.hyjf.toShortest());
     m_labels[QStringLiteral("Lbldqrq")]->setText(m.dqrq);
@@ -291,16 +293,19 @@ void CounterView::showMember(const CurrentMember &m)
     m_labels[QStringLiteral("Lblphone")]->setText(m.phone);
     m_labels[QStringLiteral("Lblmobile")]->setText(m.mobile);
     m_labels[QStringLiteral("Lblqtxx")]->setText(m.qtxx);
-    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m.knye_cs.toShortest());
+    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.balanceText());
     followCardType();
     showPhoto();
 }
 
 void CounterView::showFigures()
 {
+    // A sale writes every figure in its shortest form.
+    m_member.totalTwoDecimals = false;
+    m_member.balanceTwoDecimals = false;
     m_labels[QStringLiteral("Lblhykjb")]->setText(m_member.hykjb);
-    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.knye_cs.toShortest());
-    m_labels[QStringLiteral("Lblljje")]->setText(m_member.ljxf.toShortest());
+    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.balanceText());
+    m_labels[QStringLiteral("Lblljje")]->setText(m_member.totalText());
     m_labels[QStringLiteral("Lblxfcs")]->setText(QString::number(m_member.xfcs));
     m_labels[QStringLiteral("Lblhykjf")]->setText(m_member.hyjf.toShortest());
 }
@@ -576,7 +581,8 @@ void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &f
         m_member.knye_cs = figures.knye_cs;
         m_member.xfcs = figures.xfcs;
         m_member.hykjb = figures.hykjb;
-        show("Lblye_or_cs", m_member.knye_cs.toShortest());
+        m_member.balanceTwoDecimals = false;
+        show("Lblye_or_cs", m_member.balanceText());
         show("Lblxfcs", QString::number(m_member.xfcs));
         show("Lblhykjb", m_member.hykjb);
         break;
@@ -588,10 +594,13 @@ void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &f
         m_member.knye_cs = figures.knye_cs;
         m_member.ljxf = figures.ljxf;
         m_member.xfcs = figures.xfcs;
-        show("Lblljje", m_member.ljxf.toFixed2());
+        m_member.totalTwoDecimals = true;
+        show("Lblljje", m_member.totalText());
         show("Lblxfcs", QString::number(m_member.xfcs));
-        if (balance)
-            show("Lblye_or_cs", m_member.knye_cs.toFixed2());
+        if (balance) {
+            m_member.balanceTwoDecimals = true;
+            show("Lblye_or_cs", m_member.balanceText());
+        }
         break;
     }
     case FiguresFrom::Edit:

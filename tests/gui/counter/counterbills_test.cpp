@@ -262,6 +262,15 @@ TEST_F(CounterBillsTest, DeletingABillSelectsTheNextOneAndItsLines)
     EXPECT_EQ(bills->rowCount(), 1);
     EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010003"));
     EXPECT_EQ(shownLines(), QStringList{QStringLiteral("XF202403010003 G2")});
+
+    // The deletions wrote the balance with two decimals; a reprint prints it as shown.
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110.00"));
+    const QString port = receiptPort();
+    WriteBaseSet(db(), {{"printtype", 0}, {"dk", 0}});
+    QFile::resize(port, 0);
+    m_view->pop_printxiaopiaoClick();
+    const QString printed = fromGbk(fileBytes(port));
+    EXPECT_TRUE(printed.contains(QStringLiteral("\r\n卡内余额：110.00\r\n"))) << printed.toStdString();
 }
 
 TEST_F(CounterBillsTest, TheCounterReprintPrintsTheTextLayoutsAndNeverKicksTheDrawer)
