@@ -632,7 +632,6 @@ void CounterView::pop_editxfClick()
         if (!bill)
             return;
         Tfrmhyxf_sp_edit window(m_member, LevelDiscount(DM->ADOC1(), m_member.hykjb), *bill);
-        window.showPanelTexts(labelText(QStringLiteral("Lblljje")), labelText(QStringLiteral("Lblye_or_cs")));
         runModal(window);
         if (const std::optional<RepointResult> &edited = window.saved()) {
             // The bill's lines are read again: their points changed.

@@ -29,10 +29,6 @@ public:
     Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDiscount, const SavedBill &bill,
                      QWidget *parent = nullptr);
 
-    // The panel's texts as shown: the total (Lblljje) and the balance
-    // (Lblye_or_cs), which the window shows as they stand there.
-    void showPanelTexts(const QString &total, const QString &balance);
-
     DBGridEh *grid() const { return DBGridEh1; }
     // The edit saved, once it has committed.
     const std::optional<RepointResult> &saved() const { return m_saved; }
