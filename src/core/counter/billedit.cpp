@@ -350,7 +350,7 @@ ReceiptContent CounterGoodsReprintContent(const SavedBill &bill, const QList<Sav
               << QStringLiteral("本次积分：") + bill.sdjf.toShortest()
               << QStringLiteral("累计积分：") + panel.hyjf.toShortest();
     if (panel.hyklx == StoredValue)
-        c.payment << QStringLiteral("卡内余额：") + panel.knye_cs.toFixed2();
+        c.payment << QStringLiteral("卡内余额：") + panel.balanceText();
     c.closing << ReceiptSeparator << QStringLiteral("收 银 员：") + bill.czy << QStringLiteral("消费时间：") + bill.xfrq
               << ReceiptSeparator;
     return c;
@@ -361,7 +361,7 @@ ReceiptContent CounterCountCardReprintContent(const SavedBill &bill, const Curre
     ReceiptContent c;
     c.head << QStringLiteral("消费单号：") + bill.xfid << QStringLiteral("会员卡号：") + panel.hykh
            << QStringLiteral("会员姓名：") + panel.hyxm
-           << QStringLiteral("上次剩余：") + panel.knye_cs.toShortest() + QStringLiteral("次")
+           << QStringLiteral("上次剩余：") + panel.balanceText() + QStringLiteral("次")
            << QStringLiteral("本次消费：") + bill.xfje.toShortest() + QStringLiteral("次")
            << QStringLiteral("本次积分：") + bill.sdjf.toShortest() + QStringLiteral("分");
     c.closing << ReceiptSeparator << QStringLiteral("备    注：") + bill.bz << QStringLiteral("操 作 员：") + bill.czy
@@ -381,10 +381,10 @@ QList<QPair<QString, QString>> CounterGoodsReprintTexts(const SavedBill &bill, c
     put("Meo_hyname", panel.hyxm);
     put("Meo_hyklx", panel.hyklx);
     put("Meo_hykjb", panel.hykjb);
-    put("Meo_ljxf", panel.ljxf.toFixed2());
+    put("Meo_ljxf", panel.totalText());
     put("Meo_xfcs", QString::number(panel.xfcs));
     put("Meo_jforye", storedValue ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："));
-    put("Meo_ye_cs", storedValue ? panel.knye_cs.toFixed2() : panel.hyjf.toShortest());
+    put("Meo_ye_cs", storedValue ? panel.balanceText() : panel.hyjf.toShortest());
     put("Meo_hyzk", levelDiscount.toShortest());
     put("Meo_yingshou", bill.ysje.toFixed2());
     put("Meo_shishou", bill.xfje.toFixed2());
@@ -411,7 +411,7 @@ QList<QPair<QString, QString>> CounterCountCardReprintTexts(const SavedBill &bil
     put("Meo_Bz", bill.bz);
     put("Meo_bcxf", bill.xfje.toShortest());
     put("Meo_bcjf", bill.sdjf.toShortest());
-    put("Meo_sycs", panel.knye_cs.toShortest());
+    put("Meo_sycs", panel.balanceText());
     put("Meo_xfcs", QString::number(panel.xfcs));
     put("Meo_czy", bill.czy);
     put("Meo_xfrq", bill.xfrq);

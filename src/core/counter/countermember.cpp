@@ -69,6 +69,16 @@ QString CurrentMember::balanceCaption() const
     return isCountCard() ? QStringLiteral("剩余次数") : QStringLiteral("卡内余额");
 }
 
+QString CurrentMember::balanceText() const
+{
+    return balanceTwoDecimals ? knye_cs.toFixed2() : knye_cs.toShortest();
+}
+
+QString CurrentMember::totalText() const
+{
+    return totalTwoDecimals ? ljxf.toFixed2() : ljxf.toShortest();
+}
+
 CurrentMember CurrentMemberFrom(const members::MemberRecord &m)
 {
     CurrentMember c;

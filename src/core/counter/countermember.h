@@ -46,8 +46,17 @@ struct CurrentMember {
     Currency ljxf;    // total consumption
     Currency hyjf;    // points
     qint64 xfcs = 0;  // visit count
+    // The panel shows the balance and the total as their writer left them:
+    // a lookup the total with two decimals and the balance in its shortest
+    // form, a sale and a count-card use both shortest, a return and a
+    // deletion the ones they change with two decimals. A reprint prints them
+    // as shown.
+    bool balanceTwoDecimals = false;
+    bool totalTwoDecimals = true;
 
     bool isEmpty() const { return hykh.isEmpty(); }
+    QString balanceText() const;
+    QString totalText() const;
     bool isCountCard() const;
     // "剩余次数" for a count card, else "卡内余额" (no colon).
     QString balanceCaption() const;

@@ -57,8 +57,9 @@ std::optional<qint64> returnBoxWhole(const QString &text)
 AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const SaleGoods &g, Currency zk,
                                const QString &standard)
 {
-    PricedLine p = PriceSaleLine(g.sj, zk, 1, QString(), Currency(), false, PricePath::CodeEntry);
-    p.sdjf = ReturnLinePoints(p.hjje, standard);
+    // The points come from the exact discounted price, as a sale line's do,
+    // not from the total rounded to four decimals; "不扣积分" gives none.
+    const PricedLine p = PriceSaleLine(g.sj, zk, 1, standard, Currency(), false, PricePath::CodeEntry);
     QSqlQuery q =
         runQuery(db,
                  QStringLiteral("insert into tempxfsp (spid,spmc,dj,sl,zk,zhdj,hjje,sdjf,mxbz,xfid_bak) "
@@ -307,6 +308,7 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     const std::optional<members::MemberRecord> after = members::LoadMember(db, member->hykh);
     bill.xfid = number;
     bill.refund = *refund;
+    bill.toCard = toCard;
     if (after) {
         bill.member.knye_cs = after->knye_cs;
         bill.member.hyjf = after->hyjf;

@@ -103,6 +103,7 @@ struct ReturnBill {
     Currency refund; // R (positive)
     Currency points; // P, the points taken back (positive)
     qint64 quantity = 0;
+    bool toCard = false;  // refunded onto the stored-value card
     MemberFigures member; // the member's figures after the return
 };
 

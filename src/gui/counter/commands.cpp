@@ -70,7 +70,7 @@ void registerCommands()
     registerOpener(QStringLiteral("Tfrmhyxf_jck"), [](const CommandCall &call) {
         if (const std::optional<CountCardBill> used = RunCountCardForm(call.key))
             if (CounterView *view = counterView(call))
-                view->applyMemberFigures(call.key, used->member);
+                view->applyMemberFigures(call.key, used->member, CounterView::FiguresFrom::CountCardUse);
     });
     registerOpener(QStringLiteral("Tfrmhyth"), [](const CommandCall &call) {
         const std::optional<members::MemberRecord> m = members::LoadMember(DM->ADOC1(), call.key);
@@ -79,7 +79,9 @@ void registerCommands()
         if (const std::optional<ReturnBill> returned =
                 RunReturnForm(SaleMemberFromRow(*m, LevelDiscount(DM->ADOC1(), m->hykjb))))
             if (CounterView *view = counterView(call))
-                view->applyMemberFigures(call.key, returned->member);
+                view->applyMemberFigures(call.key, returned->member,
+                                         returned->toCard ? CounterView::FiguresFrom::CardReturn
+                                                          : CounterView::FiguresFrom::CashReturn);
     });
 
     registerMainView(MainView::Counter,

@@ -275,12 +275,14 @@ QString CounterView::labelText(const QString &name) const
 void CounterView::showMember(const CurrentMember &m)
 {
     m_member = m;
+    m_member.totalTwoDecimals = true;
+    m_member.balanceTwoDecimals = false;
     m_labels[QStringLiteral("Lblhykh")]->setText(m.hykh);
     m_labels[QStringLiteral("Lblhyname")]->setText(m.hyxm);
     m_labels[QStringLiteral("Lblhyklx")]->setText(m.hyklx);
     m_labels[QStringLiteral("Lblhykjb")]->setText(m.hykjb);
     m_labels[QStringLiteral("Lblhykzt")]->setText(m.hyzt);
-    m_labels[QStringLiteral("Lblljje")]->setText(m.ljxf.toFixed2());
+    m_labels[QStringLiteral("Lblljje")]->setText(m_member.totalText());
     m_labels[QStringLiteral("Lblxfcs")]->setText(QString::number(m.xfcs));
     m_labels[QStringLiteral("Lblhykjf")]->setText(m.hyjf.toShortest());
     m_labels[QStringLiteral("Lbldqrq")]->setText(m.dqrq);
@@ -291,16 +293,19 @@ void CounterView::showMember(const CurrentMember &m)
     m_labels[QStringLiteral("Lblphone")]->setText(m.phone);
     m_labels[QStringLiteral("Lblmobile")]->setText(m.mobile);
     m_labels[QStringLiteral("Lblqtxx")]->setText(m.qtxx);
-    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m.knye_cs.toShortest());
+    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.balanceText());
     followCardType();
     showPhoto();
 }
 
 void CounterView::showFigures()
 {
+    // A sale writes every figure in its shortest form.
+    m_member.totalTwoDecimals = false;
+    m_member.balanceTwoDecimals = false;
     m_labels[QStringLiteral("Lblhykjb")]->setText(m_member.hykjb);
-    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.knye_cs.toShortest());
-    m_labels[QStringLiteral("Lblljje")]->setText(m_member.ljxf.toShortest());
+    m_labels[QStringLiteral("Lblye_or_cs")]->setText(m_member.balanceText());
+    m_labels[QStringLiteral("Lblljje")]->setText(m_member.totalText());
     m_labels[QStringLiteral("Lblxfcs")]->setText(QString::number(m_member.xfcs));
     m_labels[QStringLiteral("Lblhykjf")]->setText(m_member.hyjf.toShortest());
 }
@@ -567,17 +572,48 @@ QString CounterView::selectedBill() const
     return DBGridEh1->currentValue(QStringLiteral("xfid")).toString();
 }
 
-void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &figures, const QString &selectBill)
+void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &figures, FiguresFrom from,
+                                     const QString &selectBill)
 {
     // The figures the operation wrote, after its commit, while the panel still shows that member.
     if (hykh != m_member.hykh)
         return;
-    m_member.knye_cs = figures.knye_cs;
+    const auto show = [this](const char *label, const QString &text) {
+        m_labels[QString::fromLatin1(label)]->setText(text);
+    };
+    const bool discountCard = m_member.hyklx == members::cardkind::Discount;
     m_member.hyjf = figures.hyjf;
-    m_member.ljxf = figures.ljxf;
-    m_member.xfcs = figures.xfcs;
-    m_member.hykjb = figures.hykjb;
-    showFigures();
+    show("Lblhykjf", m_member.hyjf.toShortest());
+    switch (from) {
+    case FiguresFrom::CountCardUse:
+        m_member.knye_cs = figures.knye_cs;
+        m_member.xfcs = figures.xfcs;
+        m_member.hykjb = figures.hykjb;
+        m_member.balanceTwoDecimals = false;
+        show("Lblye_or_cs", m_member.balanceText());
+        show("Lblxfcs", QString::number(m_member.xfcs));
+        show("Lblhykjb", m_member.hykjb);
+        break;
+    case FiguresFrom::CashReturn:
+    case FiguresFrom::CardReturn:
+    case FiguresFrom::Deletion: {
+        // A return or a deletion writes the total, and the balance it changes, with two decimals.
+        const bool balance = from == FiguresFrom::Deletion ? !discountCard : from == FiguresFrom::CardReturn;
+        m_member.knye_cs = figures.knye_cs;
+        m_member.ljxf = figures.ljxf;
+        m_member.xfcs = figures.xfcs;
+        m_member.totalTwoDecimals = true;
+        show("Lblljje", m_member.totalText());
+        show("Lblxfcs", QString::number(m_member.xfcs));
+        if (balance) {
+            m_member.balanceTwoDecimals = true;
+            show("Lblye_or_cs", m_member.balanceText());
+        }
+        break;
+    }
+    case FiguresFrom::Edit:
+        break;
+    }
     shownErrors([&] {
         openBills();
         if (selectBill.isEmpty())
@@ -608,7 +644,7 @@ void CounterView::pop_editxfClick()
         if (const std::optional<RepointResult> &edited = window.saved()) {
             // The bill's lines are read again: their points changed.
             m_lastBill.clear();
-            applyMemberFigures(bill->hykh, edited->member, bill->xfid);
+            applyMemberFigures(bill->hykh, edited->member, FiguresFrom::Edit, bill->xfid);
         }
     } catch (const std::exception &e) {
         Msg::showException(e);
@@ -626,10 +662,16 @@ void CounterView::pop_deletexfClick()
         }
         if (Msg::question(DeleteBillQuestion) != Msg::Button::Yes)
             return;
+        // The bill after the deleted one becomes the selected one (the one
+        // before it when the last was deleted), and its lines are shown.
+        const int row = DBGridEh1->currentRow();
+        const int follower = row + 1 < DBGridEh1->rowCount() ? row + 1 : row - 1;
+        const QString nextBill =
+            follower >= 0 ? DBGridEh1->value(follower, QStringLiteral("xfid")).toString() : QString();
         const QString hykh = m_member.hykh;
         DeletedBill deleted;
         withBusyCursor([&] { deleted = DeleteBill(DM->ADOC1(), xfid, share::CurrentOperator); });
-        applyMemberFigures(hykh, deleted.member);
+        applyMemberFigures(hykh, deleted.member, FiguresFrom::Deletion, nextBill);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

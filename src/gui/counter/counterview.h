@@ -65,10 +65,20 @@ public:
 
     // What a saved sale changed; the panel follows the sale's result.
     void applySale(const ConsumptionBill &bill);
+    // Which operation wrote the member's figures; each writes its own labels
+    // of the panel in its own form.
+    enum class FiguresFrom {
+        CountCardUse, // uses left, visits, points, level: shortest forms
+        CashReturn,   // points, visits; the total with two decimals
+        CardReturn,   // as a cash return, and the balance with two decimals
+        Deletion,     // points, visits; the total and, but for a discount card, the balance with two decimals
+        Edit,         // the points the bill now carries
+    };
     // What a return, a count-card use, an edit or a deletion of hykh's bill
     // wrote, after its commit: the panel shows the member's new figures and
     // the bills are listed again, selectBill selected when given.
-    void applyMemberFigures(const QString &hykh, const MemberFigures &figures, const QString &selectBill = {});
+    void applyMemberFigures(const QString &hykh, const MemberFigures &figures, FiguresFrom from,
+                            const QString &selectBill = {});
     // The number of the bill selected in the bills list; empty when none.
     QString selectedBill() const;
 

@@ -79,12 +79,13 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     pair(0, 3, QStringLiteral("卡的级别："), valueLabel(info, "Lblhykjb", panel.hykjb));
     auto *Lblzk_cz = new QLabel(storedValue ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："), info);
     Lblzk_cz->setObjectName(QStringLiteral("Lblzk_cz"));
-    Lblknye_jf = valueLabel(info, "Lblknye_jf", storedValue ? panel.knye_cs.toFixed2() : panel.hyjf.toShortest());
+    // The panel's balance, points and total as they stand there.
+    Lblknye_jf = valueLabel(info, "Lblknye_jf", storedValue ? panel.balanceText() : panel.hyjf.toShortest());
     ig->addWidget(Lblzk_cz, 1, 0, Qt::AlignRight);
     ig->addWidget(Lblknye_jf, 1, 1);
     Lblhyzk = valueLabel(info, "Lblhyzk", levelDiscount.toShortest());
     pair(1, 1, QStringLiteral("会员折扣："), Lblhyzk);
-    Lblljxf = valueLabel(info, "Lblljxf", panel.ljxf.toFixed2());
+    Lblljxf = valueLabel(info, "Lblljxf", panel.totalText());
     pair(1, 2, QStringLiteral("累计消费："), Lblljxf);
     Lblxfcs = valueLabel(info, "Lblxfcs", QString::number(panel.xfcs));
     pair(1, 3, QStringLiteral("消费次数："), Lblxfcs);

@@ -92,7 +92,7 @@ TEST_F(ReprintTest, CounterGoodsBillAsText)
                          QStringLiteral("充值卡支付：26.50"),
                          QStringLiteral("本次积分：2.65"),
                          QStringLiteral("累计积分：5.65"),
-                         QStringLiteral("卡内余额：73.50"),
+                         QStringLiteral("卡内余额：73.5"),
                          ReceiptSeparator,
                          QStringLiteral("收 银 员：%1").arg(operatorName()),
                          QStringLiteral("消费时间：2024-03-15 10:00:00"),
@@ -101,8 +101,15 @@ TEST_F(ReprintTest, CounterGoodsBillAsText)
                          QStringLiteral("欢迎再来")};
     EXPECT_EQ(fromGbk(printed()), fromGbk(gbkLines(lines)));
 
-    // A bill with no lines listed prints its header and totals with a quantity of 0.
+    // The balance as the panel shows it: in its shortest form after a lookup
+    // or a sale, with two decimals after a return or a deletion.
     const SavedBill bill = *LoadSavedBill(db(), xfid);
+    CurrentMember shown = panel(QStringLiteral("S1"));
+    shown.balanceTwoDecimals = true;
+    const QByteArray fixed = BuildReceiptText(ReadBaseSet(db()), CounterGoodsReprintContent(bill, {}, shown));
+    EXPECT_TRUE(fromGbk(fixed).contains(QStringLiteral("\r\n卡内余额：73.50\r\n")));
+
+    // A bill with no lines listed prints its header and totals with a quantity of 0.
     const QByteArray empty = BuildReceiptText(ReadBaseSet(db()), CounterGoodsReprintContent(bill, {}, panel("S1")));
     EXPECT_TRUE(fromGbk(empty).contains(QStringLiteral("\r\n数量共：0    金额共：26.50\r\n应收款：26.50\r\n")));
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <memory>
 
@@ -140,7 +141,9 @@ TEST_F(CounterBillsTest, TheEditWindowRepointsTheBillAndThePanelFollowsTheMember
         EXPECT_EQ(w.windowTitle(), QStringLiteral("修改会员消费"));
         EXPECT_EQ(child<QLabel>(w, "Lblxfdh")->text(), QStringLiteral("XF202403010001"));
         EXPECT_EQ(child<QLabel>(w, "Lblzk_cz")->text(), QStringLiteral("卡内余额："));
-        EXPECT_EQ(child<QLabel>(w, "Lblknye_jf")->text(), QStringLiteral("50.00"));
+        // The panel's balance and total as they stand there.
+        EXPECT_EQ(child<QLabel>(w, "Lblknye_jf")->text(), QStringLiteral("50"));
+        EXPECT_EQ(child<QLabel>(w, "Lblljxf")->text(), QStringLiteral("100.00"));
         EXPECT_EQ(child<QLabel>(w, "Lblhyzk")->text(), QStringLiteral("0.85"));
         EXPECT_EQ(child<QLineEdit>(w, "Edtyingshou")->text(), QStringLiteral("100.00"));
         EXPECT_EQ(child<QLineEdit>(w, "Edtshishou")->text(), QStringLiteral("100.00"));
@@ -175,6 +178,7 @@ TEST_F(CounterBillsTest, TheEditWindowRepointsTheBillAndThePanelFollowsTheMember
               QStringList{QStringLiteral("李会计|新备注|3|333333")});
     EXPECT_EQ(rows(QStringLiteral("select hyjf from hyxx where hykh='1001'")), QStringList{QStringLiteral("333333")});
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("33.3333"));
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("100.00"));
     // The bill stays selected, its lines read again.
     EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010001"));
     EXPECT_EQ(m_view->linesGrid()->value(1, QStringLiteral("sdjf")).toLongLong(), 133333);
@@ -204,10 +208,69 @@ TEST_F(CounterBillsTest, DeletingASaleAsksThenPutsEverythingBack)
               (QStringList{QStringLiteral("11"), QStringLiteral("11")}));
     EXPECT_EQ(rows(QStringLiteral("select jflx, jf, remark from hyjfinfo")),
               QStringList{QStringLiteral("减少积分|-1000000|删除消费单：XF202403010001，扣减【100】个积分")});
-    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110"));
+    // A deletion writes the balance and the total with two decimals.
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110.00"));
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("0.00"));
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("0"));
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("0"));
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 0);
+}
+
+// After a deletion the bill that followed the deleted one in the list is
+// selected, or the one before it when the last was deleted; the lines list
+// shows the selected bill's lines.
+TEST_F(CounterBillsTest, DeletingABillSelectsTheNextOneAndItsLines)
+{
+    for (const char *xfid : {"XF202403010002", "XF202403010003"}) {
+        runQuery(db(),
+                 QStringLiteral("insert into xfxx (xfid, hykh, ysje, xfje, sdjf, xfrq, czy, jf_bl, xj) values "
+                                "(?, '1001', 400000, 400000, 0, '2024-03-01 10:00:00', 'admin', '不积分', "
+                                "400000)"),
+                 {QString::fromLatin1(xfid)});
+        runQuery(db(),
+                 QStringLiteral("insert into xfsp (xfid, xfrq, hykh, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf) "
+                                "values (?, '2024-03-01 10:00:00', '1001', 'G2', '饼干', 400000, 1, 10000, "
+                                "400000, 400000, 0)"),
+                 {QString::fromLatin1(xfid)});
+    }
+    lookUp(QStringLiteral("1001"));
+    DBGridEh *bills = m_view->billsGrid();
+    ASSERT_EQ(bills->rowCount(), 3); // newest first: 0003, 0002, 0001
+    const auto deleteSelected = [this] {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        m_view->pop_deletexfClick();
+        EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确实要删除这条消费记录吗？")});
+    };
+    const auto shownLines = [this] {
+        QStringList out;
+        for (int r = 0; r < m_view->linesGrid()->rowCount(); ++r)
+            out << m_view->linesGrid()->value(r, QStringLiteral("xfid")).toString() + QLatin1Char(' ') +
+                       m_view->linesGrid()->value(r, QStringLiteral("spid")).toString();
+        return out;
+    };
+
+    bills->setCurrentRow(1);
+    ASSERT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010002"));
+    deleteSelected();
+    EXPECT_EQ(bills->rowCount(), 2);
+    EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010001"));
+    EXPECT_EQ(shownLines(), (QStringList{QStringLiteral("XF202403010001 G1"), QStringLiteral("XF202403010001 G2")}));
+
+    // The last bill of the list: the one before it is selected.
+    deleteSelected();
+    EXPECT_EQ(bills->rowCount(), 1);
+    EXPECT_EQ(m_view->selectedBill(), QStringLiteral("XF202403010003"));
+    EXPECT_EQ(shownLines(), QStringList{QStringLiteral("XF202403010003 G2")});
+
+    // The deletions wrote the balance with two decimals; a reprint prints it as shown.
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("110.00"));
+    const QString port = receiptPort();
+    WriteBaseSet(db(), {{"printtype", 0}, {"dk", 0}});
+    QFile::resize(port, 0);
+    m_view->pop_printxiaopiaoClick();
+    const QString printed = fromGbk(fileBytes(port));
+    EXPECT_TRUE(printed.contains(QStringLiteral("\r\n卡内余额：110.00\r\n"))) << printed.toStdString();
 }
 
 TEST_F(CounterBillsTest, TheCounterReprintPrintsTheTextLayoutsAndNeverKicksTheDrawer)
@@ -302,8 +365,36 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
               QStringList{QStringLiteral("500000|660000|660000|2")});
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("66"));
     EXPECT_EQ(label("Lblxfcs"), QStringLiteral("2"));
+    // A return writes the total with two decimals; a cash refund leaves the balance as shown.
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("66.00"));
     EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("50"));
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 2);
+
+    // A refund onto the card writes the balance with two decimals too.
+    {
+        ModalScript script;
+        script.next([](QDialog &pass) {
+            auto *box = child<QLineEdit>(pass, "Edtpass");
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        script.next([](QDialog &form) {
+            auto *code = child<QLineEdit>(form, "Edtspid");
+            code->setFocus();
+            QTest::keyClicks(code, QStringLiteral("G2"));
+            QTest::keyClick(code, Qt::Key_Return);
+            child<QRadioButton>(form, "Rad_czk")->setChecked(true);
+            QTest::keyClick(code, Qt::Key_F5);
+        });
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        m_view->pop_hythClick();
+        EXPECT_EQ(rec.texts().size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select knye_cs, ljxf from hyxx where hykh='1001'")),
+              QStringList{QStringLiteral("840000|320000")});
+    EXPECT_EQ(label("Lblljje"), QStringLiteral("32.00"));
+    EXPECT_EQ(label("Lblye_or_cs"), QStringLiteral("84.00"));
 
     lookUp(QStringLiteral("5001"));
     {
