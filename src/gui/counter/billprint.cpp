@@ -33,7 +33,7 @@ ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, c
                                        {QStringLiteral("zhdj"), l.zhdj.toFixed2()},
                                        {QStringLiteral("sl"), QString::number(l.sl)},
                                        {QStringLiteral("hjje"), l.hjje.toFixed2()},
-                                       {QStringLiteral("sdjf"), l.sdjf.toShortest()}};
+                                       {QStringLiteral("sdjf"), l.sdjf.toFixed3()}};
         total += l.hjje;
         points += l.sdjf;
         quantity += l.sl;
@@ -41,7 +41,7 @@ ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, c
     form.setLines(QStringLiteral("Band_lines"), rows);
     form.setText(QStringLiteral("Meo_sumsl"), QString::number(quantity));
     form.setText(QStringLiteral("Meo_sumhjje"), total.toFixed2());
-    form.setText(QStringLiteral("Meo_sumsdjf"), points.toShortest());
+    form.setText(QStringLiteral("Meo_sumsdjf"), points.toFixed3());
     return form;
 }
 
