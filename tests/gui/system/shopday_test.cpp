@@ -653,8 +653,10 @@ void ShopDay::runDay()
         view()->pop_deletexfClick();
         EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确实要删除这条消费记录吗？")});
         EXPECT_EQ(scalar(db(), QStringLiteral("select count(*) from xfxx where xfid=?"), {mixedSale}).toInt(), 0);
-        // The 202 the card paid goes back onto it; the 18.5 in cash is the shop's to hand back.
-        EXPECT_EQ(view()->labelText(QStringLiteral("Lblye_or_cs")), QStringLiteral("233.5"));
+        // The 202 the card paid goes back onto it (the panel shows a stored-value
+        // balance written by a deletion with two decimals); the 18.5 in cash is
+        // the shop's to hand back.
+        EXPECT_EQ(view()->labelText(QStringLiteral("Lblye_or_cs")), QStringLiteral("233.50"));
         sums.card -= money("202");
         sums.cash -= money("18.5");
         --sums.bills;
