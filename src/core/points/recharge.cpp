@@ -57,6 +57,7 @@ RechargeLookup lookupResult(const QSqlDatabase &db, const std::optional<MemberRe
     if (!member) {
         r.refusal = rechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), CaptionHint, RechargeIcon::Information,
                                     RechargeField::Card);
+        r.noSuchMember = true;
         return r;
     }
     if (const auto notice = members::CheckMemberPick(members::MemberPickPurpose::PickMemberForRecharge, *member)) {

@@ -35,6 +35,7 @@ struct RechargeMember {
 struct RechargeLookup {
     std::optional<RechargeRefusal> refusal;
     std::optional<RechargeMember> found;
+    bool noSuchMember = false; // refused because no member has that card or those initials
 };
 
 // Enter in the card box: the member whose card number or pinyin initials

@@ -163,7 +163,15 @@ void Tfrmhychongzhi::EdthykhEnter()
         return;
     }
     try {
-        applyLookup(FindRechargeMember(DM->ADOC1(), m_ui->Edthykh->text()));
+        const RechargeLookup lookup = FindRechargeMember(DM->ADOC1(), m_ui->Edthykh->text());
+        // An unknown card clears only a member shown; otherwise the box and
+        // the amount keep what was typed, to be corrected.
+        if (lookup.noSuchMember && !m_member) {
+            ShowRefusal(*lookup.refusal);
+            m_ui->Edthykh->setFocus();
+            return;
+        }
+        applyLookup(lookup);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

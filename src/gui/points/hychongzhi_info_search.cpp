@@ -2,6 +2,7 @@
 
 #include "points/hychongzhi_info.h"
 #include "points/rechargerecords.h"
+#include "points/recordsearch.h"
 
 namespace zv::points
 {
@@ -13,6 +14,11 @@ Tfrmhychongzhi_info_search::Tfrmhychongzhi_info_search(Tfrmhychongzhi_info &owne
     setWindowTitle(QStringLiteral("查找"));
     for (const RecordCriterion &c : RechargeRecordCriteria())
         setFieldCriterion(c.field, c.criterion);
+}
+
+criteria::SqlText Tfrmhychongzhi_info_search::buildStatement(const criteria::SearchInput &input)
+{
+    return MemberRecordSearch(owner().listStatement(), input);
 }
 
 } // namespace zv::points

@@ -12,6 +12,9 @@ class Tfrmhychongzhi_info_search : public CriteriaSearchDialog
     Q_OBJECT
 public:
     explicit Tfrmhychongzhi_info_search(Tfrmhychongzhi_info &owner, QWidget *parent = nullptr);
+
+protected:
+    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::points

@@ -1,6 +1,7 @@
 #include "points/jf_to_lp_search_search.h"
 
 #include "points/jf_to_lp_search.h"
+#include "points/recordsearch.h"
 #include "points/redemptionrecords.h"
 #include "util/inputrules.h"
 
@@ -18,6 +19,11 @@ Tfrmjf_to_lp_search_search::Tfrmjf_to_lp_search_search(Tfrmjf_to_lp_search &owne
         addFixedCriterion(c);
     // The quantity and points criteria take whole numbers.
     IntegerKeyFilter(Edtvalue);
+}
+
+criteria::SqlText Tfrmjf_to_lp_search_search::buildStatement(const criteria::SearchInput &input)
+{
+    return MemberRecordSearch(owner().listStatement(), input);
 }
 
 } // namespace zv::points

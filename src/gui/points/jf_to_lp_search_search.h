@@ -12,6 +12,9 @@ class Tfrmjf_to_lp_search_search : public CriteriaSearchDialog
     Q_OBJECT
 public:
     explicit Tfrmjf_to_lp_search_search(Tfrmjf_to_lp_search &owner, QWidget *parent = nullptr);
+
+protected:
+    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::points

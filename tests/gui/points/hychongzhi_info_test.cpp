@@ -125,6 +125,8 @@ TEST_F(RechargeRecordsWindow, SearchOverEveryMemberWithHostileTexts)
         {"备注", "'", false, {"1001"}},
         {"会员卡号", "", false, {"1001", "1002", "1001"}},
         {"会员卡号", "100", true, {}},
+        // Exact with nothing typed: only an empty card number would match.
+        {"会员卡号", "", true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.criterion) + " " + c.text);

@@ -140,6 +140,14 @@ TEST_F(RechargeWindow, LookupShowsTheMemberOrRefusesInOrder)
         EXPECT_EQ(child<QLineEdit>(w, "Edthykh")->text(), QString());
         EXPECT_EQ(focused(w), QStringLiteral("Edthykh"));
     }
+    // With no member shown, an unknown card keeps what was typed for correction.
+    typeAmount(w, QStringLiteral("100"));
+    rec.clear();
+    lookUp(w, QStringLiteral("9999"));
+    EXPECT_EQ(rec.texts(), QStringList{"没有该会员资料！请检查。"});
+    EXPECT_EQ(child<QLineEdit>(w, "Edthykh")->text(), QStringLiteral("9999"));
+    EXPECT_EQ(child<QLineEdit>(w, "Edtczje")->text(), QStringLiteral("100"));
+    EXPECT_EQ(focused(w), QStringLiteral("Edthykh"));
     // An expired card is recharged.
     rec.clear();
     lookUp(w, QStringLiteral("1001"));

@@ -142,6 +142,8 @@ TEST_F(RedemptionRecordsWindow, SearchCoversEveryMemberAndBindsTypedTexts)
         {"商品名称", "100%", false, {"1002"}},
         {"会员卡号", "", false, {"1001", "1001", "1002", "1001"}},
         {"操作员", "小王", true, {"1001"}},
+        // Exact with nothing chosen: the lines without an operator, the open batch's.
+        {"操作员", "", true, {"1001"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.criterion) + " " + c.text);
