@@ -4,6 +4,7 @@
 #include "goods/scratchpick.h"
 #include "goods/supplierpay.h"
 
+#include "linetexts.h"
 #include "purchasefixture.h"
 #include "util/clock.h"
 
@@ -16,26 +17,14 @@ namespace purchaseexamples_test
 
 using namespace zv;
 using namespace zv::goods;
+using zv::test::boxes;
 using zv::test::money;
 using zv::test::Pc;
 using zv::test::rowsOf;
+using zv::test::show;
 
 namespace
 {
-
-// P, Q, Z, D, T as the boxes hold them.
-LineTexts boxes(const char *p, const char *q, const char *z, const char *d, const char *t)
-{
-    return {QString::fromUtf8(p), QString::fromUtf8(q), QString::fromUtf8(z), QString::fromUtf8(d),
-            QString::fromUtf8(t)};
-}
-
-std::string show(const LineTexts &t)
-{
-    return QStringLiteral("P=%1 Q=%2 Z=%3 D=%4 T=%5")
-        .arg(t.price, t.quantity, t.discount, t.discounted, t.total)
-        .toStdString();
-}
 
 class Examples : public zv::test::PurchaseTest
 {

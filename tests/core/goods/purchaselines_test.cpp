@@ -1,4 +1,5 @@
 #include "goods/purchaselines.h"
+#include "linetexts.h"
 #include "util/texts.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace purchaselines_test
 
 using namespace zv;
 using namespace zv::goods;
+using zv::test::boxes;
+using zv::test::show;
 
 namespace
 {
@@ -30,20 +33,6 @@ const char *boxName(LineBox b)
         return "total";
     }
     return "?";
-}
-
-// P, Q, Z, D, T as the boxes hold them.
-LineTexts boxes(const char *p, const char *q, const char *z, const char *d, const char *t)
-{
-    return {QString::fromUtf8(p), QString::fromUtf8(q), QString::fromUtf8(z), QString::fromUtf8(d),
-            QString::fromUtf8(t)};
-}
-
-std::string show(const LineTexts &t)
-{
-    return QStringLiteral("P=%1 Q=%2 Z=%3 D=%4 T=%5")
-        .arg(t.price, t.quantity, t.discount, t.discounted, t.total)
-        .toStdString();
 }
 
 const LineMessage NotMoney{texts::NotMoney, QStringLiteral("提示"), LineIcon::Error};
