@@ -8,13 +8,9 @@
 #include <QVideoWidget>
 #include <cstdlib>
 #include <cstring>
-#include <ostream>
 
 // Failures show texts as text.
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "qtprint.h"
 
 // Pictures for the photo tests, and a still picture shown in a video preview
 // as if a camera had delivered it.
