@@ -340,19 +340,21 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
 {
     runQuery(db(), QStringLiteral("update hyxx set hypass='' where hykh='1001'"));
     lookUp(QStringLiteral("1001"));
-    {
+    // G2 returned behind the password (40 × 0.85 = 34), refunded in full in cash or onto the card.
+    const auto returnG2 = [this](bool ontoCard) {
         ModalScript script;
         script.next([](QDialog &pass) {
             auto *box = child<QLineEdit>(pass, "Edtpass");
             box->setFocus();
             QTest::keyClick(box, Qt::Key_Return);
         });
-        script.next([](QDialog &form) {
+        script.next([ontoCard](QDialog &form) {
             auto *code = child<QLineEdit>(form, "Edtspid");
             code->setFocus();
             QTest::keyClicks(code, QStringLiteral("G2"));
             QTest::keyClick(code, Qt::Key_Return);
-            // 40 × 0.85 = 34, refunded in full in cash.
+            if (ontoCard)
+                child<QRadioButton>(form, "Rad_czk")->setChecked(true);
             QTest::keyClick(code, Qt::Key_F5);
         });
         Msg::Recorder rec;
@@ -360,7 +362,8 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
         m_view->pop_hythClick();
         EXPECT_EQ(script.shownDialogs(), (QStringList{QStringLiteral("frmhyxf_jck_pass"), QStringLiteral("frmhyth")}));
         EXPECT_EQ(rec.texts().size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
-    }
+    };
+    returnG2(false);
     EXPECT_EQ(rows(QStringLiteral("select knye_cs, hyjf, ljxf, xfcs from hyxx where hykh='1001'")),
               QStringList{QStringLiteral("500000|660000|660000|2")});
     EXPECT_EQ(label("Lblhykjf"), QStringLiteral("66"));
@@ -371,26 +374,7 @@ TEST_F(CounterBillsTest, AReturnBehindThePasswordAndACountCardUseUpdateThePanelA
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 2);
 
     // A refund onto the card writes the balance with two decimals too.
-    {
-        ModalScript script;
-        script.next([](QDialog &pass) {
-            auto *box = child<QLineEdit>(pass, "Edtpass");
-            box->setFocus();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
-        script.next([](QDialog &form) {
-            auto *code = child<QLineEdit>(form, "Edtspid");
-            code->setFocus();
-            QTest::keyClicks(code, QStringLiteral("G2"));
-            QTest::keyClick(code, Qt::Key_Return);
-            child<QRadioButton>(form, "Rad_czk")->setChecked(true);
-            QTest::keyClick(code, Qt::Key_F5);
-        });
-        Msg::Recorder rec;
-        rec.answer(Msg::Button::Yes);
-        m_view->pop_hythClick();
-        EXPECT_EQ(rec.texts().size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
-    }
+    returnG2(true);
     EXPECT_EQ(rows(QStringLiteral("select knye_cs, ljxf from hyxx where hykh='1001'")),
               QStringList{QStringLiteral("840000|320000")});
     EXPECT_EQ(label("Lblljje"), QStringLiteral("32.00"));
