@@ -1430,6 +1430,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
 {
     setObjectName(QStringLiteral("DBGridEh1"));
     m_footer = new GridFooter(this);
+    m_footer->setObjectName(QStringLiteral("footer"));
     m_footer->hide();
     m_model = new GridModel(this);
     setVerticalHeader(new RowHeader(this));
@@ -1849,7 +1850,7 @@ void DBGridEh::updateWindowMode()
 
 int DBGridEh::rowsInViewport() const
 {
-    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    return std::max(1, rowsBandHeight() / std::max(1, verticalHeader()->defaultSectionSize()));
 }
 
 void DBGridEh::holdInWindow(int first, int last)
@@ -1934,6 +1935,8 @@ void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
     if (!m_windowed || !index.isValid()) {
         QTableView::scrollTo(index, hint);
+        if (index.isValid() && footerHeight() > 0)
+            keepAboveFooter(index.row(), hint);
         return;
     }
     {
@@ -1964,10 +1967,52 @@ void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
     placeTop(top);
 }
 
+void DBGridEh::keepAboveFooter(int row, ScrollHint hint)
+{
+    // Qt's table placed the row for the whole viewport; the rows' band ends at the footer.
+    const int band = rowsBandHeight();
+    const int top = rowViewportPosition(row);
+    const int height = rowHeight(row);
+    if (hint == EnsureVisible) {
+        if (top < 0 || top + height <= band || height > band)
+            return;
+        hint = PositionAtBottom;
+    }
+    if (hint == PositionAtTop)
+        return;
+    const QHeaderView *rows = verticalHeader();
+    const int room = hint == PositionAtCenter ? band / 2 : band;
+    if (verticalScrollMode() == ScrollPerItem) {
+        // The topmost row that keeps this one in the room, as Qt's table finds it.
+        int visual = rows->visualIndex(row);
+        for (int used = height; visual > 0; --visual) {
+            const int above = rows->logicalIndex(visual - 1);
+            if (!rows->isSectionHidden(above))
+                used += rows->sectionSize(above);
+            if (used > room)
+                break;
+        }
+        verticalScrollBar()->setValue(visual);
+    } else {
+        verticalScrollBar()->setValue(rows->sectionPosition(row) - (room - height));
+    }
+}
+
 QModelIndex DBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
-    if (!m_windowed)
+    if (!m_windowed) {
+        // A page is the rows' band above the footer, not the whole viewport.
+        const QModelIndex at = currentIndex();
+        if ((cursorAction == MovePageUp || cursorAction == MovePageDown) && footerHeight() > 0 && at.isValid()) {
+            const int band = rowsBandHeight();
+            const int top = rowViewportPosition(at.row());
+            int row = cursorAction == MovePageUp ? rowAt(top + rowHeight(at.row()) - 1 - band) : rowAt(top + band);
+            if (row < 0)
+                row = cursorAction == MovePageUp ? 0 : m_model->rowCount() - 1;
+            return m_model->index(row, at.column());
+        }
         return QTableView::moveCursor(cursorAction, modifiers);
+    }
     const int rows = shownRows();
     const int current = currentRow();
     const QModelIndex at = currentIndex();
@@ -2430,63 +2475,110 @@ QString DBGridEh::displayText(ColumnKind kind, const QVariant &value)
 
 // ---------------------------------------------------------------- layout
 
+int DBGridEh::footerHeight() const
+{
+    return hasFooter() ? fontMetrics().height() + 8 : 0;
+}
+
+int DBGridEh::rowsBandHeight() const
+{
+    return std::max(0, viewport()->height() - footerHeight());
+}
+
+// The footer lies over the foot of the viewport, which keeps the one size the
+// scroll area gives it: were the footer a margin of the viewport, the table
+// (which sets the margins itself on every layout) would work out its scroll
+// range for a viewport without it and this grid for one with it, and the
+// scroll bar would come and go for ever at the sizes where the two differ.
+// Qt's table works out its scroll bars for the whole viewport; here they are
+// worked out again, by the same rules, for the rows' band above the footer.
 void DBGridEh::updateGeometries()
 {
-    // Moving the footer's margin resizes the viewport, which lays the table out again.
     if (m_layoutBusy)
         return;
-    m_layoutBusy = true;
-    // The table lays itself out for a viewport without the footer and clamps
-    // the scroll position to that; the position is put back below.
-    const int scrolled = verticalScrollBar()->value();
+    const QScopedValueRollback busy(m_layoutBusy, true);
     QTableView::updateGeometries();
-    const int footerHeight = hasFooter() ? fontMetrics().height() + 8 : 0;
-    const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight) {
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
-        // The table worked out its scroll range for the taller viewport.
-        if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
-            const int viewportHeight = viewport()->height();
-            int rowsInViewport = 0;
-            for (int height = 0, row = verticalHeader()->count() - 1; row >= 0; --row) {
-                const int logical = verticalHeader()->logicalIndex(row);
-                if (verticalHeader()->isSectionHidden(logical))
-                    continue;
-                height += verticalHeader()->sectionSize(logical);
-                if (height > viewportHeight)
-                    break;
-                ++rowsInViewport;
-            }
-            rowsInViewport = std::max(rowsInViewport, 1);
-            const int visibleRows = verticalHeader()->count() - verticalHeader()->hiddenSectionCount();
-            verticalScrollBar()->setRange(0, std::max(0, visibleRows - rowsInViewport));
-            verticalScrollBar()->setPageStep(rowsInViewport);
-        } else {
-            verticalScrollBar()->setRange(0, std::max(0, verticalHeader()->length() - viewport()->height()));
-            verticalScrollBar()->setPageStep(viewport()->height());
-        }
-    }
+    const int footer = footerHeight();
+    if (footer > 0 && !m_windowed)
+        fitScrollBarsToBand(footer);
     const QRect vg = viewport()->geometry();
-    if (footerHeight > 0) {
-        // The row header follows the shorter viewport, or it would scroll the last rows under the footer.
-        QHeaderView *rows = verticalHeader();
-        if (!rows->isHidden())
-            rows->setGeometry(vg.left() - rows->width(), vg.top(), rows->width(), vg.height());
-        verticalScrollBar()->setValue(std::min(scrolled, verticalScrollBar()->maximum()));
-        const QScrollBar *bar = verticalScrollBar();
-        if (verticalScrollMode() != QAbstractItemView::ScrollPerItem)
-            rows->setOffset(bar->value());
-        else if (bar->maximum() > 0 && bar->value() == bar->maximum())
-            rows->setOffsetToLastSection();
-        else
-            rows->setOffsetToSectionPosition(bar->value());
-    }
-    m_footer->setGeometry(vg.left(), vg.bottom() + 1, vg.width(), footerHeight);
-    m_footer->setVisible(footerHeight > 0);
+    const int band = std::max(0, vg.height() - footer);
+    // The row header stops where the rows' band does, as the rows themselves.
+    QHeaderView *rows = verticalHeader();
+    if (footer > 0 && !rows->isHidden())
+        rows->setGeometry(rows->x(), vg.top(), rows->width(), band);
+    m_footer->setGeometry(vg.left(), vg.top() + band, vg.width(), footer);
+    m_footer->setVisible(footer > 0);
+    if (footer > 0)
+        m_footer->raise();
     m_footer->update();
-    // Qt laid the window's rows out; the scroll bar and the row header speak the whole list.
-    syncScrollBar();
-    m_layoutBusy = false;
+    if (m_windowed) {
+        // Qt laid the window's rows out; the scroll bar and the row header speak the whole list.
+        syncScrollBar();
+    } else {
+        alignRowsToBand();
+    }
+}
+
+void DBGridEh::fitScrollBarsToBand(int footer)
+{
+    const QHeaderView *columns = horizontalHeader();
+    const QHeaderView *rows = verticalHeader();
+    // With no scroll bar at all everything may fit: then the bars stay away.
+    QSize size = viewport()->size();
+    const QSize max = maximumViewportSize();
+    if (max.width() >= columns->length() && max.height() - footer >= rows->length())
+        size = max;
+    const int band = std::max(0, size.height() - footer);
+
+    // Sections counted from the end that fit in a length (at least one), and the sections shown.
+    const auto fitting = [](const QHeaderView *head, int length) {
+        int fit = 0;
+        for (int used = 0, visual = head->count() - 1; visual >= 0; --visual) {
+            const int logical = head->logicalIndex(visual);
+            if (head->isSectionHidden(logical))
+                continue;
+            used += head->sectionSize(logical);
+            if (used > length)
+                break;
+            ++fit;
+        }
+        return std::max(fit, 1);
+    };
+    const auto fit = [&](QScrollBar *bar, const QHeaderView *head, ScrollMode mode, int length) {
+        if (mode == ScrollPerItem) {
+            const int inView = fitting(head, length);
+            const int shown = head->count() - head->hiddenSectionCount();
+            bar->setRange(0, std::max(0, shown - inView));
+            bar->setPageStep(inView);
+            bar->setSingleStep(1);
+        } else {
+            bar->setPageStep(length);
+            bar->setRange(0, std::max(0, head->length() - length));
+        }
+    };
+    fit(horizontalScrollBar(), columns, horizontalScrollMode(), size.width());
+    fit(verticalScrollBar(), rows, verticalScrollMode(), band);
+}
+
+void DBGridEh::alignRowsToBand()
+{
+    // The row at the top is the scroll bar's; at its end the last row sits on the band's foot.
+    QHeaderView *rows = verticalHeader();
+    const QScrollBar *bar = verticalScrollBar();
+    int offset = bar->value();
+    if (verticalScrollMode() == ScrollPerItem) {
+        if (bar->maximum() > 0 && bar->value() == bar->maximum())
+            offset = std::max(0, rows->length() - rowsBandHeight());
+        else if (rows->count() > 0)
+            offset = rows->sectionPosition(rows->logicalIndex(std::clamp(bar->value(), 0, rows->count() - 1)));
+        else
+            offset = 0;
+    }
+    if (rows->offset() == offset)
+        return;
+    rows->setOffset(offset);
+    viewport()->update();
 }
 
 void DBGridEh::scrollContentsBy(int dx, int dy)
@@ -2498,6 +2590,8 @@ void DBGridEh::scrollContentsBy(int dx, int dy)
         dy = 0;
     }
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0 && !m_windowed)
+        alignRowsToBand();
     if (dx != 0)
         m_footer->update();
 }

@@ -469,6 +469,15 @@ private:
     void updateWindowMode();
     // Rows a screen shows whole (at least one).
     int rowsInViewport() const;
+    // The footer lies over the foot of the viewport; the rows show in the band above it.
+    int footerHeight() const;
+    int rowsBandHeight() const;
+    // The scroll bars worked out again, as Qt's table does, for the rows' band.
+    void fitScrollBarsToBand(int footer);
+    // The row header's offset (which places the rows) for the scroll bar, the last row on the band's foot.
+    void alignRowsToBand();
+    // A row Qt's table scrolled to but left under the footer is brought into the band.
+    void keepAboveFooter(int row, ScrollHint hint);
     // Moves the window, when needed, so that it holds list rows first..last.
     void holdInWindow(int first, int last);
     void moveWindow(int offset);

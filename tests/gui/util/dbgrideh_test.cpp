@@ -349,19 +349,17 @@ TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
     grid->scrollToBottom();
     const int last = grid->rowCount() - 1;
     EXPECT_EQ(grid->value(last, QStringLiteral("bh")).toString(), QStringLiteral("a2"));
-    // The view lays itself out again from its event loop.
+    // The view lays itself out again from its event loop. The footer lies over
+    // the foot of the viewport, as wide as it; the last row shows whole above it.
+    const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+    ASSERT_NE(footer, nullptr);
     const auto lastRowShown = [&] {
         const QRect lastRow = grid->visualRect(grid->model()->index(last, 0));
-        return lastRow.isValid() && lastRow.top() >= 0 && lastRow.bottom() <= grid->viewport()->height();
+        const QRect rows = grid->viewport()->geometry();
+        return footer->isVisible() && footer->width() == rows.width() && footer->geometry().bottom() == rows.bottom() &&
+               lastRow.isValid() && lastRow.top() >= 0 && rows.top() + lastRow.bottom() < footer->geometry().top();
     };
     EXPECT_TRUE(QTest::qWaitFor(lastRowShown, 5000));
-    // The footer sits under the rows, not over them.
-    const QRect rows = grid->viewport()->geometry();
-    bool footerBelow = false;
-    for (QWidget *w : grid->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (w->isVisible() && w->geometry().top() == rows.bottom() + 1 && w->width() == rows.width())
-            footerBelow = true;
-    EXPECT_TRUE(footerBelow);
 }
 
 // ---- keyed lists: a million rows at a shop, read as they are shown ----
