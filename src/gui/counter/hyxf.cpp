@@ -223,7 +223,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
         {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 80, ColumnKind::Points, FooterKind::Sum},
         {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 120},
     });
-    // The last column, 明细备注, is not left behind the list's edge on a small screen.
+    // The last column, the line memo, is not left behind the list's edge on a small screen.
     DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
     sl->addWidget(DBGridEh1, 1);
 

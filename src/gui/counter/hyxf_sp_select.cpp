@@ -95,7 +95,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
         {QStringLiteral("zk"), QStringLiteral("折扣率"), 56, ColumnKind::Points},
         {QStringLiteral("hjje"), QStringLiteral("合计金额"), 80, ColumnKind::Money, FooterKind::Sum},
     });
-    // The chosen lines keep room for every column, 合计金额 and its sum the
+    // The chosen lines keep room for every column, the line total and its sum the
     // last of them; the goods list takes the rest of the window.
     DBGridEh2->setMinimumWidth(WidthShowingEveryColumn(DBGridEh2));
     rl->addWidget(DBGridEh2, 1);
