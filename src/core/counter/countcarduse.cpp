@@ -21,6 +21,7 @@ Refusal useWarning(const QString &text, const QString &caption = CaptionRemind)
 const QString UsesEmpty = QStringLiteral("请填写本次消费次数！");
 const QString UsesZero = QStringLiteral("消费次数不能为零！");
 const QString PointsEmpty = QStringLiteral("请选择消费次数标准！");
+const QString UsesAboveLeft = QStringLiteral("消费次数不能大于剩余次数！");
 
 // A whole-number box: digits only, at most nine of them.
 std::optional<qint64> wholeOf(const QString &text)
@@ -145,6 +146,10 @@ CountCardCheck CheckCountCardUse(const CountCardUse &use)
 {
     CountCardCheck out;
     out.refusal = checkBoxes(use.uses, use.pointsPerUse);
+    // Asked only once the uses can be taken: a cashier who says yes to 70
+    // uses is not told afterwards that the card holds 68.
+    if (!out.refusal && Currency::fromInt(*wholeOf(use.uses)) > use.usesLeft)
+        out.refusal = useWarning(UsesAboveLeft);
     if (!out.refusal)
         out.confirmation = QStringLiteral("会员“%1”消费单号：%2，本次消费次数%3次，是否确认？")
                                .arg(use.hyxm, use.xfid, use.uses.trimmed());
@@ -172,7 +177,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     // The uses left are read here, inside the transaction, so two counters
     // cannot both take the last use.
     if (uses > member->knye_cs)
-        throw UserError(QStringLiteral("消费次数不能大于剩余次数！"));
+        throw UserError(UsesAboveLeft);
 
     const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
     const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

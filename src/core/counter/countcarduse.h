@@ -42,10 +42,12 @@ struct CountCardUse {
     QString pointsPerUse; // p as typed (whole number)
     QString remark;
     bool printReceipt = false;
+    Currency usesLeft; // the uses left the form shows
 };
 
 // The checks before the question, in the form's order (points box, then uses
-// box, then a value that is no whole number), and the confirmation
+// box, then a value that is no whole number, then more uses than the form
+// shows left: "消费次数不能大于剩余次数！"), and the confirmation
 // "会员“…”消费单号：…，本次消费次数n次，是否确认？".
 struct CountCardCheck {
     std::optional<Refusal> refusal;

@@ -194,9 +194,9 @@ SaleStart CheckConsumptionStart(const QSqlDatabase &db, const QString &czy, cons
         return refused(memberWarning(QStringLiteral("该会员卡不可用，不能消费！")));
     if (members::MemberCardExpired(panel.dqrq, now))
         return refused(memberWarning(QStringLiteral("该会员卡已过期，不能再消费！")));
-    // A count card with no use left is refused; fewer than none opens the form,
-    // whose save never takes more uses than the card holds.
-    if (panel.hyklx == Count && panel.knye_cs.isZero())
+    // A count card with no use left is refused, and so is one that older data
+    // or an import left below nothing: it has no use to give either.
+    if (panel.hyklx == Count && panel.knye_cs <= Currency())
         return refused(memberWarning(QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")));
     if (panel.hyklx == Count)
         return opens(storedPassword(db, panel.hykh).isEmpty() ? StartWindow::CountCardForm

@@ -319,8 +319,11 @@ void CounterView::followCardType()
     for (GridColumn &c : columns) {
         if (c.field == QLatin1String("ysje"))
             c.visible = !count;
-        else if (c.field == QLatin1String("xfje"))
+        else if (c.field == QLatin1String("xfje")) {
             c.title = count ? QStringLiteral("消费次数") : QStringLiteral("实收金额");
+            // A count card's bills hold uses there, in the money column: a count, not yuan.
+            c.kind = count ? ColumnKind::Points : ColumnKind::Money;
+        }
     }
     DBGridEh1->setColumns(columns);
 }

@@ -4,6 +4,7 @@
 #include "counter/hyxf_money_select.h"
 #include "counter/hyxf_sp_select.h"
 #include "counter/hyxf_spinfo.h"
+#include "counter/listwidth.h"
 #include "counter/rechargeopener.h"
 #include "counter/refusalbox.h"
 #include "counter/salereceipt.h"
@@ -150,7 +151,7 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
 {
     setObjectName(QStringLiteral("frmhyxf"));
     setWindowTitle(QStringLiteral("新增会员消费"));
-    resize(900, 640);
+    resize(940, 640);
     auto *layout = new QVBoxLayout(this);
 
     auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
@@ -213,15 +214,17 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     DBGridEh1->setColumns({
         {QStringLiteral("spid"), QStringLiteral("商品编号"), 100, ColumnKind::Text, FooterKind::Label,
          QStringLiteral("明细合计：")},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 210},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 180},
         {QStringLiteral("dj"), QStringLiteral("单价"), 80, ColumnKind::Money},
         {QStringLiteral("sl"), QStringLiteral("数量"), 60, ColumnKind::Integer, FooterKind::Sum},
         {QStringLiteral("zk"), QStringLiteral("折扣"), 60, ColumnKind::Points},
         {QStringLiteral("zhdj"), QStringLiteral("折后单价"), 80, ColumnKind::Money},
         {QStringLiteral("hjje"), QStringLiteral("合计金额"), 90, ColumnKind::Money, FooterKind::Sum},
         {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 80, ColumnKind::Points, FooterKind::Sum},
-        {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 140},
+        {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 120},
     });
+    // The last column, the line memo, is not left behind the list's edge on a small screen.
+    DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
     sl->addWidget(DBGridEh1, 1);
 
     auto *bottom = new QGridLayout;

@@ -187,6 +187,7 @@ void Tfrmhyxf_jck::BtnokClick()
     use.pointsPerUse = Edtjfcs->currentText().trimmed();
     use.remark = Edtmemo->text().trimmed();
     use.printReceipt = CheckBox1->isChecked();
+    use.usesLeft = m_member.knye_cs;
     const CountCardCheck check = CheckCountCardUse(use);
     if (check.refusal) {
         ShowRefusal(*check.refusal);

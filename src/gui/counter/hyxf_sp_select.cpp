@@ -2,6 +2,7 @@
 
 #include "counter/hyxf.h"
 #include "counter/hyxf_spinfo.h"
+#include "counter/listwidth.h"
 #include "counter/refusalbox.h"
 #include "counter/saleline.h"
 #include "util/dbgrideh.h"
@@ -42,7 +43,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
 {
     setObjectName(QStringLiteral("frmhyxf_sp_select"));
     setWindowTitle(QStringLiteral("选择消费商品"));
-    resize(960, 560);
+    resize(1000, 560);
     auto *layout = new QVBoxLayout(this);
     auto *groups = new QHBoxLayout;
     auto *left = new QGroupBox(QStringLiteral("消费项目"), this);
@@ -67,6 +68,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
         {QStringLiteral("rksl"), QStringLiteral("库存数量"), 64, ColumnKind::Integer},
         {QStringLiteral("zdsj"), QStringLiteral("最低售价"), 70, ColumnKind::Money},
     });
+    DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
     ll->addWidget(DBGridEh1, 1);
     auto *qty = new QHBoxLayout;
     qty->addWidget(new QLabel(QStringLiteral("消费数量："), left));
@@ -79,7 +81,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     qty->addWidget(Btnadd);
     qty->addStretch(1);
     ll->addLayout(qty);
-    groups->addWidget(left, 3);
+    groups->addWidget(left, 1);
 
     auto *right = new QGroupBox(QStringLiteral("已选商品"), this);
     right->setObjectName(QStringLiteral("GroupBox2"));
@@ -93,8 +95,11 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
         {QStringLiteral("zk"), QStringLiteral("折扣率"), 56, ColumnKind::Points},
         {QStringLiteral("hjje"), QStringLiteral("合计金额"), 80, ColumnKind::Money, FooterKind::Sum},
     });
+    // The chosen lines keep room for every column, the line total and its sum the
+    // last of them; the goods list takes the rest of the window.
+    DBGridEh2->setMinimumWidth(WidthShowingEveryColumn(DBGridEh2));
     rl->addWidget(DBGridEh2, 1);
-    groups->addWidget(right, 2);
+    groups->addWidget(right, 0);
     layout->addLayout(groups, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "counter/countcarduse.h"
 #include "counter/memberreturn.h"
 #include "util/clock.h"
+#include "util/sql.h"
 
 namespace zv::test
 {
@@ -59,6 +60,8 @@ protected:
         u.hyxm = QStringLiteral("某人");
         u.uses = QString::fromUtf8(n);
         u.pointsPerUse = QString::fromUtf8(p);
+        // As the form shows them when it opens.
+        u.usesLeft = Currency::fromDb(scalar(db(), QStringLiteral("select knye_cs from hyxx where hykh=?"), {hykh}));
         return u;
     }
     counter::CountCardBill saveUse(const counter::CountCardUse &u)

@@ -129,17 +129,23 @@ TEST_F(CountCardUseTest, BoxesAndRefusals)
         {"00", "1", QStringLiteral("消费次数不能为零！")},
         {"1.5", "1", QStringLiteral("输入的数据不合法！请检查。")},
         {"1", "x", QStringLiteral("输入的数据不合法！请检查。")},
+        // More than the 5 the card holds: refused before the question is asked.
+        {"6", "1", QStringLiteral("消费次数不能大于剩余次数！")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const CountCardUse u = countUse(QStringLiteral("C1"), c.n, c.p);
-        EXPECT_EQ(CheckCountCardUse(u).refusal->text, c.text);
+        const std::optional<Refusal> refusal = CheckCountCardUse(u).refusal;
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->text, c.text);
         const QStringList before = saleTables();
         EXPECT_THROW(saveUse(u), UserError);
         EXPECT_EQ(saleTables(), before);
     }
     EXPECT_EQ(CheckCountCardUse(countUse(QStringLiteral("C1"), " 2 ", "3")).confirmation,
               QStringLiteral("会员“某人”消费单号：XF202403150001，本次消费次数2次，是否确认？"));
+    // Every use the card holds may be taken at once.
+    EXPECT_FALSE(CheckCountCardUse(countUse(QStringLiteral("C1"), "5", "1")).refusal.has_value());
     EXPECT_EQ(LeaveUsesBox(QString())->text, QStringLiteral("请填写本次消费次数！"));
     EXPECT_EQ(LeaveUsesBox(QStringLiteral("0"))->caption, QStringLiteral("提醒"));
     EXPECT_FALSE(LeaveUsesBox(QStringLiteral("12")).has_value());

@@ -350,25 +350,91 @@ TEST_F(CounterViewTest, TheBrowserSearchesAsTypedAndTakesWithTheLookupsChecks)
     EXPECT_EQ(m_view->billsGrid()->rowCount(), 1);
 }
 
+// Three namesakes: the cashier narrows the list by the name, moves to the
+// one wanted from the search box and takes it, without the mouse.
+TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
+{
+    for (const char *card : {"7001", "7002", "7003"})
+        addMember({QString::fromLatin1(card), QStringLiteral("李明")});
+    const struct {
+        const char *what;
+        QList<Qt::Key> moves; // in the search box
+        bool fromList;        // the last key pressed on the list itself
+        Qt::Key take;
+        const char *taken;
+    } cases[] = {
+        {"Down twice, Enter in the search box", {Qt::Key_Down, Qt::Key_Down}, false, Qt::Key_Return, "7003"},
+        {"Down past the end stays on the last",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down},
+         false,
+         Qt::Key_Return,
+         "7003"},
+        {"Down twice and Up, Enter on the list",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up},
+         true,
+         Qt::Key_Return,
+         "7002"},
+        {"Down, F5 on the list", {Qt::Key_Down}, true, Qt::Key_F5, "7002"},
+        {"Enter on the keypad", {}, true, Qt::Key_Enter, "7001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_view->BtnclearClick();
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            auto &browser = static_cast<TfrmMain_hyselect &>(d);
+            auto *search = child<QLineEdit>(browser, "Edtsearch");
+            search->setText(QStringLiteral("李明"));
+            browser.grid()->waitForReading();
+            ASSERT_EQ(browser.grid()->rowCount(), 3);
+            for (Qt::Key k : c.moves)
+                QTest::keyClick(search, k);
+            QWidget *target = search;
+            if (c.fromList) {
+                browser.grid()->setFocus();
+                target = browser.grid();
+            }
+            Msg::Recorder rec;
+            QTest::keyClick(target, c.take);
+            EXPECT_TRUE(rec.shown().isEmpty());
+            if (browser.isVisible())
+                browser.reject();
+        });
+        QTest::keyClick(m_main.get(), Qt::Key_F9);
+        EXPECT_EQ(label("Lblhykh"), QString::fromLatin1(c.taken));
+    }
+}
+
 TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
 {
     addMember({QStringLiteral("5001"), QStringLiteral("次卡"), QStringLiteral("计次卡"), QStringLiteral("可用"),
                QStringLiteral("金卡"), 0});
+    // Two uses, of 1 and of 90: their bills keep the uses in the amount column.
+    runQuery(db(), QStringLiteral("insert into xfxx (xfid, hykh, xfje, sdjf, xfrq, czy) values "
+                                  "('XF202403020001', '5001', 10000, 0, '2024-03-02 09:00:00', 'a'), "
+                                  "('XF202403020002', '5001', 900000, 0, '2024-03-02 10:00:00', 'a')"));
     lookUp(QStringLiteral("5001"));
     DBGridEh *bills = m_view->billsGrid();
+    const int paid = bills->columnOfField(QStringLiteral("xfje"));
     EXPECT_EQ(label("Label10"), QStringLiteral("剩余次数"));
     EXPECT_FALSE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
-    EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
-              QStringLiteral("消费次数"));
-    // A count card with no uses left starts nothing; only exactly 0 is refused,
-    // fewer than none opens the count-card form.
+    EXPECT_EQ(bills->model()->headerData(paid, Qt::Horizontal).toString(), QStringLiteral("消费次数"));
+    // Uses are a count: no currency sign in the cells or the footer.
+    ASSERT_EQ(bills->rowCount(), 2);
+    EXPECT_EQ(bills->cellText(0, paid), QStringLiteral("90"));
+    EXPECT_EQ(bills->cellText(1, paid), QStringLiteral("1"));
+    EXPECT_EQ(bills->footerText(paid), QStringLiteral("91"));
+    // A count card with no uses left starts nothing, also when older data or
+    // an import left it below nothing; one use left opens the count-card form.
+    const QString usedUp = QStringLiteral("该会员卡的剩余次数已用完，不能再消费！");
     const struct {
         double uses;
         QStringList messages;
         QStringList dialogs;
     } cases[] = {
-        {0.0, {QStringLiteral("该会员卡的剩余次数已用完，不能再消费！")}, {}},
-        {-2.0, {}, {QStringLiteral("frmhyxf_jck")}},
+        {0.0, {usedUp}, {}},
+        {-2.0, {usedUp}, {}},
+        {1.0, {}, {QStringLiteral("frmhyxf_jck")}},
     };
     for (const auto &c : cases) {
         runQuery(db(), QStringLiteral("update hyxx set knye_cs=? where hykh='5001'"),
@@ -384,8 +450,10 @@ TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
     lookUp(QStringLiteral("1001"));
     EXPECT_EQ(label("Label10"), QStringLiteral("卡内余额"));
     EXPECT_TRUE(bills->isColumnVisible(bills->columnOfField(QStringLiteral("ysje"))));
-    EXPECT_EQ(bills->model()->headerData(bills->columnOfField(QStringLiteral("xfje")), Qt::Horizontal).toString(),
-              QStringLiteral("实收金额"));
+    EXPECT_EQ(bills->model()->headerData(paid, Qt::Horizontal).toString(), QStringLiteral("实收金额"));
+    // Money again for a member of another card.
+    EXPECT_EQ(bills->cellText(0, paid), QStringLiteral("￥10.00"));
+    EXPECT_EQ(bills->footerText(paid), QStringLiteral("￥10.00"));
 }
 
 TEST_F(CounterViewTest, PhotoButtonShowsTheMembersPhotoEnlarged)

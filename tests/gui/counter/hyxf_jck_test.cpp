@@ -128,7 +128,7 @@ TEST_F(CountCardFormTest, RefusalsAndTheQuestionComeBeforeAnythingIsWritten)
         {QStringLiteral("1"), QString(), QStringLiteral("请选择消费次数标准！")},
         {QString(), QStringLiteral("1"), QStringLiteral("请填写本次消费次数！")},
         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("消费次数不能为零！")},
-        // More than the card holds.
+        // More than the card holds: said before the question, which is not asked.
         {QStringLiteral("11"), QStringLiteral("1"), QStringLiteral("消费次数不能大于剩余次数！")},
     };
     for (const Case &c : cases) {
@@ -137,7 +137,7 @@ TEST_F(CountCardFormTest, RefusalsAndTheQuestionComeBeforeAnythingIsWritten)
         Msg::Recorder rec;
         rec.answer(Msg::Button::Yes);
         form.BtnokClick();
-        EXPECT_EQ(rec.texts().last(), c.message) << c.uses.toStdString();
+        EXPECT_EQ(rec.texts(), QStringList{c.message}) << c.uses.toStdString();
         EXPECT_TRUE(form.isVisible());
     }
     uses->setText(QStringLiteral("3"));

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace linedialogs_test
@@ -162,6 +163,40 @@ TEST_F(LineDialogsTest, TheBrowserAddsWithAQuantityAndItsReturnKeepsEarlierLines
     Msg::Recorder rec;
     QTest::keyClick(child<QLineEdit>(browser, "Edtsearch"), Qt::Key_Delete);
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("表格内没有要删除的已选商品！")});
+}
+
+// A shop's PC has a screen of 1024 pixels: the sale form's lines and both
+// lists of the goods browser show every column whole as they open, their
+// titles and footers too, room kept for a vertical scroll bar.
+TEST_F(LineDialogsTest, TheSaleListsShowEveryColumnWholeOnTheSmallestScreen)
+{
+    const auto columnsCut = [](DBGridEh *grid) {
+        QScrollBar *rows = grid->verticalScrollBar();
+        const int room = grid->viewport()->width() - (rows->isVisible() ? 0 : rows->sizeHint().width());
+        QStringList cut;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c) && grid->columnViewportPosition(c) + grid->columnWidth(c) > room)
+                cut << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return cut.join(u'|').toStdString();
+    };
+    Tfrmhyxf form(m_member);
+    auto *code = child<QLineEdit>(form, "Edtspid");
+    QTest::keyClicks(code, QStringLiteral("G001"));
+    QTest::keyClick(code, Qt::Key_Return);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(form.frameGeometry().width(), 1024);
+    EXPECT_EQ(columnsCut(form.grid()), "");
+
+    Tfrmhyxf_sp_select browser(form);
+    browser.show();
+    selectGoods(browser.goodsGrid(), QStringLiteral("G002"));
+    QTest::keyClick(child<QLineEdit>(browser, "Edtxfsl"), Qt::Key_F3);
+    ASSERT_EQ(browser.chosenGrid()->rowCount(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_LE(browser.frameGeometry().width(), 1024);
+    EXPECT_EQ(columnsCut(browser.goodsGrid()), "");
+    EXPECT_EQ(columnsCut(browser.chosenGrid()), "");
 }
 
 TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
