@@ -135,7 +135,7 @@ SaleFigures ReadSaleFigures(const QSqlDatabase &db, const QString &key, const QS
 
 Currency CheckoutDue(Currency exactDue)
 {
-    return exactDue.rounded(2);
+    return exactDue.roundedToCents();
 }
 
 PaymentSplit SplitPayment(Payment payment, bool storedValueCard, Currency paid, Currency due, Currency balance)
