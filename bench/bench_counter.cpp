@@ -915,7 +915,7 @@ int main(int argc, char **argv)
                 (void)SaveMemberReturn(db, r, share::CurrentOperator, computer, Clock::now());
             },
             [&] {
-                const std::int64_t refund = PendingTotal(db, key).rounded(2).raw();
+                const std::int64_t refund = PendingTotal(db, key).roundedToCents().raw();
                 rawReturn(raw, text(key), text(xfid), storedCard, czy, text(Clock::nowText()), text(standardText),
                           refund, text(key));
             },

@@ -154,10 +154,11 @@ i64 divMoney(i64 a, i64 b)
     return divideHalfEven(static_cast<__int128>(a) * Yuan, b);
 }
 
-// To whole cents, half to even: what a box showing two decimals holds.
+// To whole cents as the program takes an amount to the cent: what a box
+// showing two decimals holds.
 i64 cents(i64 raw)
 {
-    return divideHalfEven(raw, 100) * 100;
+    return Currency::fromRaw(raw).roundedToCents().raw();
 }
 
 // Shortest decimal form, as the program writes amounts and points into sentences.

@@ -503,7 +503,7 @@ void bills(const CheckInput &in, Findings &f)
             QStringLiteral("bill %1 of %2 paid %3 cash and %4 by card").arg(n, money(xfje), money(xj), money(czk)));
         // The checkout's due is the lines' total to the cent; the form's own save keeps it exact.
         const qint64 due = r.at(5).toLongLong(), lines = lineTotals.value(n);
-        f.expect(due == lines || due == Currency::fromRaw(lines).rounded(2).raw(),
+        f.expect(due == lines || due == Currency::fromRaw(lines).roundedToCents().raw(),
                  QStringLiteral("bill %1 is due %2, its lines total %3").arg(n, money(due), money(lines)));
     }
     for (auto it = lineCounts.cbegin(); it != lineCounts.cend(); ++it)

@@ -6,6 +6,7 @@
 #include "util/gbk.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -176,7 +177,9 @@ RepointResult RepointBill(const QSqlDatabase &db, const BillRepoint &edit, const
         out.newPoints += p;
     }
     runQuery(db, QStringLiteral("update xfxx set czy=?, bz=?, jf_bl=?, sdjf=? where id=?"),
-             {edit.cashier.trimmed(), edit.remark.trimmed(), standard, out.newPoints.toDb(), bill->id});
+             {CutToColumn(edit.cashier.trimmed(), QStringLiteral("czy")),
+              CutToColumn(edit.remark.trimmed(), QStringLiteral("bz")), CutToColumn(standard, QStringLiteral("jf_bl")),
+              out.newPoints.toDb(), bill->id});
 
     // The member keeps exactly the points the bill now carries.
     out.difference = out.newPoints - out.oldPoints;

@@ -6,6 +6,7 @@
 #include "util/clock.h"
 #include "util/numbers.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 namespace zv::counter
@@ -135,7 +136,7 @@ SaleFigures ReadSaleFigures(const QSqlDatabase &db, const QString &key, const QS
 
 Currency CheckoutDue(Currency exactDue)
 {
-    return exactDue.rounded(2);
+    return exactDue.roundedToCents();
 }
 
 PaymentSplit SplitPayment(Payment payment, bool storedValueCard, Currency paid, Currency due, Currency balance)
@@ -278,6 +279,8 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
 
     const QString number = RecheckDocumentNumber(db, series::Bill, sale.xfid);
     const QString moment = Clock::nowText();
+    const QString remark = CutToColumn(sale.remark.trimmed(), QStringLiteral("bz"));
+    const QString standard = CutToColumn(sale.standard.trimmed(), QStringLiteral("jf_bl"));
 
     QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-?, xfsl=xfsl+? where spid=?"));
     QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"));
@@ -309,10 +312,9 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
         prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
                                         "values (?,?,?,?,?,?,?,?,?,?,?)"));
     int i = 0;
-    for (const QVariant &v :
-         {QVariant(number), QVariant(member->hykh), split.amount.toDb(), split.due.toDb(), points.toDb(),
-          QVariant(moment), QVariant(czy), QVariant(sale.remark.trimmed()), QVariant(sale.standard.trimmed()),
-          moneyOrNull(split.cashWritten, split.cash), moneyOrNull(split.cardWritten, split.card)})
+    for (const QVariant &v : {QVariant(number), QVariant(member->hykh), split.amount.toDb(), split.due.toDb(),
+                              points.toDb(), QVariant(moment), QVariant(czy), QVariant(remark), QVariant(standard),
+                              moneyOrNull(split.cashWritten, split.cash), moneyOrNull(split.cardWritten, split.card)})
         header.bindValue(i++, v);
     InsertDocumentRow(header, number);
 
@@ -371,7 +373,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     r.quantity = quantity;
     r.pointsAfter = now.hyjf;
     r.balanceAfter = now.knye_cs;
-    r.remark = sale.remark.trimmed();
+    r.remark = remark;
     r.czy = czy;
     r.moment = moment;
     r.lines = lines;

@@ -91,7 +91,8 @@ struct CheckoutCheck {
 };
 CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm, const QString &hyklx,
                                 const SaleFigures &figures);
-// The due of the checkout dialog: the lines' total with two decimals.
+// The due of the checkout dialog: the lines' total to the cent, as the
+// consumption form proposes it for the amount received.
 Currency CheckoutDue(Currency exactDue);
 
 // The member after the sale.

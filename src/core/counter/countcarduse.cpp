@@ -4,6 +4,7 @@
 #include "util/numbers.h"
 #include "util/oplog.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -181,15 +182,15 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
 
     const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
     const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString remark = CutToColumn(use.remark.trimmed(), QStringLiteral("bz"));
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     const QVariant nullText(QMetaType(QMetaType::QString));
     QSqlQuery &header =
         keptQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "
                                      "values (?,?,?,?,?,?,?,?,?,?,?)"));
     int i = 0;
-    for (const QVariant &v :
-         {QVariant(number), QVariant(member->hykh), uses.toDb(), nullMoney, points.toDb(), QVariant(moment),
-          QVariant(czy), QVariant(use.remark.trimmed()), nullText, nullMoney, nullMoney})
+    for (const QVariant &v : {QVariant(number), QVariant(member->hykh), uses.toDb(), nullMoney, points.toDb(),
+                              QVariant(moment), QVariant(czy), QVariant(remark), nullText, nullMoney, nullMoney})
         header.bindValue(i++, v);
     InsertDocumentRow(header, number);
 
@@ -231,7 +232,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
     r.visitsBefore = member->xfcs;
     r.uses = n;
     r.points = points;
-    r.remark = use.remark.trimmed();
+    r.remark = remark;
     r.czy = czy;
     r.moment = moment;
 

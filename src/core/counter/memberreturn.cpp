@@ -4,6 +4,7 @@
 #include "points/refusal.h"
 #include "util/numbers.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlQuery>
@@ -289,8 +290,9 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     int i = 0;
     for (const QVariant &v :
          {QVariant(number), QVariant(member->hykh), (-*refund).toDb(), (-bill.due).toDb(), (-bill.points).toDb(),
-          QVariant(moment), QVariant(czy), QVariant(r.remark.trimmed()), QVariant(r.standard.trimmed()),
-          toCard ? nullMoney : (-*refund).toDb(), toCard ? (-*refund).toDb() : nullMoney})
+          QVariant(moment), QVariant(czy), QVariant(CutToColumn(r.remark.trimmed(), QStringLiteral("bz"))),
+          QVariant(CutToColumn(r.standard.trimmed(), QStringLiteral("jf_bl"))), toCard ? nullMoney : (-*refund).toDb(),
+          toCard ? (-*refund).toDb() : nullMoney})
         header.bindValue(i++, v);
     InsertDocumentRow(header, number);
 

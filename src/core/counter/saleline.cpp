@@ -2,6 +2,7 @@
 
 #include "util/settings.h"
 #include "util/sql.h"
+#include "util/textlimits.h"
 #include "util/texts.h"
 
 #include <QSqlRecord>
@@ -506,9 +507,10 @@ std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, Edito
 void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
                           Currency points, const QString &memo, EditorSave &out)
 {
-    runQuery(
-        db, QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
-        {a.price.toDb(), a.discount.toDb(), sl, a.net.toDb(), a.total.toDb(), points.toDb(), memo.trimmed(), id, key});
+    runQuery(db,
+             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
+             {a.price.toDb(), a.discount.toDb(), sl, a.net.toDb(), a.total.toDb(), points.toDb(),
+              CutToColumn(memo.trimmed(), QStringLiteral("mxbz")), id, key});
     out.billTotal = PendingTotal(db, key);
 }
 

@@ -14,7 +14,7 @@ const QString StampFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // The figure as the summary shows it, read back: the derived figures add what is shown.
 Currency shown(Currency value)
 {
-    return Currency::parse(value.toFixed2()).value_or(Currency());
+    return value.roundedToCents();
 }
 
 // "stamp between ? and ? [and czy=?]" with its values.

@@ -101,37 +101,49 @@ Currency Currency::fromDb(const QVariant &value)
     return fromRaw(value.toLongLong());
 }
 
-Currency Currency::rounded(int decimals) const
+qint64 Currency::unitsAwayFromZero(qint64 unit) const
 {
-    if (decimals >= 4)
-        return *this;
-    qint64 unit = 1;
-    for (int k = decimals; k < 4; ++k)
-        unit *= 10;
-    return fromRaw(mulChecked(divideHalfEven(m_raw, unit), unit));
+    // Division truncates toward zero, so the remainder carries the sign of
+    // the value and a half of it moves the count one further from zero. No
+    // sum is formed that could pass the 64-bit range.
+    const qint64 whole = m_raw / unit;
+    const qint64 rest = m_raw % unit;
+    if (rest >= unit - rest)
+        return whole + 1;
+    if (-rest >= unit + rest)
+        return whole - 1;
+    return whole;
 }
+
+Currency Currency::roundedToCents() const
+{
+    // The largest value ends in 07 hundredths of a cent, so no value rounds past it.
+    return fromRaw(unitsAwayFromZero(100) * 100);
+}
+
+namespace
+{
+
+// units (each 10^-decimals) as decimal text: the sign, the whole part and the decimals.
+QString unitsText(qint64 units, int decimals, qint64 perWhole)
+{
+    const qint64 a = units < 0 ? -units : units;
+    return QStringLiteral("%1%2.%3")
+        .arg(units < 0 ? QStringLiteral("-") : QString())
+        .arg(a / perWhole)
+        .arg(a % perWhole, decimals, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 QString Currency::toFixed2() const
 {
-    // Display rounding of two decimals, half away from zero as the printed forms always did.
-    const qint64 absRaw = m_raw < 0 ? -m_raw : m_raw;
-    const qint64 a = (absRaw + 50) / 100;
-    const qint64 cents = m_raw < 0 ? -a : a;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    return unitsText(unitsAwayFromZero(100), 2, 100);
 }
 
 QString Currency::toFixed3() const
 {
-    // Rounded as toFixed2 rounds: half away from zero.
-    const qint64 absRaw = m_raw < 0 ? -m_raw : m_raw;
-    const qint64 a = (absRaw + 5) / 10;
-    return QStringLiteral("%1%2.%3")
-        .arg(m_raw < 0 && a != 0 ? QStringLiteral("-") : QString())
-        .arg(a / 1000)
-        .arg(a % 1000, 3, 10, QLatin1Char('0'));
+    return unitsText(unitsAwayFromZero(10), 3, 1000);
 }
 
 QString Currency::toYuan() const

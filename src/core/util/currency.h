@@ -20,8 +20,10 @@ public:
 
 // Fixed-point money, points and balances: four decimals, stored as whole
 // ten-thousandths. A product or quotient is rounded once to four decimals,
-// an exact half going to the even digit. Every operation whose result does
-// not fit the 64-bit value throws AmountOutOfRange instead of wrapping.
+// an exact half going to the even digit, as stored values always were; a
+// value taken to the cent is rounded by roundedToCents() alone. Every
+// operation whose result does not fit the 64-bit value throws
+// AmountOutOfRange instead of wrapping.
 class Currency
 {
 public:
@@ -51,16 +53,20 @@ public:
     QVariant toDb() const { return QVariant::fromValue<qlonglong>(m_raw); }
     double toDouble() const { return static_cast<double>(m_raw) / Scale; }
 
-    // "0.00": two decimals, for labels, tickets and boxes.
+    // The amount to the cent, an exact half going away from zero (10.125 is
+    // 10.13, -0.005 is -0.01). Every due, refund and amount received that is
+    // settled in cents, and every figure shown with two decimals, is this
+    // value, so that a bill reads the same whichever way it is paid.
+    Currency roundedToCents() const;
+    // "0.00": roundedToCents() as text, for labels, tickets and boxes.
     QString toFixed2() const;
-    // "0.000": three decimals, for points on printed forms.
+    // "0.000": three decimals, for points on printed forms, an exact half
+    // going away from zero as with two decimals.
     QString toFixed3() const;
     // "￥###0.00": money in grids.
     QString toYuan() const;
     // Shortest decimal form: "12", "12.5", "0.0001".
     QString toShortest() const;
-    // Rounded to a number of decimals (0..4), half to even.
-    Currency rounded(int decimals) const;
 
     constexpr bool isZero() const { return m_raw == 0; }
     constexpr Currency operator-() const { return fromRaw(subChecked(0, m_raw)); }
@@ -74,6 +80,11 @@ public:
     constexpr auto operator<=>(const Currency &) const = default;
 
 private:
+    // The value in whole units of unit ten-thousandths, an exact half going
+    // away from zero. The count is returned rather than the value, which
+    // may lie beyond the largest amount (the largest to three decimals).
+    qint64 unitsAwayFromZero(qint64 unit) const;
+
     static constexpr qint64 addChecked(qint64 a, qint64 b)
     {
         qint64 r = 0;

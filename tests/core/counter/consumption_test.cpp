@@ -3,6 +3,7 @@
 // break a statement; and nothing at all written when any step fails.
 #include "consumptionfixture.h"
 #include "members/memberrecord.h"
+#include "reports/statistics.h"
 
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
@@ -191,6 +192,102 @@ TEST_F(Consumption, CheckoutStoresTheDueWithTwoDecimals)
         save(sale(QStringLiteral("D1"), Payment::CheckoutCash, "8.48", "10", QStringLiteral("XF202403150003"))),
         UserError);
     EXPECT_EQ(saleTables(), before);
+}
+
+// A bill of an exact half cent is 10.13 whichever way it is paid: the amount
+// the form proposes, the checkout's due and everything either save stores.
+TEST_F(Consumption, ABillOfAnExactHalfCentIsTheSameAmountOnEveryPath)
+{
+    addGoods({.bh = QStringLiteral("H1"), .spmc = QStringLiteral("半分货"), .sj = QStringLiteral("10.125")});
+    struct Case {
+        const char *what;
+        const char *hyklx;
+        const char *balance;
+        Payment payment;
+        const char *xfje, *ysje, *xj, *czk, *balanceAfter, *ljxfAfter;
+    };
+    const Case cases[] = {
+        // The form's own save keeps the exact due beside the amount received.
+        {"direct, discount card", "折扣卡", "0", Payment::Direct, "10.13", "10.125", "10.13", "-", "0", "10.13"},
+        {"direct, stored value", "储值卡", "50", Payment::Direct, "10.13", "10.125", "-", "10.13", "39.87", "10.13"},
+        {"checkout, cash", "折扣卡", "0", Payment::CheckoutCash, "10.13", "10.13", "10.13", "-", "0", "10.13"},
+        {"checkout, card", "储值卡", "50", Payment::CheckoutCard, "10.13", "10.13", "-", "10.13", "39.87", "10.13"},
+        {"checkout, card short", "储值卡", "5", Payment::CheckoutCard, "10.13", "10.13", "5.13", "5", "0", "10.13"},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString hykh = QStringLiteral("H%1").arg(++i);
+        const QString number = QStringLiteral("XF2024031500%1").arg(i, 2, 10, QLatin1Char('0'));
+        addMember({.hykh = hykh,
+                   .hyxm = QStringLiteral("会员%1").arg(i),
+                   .hyklx = QString::fromUtf8(c.hyklx),
+                   .balance = QString::fromUtf8(c.balance)});
+        enter({{QStringLiteral("H1"), 1}}, "1", "10", number);
+        const SaleFigures figures = ReadSaleFigures(db(), key(number), hykh);
+        ASSERT_EQ(figures.due, cur("10.125"));
+        // What the form proposes as received and what the checkout asks for.
+        const QString proposed = PendingTotal(db(), key(number)).toFixed2();
+        EXPECT_EQ(proposed, QStringLiteral("10.13"));
+        EXPECT_EQ(CheckoutDue(figures.due), cur("10.13"));
+
+        const bool co = c.payment != Payment::Direct;
+        ConsumptionSale s = sale(hykh, c.payment, co ? "20" : proposed.toUtf8().constData(), "10", number);
+        const ConsumptionBill b = save(s);
+        QSqlQuery h = runQuery(db(), QStringLiteral("select xfje,ysje,xj,czk from xfxx where xfid=?"), {number});
+        ASSERT_TRUE(h.next());
+        EXPECT_EQ(moneyText(h.value(0)), QString::fromUtf8(c.xfje));
+        EXPECT_EQ(moneyText(h.value(1)), QString::fromUtf8(c.ysje));
+        EXPECT_EQ(moneyText(h.value(2)), QString::fromUtf8(c.xj));
+        EXPECT_EQ(moneyText(h.value(3)), QString::fromUtf8(c.czk));
+        EXPECT_EQ(memberMoney(hykh, "knye_cs"), QString::fromUtf8(c.balanceAfter));
+        EXPECT_EQ(memberMoney(hykh, "ljxf"), QString::fromUtf8(c.ljxfAfter));
+        EXPECT_EQ(memberMoney(hykh, "ljxftoxj"), QString::fromUtf8(c.ljxfAfter));
+        if (co) {
+            EXPECT_EQ(b.receipt.change, cur("9.87"));
+            const ReceiptContent printed = ConsumptionReceiptContent(b.receipt);
+            EXPECT_EQ(printed.amountDue, cur("10.13"));
+            EXPECT_TRUE(printed.payment.contains(QStringLiteral("找零款：9.87")));
+        }
+    }
+    // The shift adds the amounts the bills were paid with.
+    const reports::FigureTexts shift = reports::FigureTexts::of(
+        reports::ShiftFigures(db(), operatorName(), reports::DayPeriod(QDate(2024, 3, 15), QDate(2024, 3, 15))));
+    EXPECT_EQ(QStringList({shift.xjxf, shift.czkxf, shift.hjxf}),
+              QStringList({QStringLiteral("25.39"), QStringLiteral("25.26"), QStringLiteral("50.65")}));
+}
+
+// The checkout asks for the due the form proposes: a tendered amount a cent
+// below it is refused, the due itself is taken.
+TEST_F(Consumption, TheCheckoutAsksForTheDueToTheCentHalfAwayFromZero)
+{
+    struct Case {
+        const char *due;
+        const char *shown;
+        const char *belowIt;
+    };
+    const Case cases[] = {
+        {"10.125", "10.13", "10.12"}, {"10.135", "10.14", "10.13"}, {"0.005", "0.01", "0"},
+        {"2.675", "2.68", "2.67"},    {"8.4915", "8.49", "8.48"},   {"12345678.995", "12345679.00", "12345678.99"},
+    };
+    ConsumptionSale s;
+    s.xfid = Bill;
+    s.payment = Payment::CheckoutCash;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.due);
+        SaleFigures f;
+        f.due = cur(c.due);
+        f.lines = 1;
+        s.paid = QString::fromUtf8(c.belowIt);
+        EXPECT_EQ(CheckCheckoutSave(s, QStringLiteral("张三"), QStringLiteral("折扣卡"), f).refusal->text,
+                  QStringLiteral("实收金额不能小于应收金额！"));
+        s.paid = QString::fromUtf8(c.shown);
+        const CheckoutCheck ok = CheckCheckoutSave(s, QStringLiteral("张三"), QStringLiteral("折扣卡"), f);
+        ASSERT_FALSE(ok.refusal) << ok.refusal->text.toStdString();
+        EXPECT_EQ(ok.confirmation,
+                  QStringLiteral("会员“张三”消费单号：%1，应收%2元，\n\n实收%2元，找零0.00元，是否确认？")
+                      .arg(Bill, QString::fromUtf8(c.shown)));
+    }
 }
 
 TEST_F(Consumption, TakenNumberMovesToTheNextFreeOne)

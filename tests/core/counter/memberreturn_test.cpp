@@ -4,6 +4,7 @@
 // written when a step fails; only this workstation's lines cleared.
 #include "billfixture.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,40 @@ TEST_F(MemberReturnTest, EveryColumnByCardWayRefundAndStandard)
     // No receipt, no log row.
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
     EXPECT_EQ(printed(), QByteArray());
+}
+
+// A return of an exact half cent refunds what the sale of it received: the
+// refund box proposes 10.13 and the save pays back 10.13 either way.
+TEST_F(MemberReturnTest, AnExactHalfCentIsRefundedAsItWasReceived)
+{
+    addGoods({.bh = QStringLiteral("H1"), .spmc = QStringLiteral("半分货"), .sj = QStringLiteral("10.125")});
+    const struct {
+        RefundWay way;
+        const char *xj, *czk, *balanceAfter;
+    } cases[] = {{RefundWay::Cash, "-10.13", "-", "50"}, {RefundWay::Card, "-", "-10.13", "60.13"}};
+    int i = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(++i);
+        const QString hykh = QStringLiteral("H%1").arg(i);
+        const QString number = QStringLiteral("XF2024031500%1").arg(i, 2, 10, QLatin1Char('0'));
+        addMember({.hykh = hykh, .hyxm = QStringLiteral("会员"), .balance = QStringLiteral("50")});
+        const AddLineResult added =
+            AddPickedReturnLine(db(), key(number), QStringLiteral("H1"), cur("1"), QStringLiteral("10"));
+        ASSERT_TRUE(added.added());
+        const QString proposed = added.billTotal.toFixed2();
+        EXPECT_EQ(proposed, QStringLiteral("10.13"));
+        const ReturnBill b = saveReturn(memberReturn(hykh, c.way, proposed.toUtf8().constData(), "10", number));
+        EXPECT_EQ(b.refund, cur("10.13"));
+        QSqlQuery h = runQuery(db(), QStringLiteral("select xfje,ysje,xj,czk from xfxx where xfid=?"), {number});
+        ASSERT_TRUE(h.next());
+        // The due stays exact beside the amount paid back.
+        EXPECT_EQ(moneyText(h.value(0)), QStringLiteral("-10.13"));
+        EXPECT_EQ(moneyText(h.value(1)), QStringLiteral("-10.125"));
+        EXPECT_EQ(moneyText(h.value(2)), QString::fromUtf8(c.xj));
+        EXPECT_EQ(moneyText(h.value(3)), QString::fromUtf8(c.czk));
+        EXPECT_EQ(memberMoney(hykh, "knye_cs"), QString::fromUtf8(c.balanceAfter));
+        EXPECT_EQ(memberMoney(hykh, "ljxf"), QStringLiteral("-10.13"));
+    }
 }
 
 TEST_F(MemberReturnTest, RefusalsWriteNothing)

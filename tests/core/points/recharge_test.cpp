@@ -309,6 +309,42 @@ TEST_F(Recharge, PrintedFormIsFilledAndShownBeforeTheCommit)
     EXPECT_EQ(rechargeTables(), before);
 }
 
+// The receipt's money with two decimals: an exact half cent goes away from
+// zero, as the counter shows and stores the same amounts.
+TEST(RechargeReceiptText, AnExactHalfCentIsShownAwayFromZero)
+{
+    struct Case {
+        const char *amount, *credit, *before, *total;
+        // 本次充值, 实际金额, 充值后的卡内余额, 卡内余额 before, 累计充值
+        const char *czje, *sjcz, *after, *knye, *czze;
+    };
+    const Case cases[] = {
+        {"10.125", "10.125", "0", "0.005", "10.13", "10.13", "10.13", "0.00", "0.01"},
+        {"2.675", "2.675", "-0.005", "-0.005", "2.68", "2.68", "2.67", "-0.01", "-0.01"},
+        {"10.135", "11.1485", "0.0015", "1000000000.125", "10.14", "11.15", "11.15", "0.00", "1000000000.13"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.amount);
+        RechargeReceipt r;
+        r.amount = *Currency::parse(QString::fromLatin1(c.amount));
+        r.credit = *Currency::parse(QString::fromLatin1(c.credit));
+        r.knye_cs = *Currency::parse(QString::fromLatin1(c.before));
+        r.ljczje = *Currency::parse(QString::fromLatin1(c.total));
+        const ReceiptContent text = RechargeReceiptContent(r);
+        EXPECT_TRUE(text.payment.contains(QStringLiteral("本次充值：") + QString::fromLatin1(c.czje)));
+        EXPECT_TRUE(text.payment.contains(QStringLiteral("实际金额：") + QString::fromLatin1(c.sjcz)));
+        EXPECT_TRUE(text.payment.contains(QStringLiteral("充值后的卡内余额：") + QString::fromLatin1(c.after)));
+        EXPECT_TRUE(text.head.contains(QStringLiteral("卡内余额：") + QString::fromLatin1(c.knye)));
+        EXPECT_TRUE(text.head.contains(QStringLiteral("累计充值：") + QString::fromLatin1(c.czze)));
+        const QList<QPair<QString, QString>> form = RechargeTemplateTexts(r, QString());
+        EXPECT_TRUE(form.contains({QStringLiteral("Meo_czje"), QString::fromLatin1(c.czje)}));
+        EXPECT_TRUE(form.contains({QStringLiteral("Meo_czje_cs"), QString::fromLatin1(c.sjcz)}));
+        EXPECT_TRUE(form.contains({QStringLiteral("Meoczhje_cs"), QString::fromLatin1(c.after)}));
+        EXPECT_TRUE(form.contains({QStringLiteral("Meo_knrq_cs"), QString::fromLatin1(c.knye)}));
+        EXPECT_TRUE(form.contains({QStringLiteral("Meo_czze"), QString::fromLatin1(c.czze)}));
+    }
+}
+
 TEST_F(Recharge, CreditComesFromTheOfferTheMemberNamesAtTheSave)
 {
     // The form showed the deposit offer's credit; the member was given the

@@ -156,6 +156,48 @@ TEST_F(Statistics, FiguresOfTheShiftEqualTheRowsSummedApart)
     }
 }
 
+// Each figure is shown to the cent, an exact half away from zero, and the
+// two derived figures add the figures as shown.
+TEST(StatisticsFigures, ExactHalfCentsAreShownAwayFromZeroAndAddedAsShown)
+{
+    struct Case {
+        const char *xjxf, *czkxf, *hjxf, *hycz, *qtsr, *qtzc;
+        FigureTexts shown;
+    };
+    const Case cases[] = {
+        {"10.125",
+         "0.005",
+         "10.13",
+         "2.675",
+         "0.005",
+         "0.005",
+         {"10.13", "0.01", "10.13", "2.68", "0.01", "0.01", "12.81", "12.81"}},
+        {"-10.125",
+         "-0.005",
+         "-10.13",
+         "-2.675",
+         "0",
+         "1.005",
+         {"-10.13", "-0.01", "-10.13", "-2.68", "0.00", "1.01", "-13.82", "-13.82"}},
+        {"1000000000.005",
+         "0",
+         "1000000000.005",
+         "0.0049",
+         "0.0051",
+         "-0.0049",
+         {"1000000000.01", "0.00", "1000000000.01", "0.00", "0.01", "0.00", "1000000000.02", "1000000000.02"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.xjxf);
+        const auto v = [](const char *t) { return *Currency::parse(QString::fromLatin1(t)); };
+        const StatFigures f{v(c.xjxf), v(c.czkxf), v(c.hjxf), v(c.hycz), v(c.qtsr), v(c.qtzc)};
+        const FigureTexts t = FigureTexts::of(f);
+        EXPECT_EQ(QStringList({t.xjxf, t.czkxf, t.hjxf, t.hycz, t.qtsr, t.qtzc, t.shouru, t.money}),
+                  QStringList({c.shown.xjxf, c.shown.czkxf, c.shown.hjxf, c.shown.hycz, c.shown.qtsr, c.shown.qtzc,
+                               c.shown.shouru, c.shown.money}));
+    }
+}
+
 TEST_F(Statistics, ListsKeepRowsOfChangedCardsSoTheirFootersEqualTheFigures)
 {
     const Period shift = MomentPeriod(ShiftStart, ShiftEnd);

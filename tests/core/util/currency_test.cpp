@@ -112,11 +112,59 @@ TEST(Currency, DatabaseRoundTripAndNull)
     EXPECT_EQ(Currency::fromDouble(0.00005).raw(), 0); // exact tie in ten-thousandths goes to even
 }
 
-TEST(Currency, RoundedToFewerDecimals)
+// To the cent an exact half goes away from zero, on the value itself and on
+// its text alike: no double in between, no half to even.
+TEST(Currency, ToTheCentAnExactHalfGoesAwayFromZero)
 {
-    EXPECT_EQ(Currency::parse(QStringLiteral("0.125"))->rounded(2).toShortest(), QStringLiteral("0.12"));
-    EXPECT_EQ(Currency::parse(QStringLiteral("0.135"))->rounded(2).toShortest(), QStringLiteral("0.14"));
-    EXPECT_EQ(Currency::parse(QStringLiteral("-0.125"))->rounded(2).toShortest(), QStringLiteral("-0.12"));
+    struct Case {
+        const char *value;
+        const char *cents; // roundedToCents(), shortest form
+        const char *fixed2;
+    };
+    const Case cases[] = {
+        {"10.125", "10.13", "10.13"},
+        {"10.135", "10.14", "10.14"},
+        {"-10.125", "-10.13", "-10.13"},
+        {"-10.135", "-10.14", "-10.14"},
+        {"0.005", "0.01", "0.01"},
+        {"-0.005", "-0.01", "-0.01"},
+        {"0.125", "0.13", "0.13"},
+        {"-0.125", "-0.13", "-0.13"},
+        {"0.135", "0.14", "0.14"},
+        // 2.675 as a double lies below the half and would round down.
+        {"2.675", "2.68", "2.68"},
+        {"-2.675", "-2.68", "-2.68"},
+        {"1.005", "1.01", "1.01"},
+        {"8.4915", "8.49", "8.49"},
+        {"10.1249", "10.12", "10.12"},
+        {"10.1251", "10.13", "10.13"},
+        {"0.0049", "0", "0.00"},
+        {"-0.0049", "0", "0.00"},
+        {"-0.0051", "-0.01", "-0.01"},
+        {"99.995", "100", "100.00"},
+        {"-99.995", "-100", "-100.00"},
+        {"123456789012.345", "123456789012.35", "123456789012.35"},
+        {"-123456789012.345", "-123456789012.35", "-123456789012.35"},
+        {"922337203685477.575", "922337203685477.58", "922337203685477.58"},
+        {"922337203685477.5807", "922337203685477.58", "922337203685477.58"},
+        {"-922337203685477.5807", "-922337203685477.58", "-922337203685477.58"},
+        {"922337203685477.5749", "922337203685477.57", "922337203685477.57"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const Currency v = *Currency::parse(QString::fromLatin1(c.value));
+        const Currency cents = v.roundedToCents();
+        EXPECT_EQ(cents.toShortest(), QString::fromLatin1(c.cents));
+        EXPECT_EQ(v.toFixed2(), QString::fromLatin1(c.fixed2));
+        EXPECT_EQ(v.toYuan(), QStringLiteral("￥") + QString::fromLatin1(c.fixed2));
+        // Once in cents a value stays there.
+        EXPECT_EQ(cents.roundedToCents(), cents);
+        EXPECT_EQ(cents.toFixed2(), v.toFixed2());
+    }
+    // Three decimals follow the same rule.
+    EXPECT_EQ(Currency::fromRaw(Currency::MaxRaw).toFixed3(), QStringLiteral("922337203685477.581"));
+    EXPECT_EQ(Currency::fromRaw(-Currency::MaxRaw).toFixed3(), QStringLiteral("-922337203685477.581"));
+    EXPECT_EQ(Currency::parse(QStringLiteral("-1.0005"))->toFixed3(), QStringLiteral("-1.001"));
 }
 
 TEST(Currency, ParseRefusesWhatTheValueCannotHold)
@@ -178,7 +226,6 @@ TEST(Currency, ArithmeticBeyondTheValueThrowsInsteadOfWrapping)
         {"product by a count", [&] { return max * qint64(2); }},
         {"quotient", [&] { return max / Currency::fromRaw(1); }},
         {"whole number", [] { return Currency::fromInt(Currency::MaxRaw / 1000); }},
-        {"rounded up past the largest", [&] { return max.rounded(0); }},
         {"NaN", [] { return Currency::fromDouble(std::nan("")); }},
         {"infinity", [] { return Currency::fromDouble(HUGE_VAL); }},
         {"double past the largest", [] { return Currency::fromDouble(1e15); }},
@@ -197,6 +244,7 @@ TEST(Currency, ArithmeticBeyondTheValueThrowsInsteadOfWrapping)
     EXPECT_EQ((max - one + one).raw(), Currency::MaxRaw);
     EXPECT_EQ((-max).raw(), -Currency::MaxRaw);
     EXPECT_EQ((max * one).raw(), Currency::MaxRaw);
+    EXPECT_EQ(max.roundedToCents().raw(), Currency::MaxRaw - 7);
     EXPECT_EQ(Currency::fromDouble(922337203685.0).raw(), 9223372036850000);
 }
 
