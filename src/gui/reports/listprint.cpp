@@ -30,7 +30,7 @@ std::unique_ptr<QTextDocument> StatisticsListDocument(const DBGridEh &grid, cons
     at.movePosition(QTextCursor::EndOfBlock);
     QTextCharFormat text;
     if (!print.options.bodyFont.isEmpty())
-        text.setFontFamilies({print.options.bodyFont});
+        text.setFontFamilies(printFamilies(print.options.bodyFont));
     at.insertBlock(QTextBlockFormat(), text);
     // Inserted as text, not HTML: the blanks between the period and the operator stay.
     at.insertText(print.periodLine, text);
@@ -40,8 +40,8 @@ std::unique_ptr<QTextDocument> StatisticsListDocument(const DBGridEh &grid, cons
 int PrintPreviewStatisticsList(const DBGridEh &grid, const StatisticsListPrint &print, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(print.options.orientation);
     printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    printer.setPageOrientation(gridOrientation(grid, print.options, printer, printer.pageLayout()));
     printer.setColorMode(print.options.colour ? QPrinter::Color : QPrinter::GrayScale);
     printer.setDocName(print.options.title);
     QPrintPreviewDialog dialog(&printer, parent);

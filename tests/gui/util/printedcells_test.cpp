@@ -109,7 +109,8 @@ TEST_F(GridTest, PrintedListKeepsNumbersCodesAndCaptionsWhole)
 {
     for (int i = 1; i <= 3; ++i)
         runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, sptm, kcsl, sj, bz) values (?, ?, ?, ?, ?, ?)"),
-                 {QStringLiteral("RK20261213000%1").arg(i), QStringLiteral("可口可乐零度无糖汽水五百毫升装家庭分享装"),
+                 {QStringLiteral("RK20261213000%1").arg(i),
+                  QStringLiteral("可口可乐零度无糖汽水五百毫升装家庭分享装二十四瓶整箱超市专供限量版礼盒"),
                   QStringLiteral("690123456789%1").arg(i), 12502663 + i, qlonglong(1250266333333),
                   QStringLiteral("110101199003071234")});
     grid->setColumns({
@@ -128,9 +129,11 @@ TEST_F(GridTest, PrintedListKeepsNumbersCodesAndCaptionsWhole)
         GridPrintOptions options;
         options.title = QStringLiteral("商品资料一览表");
         GridPages pages(*grid, options, sheet.image, sheet.layout);
-        const Wrapped w = wrappedCells(pages.document(), sheet.layout.paintRectPixels(PrinterDpi).width());
+        // The document is laid out as wide as the page holds at the scale it is printed at.
+        const qreal width = sheet.layout.paintRectPixels(PrinterDpi).width() / pages.scale();
+        const Wrapped w = wrappedCells(pages.document(), width);
         EXPECT_TRUE(w.cells.isEmpty()) << w.cells.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(w.fitsWidth) << w.right << " > " << sheet.layout.paintRectPixels(PrinterDpi).width();
+        EXPECT_TRUE(w.fitsWidth) << w.right << " > " << width;
     }
     // The name is the text that gives way: it wraps in portrait.
     Sheet sheet;
