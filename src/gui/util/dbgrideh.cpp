@@ -2497,10 +2497,17 @@ void DBGridEh::updateGeometries()
     if (m_layoutBusy)
         return;
     const QScopedValueRollback busy(m_layoutBusy, true);
-    QTableView::updateGeometries();
     const int footer = footerHeight();
-    if (footer > 0 && !m_windowed)
+    // Qt's table clamps the scroll bars to its ranges for the whole viewport,
+    // which can be shorter than the band's: the place is put back below.
+    const int scrolledDown = verticalScrollBar()->value();
+    const int scrolledAcross = horizontalScrollBar()->value();
+    QTableView::updateGeometries();
+    if (footer > 0 && !m_windowed) {
         fitScrollBarsToBand(footer);
+        verticalScrollBar()->setValue(scrolledDown);
+        horizontalScrollBar()->setValue(scrolledAcross);
+    }
     const QRect vg = viewport()->geometry();
     const int band = std::max(0, vg.height() - footer);
     // The row header stops where the rows' band does, as the rows themselves.

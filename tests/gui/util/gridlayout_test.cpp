@@ -149,6 +149,24 @@ protected:
             bottom = std::min(bottom, footer->geometry().top());
         return bottom - vp.top();
     }
+    // The scroll bar tells where the list stands: its value is the row at the
+    // top, and at its end the last row sits whole on the band's foot.
+    void expectScrollBarAgreesWithRows(const char *where) const
+    {
+        const QScrollBar *bar = grid->verticalScrollBar();
+        const int rows = grid->model()->rowCount();
+        if (rows == 0)
+            return;
+        const int last = grid->rowViewportPosition(rows - 1) + grid->rowHeight(rows - 1);
+        if (!bar->isVisibleTo(grid)) {
+            EXPECT_EQ(grid->rowViewportPosition(0), 0) << where;
+        } else if (bar->value() == bar->maximum()) {
+            EXPECT_EQ(last, rowsBand()) << where << ": value " << bar->value();
+        } else {
+            EXPECT_EQ(grid->rowViewportPosition(bar->value()), 0) << where << ": value " << bar->value();
+            EXPECT_GT(last, rowsBand()) << where << ": value " << bar->value();
+        }
+    }
     int columnsWidth() const
     {
         int w = 0;
@@ -193,6 +211,16 @@ TEST_P(GridLayout, SettlesAtEverySizeAndShowsTheScrollBarsExactlyWhenTheRowsOrCo
                     << rows << " rows at " << w << "x" << h << ": band " << rowsBand();
                 ASSERT_EQ(hShown, columnsWidth() > grid->viewport()->width())
                     << rows << " rows at " << w << "x" << h << ": viewport " << grid->viewport()->width();
+                if (rows * rowHeight > rowsBand() + rowHeight) {
+                    grid->scrollToBottom();
+                    ASSERT_GE(settle(), 1);
+                    expectScrollBarAgreesWithRows("at the end");
+                    grid->scrollToTop();
+                    ASSERT_GE(settle(), 1);
+                    expectScrollBarAgreesWithRows("at the top");
+                    if (HasFailure())
+                        FAIL() << rows << " rows at " << w << "x" << h;
+                }
             }
         }
     }
@@ -219,6 +247,33 @@ TEST_P(GridLayout, TheLastRowScrollsWhollyIntoTheBandAboveTheFooter)
             EXPECT_EQ(grid->currentRow(), 0);
             EXPECT_EQ(grid->visualRect(grid->model()->index(0, 0)).top(), 0);
         }
+    }
+}
+
+TEST_P(GridLayout, LinesAddedOneByOneKeepTheNewestInViewAndTheScrollBarAtItsEnd)
+{
+    // As at the counter: each line goes to the end of the list and becomes current.
+    openRows(0);
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    grid->resize(520, grid->height() - rowsBand() + 6 * rowHeight + rowHeight / 2);
+    ASSERT_GE(settle(), 1);
+    for (int i = 1; i <= 30; ++i) {
+        grid->appendRow({QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品"), 1, 10000});
+        grid->setCurrentRow(i - 1);
+        ASSERT_GE(settle(), 1) << i;
+        const QRect last = grid->visualRect(grid->model()->index(i - 1, 0));
+        EXPECT_GE(last.top(), 0) << i;
+        EXPECT_LE(last.bottom() + 1, rowsBand()) << i;
+        expectScrollBarAgreesWithRows("after a line");
+        // A relayout (the window resized and back) keeps the place.
+        grid->resize(grid->width(), grid->height() + 1);
+        ASSERT_GE(settle(), 1) << i;
+        grid->resize(grid->width(), grid->height() - 1);
+        ASSERT_GE(settle(), 1) << i;
+        EXPECT_LE(grid->visualRect(grid->model()->index(i - 1, 0)).bottom() + 1, rowsBand()) << i;
+        expectScrollBarAgreesWithRows("after a relayout");
+        if (HasFailure())
+            FAIL() << i << " lines";
     }
 }
 
