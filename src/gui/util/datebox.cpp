@@ -38,6 +38,24 @@ bool matchesFormat(const QString &text, const QString &format)
     return true;
 }
 
+// A key that runs a command of the window rather than editing a box: with Alt
+// or Ctrl, or a function key; a modifier pressed alone is none yet.
+bool reachesTheWindow(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        break;
+    }
+    return (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
+           (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35);
+}
+
 } // namespace
 
 template <class Edit> TypedBox<Edit>::TypedBox(QWidget *parent) : Edit(parent)
@@ -86,6 +104,66 @@ template <class Edit> QDateTime TypedBox<Edit>::dateTimeFromText(const QString &
         return this->minimumDateTime();
     const QDateTime v = valueOf(text);
     return v.isValid() ? v : this->dateTime();
+}
+
+template <class Edit> bool TypedBox<Edit>::event(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return Edit::event(event);
+    // A key the box does not take for itself goes to the window's shortcuts,
+    // which leave the focus here: what was typed counts first, as if the box
+    // were left; a text that is no value keeps the key from running anything.
+    const bool result = Edit::event(event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->isAccepted() || this->isReadOnly() || !reachesTheWindow(*key))
+        return result;
+    if (!acceptTyped()) {
+        event->accept();
+        return true;
+    }
+    return result;
+}
+
+template <class Edit> void TypedBox<Edit>::stepBy(int steps)
+{
+    if (!acceptTyped())
+        return;
+    // The part the cursor is in: the separators of the shown value before it.
+    // The edit's own stepping follows the cursor only while it jumps between
+    // the parts, which would drop a value being typed.
+    QLineEdit *line = this->lineEdit();
+    const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const QString format = this->displayFormat();
+    int part = 0;
+    for (int i = 0; i < at && i < format.size(); ++i)
+        if (!format.at(i).isLetter())
+            ++part;
+    const QDateTime next =
+        std::clamp(stepped(this->dateTime(), part, steps), this->minimumDateTime(), this->maximumDateTime());
+    if (next.isValid() && next != this->dateTime())
+        this->setDateTime(next);
+    // The part stays selected for the next step or for digits typed over it.
+    int start = 0;
+    for (int seen = 0; start < format.size() && seen < part; ++start)
+        if (!format.at(start).isLetter())
+            ++seen;
+    int end = start;
+    while (end < format.size() && format.at(end).isLetter())
+        ++end;
+    if (isShownValue(line->text()))
+        line->setSelection(start, end - start);
+}
+
+template <class Edit> QAbstractSpinBox::StepEnabled TypedBox<Edit>::stepEnabled() const
+{
+    if (this->isReadOnly())
+        return QAbstractSpinBox::StepNone;
+    QAbstractSpinBox::StepEnabled enabled = QAbstractSpinBox::StepNone;
+    if (this->dateTime() < this->maximumDateTime())
+        enabled |= QAbstractSpinBox::StepUpEnabled;
+    if (this->dateTime() > this->minimumDateTime())
+        enabled |= QAbstractSpinBox::StepDownEnabled;
+    return enabled;
 }
 
 template <class Edit> void TypedBox<Edit>::type(QChar c)
@@ -230,6 +308,13 @@ QDateTime DateBox::valueOf(const QString &text) const
     return d.isValid() ? QDateTime(d, time()) : QDateTime();
 }
 
+QDateTime DateBox::stepped(const QDateTime &value, int part, int steps) const
+{
+    const QDate d = value.date();
+    const QDate next = part == 0 ? d.addYears(steps) : part == 1 ? d.addMonths(steps) : d.addDays(steps);
+    return QDateTime(next, value.time());
+}
+
 bool DateBox::isTypedChar(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.');
@@ -268,6 +353,14 @@ QDateTime TimeBox::valueOf(const QString &text) const
 {
     const QTime t = parseTyped(text);
     return t.isValid() ? QDateTime(date(), t) : QDateTime();
+}
+
+QDateTime TimeBox::stepped(const QDateTime &value, int part, int steps) const
+{
+    // An hour, a minute or a second on, within the day.
+    const int unit = part == 0 ? 3600 : part == 1 ? 60 : 1;
+    const int second = std::clamp(value.time().msecsSinceStartOfDay() / 1000 + unit * steps, 0, 24 * 3600 - 1);
+    return QDateTime(value.date(), QTime(0, 0).addSecs(second));
 }
 
 bool TimeBox::isTypedChar(QChar c) const

@@ -18,7 +18,9 @@ extern const QString NotATime;
 // keys, a value can be typed in its usual forms. Typing into a whole value
 // writes over its digits from the cursor on, wherever a click or a key left
 // the cursor; a text that is no value when the box is left is refused with a
-// message and kept for correction, never dropped. A box with a special value
+// message and kept for correction, never dropped; so is a key that reaches the
+// window while the box has the focus (a button's Alt+letter, a function
+// key), which may read the box. A box with a special value
 // text (an empty birthday) takes an emptied text as that value.
 template <class Edit> class TypedBox : public Edit
 {
@@ -30,16 +32,24 @@ public:
     // shown and the box keeps the focus.
     bool acceptTyped();
 
+    // The arrow keys, the arrows beside the box and the wheel step the part
+    // of the value the cursor is in, from the value typed.
+    void stepBy(int steps) override;
+
 protected:
     // The value a typed text stands for; invalid when it is none.
     virtual QDateTime valueOf(const QString &text) const = 0;
     // The characters the usual forms are written with.
     virtual bool isTypedChar(QChar c) const = 0;
     virtual const QString &refusal() const = 0;
+    // value with its part `part` (counted from 0 in the shown value) moved by steps.
+    virtual QDateTime stepped(const QDateTime &value, int part, int steps) const = 0;
 
+    QAbstractSpinBox::StepEnabled stepEnabled() const override;
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -76,6 +86,7 @@ protected:
     QDateTime valueOf(const QString &text) const override;
     bool isTypedChar(QChar c) const override;
     const QString &refusal() const override { return NotADate; }
+    QDateTime stepped(const QDateTime &value, int part, int steps) const override;
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -101,6 +112,7 @@ protected:
     QDateTime valueOf(const QString &text) const override;
     bool isTypedChar(QChar c) const override;
     const QString &refusal() const override { return NotATime; }
+    QDateTime stepped(const QDateTime &value, int part, int steps) const override;
 };
 
 // A date box named `name`, showing yyyy-MM-dd with its calendar a click away.

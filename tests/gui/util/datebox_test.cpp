@@ -156,6 +156,55 @@ TEST_F(DateBoxTest, DigitsTypedAfterAClickIntoTheYearWriteOverIt)
     EXPECT_EQ(box->date(), QDate(2027, 1, 5));
 }
 
+// A button's Alt+letter runs it without taking the focus from the box: the
+// date typed counts, and one that is no date keeps the button from running.
+TEST_F(DateBoxTest, AButtonsKeyRunsItOnTheDateTyped)
+{
+    auto *search = new QPushButton(QStringLiteral("查询(&S)"), &window);
+    window.layout()->addWidget(search);
+    search->show();
+    QList<QDate> read;
+    QObject::connect(search, &QPushButton::clicked, [&] { read << box->date(); });
+    Msg::Recorder rec;
+    tabIn();
+    QTest::keyClicks(box, QStringLiteral("20240305"));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    // A button's key presses it for a moment before it clicks.
+    QTest::qWaitFor([&] { return !read.isEmpty(); }, 1000);
+    EXPECT_EQ(read, QList<QDate>{QDate(2024, 3, 5)});
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(rec.texts().isEmpty());
+
+    read.clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("2024-02-30"));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(rec.texts(), QStringList{NotADate});
+    EXPECT_EQ(shown(), QStringLiteral("2024-02-30"));
+    // Keys of the box itself, and a modifier alone, are no command of the window.
+    rec.clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(box->date(), QDate(2024, 3, 5));
+}
+
+TEST_F(DateBoxTest, TheArrowsStepThePartTheCursorIsIn)
+{
+    auto *line = box->findChild<QLineEdit *>();
+    box->setFocus(Qt::MouseFocusReason);
+    line->deselect();
+    line->setCursorPosition(9); // in the day
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->date(), QDate(2025, 7, 1));
+    line->deselect();
+    line->setCursorPosition(5); // in the month
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->date(), QDate(2025, 6, 1));
+}
+
 TEST_F(DateBoxTest, AnEmptyBoxTakesATypedDateAndAnEmptiedOneStaysEmpty)
 {
     // The birthday's empty value: the lowest date shown as a blank.
@@ -306,6 +355,28 @@ TEST_F(TimeBoxTest, DigitsTypedIntoTheClickedSectionWriteOverIt)
         EXPECT_EQ(box->time(), QTime::fromString(QString::fromLatin1(c.shown), QStringLiteral("HH:mm:ss")));
         EXPECT_TRUE(after->hasFocus());
     }
+}
+
+TEST_F(TimeBoxTest, TheArrowsStepThePartTheCursorIsIn)
+{
+    before->setFocus();
+    clickInto(4);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(20, 6, 30));
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->time(), QTime(20, 4, 30));
+    // Typed, then stepped: the step starts from what was typed.
+    before->setFocus();
+    clickInto(6);
+    QTest::keyClicks(box, QStringLiteral("58"));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(20, 4, 59));
+    EXPECT_EQ(line()->text(), QStringLiteral("20:04:59"));
+    before->setFocus();
+    clickInto(1);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(21, 4, 59));
 }
 
 TEST_F(TimeBoxTest, ATimeTypedWholeIsTakenAndOneThatIsNoTimeIsRefusedAndKept)
