@@ -1,6 +1,7 @@
 #include "app/about.h"
 
 #include "ui_about.h"
+#include "util/logging.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>
@@ -34,7 +35,8 @@ QUrl MailUrl(const QString &address)
 void OpenLink(const QUrl &url)
 {
     // As with a missing help file: no browser or mail program, no message.
-    QDesktopServices::openUrl(url);
+    if (!QDesktopServices::openUrl(url))
+        qCInfo(lcApp).noquote() << "nothing opened" << url.toString();
 }
 
 void OpenProductWebSite()
