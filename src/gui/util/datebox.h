@@ -17,10 +17,10 @@ extern const QString NotATime;
 // What the date box and the time box share. Besides stepping with the arrow
 // keys, a value can be typed in its usual forms. Typing into a whole value
 // writes over its digits from the cursor on, wherever a click or a key left
-// the cursor; a text that is no value when the box is left is refused with a
-// message and kept for correction, never dropped; so is a key that reaches the
-// window while the box has the focus (a button's Alt+letter, a function
-// key), which may read the box. A box with a special value
+// the cursor. The text typed is taken when the box is left, and before a key
+// that acts on the window while the box keeps the focus (a button's
+// Alt+letter, a function key); a text that is no value is then refused with a
+// message and kept for correction, never dropped. A box with a special value
 // text (an empty birthday) takes an emptied text as that value.
 template <class Edit> class TypedBox : public Edit
 {

@@ -170,7 +170,7 @@ TEST_F(DateBoxTest, AButtonsKeyRunsItOnTheDateTyped)
     QTest::keyClicks(box, QStringLiteral("20240305"));
     QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
     // A button's key presses it for a moment before it clicks.
-    QTest::qWaitFor([&] { return !read.isEmpty(); }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 1000));
     EXPECT_EQ(read, QList<QDate>{QDate(2024, 3, 5)});
     EXPECT_TRUE(box->hasFocus());
     EXPECT_TRUE(rec.texts().isEmpty());
