@@ -32,10 +32,6 @@ namespace
 
 const QString ShiftHandoverQuestion = QStringLiteral("现在交班吗？");
 
-// No address has been given for the product's site; until one is, the web
-// command opens nothing, as it would with no browser installed.
-const QString ProductWebSite;
-
 using S = QString;
 #define T(x) QStringLiteral(x)
 
@@ -233,12 +229,6 @@ void OpenHelpFile()
 {
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(T("help.chm"))));
-}
-
-void OpenProductWebSite()
-{
-    if (!ProductWebSite.isEmpty())
-        QDesktopServices::openUrl(QUrl(ProductWebSite));
 }
 
 #undef T

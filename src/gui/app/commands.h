@@ -41,11 +41,10 @@ struct ToolMenuItemDef {
 const std::vector<ToolMenuItemDef> &toolbarMenuItems();
 
 // External helpers of the tools and help menus. Nothing is reported when the
-// program, file or browser is missing.
+// program or file is missing.
 QString firstInstalledProgram(const QStringList &names, const QStringList &searchPaths = {});
 void StartCalculator();
 void StartTextEditor();
 void OpenHelpFile();
-void OpenProductWebSite();
 
 } // namespace zv

@@ -21,6 +21,11 @@
 #include "ui_hygl_add.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace zv::members
 {
@@ -40,6 +45,30 @@ template <typename F> void showingErrors(F &&work)
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
+}
+
+// Widens box so that longest shows whole in it, neither scrolled nor under
+// its edge or arrow: the text's width plus what the style puts around a text.
+void widenToShow(QWidget *box, const QString &longest)
+{
+    const QFontMetrics fm(box->font());
+    // Room for the cursor after the last character.
+    const int text = fm.horizontalAdvance(longest) + 4;
+    int needed = 0;
+    if (auto *combo = qobject_cast<QComboBox *>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        opt.frame = combo->hasFrame();
+        // The edit field's own margins, as a line edit has them.
+        needed =
+            combo->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, QSize(text + 4, fm.height()), combo).width();
+    } else if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        // A line edit's size hint is 17 'x' wide plus its frame and margins.
+        const int around = line->sizeHint().width() - 17 * fm.horizontalAdvance(QLatin1Char('x'));
+        needed = text + around;
+    }
+    box->setMinimumWidth(std::max(box->minimumWidth(), needed));
 }
 
 void fillCombo(QComboBox *box, const QStringList &items)
@@ -93,6 +122,44 @@ Tfrmhygl_add::Tfrmhygl_add(MemberEditMode mode, const QString &hykh, QWidget *pa
     QLineEdit *const custom[] = {ui.Edtzdy1, ui.Edtzdy2, ui.Edtzdy3, ui.Edtzdy4, ui.Edtzdy5, ui.Edtzdy6};
     for (int i = 0; i < 6; ++i)
         LimitToColumn(custom[i], QStringLiteral("zdy%1").arg(i + 1));
+
+    // Each box shows the longest value its column holds in a shop whole: a
+    // long name (of a member, level, offer, group or employer), a 20-digit
+    // card number, an 18-character identity number, a mobile with its country
+    // code, a telephone with its extension, a long mail address or address.
+    const QString names(16, QChar(0x6C49));
+    const QString amount = QStringLiteral("-99999999.99");
+    const QChar hidden(style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, ui.Edthymm_czk));
+    const QList<std::pair<QWidget *, QString>> longest = {
+        {ui.Edthykh, QString(20, QLatin1Char('0'))},
+        {ui.Edtpyjm, QString(16, QLatin1Char('W'))},
+        {ui.Edthyname, names},
+        {ui.Edtgbf, amount},
+        {ui.Edtmobile, QStringLiteral("+86 000 0000 0000")},
+        {ui.Edtphone, QStringLiteral("0000-00000000-0000")},
+        {ui.Edtdanwei, names},
+        {ui.Edtemail, QString(40, QLatin1Char('n'))},
+        {ui.Edtzjtype, names},
+        {ui.Edtzjhm, QString(17, QLatin1Char('0')) + QLatin1Char('X')},
+        {ui.Edtqtxx, QString(20, QChar(0x6C49))},
+        {ui.Edtaddress, QString(32, QChar(0x6C49))},
+        {ui.Edthyfz, names},
+    };
+    for (const auto &[box, text] : longest)
+        widenToShow(box, text);
+    for (QLineEdit *box : custom)
+        widenToShow(box, names);
+    for (KindPanel *p : {&m_zkk, &m_czk, &m_jck}) {
+        widenToShow(p->level, names);
+        widenToShow(p->points, amount);
+        widenToShow(p->memo, names);
+        if (p->amount) {
+            widenToShow(p->password, QString(16, hidden));
+            widenToShow(p->confirm, QString(16, hidden));
+            widenToShow(p->amount, amount);
+            widenToShow(p->offer, names);
+        }
+    }
 
     const BoxRule number{KeyFilter::Money, QStringLiteral("0"), ZeroRule::Keep, texts::NotValid};
     EnterToNextControl(this);

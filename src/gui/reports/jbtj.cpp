@@ -70,12 +70,7 @@ Tfrmjbtj::Tfrmjbtj(QWidget *parent) : StatisticsForm(shiftLayout(), parent)
         box->setMinimumWidth(120);
         return box;
     };
-    auto timePicker = [this](const char *name) {
-        auto *box = new QTimeEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        return box;
-    };
+    auto timePicker = [this](const char *name) { return NewTimePicker(this, QString::fromLatin1(name)); };
     DatePicker1 = datePicker("DatePicker1");
     TimePicker1 = timePicker("TimePicker1");
     DatePicker2 = datePicker("DatePicker2");
@@ -114,8 +109,7 @@ Tfrmjbtj::~Tfrmjbtj() = default;
 
 void Tfrmjbtj::FormShow()
 {
-    const QSignalBlocker block(PageControl1);
-    PageControl1->setCurrentIndex(SalesTab);
+    showFirstTab();
     const QDateTime now = Clock::now();
     DatePicker1->setDate(now.date());
     TimePicker1->setTime(now.time());

@@ -2,6 +2,7 @@
 
 #include "reports/keptreader.h"
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/gridlistform.h"
 #include "util/msgbox.h"
 #include "util/progressrun.h"
@@ -198,7 +199,23 @@ void StatisticsForm::BtnSearchClick()
 
 void StatisticsForm::PageControl1Change(int index)
 {
+    // A click on a tab leaves the focus in the date or time box typed into:
+    // what it shows is taken first, as a click on a button, which takes the
+    // focus, takes it. A text that is no date or time keeps the tab showing.
+    if (!AcceptTypedBoxes(this)) {
+        const QSignalBlocker block(PageControl1);
+        PageControl1->setCurrentIndex(m_shownTab);
+        return;
+    }
+    m_shownTab = index;
     runTab(index);
+}
+
+void StatisticsForm::showFirstTab()
+{
+    const QSignalBlocker block(PageControl1);
+    PageControl1->setCurrentIndex(SalesTab);
+    m_shownTab = SalesTab;
 }
 
 void StatisticsForm::openList(DBGridEh *grid, const criteria::SqlText &list)

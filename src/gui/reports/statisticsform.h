@@ -70,6 +70,8 @@ protected:
     // The report's heading and period caption objects.
     virtual void fillReportHeading(ReportTemplate &report) const = 0;
 
+    // The first tab, as the window opens: nothing runs.
+    void showFirstTab();
     // Sets the period and operator labels, then the eight figures.
     void runSummary();
     // Paints the summary page now, while its figures are read beside the window.
@@ -105,6 +107,7 @@ private:
     QVBoxLayout *m_summaryBox = nullptr;
     QLabel *m_periodLabel = nullptr;
     StatFigures m_figures;
+    int m_shownTab = SalesTab;
 };
 
 } // namespace zv::reports

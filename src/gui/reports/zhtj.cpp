@@ -84,8 +84,7 @@ Tfrmzhtj::Tfrmzhtj(QWidget *parent) : StatisticsForm(comprehensiveLayout(), pare
 
 void Tfrmzhtj::FormShow()
 {
-    const QSignalBlocker block(PageControl1);
-    PageControl1->setCurrentIndex(SalesTab);
+    showFirstTab();
     const QDate today = Clock::today();
     DatePicker1->setDate(today.addDays(-7));
     DatePicker2->setDate(today);

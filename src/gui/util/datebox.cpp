@@ -19,33 +19,267 @@ namespace zv
 {
 
 const QString NotADate = QStringLiteral("日期输入不正确！请按“2024-03-05”或“20240305”的格式输入。");
+const QString NotATime = QStringLiteral("时间输入不正确！请按“09:30:00”或“093000”的格式输入。");
 
 namespace
 {
 
-bool isDateChar(QChar c)
+// A whole value as the box shows it (a digit where the format has a field,
+// its separators where it has them): typing into it writes over its digits.
+bool matchesFormat(const QString &text, const QString &format)
 {
-    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.');
+    if (text.size() != format.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool field = format.at(i).isLetter();
+        if (field ? !text.at(i).isDigit() : text.at(i) != format.at(i))
+            return false;
+    }
+    return true;
 }
 
-// A whole date as the box shows it: typing into it writes over its digits.
-bool isShownDate(const QString &text)
+// A key that runs a command of the window rather than editing a box: with Alt
+// or Ctrl, or a function key; a modifier pressed alone is none yet.
+bool reachesTheWindow(const QKeyEvent &key)
 {
-    static const QRegularExpression shown(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    return shown.match(text).hasMatch();
+    switch (key.key()) {
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+        return false;
+    default:
+        break;
+    }
+    return (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
+           (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35);
 }
 
 } // namespace
 
-DateBox::DateBox(QWidget *parent) : QDateEdit(parent)
+template <class Edit> TypedBox<Edit>::TypedBox(QWidget *parent) : Edit(parent)
+{
+    // The edit's own rule jumps the cursor between the value's parts and
+    // takes or reverts the text at each jump, which would drop a value being
+    // typed; the text is taken as a whole when the box is left.
+    QObject::disconnect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
+    // Nor does half a value typed reach the window as a change.
+    this->setKeyboardTracking(false);
+}
+
+template <class Edit> bool TypedBox<Edit>::holdsSpecialText(const QString &text) const
+{
+    const QString special = this->specialValueText();
+    return !special.isEmpty() && (text == special || text.trimmed().isEmpty());
+}
+
+template <class Edit> bool TypedBox<Edit>::isShownValue(const QString &text) const
+{
+    return matchesFormat(text, this->displayFormat());
+}
+
+template <class Edit> QValidator::State TypedBox<Edit>::validate(QString &input, int &) const
+{
+    if (holdsSpecialText(input))
+        return QValidator::Acceptable;
+    const QString t = input.trimmed();
+    if (t.size() > this->displayFormat().size() ||
+        !std::all_of(t.cbegin(), t.cend(), [this](QChar c) { return isTypedChar(c); }))
+        return QValidator::Invalid;
+    const QDateTime v = valueOf(t);
+    if (v.isValid() && v >= this->minimumDateTime() && v <= this->maximumDateTime())
+        return QValidator::Acceptable;
+    return QValidator::Intermediate;
+}
+
+template <class Edit> void TypedBox<Edit>::fixup(QString &) const
+{
+    // A text that is no value stays as typed: leaving the box refuses it.
+}
+
+template <class Edit> QDateTime TypedBox<Edit>::dateTimeFromText(const QString &text) const
+{
+    if (holdsSpecialText(text))
+        return this->minimumDateTime();
+    const QDateTime v = valueOf(text);
+    return v.isValid() ? v : this->dateTime();
+}
+
+template <class Edit> bool TypedBox<Edit>::event(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride)
+        return Edit::event(event);
+    // A key the box does not take for itself goes to the window's shortcuts,
+    // which leave the focus here: what was typed counts first, as if the box
+    // were left; a text that is no value keeps the key from running anything.
+    const bool result = Edit::event(event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (event->isAccepted() || this->isReadOnly() || !reachesTheWindow(*key))
+        return result;
+    if (!acceptTyped()) {
+        event->accept();
+        return true;
+    }
+    return result;
+}
+
+template <class Edit> void TypedBox<Edit>::stepBy(int steps)
+{
+    if (!acceptTyped())
+        return;
+    // The part the cursor is in: the separators of the shown value before it.
+    // The edit's own stepping follows the cursor only while it jumps between
+    // the parts, which would drop a value being typed.
+    QLineEdit *line = this->lineEdit();
+    const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    const QString format = this->displayFormat();
+    int part = 0;
+    for (int i = 0; i < at && i < format.size(); ++i)
+        if (!format.at(i).isLetter())
+            ++part;
+    const QDateTime next =
+        std::clamp(stepped(this->dateTime(), part, steps), this->minimumDateTime(), this->maximumDateTime());
+    if (next.isValid() && next != this->dateTime())
+        this->setDateTime(next);
+    // The part stays selected for the next step or for digits typed over it.
+    int start = 0;
+    for (int seen = 0; start < format.size() && seen < part; ++start)
+        if (!format.at(start).isLetter())
+            ++seen;
+    int end = start;
+    while (end < format.size() && format.at(end).isLetter())
+        ++end;
+    if (isShownValue(line->text()))
+        line->setSelection(start, end - start);
+}
+
+template <class Edit> QAbstractSpinBox::StepEnabled TypedBox<Edit>::stepEnabled() const
+{
+    if (this->isReadOnly())
+        return QAbstractSpinBox::StepNone;
+    QAbstractSpinBox::StepEnabled enabled = QAbstractSpinBox::StepNone;
+    if (this->dateTime() < this->maximumDateTime())
+        enabled |= QAbstractSpinBox::StepUpEnabled;
+    if (this->dateTime() > this->minimumDateTime())
+        enabled |= QAbstractSpinBox::StepDownEnabled;
+    return enabled;
+}
+
+template <class Edit> void TypedBox<Edit>::type(QChar c)
+{
+    QLineEdit *line = this->lineEdit();
+    if (!this->specialValueText().isEmpty() && line->text() == this->specialValueText())
+        line->clear();
+    const QString text = line->text();
+    const int pos = line->cursorPosition();
+    if (!line->hasSelectedText() && isShownValue(text) && pos < text.size()) {
+        const bool atSeparator = !text.at(pos).isDigit();
+        if (c.isDigit()) {
+            line->setSelection(atSeparator ? pos + 1 : pos, 1);
+        } else {
+            // A separator typed at a separator steps over it; elsewhere it has no place.
+            if (atSeparator)
+                line->setCursorPosition(pos + 1);
+            return;
+        }
+    }
+    line->insert(QString(c));
+}
+
+template <class Edit> void TypedBox<Edit>::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const QString t = event->text();
+    if (mods == Qt::NoModifier && !this->isReadOnly()) {
+        // Enter takes the text typed, or refuses it, before the window acts on the value.
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !acceptTyped()) {
+            event->accept();
+            return;
+        }
+        if (t.size() == 1 && isTypedChar(t.front())) {
+            type(t.front());
+            event->accept();
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+            QLineEdit *line = this->lineEdit();
+            if (line->hasSelectedText())
+                line->del();
+            else if (event->key() == Qt::Key_Backspace)
+                line->backspace();
+            else
+                line->del();
+            event->accept();
+            return;
+        }
+    }
+    Edit::keyPressEvent(event);
+}
+
+template <class Edit> bool TypedBox<Edit>::focusNextPrevChild(bool next)
+{
+    // Tab leaves the box, as in every other box, rather than stepping through the value's parts.
+    return QWidget::focusNextPrevChild(next);
+}
+
+template <class Edit> void TypedBox<Edit>::focusInEvent(QFocusEvent *event)
+{
+    Edit::focusInEvent(event);
+    // Reached with the keyboard, the whole value is selected: what is typed replaces it.
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+        event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason)
+        this->lineEdit()->selectAll();
+}
+
+template <class Edit> void TypedBox<Edit>::focusOutEvent(QFocusEvent *event)
+{
+    const bool leaving = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    if (leaving && !m_refusing && this->isVisible() && this->isEnabled() && !this->isReadOnly()) {
+        const bool byMousePress =
+            event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (!acceptTyped()) {
+            if (byMousePress)
+                SwallowPressAfterRefusal(this);
+            return;
+        }
+    }
+    Edit::focusOutEvent(event);
+}
+
+template <class Edit> bool TypedBox<Edit>::acceptTyped()
+{
+    QLineEdit *line = this->lineEdit();
+    QString text = line->text();
+    int pos = line->cursorPosition();
+    if (validate(text, pos) == QValidator::Acceptable) {
+        const QDateTime v = holdsSpecialText(text) ? this->minimumDateTime() : valueOf(text);
+        if (v != this->dateTime())
+            this->setDateTime(v);
+        else if (!holdsSpecialText(text) && line->text() != this->textFromDateTime(this->dateTime()))
+            line->setText(this->textFromDateTime(this->dateTime()));
+        return true;
+    }
+    m_refusing = true;
+    const QString typed = line->text();
+    Msg::error(refusal(), texts::CaptionHint);
+    if (this->isVisible()) {
+        // Taking the focus back puts the last value in again: the typed text stays for correction.
+        this->setFocus(Qt::TabFocusReason);
+        if (line->text() != typed)
+            line->setText(typed);
+        line->selectAll();
+    }
+    m_refusing = false;
+    return false;
+}
+
+template class TypedBox<QDateEdit>;
+template class TypedBox<QTimeEdit>;
+
+DateBox::DateBox(QWidget *parent) : TypedBox<QDateEdit>(parent)
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    // The date edit's own rule jumps the cursor between the date's parts and
-    // takes or reverts the text at each jump, which would drop a date being
-    // typed; the text is taken as a whole when the box is left.
-    disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
-    // Nor does half a date typed reach the window as a change of date.
-    setKeyboardTracking(false);
 }
 
 DateBox *NewDatePicker(QWidget *parent, const QString &name)
@@ -68,143 +302,84 @@ QDate DateBox::parseTyped(const QString &text)
     return {};
 }
 
-bool DateBox::holdsSpecialText(const QString &text) const
+QDateTime DateBox::valueOf(const QString &text) const
 {
-    return !specialValueText().isEmpty() && (text == specialValueText() || text.trimmed().isEmpty());
-}
-
-QValidator::State DateBox::validate(QString &input, int &) const
-{
-    if (holdsSpecialText(input))
-        return QValidator::Acceptable;
-    const QString t = input.trimmed();
-    if (t.size() > 10 || !std::all_of(t.cbegin(), t.cend(), isDateChar))
-        return QValidator::Invalid;
-    const QDate d = parseTyped(t);
-    if (d.isValid() && d >= minimumDate() && d <= maximumDate())
-        return QValidator::Acceptable;
-    return QValidator::Intermediate;
-}
-
-void DateBox::fixup(QString &) const
-{
-    // A text that is no date stays as typed: leaving the box refuses it.
-}
-
-QDateTime DateBox::dateTimeFromText(const QString &text) const
-{
-    if (holdsSpecialText(text))
-        return minimumDateTime();
     const QDate d = parseTyped(text);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : dateTime();
+    return d.isValid() ? QDateTime(d, time()) : QDateTime();
 }
 
-void DateBox::type(QChar c)
+QDateTime DateBox::stepped(const QDateTime &value, int part, int steps) const
 {
-    QLineEdit *line = lineEdit();
-    if (!specialValueText().isEmpty() && line->text() == specialValueText())
-        line->clear();
-    const QString text = line->text();
-    const int pos = line->cursorPosition();
-    if (!line->hasSelectedText() && isShownDate(text) && pos < text.size()) {
-        if (c.isDigit()) {
-            const int at = text.at(pos) == QLatin1Char('-') ? pos + 1 : pos;
-            line->setSelection(at, 1);
-        } else {
-            // A separator typed at a separator steps over it; elsewhere it has no place.
-            if (text.at(pos) == QLatin1Char('-'))
-                line->setCursorPosition(pos + 1);
-            return;
-        }
-    }
-    line->insert(QString(c));
+    const QDate d = value.date();
+    const QDate next = part == 0 ? d.addYears(steps) : part == 1 ? d.addMonths(steps) : d.addDays(steps);
+    return QDateTime(next, value.time());
 }
 
-void DateBox::keyPressEvent(QKeyEvent *event)
+bool DateBox::isTypedChar(QChar c) const
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const QString t = event->text();
-    if (mods == Qt::NoModifier && !isReadOnly()) {
-        // Enter takes the text typed, or refuses it, before the window acts on the date.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !acceptTyped()) {
-            event->accept();
-            return;
-        }
-        if (t.size() == 1 && isDateChar(t.front())) {
-            type(t.front());
-            event->accept();
-            return;
-        }
-        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-            QLineEdit *line = lineEdit();
-            if (line->hasSelectedText())
-                line->del();
-            else if (event->key() == Qt::Key_Backspace)
-                line->backspace();
-            else
-                line->del();
-            event->accept();
-            return;
-        }
-    }
-    QDateEdit::keyPressEvent(event);
-}
-
-bool DateBox::focusNextPrevChild(bool next)
-{
-    // Tab leaves the box, as in every other box, rather than stepping through the date's parts.
-    return QWidget::focusNextPrevChild(next);
+    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.');
 }
 
 void DateBox::focusInEvent(QFocusEvent *event)
 {
-    QDateEdit::focusInEvent(event);
+    TypedBox<QDateEdit>::focusInEvent(event);
     watchCalendar();
-    // Reached with the keyboard, the whole date is selected: what is typed replaces it.
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-        event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason)
-        lineEdit()->selectAll();
 }
 
-void DateBox::focusOutEvent(QFocusEvent *event)
+TimeBox::TimeBox(QWidget *parent) : TypedBox<QTimeEdit>(parent)
 {
-    const bool leaving = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (leaving && !m_refusing && isVisible() && isEnabled() && !isReadOnly()) {
-        const bool byMousePress =
-            event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (!acceptTyped()) {
-            if (byMousePress)
-                SwallowPressAfterRefusal(this);
-            return;
-        }
-    }
-    QDateEdit::focusOutEvent(event);
+    setDisplayFormat(QStringLiteral("HH:mm:ss"));
 }
 
-bool DateBox::acceptTyped()
+TimeBox *NewTimePicker(QWidget *parent, const QString &name)
 {
-    QString text = lineEdit()->text();
-    int pos = lineEdit()->cursorPosition();
-    if (validate(text, pos) == QValidator::Acceptable) {
-        const QDate d = holdsSpecialText(text) ? minimumDate() : parseTyped(text);
-        if (d != date())
-            setDate(d);
-        else if (!holdsSpecialText(text) && lineEdit()->text() != textFromDateTime(dateTime()))
-            lineEdit()->setText(textFromDateTime(dateTime()));
-        return true;
-    }
-    m_refusing = true;
-    const QString typed = lineEdit()->text();
-    Msg::error(NotADate, texts::CaptionHint);
-    if (isVisible()) {
-        // Taking the focus back puts the last date in again: the typed text stays for correction.
-        setFocus(Qt::TabFocusReason);
-        if (lineEdit()->text() != typed)
-            lineEdit()->setText(typed);
-        lineEdit()->selectAll();
-    }
-    m_refusing = false;
-    return false;
+    auto *t = new TimeBox(parent);
+    t->setObjectName(name);
+    return t;
+}
+
+QTime TimeBox::parseTyped(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression compact(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})?$"));
+    static const QRegularExpression separated(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    for (const QRegularExpression *form : {&compact, &separated})
+        if (const auto m = form->match(t); m.hasMatch())
+            return QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return {};
+}
+
+QDateTime TimeBox::valueOf(const QString &text) const
+{
+    const QTime t = parseTyped(text);
+    return t.isValid() ? QDateTime(date(), t) : QDateTime();
+}
+
+QDateTime TimeBox::stepped(const QDateTime &value, int part, int steps) const
+{
+    // An hour, a minute or a second on, within the day.
+    const int unit = part == 0 ? 3600 : part == 1 ? 60 : 1;
+    const int second = std::clamp(value.time().msecsSinceStartOfDay() / 1000 + unit * steps, 0, 24 * 3600 - 1);
+    return QDateTime(value.date(), QTime(0, 0).addSecs(second));
+}
+
+bool TimeBox::isTypedChar(QChar c) const
+{
+    return c.isDigit() || c == QLatin1Char(':');
+}
+
+bool AcceptTypedBoxes(QWidget *window)
+{
+    const auto usable = [](const QAbstractSpinBox *box) {
+        return box->isVisible() && box->isEnabled() && !box->isReadOnly();
+    };
+    for (DateBox *box : window->findChildren<DateBox *>())
+        if (usable(box) && !box->acceptTyped())
+            return false;
+    for (TimeBox *box : window->findChildren<TimeBox *>())
+        if (usable(box) && !box->acceptTyped())
+            return false;
+    return true;
 }
 
 void DateBox::watchCalendar()

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDate>
 #include <QDateEdit>
+#include <QTime>
+#include <QTimeEdit>
 
 class QCalendarWidget;
 
@@ -9,15 +11,65 @@ namespace zv
 
 // The message shown when a date box is left with a text that is no date.
 extern const QString NotADate;
+// The same for a time box.
+extern const QString NotATime;
 
-// The date box of every window. Besides picking in the calendar and stepping
-// with the arrow keys, a date can be typed in the usual forms: 2024-03-05,
-// 2024-3-5, 2024/3/5, 2024.3.5 or 20240305. Typing into a whole date writes
-// over its digits from the cursor on; a text that is no date when the box is
-// left is refused with a message and kept for correction, never dropped.
-// A box with a special value text (an empty birthday) takes an emptied text
-// as that value.
-class DateBox : public QDateEdit
+// What the date box and the time box share. Besides stepping with the arrow
+// keys, a value can be typed in its usual forms. Typing into a whole value
+// writes over its digits from the cursor on, wherever a click or a key left
+// the cursor. The text typed is taken when the box is left, and before a key
+// that acts on the window while the box keeps the focus (a button's
+// Alt+letter, a function key); a text that is no value is then refused with a
+// message and kept for correction, never dropped. A box with a special value
+// text (an empty birthday) takes an emptied text as that value.
+template <class Edit> class TypedBox : public Edit
+{
+public:
+    explicit TypedBox(QWidget *parent = nullptr);
+
+    // The text typed so far as the box's value, e.g. before a save started
+    // without the box losing the focus: true when taken, else the message is
+    // shown and the box keeps the focus.
+    bool acceptTyped();
+
+    // The arrow keys, the arrows beside the box and the wheel step the part
+    // of the value the cursor is in, from the value typed.
+    void stepBy(int steps) override;
+
+protected:
+    // The value a typed text stands for; invalid when it is none.
+    virtual QDateTime valueOf(const QString &text) const = 0;
+    // The characters the usual forms are written with.
+    virtual bool isTypedChar(QChar c) const = 0;
+    virtual const QString &refusal() const = 0;
+    // value with its part `part` (counted from 0 in the shown value) moved by steps.
+    virtual QDateTime stepped(const QDateTime &value, int part, int steps) const = 0;
+
+    QAbstractSpinBox::StepEnabled stepEnabled() const override;
+    QValidator::State validate(QString &input, int &pos) const override;
+    void fixup(QString &input) const override;
+    QDateTime dateTimeFromText(const QString &text) const override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    bool holdsSpecialText(const QString &text) const;
+
+private:
+    bool isShownValue(const QString &text) const;
+    void type(QChar c);
+
+    bool m_refusing = false;
+};
+
+extern template class TypedBox<QDateEdit>;
+extern template class TypedBox<QTimeEdit>;
+
+// The date box of every window: 2024-03-05, 2024-3-5, 2024/3/5, 2024.3.5 or
+// 20240305 typed, or picked in the calendar.
+class DateBox : public TypedBox<QDateEdit>
 {
     Q_OBJECT
 public:
@@ -27,35 +79,51 @@ public:
     // (no date); without it, the current month.
     void setEmptyPage(const QDate &month) { m_emptyPage = month; }
 
-    // The text typed so far as the box's date, e.g. before a save started
-    // without the box losing the focus: true when taken, else the message is
-    // shown and the box keeps the focus.
-    bool acceptTyped();
-
     // The date a typed text stands for; invalid when it is none.
     static QDate parseTyped(const QString &text);
 
 protected:
-    QValidator::State validate(QString &input, int &pos) const override;
-    void fixup(QString &input) const override;
-    QDateTime dateTimeFromText(const QString &text) const override;
-    void keyPressEvent(QKeyEvent *event) override;
+    QDateTime valueOf(const QString &text) const override;
+    bool isTypedChar(QChar c) const override;
+    const QString &refusal() const override { return NotADate; }
+    QDateTime stepped(const QDateTime &value, int part, int steps) const override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool holdsSpecialText(const QString &text) const;
-    void type(QChar c);
     void watchCalendar();
 
     QDate m_emptyPage;
     QCalendarWidget *m_watched = nullptr;
-    bool m_refusing = false;
+};
+
+// The time box of every window, to the second: 09:30:00, 9:30:00, 9:30 or
+// 093000 typed.
+class TimeBox : public TypedBox<QTimeEdit>
+{
+    Q_OBJECT
+public:
+    explicit TimeBox(QWidget *parent = nullptr);
+
+    // The time a typed text stands for; invalid when it is none.
+    static QTime parseTyped(const QString &text);
+
+protected:
+    QDateTime valueOf(const QString &text) const override;
+    bool isTypedChar(QChar c) const override;
+    const QString &refusal() const override { return NotATime; }
+    QDateTime stepped(const QDateTime &value, int part, int steps) const override;
 };
 
 // A date box named `name`, showing yyyy-MM-dd with its calendar a click away.
 DateBox *NewDatePicker(QWidget *parent, const QString &name);
+// A time box named `name`, showing HH:mm:ss.
+TimeBox *NewTimePicker(QWidget *parent, const QString &name);
+
+// Takes what was typed into the date and time boxes of window, as leaving them
+// would, before the window reads them on a command that leaves the focus
+// where it is (a click on a tab): false when a box refused its text, whose
+// message has then been shown.
+bool AcceptTypedBoxes(QWidget *window);
 
 } // namespace zv

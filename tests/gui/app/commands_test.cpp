@@ -9,6 +9,7 @@
 #include "util/sql.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QUrlQuery>
 
 namespace commands_test
@@ -479,24 +481,64 @@ public Q_SLOTS:
 
 } // namespace
 
-TEST_F(Commands, AboutWindowHasNoContactLinksAndTheWebCommandOpensNothing)
+TEST_F(Commands, TheAboutWindowsLinksAndTheWebCommandOpenTheProductsAddresses)
 {
-    // No web site or mail address has been given, so none is shown or opened.
     commandOpeners()[QStringLiteral("Tfrmabout")] = m_saved.value(QStringLiteral("Tfrmabout"));
+    commandOpeners()[QStringLiteral("website")] = m_saved.value(QStringLiteral("website"));
+    const QString subject = QStringLiteral("咨询有关“Zelvan会员管理系统软件”事项！");
     OpenedUrls opened;
     ModalScript script;
+    QStringList captions;
+    QStringList shown; // the addresses as the links show them
     script.next([&](QDialog &d) {
-        for (QLabel *l : d.findChildren<QLabel *>()) {
-            EXPECT_FALSE(l->text().contains(QStringLiteral("网    址："))) << l->text().toStdString();
-            EXPECT_FALSE(l->text().contains(QStringLiteral("电子邮件："))) << l->text().toStdString();
+        for (QLabel *l : d.findChildren<QLabel *>())
+            captions << l->text();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        // Each link opens on a click on its text, the second mail address from the keyboard.
+        for (const char *name : {"LblWebSite", "LblMail1", "LblMail2"}) {
+            auto *link = d.findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_TRUE(link) << name;
+            EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor) << name;
+            shown << QTextDocumentFragment::fromHtml(link->text()).toPlainText();
+            if (qstrcmp(name, "LblMail2") == 0) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ASSERT_TRUE(link->hasFocus());
+                QTest::keyClick(link, Qt::Key_Return);
+            } else {
+                QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(4, link->height() / 2));
+            }
         }
+        d.accept();
     });
-    trigger(QStringLiteral("Menu_help_about"));
-
-    commandOpeners()[QStringLiteral("website")] = m_saved.value(QStringLiteral("website"));
     Msg::Recorder rec;
+    trigger(QStringLiteral("Menu_help_about"));
+    for (const char *caption : {"网    址：", "电子邮件：", "电    话："})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+    ASSERT_EQ(opened.urls.size(), 3) << captions.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(shown.size(), 3);
+
+    // The site opens in the browser at the address shown.
+    const QUrl site = opened.urls.at(0);
+    EXPECT_EQ(site.scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(site.host().isEmpty());
+    EXPECT_EQ(site.toString(), shown.at(0));
+    // Each mail address opens a new mail to it with the subject, percent-encoded as UTF-8.
+    for (int i = 1; i <= 2; ++i) {
+        const QUrl mail = opened.urls.at(i);
+        EXPECT_EQ(mail.scheme(), QStringLiteral("mailto")) << i;
+        EXPECT_EQ(mail.path(), shown.at(i)) << i;
+        EXPECT_EQ(mail.toEncoded(),
+                  QByteArray("mailto:") + shown.at(i).toUtf8() + "?subject=" + QUrl::toPercentEncoding(subject))
+            << i;
+        EXPECT_EQ(QUrlQuery(mail).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject) << i;
+    }
+    EXPECT_NE(shown.at(1), shown.at(2));
+
+    // 访问我们网站 opens the same site.
+    opened.urls.clear();
     trigger(QStringLiteral("Menu_help_vistweb"));
-    EXPECT_TRUE(opened.urls.isEmpty());
+    EXPECT_EQ(opened.urls, QList<QUrl>{site});
     EXPECT_TRUE(rec.shown().isEmpty());
 }
 

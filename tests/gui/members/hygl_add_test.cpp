@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +176,114 @@ TEST_F(MemberEditor, AddModeStartsWithItsDefaults)
     EXPECT_TRUE(marker(*w).isEmpty());
     EXPECT_FALSE(box<QLabel>(*w, "Lblphototype")->isVisible());
     EXPECT_TRUE(focusedIn(box(*w, "Edthykh"))) << focusName().toStdString();
+}
+
+namespace
+{
+
+// Whether a box shows its whole text at once, at the size the window gives it:
+// the text neither scrolls nor runs under the box's edge or its arrow.
+bool showsWhole(QWidget *widget)
+{
+    auto *combo = qobject_cast<QComboBox *>(widget);
+    QLineEdit *box = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(widget);
+    if (!box)
+        return false;
+    const auto cursorX = [box](int position) {
+        box->setCursorPosition(position);
+        box->repaint();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int home = cursorX(0);
+    const int end = cursorX(int(box->displayText().size()));
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int needed = box->fontMetrics().horizontalAdvance(box->displayText());
+    return needed > 0 && end - home >= needed - 1 && end < box->width() - frame;
+}
+
+} // namespace
+
+// Each box as the window opens shows the longest value its column holds in a
+// shop: an 18-character identity number, a mobile written with its country
+// code, a telephone with its extension, a long mail address, the longest name
+// of a document kind, a long address, 16-character names of levels and offers.
+TEST_F(MemberEditor, EveryBoxShowsTheLongestValueOfItsColumnWhole)
+{
+    auto w = open();
+    struct Case {
+        const char *box;
+        const char *value;
+    };
+    const auto check = [&](const Case &c) {
+        auto *widget = box<QWidget>(*w, c.box);
+        ASSERT_TRUE(widget);
+        const QString value = QString::fromUtf8(c.value);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            combo->setEditText(value);
+        else
+            qobject_cast<QLineEdit *>(widget)->setText(value);
+        EXPECT_TRUE(showsWhole(widget)) << c.box << " " << c.value;
+    };
+    const Case card[] = {
+        {"Edthykh", "62284800123456789012"},
+        {"Edtpyjm", "ABDRHMMMTMALJMWX"},
+        {"Edthyname", "阿卜杜热合曼·买买提明·艾力江"},
+        {"Edtgbf", "99999999.99"},
+    };
+    for (const Case &c : card)
+        check(c);
+    // Each kind's panel, as its kind shows it.
+    const struct {
+        const char *kind;
+        Case boxes[7];
+        int count;
+    } panels[] = {
+        {"折扣卡",
+         {{"Edthykjb_zk", "钻石级尊享贵宾会员卡金卡等级"},
+          {"Edthyjf_zk", "99999999.99"},
+          {"Edtmemo_zk", "老顾客，生日当天赠送礼品一份"}},
+         3},
+        {"储值卡",
+         {{"Edthykjb_czk", "钻石级尊享贵宾会员卡金卡等级"},
+          {"Edthyjf_czk", "99999999.99"},
+          {"Edthymm_czk", "Abcd1234Efgh5678"},
+          {"Edtsurepass_czk", "Abcd1234Efgh5678"},
+          {"Edtczje_czk", "99999999.99"},
+          {"Edtyhfs_czk", "充值一千元赠送两百元优惠活动"},
+          {"Edtmemo_czk", "老顾客，生日当天赠送礼品一份"}},
+         7},
+        {"计次卡",
+         {{"Edthykjb_jck", "钻石级尊享贵宾会员卡金卡等级"},
+          {"Edthyjf_jck", "99999999.99"},
+          {"Edthymm_jck", "Abcd1234Efgh5678"},
+          {"Edtsurepass_jck", "Abcd1234Efgh5678"},
+          {"Edtczje_jck", "9999"},
+          {"Edtjcms_jck", "精品洗车十次卡含内饰清洁打蜡"},
+          {"Edtmemo_jck", "老顾客，生日当天赠送礼品一份"}},
+         7},
+    };
+    for (const auto &p : panels) {
+        SCOPED_TRACE(p.kind);
+        box<QComboBox>(*w, "Edthyklx")->setEditText(QString::fromUtf8(p.kind));
+        for (int i = 0; i < p.count; ++i)
+            check(p.boxes[i]);
+    }
+    const Case details[] = {
+        {"Edtmobile", "+86 138 0013 8000"},
+        {"Edtphone", "0571-88653210-8888"},
+        {"Edtdanwei", "杭州西湖文三路信息技术有限公司"},
+        {"Edtemail", "zhang.sanfeng1990@company-mail.com.cn"},
+        {"Edtzjtype", "港澳居民来往内地通行证"},
+        {"Edtzjhm", "11010119900307123X"},
+        {"Edtqtxx", "喜欢运动，常去文三路店和黄龙店，周末来"},
+        {"Edtaddress", "浙江省杭州市西湖区文三路478号华星时代广场A座1501室"},
+        {"Edthyfz", "华东区杭州西湖分店贵宾会员组"},
+    };
+    for (const Case &c : details)
+        check(c);
+    box<QTabWidget>(*w, "PageControl1")->setCurrentIndex(1);
+    for (const char *name : {"Edtzdy1", "Edtzdy2", "Edtzdy3", "Edtzdy4", "Edtzdy5", "Edtzdy6"})
+        check({name, "会员推荐人的工号及姓名电话"});
 }
 
 TEST_F(MemberEditor, EachSaveTestShowsItsMessageAndPutsTheFocusBack)

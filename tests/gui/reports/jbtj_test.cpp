@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/commandregistry.h"
 #include "util/comport.h"
+#include "util/datebox.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/report.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -75,6 +78,24 @@ protected:
     static QString label(QWidget &w, const char *name) { return child<QLabel>(w, name)->text(); }
     static DBGridEh *grid(QWidget &w, const char *name) { return child<DBGridEh>(w, name); }
     static void showTab(QWidget &w, int tab) { child<QTabWidget>(w, "PageControl1")->setCurrentIndex(tab); }
+    // A click on a tab, which leaves the focus where it was.
+    static void clickTab(QWidget &w, int tab)
+    {
+        QTabBar *bar = child<QTabWidget>(w, "PageControl1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    }
+    // A click into a box's text that puts the cursor before its character at.
+    static void clickInto(QAbstractSpinBox *box, int at)
+    {
+        auto *line = box->findChild<QLineEdit *>();
+        ASSERT_TRUE(line);
+        const int y = line->height() / 2;
+        int x = 0;
+        while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < at)
+            ++x;
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_TRUE(box->hasFocus());
+    }
     static void activate(QWidget &w)
     {
         w.show();
@@ -142,6 +163,49 @@ TEST_F(ShiftWindow, OpensOnAnEmptySpanOfNowAndListsOnlyTheActiveTab)
     // The footers agree with the figures they stand beside.
     EXPECT_EQ(grid(w, "DBGridEh2")->footerText(5), QStringLiteral("￥") + label(w, "Lblhycz"));
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(ShiftWindow, DigitsTypedIntoAClickedSectionCountWhenATabIsClicked)
+{
+    Tfrmjbtj w;
+    activate(w);
+    setShift(w);
+    auto *start = child<QTimeEdit>(w, "TimePicker1");
+    auto *end = child<QTimeEdit>(w, "TimePicker2");
+    Msg::Recorder rec;
+    // Into the minutes of the start, then the hour of the end.
+    clickInto(start, 3);
+    QTest::keyClicks(start, QStringLiteral("25"));
+    EXPECT_EQ(start->text(), QStringLiteral("08:25:00"));
+    clickInto(end, 0);
+    QTest::keyClicks(end, QStringLiteral("19"));
+    EXPECT_EQ(end->text(), QStringLiteral("19:00:00"));
+    clickTab(w, StatisticsForm::SummaryTab);
+    EXPECT_EQ(label(w, "Lbljbsj"), QStringLiteral("2024-03-10 08:25:00 到 2024-03-10 19:00:00"));
+    EXPECT_EQ(start->time(), QTime(8, 25, 0));
+    EXPECT_EQ(end->time(), QTime(19, 0, 0));
+
+    // Seconds typed on over the separator; then a date typed and not left.
+    clickInto(end, 6);
+    QTest::keyClicks(end, QStringLiteral("59"));
+    auto *day = child<QDateEdit>(w, "DatePicker1");
+    day->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(day, QStringLiteral("20240309"));
+    clickTab(w, StatisticsForm::RechargeTab);
+    EXPECT_EQ(child<QTabWidget>(w, "PageControl1")->currentIndex(), StatisticsForm::RechargeTab);
+    clickTab(w, StatisticsForm::SummaryTab);
+    EXPECT_EQ(label(w, "Lbljbsj"), QStringLiteral("2024-03-09 08:25:00 到 2024-03-10 19:00:59"));
+    EXPECT_TRUE(rec.texts().isEmpty());
+
+    // An hour of 25 is no time: refused, the tab that was showing stays.
+    clickInto(start, 0);
+    QTest::keyClicks(start, QStringLiteral("25"));
+    clickTab(w, StatisticsForm::SalesTab);
+    EXPECT_EQ(rec.texts(), QStringList{NotATime});
+    EXPECT_EQ(child<QTabWidget>(w, "PageControl1")->currentIndex(), StatisticsForm::SummaryTab);
+    EXPECT_TRUE(start->hasFocus());
+    EXPECT_EQ(start->text(), QStringLiteral("25:25:00"));
+    EXPECT_EQ(start->time(), QTime(8, 25, 0));
 }
 
 TEST_F(ShiftWindow, AnEndBeforeTheStartGivesEmptyListsAndZerosWithoutAMessage)

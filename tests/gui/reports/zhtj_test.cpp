@@ -3,6 +3,7 @@
 #include "../../core/reports/statsfixture.h"
 #include "util/clock.h"
 #include "util/commandregistry.h"
+#include "util/datebox.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/report.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace zhtj_test
 {
@@ -56,6 +59,27 @@ protected:
     static QString label(QWidget &w, const char *name) { return child<QLabel>(w, name)->text(); }
     static DBGridEh *grid(QWidget &w, const char *name) { return child<DBGridEh>(w, name); }
     static void showTab(QWidget &w, int tab) { child<QTabWidget>(w, "PageControl1")->setCurrentIndex(tab); }
+    // A click on a tab, which leaves the focus where it was.
+    static void clickTab(QWidget &w, int tab)
+    {
+        QTabBar *bar = child<QTabWidget>(w, "PageControl1")->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
+    }
+    static void activate(QWidget &w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    // A date typed over the whole date of a box, the box not left.
+    static void typeInto(QWidget &w, const char *name, const QString &typed)
+    {
+        auto *box = child<QDateEdit>(w, name);
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        ASSERT_TRUE(box->hasFocus());
+    }
     static QStringList column(DBGridEh *g, const char *field)
     {
         QStringList out;
@@ -134,6 +158,39 @@ TEST_F(ComprehensiveWindow, AStartAfterTheEndGivesEmptyListsAndZeros)
     showTab(w, StatisticsForm::SummaryTab);
     EXPECT_EQ(label(w, "Lblshouru"), QStringLiteral("0.00"));
     EXPECT_TRUE(rec.texts().isEmpty());
+}
+
+TEST_F(ComprehensiveWindow, ADateTypedAndNotLeftCountsWhenATabIsClicked)
+{
+    Tfrmzhtj w;
+    activate(w);
+    auto *tabs = child<QTabWidget>(w, "PageControl1");
+    Msg::Recorder rec;
+    // The summary over a start typed years back, the end as the box shows it.
+    typeInto(w, "DatePicker1", QStringLiteral("2016-01-01"));
+    clickTab(w, StatisticsForm::SummaryTab);
+    EXPECT_EQ(tabs->currentIndex(), StatisticsForm::SummaryTab);
+    EXPECT_EQ(label(w, "Lbltjsj"), QStringLiteral("2016-01-01 到 2024-03-12"));
+    EXPECT_EQ(child<QDateEdit>(w, "DatePicker1")->date(), QDate(2016, 1, 1));
+
+    // An end typed before the day of the recharges leaves their list empty.
+    typeInto(w, "DatePicker2", QStringLiteral("20240309"));
+    clickTab(w, StatisticsForm::RechargeTab);
+    ASSERT_TRUE(grid(w, "DBGridEh2")->isOpen());
+    EXPECT_EQ(grid(w, "DBGridEh2")->rowCount(), 0);
+    typeInto(w, "DatePicker2", QStringLiteral("2024-3-10"));
+    clickTab(w, StatisticsForm::IncomeExpenseTab);
+    EXPECT_GT(grid(w, "DBGridEh3")->rowCount(), 0);
+    EXPECT_TRUE(rec.texts().isEmpty());
+
+    // A text that is no date is refused: the tab that was showing stays, and the box keeps the text.
+    typeInto(w, "DatePicker1", QStringLiteral("2016-13-01"));
+    clickTab(w, StatisticsForm::SummaryTab);
+    EXPECT_EQ(rec.texts(), QStringList{NotADate});
+    EXPECT_EQ(tabs->currentIndex(), StatisticsForm::IncomeExpenseTab);
+    EXPECT_TRUE(child<QDateEdit>(w, "DatePicker1")->hasFocus());
+    EXPECT_EQ(child<QDateEdit>(w, "DatePicker1")->text(), QStringLiteral("2016-13-01"));
+    EXPECT_EQ(label(w, "Lbltjsj"), QStringLiteral("2016-01-01 到 2024-03-12"));
 }
 
 TEST_F(ComprehensiveWindow, PrintsListsWithTheirTitlesAndTheSummaryReport)

@@ -156,6 +156,55 @@ TEST_F(DateBoxTest, DigitsTypedAfterAClickIntoTheYearWriteOverIt)
     EXPECT_EQ(box->date(), QDate(2027, 1, 5));
 }
 
+// A button's Alt+letter runs it without taking the focus from the box: the
+// date typed counts, and one that is no date keeps the button from running.
+TEST_F(DateBoxTest, AButtonsKeyRunsItOnTheDateTyped)
+{
+    auto *search = new QPushButton(QStringLiteral("查询(&S)"), &window);
+    window.layout()->addWidget(search);
+    search->show();
+    QList<QDate> read;
+    QObject::connect(search, &QPushButton::clicked, [&] { read << box->date(); });
+    Msg::Recorder rec;
+    tabIn();
+    QTest::keyClicks(box, QStringLiteral("20240305"));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    // A button's key presses it for a moment before it clicks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 1000));
+    EXPECT_EQ(read, QList<QDate>{QDate(2024, 3, 5)});
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(rec.texts().isEmpty());
+
+    read.clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("2024-02-30"));
+    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(read.isEmpty());
+    EXPECT_EQ(rec.texts(), QStringList{NotADate});
+    EXPECT_EQ(shown(), QStringLiteral("2024-02-30"));
+    // Keys of the box itself, and a modifier alone, are no command of the window.
+    rec.clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(box->date(), QDate(2024, 3, 5));
+}
+
+TEST_F(DateBoxTest, TheArrowsStepThePartTheCursorIsIn)
+{
+    auto *line = box->findChild<QLineEdit *>();
+    box->setFocus(Qt::MouseFocusReason);
+    line->deselect();
+    line->setCursorPosition(9); // in the day
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->date(), QDate(2025, 7, 1));
+    line->deselect();
+    line->setCursorPosition(5); // in the month
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->date(), QDate(2025, 6, 1));
+}
+
 TEST_F(DateBoxTest, AnEmptyBoxTakesATypedDateAndAnEmptiedOneStaysEmpty)
 {
     // The birthday's empty value: the lowest date shown as a blank.
@@ -214,6 +263,157 @@ TEST_F(DateBoxTest, TheCalendarSpeaksChinese)
     EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
     // Qt's own dialogs are translated too.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+}
+
+TEST(TimeBoxParse, TheUsualFormsAndNothingElse)
+{
+    const struct {
+        const char *typed;
+        QTime time;
+    } cases[] = {
+        {"09:30:00", QTime(9, 30, 0)},
+        {"9:30:05", QTime(9, 30, 5)},
+        {"9:30", QTime(9, 30, 0)},
+        {"093005", QTime(9, 30, 5)},
+        {"0930", QTime(9, 30, 0)},
+        {" 23:59:59 ", QTime(23, 59, 59)},
+        {"00:00:00", QTime(0, 0, 0)},
+        {"24:00:00", QTime()},
+        {"25:00:00", QTime()},
+        {"12:60:00", QTime()},
+        {"12:00:60", QTime()},
+        {"930", QTime()},
+        {"09-30-00", QTime()},
+        {"", QTime()},
+        {"9:30:", QTime()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TimeBox::parseTyped(QString::fromUtf8(c.typed)), c.time) << c.typed;
+}
+
+// A window with a time box between two other controls, as the shift statistics has them.
+class TimeBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        box = NewTimePicker(&window, QStringLiteral("TimePicker1"));
+        box->setTime(QTime(20, 5, 30));
+        after = new QLineEdit(&window);
+        for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(box), static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QLineEdit *line() const { return box->findChild<QLineEdit *>(); }
+    // A click into the text that puts the cursor before its character at.
+    void clickInto(int at)
+    {
+        const int y = line()->height() / 2;
+        int x = 0;
+        while (x < line()->width() && line()->cursorPositionAt(QPoint(x, y)) < at)
+            ++x;
+        QTest::mouseClick(line(), Qt::LeftButton, {}, QPoint(x, y));
+        ASSERT_TRUE(box->hasFocus());
+        ASSERT_EQ(line()->cursorPosition(), at);
+    }
+
+    QDialog window;
+    QLineEdit *before = nullptr;
+    TimeBox *box = nullptr;
+    QLineEdit *after = nullptr;
+};
+
+TEST_F(TimeBoxTest, DigitsTypedIntoTheClickedSectionWriteOverIt)
+{
+    const struct {
+        int at;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {0, "09", "09:05:30"},     // the hour
+        {3, "00", "20:00:30"},     // the minutes
+        {6, "25", "20:05:25"},     // the seconds
+        {4, "7", "20:07:30"},      // the second digit of the minutes
+        {3, "4500", "20:45:00"},   // on over the separator
+        {2, ":1", "20:15:30"},     // a separator typed at a separator steps over it
+        {0, "235959", "23:59:59"}, // the last second of a day
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        box->setTime(QTime(20, 5, 30));
+        before->setFocus();
+        Msg::Recorder rec;
+        clickInto(c.at);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(line()->text(), QString::fromLatin1(c.shown));
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_TRUE(rec.texts().isEmpty());
+        EXPECT_EQ(box->time(), QTime::fromString(QString::fromLatin1(c.shown), QStringLiteral("HH:mm:ss")));
+        EXPECT_TRUE(after->hasFocus());
+    }
+}
+
+TEST_F(TimeBoxTest, TheArrowsStepThePartTheCursorIsIn)
+{
+    before->setFocus();
+    clickInto(4);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(20, 6, 30));
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->time(), QTime(20, 4, 30));
+    // Typed, then stepped: the step starts from what was typed.
+    before->setFocus();
+    clickInto(6);
+    QTest::keyClicks(box, QStringLiteral("58"));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(20, 4, 59));
+    EXPECT_EQ(line()->text(), QStringLiteral("20:04:59"));
+    before->setFocus();
+    clickInto(1);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->time(), QTime(21, 4, 59));
+}
+
+TEST_F(TimeBoxTest, ATimeTypedWholeIsTakenAndOneThatIsNoTimeIsRefusedAndKept)
+{
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(box->hasFocus());
+    // Reached with Tab, the whole time is selected and what is typed replaces it.
+    QTest::keyClicks(box, QStringLiteral("9:30"));
+    Msg::Recorder rec;
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(box->time(), QTime(9, 30, 0));
+    EXPECT_EQ(line()->text(), QStringLiteral("09:30:00"));
+
+    // An hour of 25: refused when the box is left, and when the window asks for its boxes.
+    before->setFocus();
+    clickInto(0);
+    QTest::keyClicks(box, QStringLiteral("25"));
+    EXPECT_EQ(line()->text(), QStringLiteral("25:30:00"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(rec.texts(), QStringList{NotATime});
+    EXPECT_EQ(rec.shown().front().icon, Msg::Icon::Error);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_EQ(line()->text(), QStringLiteral("25:30:00"));
+    EXPECT_EQ(box->time(), QTime(9, 30, 0));
+    rec.clear();
+    EXPECT_FALSE(AcceptTypedBoxes(&window));
+    EXPECT_EQ(rec.texts(), QStringList{NotATime});
+
+    // Corrected, it is taken, by Enter as by leaving.
+    rec.clear();
+    QTest::keyClicks(box, QStringLiteral("235959"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(box->time(), QTime(23, 59, 59));
+    EXPECT_TRUE(AcceptTypedBoxes(&window));
 }
 
 } // namespace datebox_test
