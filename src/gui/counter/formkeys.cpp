@@ -1,5 +1,7 @@
 #include "counter/formkeys.h"
 
+#include "util/datebox.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -33,6 +35,9 @@ protected:
         const auto found = m_keys.constFind(key->key());
         if (found == m_keys.constEnd())
             return false;
+        // A date typed wrong has just been refused: the key waits for it, never runs on the old date.
+        if (FocusHoldsRefusedText())
+            return true;
         // A copy: the handler may close and free the window.
         const std::function<void()> handler = *found;
         handler();

@@ -1,5 +1,6 @@
 #include "counter/hyxf.h"
 
+#include "counter/formkeys.h"
 #include "counter/hyxf_edit.h"
 #include "counter/hyxf_money_select.h"
 #include "counter/hyxf_sp_select.h"
@@ -49,42 +50,6 @@ namespace zv::counter
 
 namespace
 {
-
-// Keys the form sees before its controls: F4 closes, F5 saves, F9 recharges.
-class ConsumptionFormKeys : public QObject
-{
-public:
-    explicit ConsumptionFormKeys(Tfrmhyxf *form) : QObject(form), m_form(form) { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !m_form->isVisible())
-            return false;
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || w->window() != m_form)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        switch (key->key()) {
-        case Qt::Key_F4:
-            m_form->reject();
-            return true;
-        case Qt::Key_F5:
-            m_form->BtnSaveClick();
-            return true;
-        case Qt::Key_F9:
-            m_form->BtnchongzhiClick();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    Tfrmhyxf *m_form;
-};
 
 QLabel *consumptionValueLabel(QWidget *parent, const char *name, const QString &text)
 {
@@ -296,7 +261,10 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     connect(Btnchongzhi, &QPushButton::clicked, this, &Tfrmhyxf::BtnchongzhiClick);
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf::BtnSaveClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
-    new ConsumptionFormKeys(this);
+    // Keys the form sees before its controls: F4 closes, F5 saves, F9 recharges.
+    InstallFormKeys(this, {{Qt::Key_F4, [this] { reject(); }},
+                           {Qt::Key_F5, [this] { BtnSaveClick(); }},
+                           {Qt::Key_F9, [this] { BtnchongzhiClick(); }}});
 
     // Set up at construction, so that the opener's first look finds the bill.
     DTxfrq->setDate(Clock::today());

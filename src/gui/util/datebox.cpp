@@ -274,6 +274,13 @@ template <class Edit> bool TypedBox<Edit>::acceptTyped()
     return false;
 }
 
+template <class Edit> bool TypedBox<Edit>::holdsValue() const
+{
+    QString text = this->lineEdit()->text();
+    int pos = 0;
+    return validate(text, pos) == QValidator::Acceptable;
+}
+
 template class TypedBox<QDateEdit>;
 template class TypedBox<QTimeEdit>;
 
@@ -366,6 +373,20 @@ QDateTime TimeBox::stepped(const QDateTime &value, int part, int steps) const
 bool TimeBox::isTypedChar(QChar c) const
 {
     return c.isDigit() || c == QLatin1Char(':');
+}
+
+bool FocusHoldsRefusedText()
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w = focus; w; w = w->parentWidget()) {
+        if (const auto *box = qobject_cast<const DateBox *>(w))
+            return box->isEnabled() && !box->isReadOnly() && !box->holdsValue();
+        if (const auto *box = qobject_cast<const TimeBox *>(w))
+            return box->isEnabled() && !box->isReadOnly() && !box->holdsValue();
+        if (w->isWindow())
+            break;
+    }
+    return false;
 }
 
 bool AcceptTypedBoxes(QWidget *window)

@@ -31,6 +31,8 @@ public:
     // without the box losing the focus: true when taken, else the message is
     // shown and the box keeps the focus.
     bool acceptTyped();
+    // Whether the text in the box stands for a value (or the special value).
+    bool holdsValue() const;
 
     // The arrow keys, the arrows beside the box and the wheel step the part
     // of the value the cursor is in, from the value typed.
@@ -125,5 +127,10 @@ TimeBox *NewTimePicker(QWidget *parent, const QString &name);
 // where it is (a click on a tab): false when a box refused its text, whose
 // message has then been shown.
 bool AcceptTypedBoxes(QWidget *window);
+
+// Whether the focus is in a date or time box holding a text that is no value.
+// The box has refused it with its message as the key reached it; a window
+// that acts on its keys before its controls see them leaves such a key alone.
+bool FocusHoldsRefusedText();
 
 } // namespace zv

@@ -4,6 +4,7 @@
 #include "counter/hyxf.h"
 #include "counter/hyxf_money_select.h"
 #include "countertest.h"
+#include "util/datebox.h"
 #include "util/dbgrideh.h"
 #include "util/gbk.h"
 #include "util/modal.h"
@@ -11,6 +12,7 @@
 #include "util/numbers.h"
 #include "util/share.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -231,6 +233,36 @@ TEST_F(SaleFormTest, RechargeKeyChecksTheMemberAndTheSaveReadsTheBalanceAfterIt)
               QStringList{QStringLiteral("700000")});
     ASSERT_TRUE(form.saved());
     EXPECT_EQ(form.saved()->member.knye_cs, Currency::fromInt(70));
+}
+
+TEST_F(SaleFormTest, AKeyPressedOnADateTypedWrongWaitsForIt)
+{
+    // The cashier types a date that is none and presses F5 (or F4, F9) in the box:
+    // the box says so once, and nothing runs on the old date.
+    Tfrmhyxf form(member("2001"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    scan(form, QStringLiteral("G001"));
+    auto *date = child<QDateEdit>(form, "DTxfrq");
+    date->setFocus();
+    date->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(date, QStringLiteral("20241345"));
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F4, Qt::Key_F9}) {
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_EQ(rec.shown().size(), 1) << key;
+        EXPECT_EQ(rec.shown()[0].text, NotADate);
+        EXPECT_EQ(count(QStringLiteral("xfxx")), 0);
+        EXPECT_TRUE(form.isVisible());
+    }
+    // Mended, the same key saves on the date typed.
+    date->findChild<QLineEdit *>()->selectAll();
+    QTest::keyClicks(date, QStringLiteral("20240316"));
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(rows(QStringLiteral("select xfid from xfxx")), QStringList{QStringLiteral("XF202403160001")});
 }
 
 TEST_F(SaleFormTest, ABalanceLoweredAfterTheQuestionsRefusesTheSaleWithNothingWritten)
