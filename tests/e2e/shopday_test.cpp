@@ -32,8 +32,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
+#include <cstdio>
 #include <optional>
+#include <ostream>
 
 namespace shopday_test
 {
@@ -45,8 +46,9 @@ namespace
 
 // What an idle window thread keeps to: no turn of its loop over this much of its CPU.
 constexpr double TurnLimitMs = 50;
-// A step's own turns (a first paint, a query) may take longer, up to this.
-constexpr double StepTurnLimitMs = 100000;
+// A step's own turns (a window's first paint, its first query) may take
+// longer; over this the screen stands still long enough for any cashier to see.
+constexpr double StepTurnLimitMs = 1000;
 // Idle: at most this many clock ticks (10 ms each) of the program's CPU in a window of this length.
 constexpr int IdleWindowMs = 300;
 constexpr long IdleTicks = 3;
@@ -90,19 +92,24 @@ QSqlDatabase shopDb()
     return QSqlDatabase::database(QStringLiteral("shop"));
 }
 
-// The rows of a statement, each as a map of column name to value.
-QList<QVariantMap> rows(const QString &sql, const QVariantList &binds = {})
+// A statement of the test's own on the shop's file, executed.
+QSqlQuery executed(const QString &sql, const QVariantList &binds)
 {
     QSqlQuery q(shopDb());
     q.prepare(sql);
     for (const QVariant &v : binds)
         q.addBindValue(v);
-    QList<QVariantMap> out;
-    if (!q.exec()) {
+    if (!q.exec())
         ADD_FAILURE() << "the test's own query failed: " << q.lastError().text().toStdString() << "\n"
                       << sql.toStdString();
-        return out;
-    }
+    return q;
+}
+
+// The rows of a statement, each as a map of column name to value.
+QList<QVariantMap> rows(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q = executed(sql, binds);
+    QList<QVariantMap> out;
     while (q.next()) {
         QVariantMap row;
         for (int i = 0; i < q.record().count(); ++i)
@@ -112,17 +119,19 @@ QList<QVariantMap> rows(const QString &sql, const QVariantList &binds = {})
     return out;
 }
 
+// The first column of the first row; of every row.
 QVariant value(const QString &sql, const QVariantList &binds = {})
 {
-    const QList<QVariantMap> r = rows(sql, binds);
-    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+    QSqlQuery q = executed(sql, binds);
+    return q.next() ? q.value(0) : QVariant();
 }
 
 QStringList column(const QString &sql, const QVariantList &binds = {})
 {
+    QSqlQuery q = executed(sql, binds);
     QStringList out;
-    for (const QVariantMap &r : rows(sql, binds))
-        out << r.first().toString();
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 
@@ -645,6 +654,10 @@ struct Stock {
     qint64 onHand = 0;   // kcxx.kcsl
     bool operator==(const Stock &o) const { return received == o.received && onHand == o.onHand; }
 };
+void PrintTo(const Stock &stock, std::ostream *os)
+{
+    *os << "received " << stock.received << ", on hand " << stock.onHand;
+}
 QMap<QString, Stock> stock(const QStringList &goods)
 {
     QMap<QString, Stock> out;
