@@ -3,9 +3,12 @@
 // manager and is driven with the keyboard as a cashier drives it. After every
 // step the window thread must go idle again: the program's CPU back near zero
 // within a bounded time, no turn of the event loop over 50 ms of the thread's
-// CPU (the program's own figures, ZV_TURN_METER), and the screen still
-// answering (the status bar's clock goes on). The rows the counter's
-// operations wrote are checked in the database afterwards.
+// CPU once the step's work is done (the program's own figures, ZV_TURN_METER;
+// the step's own turns, a first paint or a query, are noted above 50 ms and
+// fail above a second), and the screen still answering (the status bar's
+// clock goes on). The rows the counter's operations wrote are checked in the
+// database afterwards. A step after which the program no longer answers ends
+// the run: the later tests are skipped.
 //
 // ZV_E2E_SCREEN=WxH runs on another screen size; ZV_E2E_KEEP=1 keeps the
 // folder (the shop, the logs, the screenshots of a failure) after a passing run.
