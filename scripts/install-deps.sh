@@ -12,6 +12,9 @@ packages=(
   libsqlite3-dev nettle-dev libxlsxwriter-dev libfreexl-dev libzint-dev
   libicu-dev googletest libgtest-dev libgmock-dev
   fonts-noto-cjk xvfb xauth
+  # The end-to-end test: a window manager on the virtual screen, and the
+  # keyboard of the X server's test extension.
+  openbox libx11-dev libxtst-dev
   libminizip-dev
   # The label tests read printed barcodes back with an independent decoder.
   libzbar-dev

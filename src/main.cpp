@@ -1,8 +1,7 @@
 #include "app/main.h"
 #include "app/fontwarmup.h"
 #include "app/singleinstance.h"
-
-#include <QApplication>
+#include "util/turnmeter.h"
 
 int main(int argc, char *argv[])
 {
@@ -12,6 +11,6 @@ int main(int argc, char *argv[])
     // The single-copy lock is taken meanwhile.
     zv::SingleInstance instance(zv::SingleInstance::defaultTitle(zv::SingleInstance::runningExecutable()));
     instance.startLocking();
-    QApplication app(argc, argv);
+    const auto app = zv::turnmeter::makeApplication(argc, argv);
     return zv::RunProgram(instance);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "util/turnwatch.h"
+
 #include <QString>
 
 #include <atomic>
@@ -18,6 +20,10 @@
 // and any number of lines "NOTE <TAB> text". bench/run collects them into one table.
 namespace zv::bench
 {
+
+// The window thread's turns are measured as the program measures them.
+using zv::TurnFigures;
+using zv::TurnWatch;
 
 // The shop's folder (holding zvmember.db and temp.db): the argument after
 // --shop, else $ZV_SHOP; either may name the folder or its zvmember.db.
@@ -43,60 +49,6 @@ Timing medianMs(int runs, const std::function<void()> &f);
 Timing median(std::vector<double> values);
 // The better of two ways of doing the same raw work.
 Timing better(const Timing &a, const Timing &b);
-
-// The window thread, measured per turn: the handling of one event (without
-// the events a loop inside it handles, which are turns of their own), or the
-// code of an action the benchmark runs itself, as a click would run it, up
-// to its first event; never the loop's wait for events. Per turn:
-// wall time, the thread's own CPU time (CLOCK_THREAD_CPUTIME_ID) and its wait
-// for a core (/proc/self/task/<tid>/schedstat). The event dispatcher of a
-// WatchedApplication (BenchApp's) reports the waits; printRow reports the
-// worst turn seen since the last row and starts anew.
-struct TurnFigures {
-    int turns = 0;
-    double worstCpuMs = 0;    // the most CPU one turn took
-    double wallOfWorstMs = 0; // that turn's wall time
-    double waitOfWorstMs = 0; // how long that turn waited for a core
-    double longestWallMs = 0; // the longest turn (a wait of the machine may make it)
-    std::string worstWhat;    // what the worst turn handled: an event and its receiver, or the action's own code
-};
-class TurnWatch
-{
-public:
-    // Turns count only while one of these lives: medianMs, medianOfSteps (its
-    // step) and turn() hold one, so that setting up, putting back and the raw
-    // side stay out of a row's figures. The outermost starts a turn: the
-    // action's own code runs in it until the loop first waits.
-    class Counting
-    {
-    public:
-        Counting();
-        ~Counting();
-        Counting(const Counting &) = delete;
-        Counting &operator=(const Counting &) = delete;
-    };
-    // An action the benchmark calls itself, as a click would run it.
-    template <typename F> static auto turn(F &&f)
-    {
-        Counting counting;
-        return f();
-    }
-    // From the dispatcher (the loop waits, wakes) and the application (an
-    // event's handler begins, ends).
-    static void blocking();
-    static void awake();
-    static void begin(const char *receiver = nullptr, int eventType = -1);
-    static void end();
-    // Whether the application reports its events (BenchApp's does).
-    static bool installed();
-    static void setInstalled(bool on);
-    // The worst since the last take, and starts anew.
-    static TurnFigures take();
-    // Adds figures taken earlier to those of the next row.
-    static void keep(const TurnFigures &figures);
-    // Starts anew without reporting (before a row's program runs).
-    static void reset() { (void)take(); }
-};
 
 // Resident memory of this process in MiB: now, and the peak since the last reset.
 double residentMiB();

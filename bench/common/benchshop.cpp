@@ -9,42 +9,15 @@
 #include "util/texts.h"
 #include "util/zvdata.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <vector>
 
 namespace zv::bench
 {
-
-WatchedApplication::WatchedApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(thread())) {
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [] { TurnWatch::blocking(); });
-        QObject::connect(d, &QAbstractEventDispatcher::awake, [] { TurnWatch::awake(); });
-    }
-    TurnWatch::setInstalled(true);
-}
-
-WatchedApplication::~WatchedApplication()
-{
-    TurnWatch::setInstalled(false);
-}
-
-bool WatchedApplication::notify(QObject *receiver, QEvent *event)
-{
-    if (QThread::currentThread() != thread())
-        return QApplication::notify(receiver, event);
-    TurnWatch::begin(receiver->metaObject()->className(), static_cast<int>(event->type()));
-    struct End {
-        ~End() { TurnWatch::end(); }
-    } ending;
-    return QApplication::notify(receiver, event);
-}
 
 BenchApp::BenchApp(int &argc, char **argv, int fallbackRuns) : folder(shopFolder(argc, argv))
 {

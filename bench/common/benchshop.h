@@ -20,15 +20,8 @@ class DBGridEh;
 namespace zv::bench
 {
 
-// The application of every benchmark program that shows windows: its event
-// dispatcher reports each turn of the window thread to TurnWatch.
-class WatchedApplication : public QApplication
-{
-public:
-    WatchedApplication(int &argc, char **argv);
-    ~WatchedApplication() override;
-    bool notify(QObject *receiver, QEvent *event) override;
-};
+// The application of every benchmark program that shows windows.
+using zv::WatchedApplication;
 
 struct BenchApp {
     // Exits with 2 when no shop is given (see shopFolder).
