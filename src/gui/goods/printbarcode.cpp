@@ -7,6 +7,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/previewwindow.h"
 #include "util/progressrun.h"
 #include "util/share.h"
 #include "util/treehelpers.h"
@@ -115,6 +116,7 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
         dialog->setWindowTitle(QStringLiteral("打印商品条形码"));
         QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
                          [&sheet](QPrinter *p) { PaintLabelSheet(sheet, p); });
+        SetUpPrintPreview(*dialog, parent);
         dialog->ensurePolished();
         if (dialog->layout())
             dialog->layout()->activate();

@@ -9,6 +9,7 @@
 #include "util/commandregistry.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/reportpreview.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTextDocument>
 
@@ -98,7 +98,7 @@ TEST_F(QueryWindows, BillQueryFollowsTheCursorAndReprints)
     ModalScript script;
     bool previewed = false;
     script.next([&](QDialog &d) {
-        previewed = qobject_cast<QPrintPreviewDialog *>(&d) != nullptr;
+        previewed = qobject_cast<ReportPreview *>(&d) != nullptr;
         d.reject();
     });
     w.findChild<QAction *>(QStringLiteral("cgrkmanage_print"))->trigger();
