@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace zv::goods
 {
 namespace
@@ -101,12 +103,15 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
     // work that built the sheet: the printer (the first one made loads the
     // print system), the dialog and its frame, then the dialog shown, its
     // pages painted beside the window. Input waits for the dialog meanwhile.
-    const RefuseClosing refuse;
+    std::optional<RefuseClosing> refuse(std::in_place);
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPrintPreviewDialog> dialog;
     int result = QDialog::Rejected;
     QEventLoop turn;
     const auto show = [&] {
+        // Shown, the preview closes as any window does; its pages painted
+        // beside the window hold the windows open themselves meanwhile.
+        refuse.reset();
         result = runModal(*dialog);
         turn.quit();
     };

@@ -634,11 +634,11 @@ void ReportPreview::updateState()
     }
     const bool laying = !complete && !m_worker->layoutStopped() && !m_worker->failure();
     if (m_printing) {
-        m_bar->setRange(0, 0);
-        if (m_printTotal > 0) {
-            m_bar->setRange(0, m_printTotal);
-            m_bar->setValue(std::min(m_printTotal, m_worker->printed()));
-        }
+        // Printing to the last page: as many as are laid out once they all are.
+        const int total = m_printTotal > 0 ? m_printTotal : complete ? count - m_printFirst : 0;
+        m_bar->setRange(0, std::max(0, total));
+        if (total > 0)
+            m_bar->setValue(std::min(total, m_worker->printed()));
     } else if (laying) {
         m_bar->setRange(0, 1000);
         const qint64 lines = std::max<qint64>(1, m_worker->lineCount());
@@ -705,6 +705,7 @@ bool ReportPreview::printTo(QPrinter &printer, int from, int to)
     m_print->setEnabled(false);
     const int first = from > 0 ? from - 1 : 0;
     const int last = to > 0 ? to - 1 : INT_MAX;
+    m_printFirst = first;
     m_printTotal = last == INT_MAX ? 0 : last - first + 1;
     bool printed = false;
     QEventLoop wait;

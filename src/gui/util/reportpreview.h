@@ -77,7 +77,8 @@ private:
     QPageLayout m_pageLayout;
     QElapsedTimer m_opened;
     bool m_printing = false;
-    int m_printTotal = 0; // pages of the print under way; 0: up to the last
+    int m_printFirst = 0; // the first page of the print under way (0-based)
+    int m_printTotal = 0; // its pages; 0: up to the last
     bool m_failureShown = false;
     int m_shownCount = -1;
     bool m_shownComplete = false;

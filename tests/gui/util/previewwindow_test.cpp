@@ -1,5 +1,5 @@
 // Every print preview opens readable and within the screen, its print button
-// on the tool bar and not behind the bar's overflow.
+// on the tool bar and not behind the bar's overflow, and closes when asked.
 #include "goods/printbarcode.h"
 #include "gridfixture.h"
 #include "reports/listprint.h"
@@ -42,6 +42,7 @@ struct Shown {
     bool printVisible = false;
     bool fitsWidth = false;
     qreal zoom = 0;
+    bool closes = false; // Esc (or the close button) takes it away
 };
 
 // What a preview looks like once it is on the screen.
@@ -77,7 +78,7 @@ Shown look(QDialog &d)
 
 } // namespace
 
-TEST_F(GridTest, EveryPreviewOpensReadableWithinTheScreenWithItsPrintButtonShown)
+TEST_F(GridTest, EveryPreviewOpensReadableWithinTheScreenWithItsPrintButtonShownAndCloses)
 {
     initPreviewedForms();
     openGoods();
@@ -101,7 +102,11 @@ TEST_F(GridTest, EveryPreviewOpensReadableWithinTheScreenWithItsPrintButtonShown
     for (const auto &p : previews) {
         ModalScript script;
         Shown shown;
-        script.next([&](QDialog &d) { shown = look(d); });
+        script.next([&](QDialog &d) {
+            shown = look(d);
+            d.reject();
+            shown.closes = !d.isVisible();
+        });
         p.open();
         ASSERT_EQ(script.shownDialogs(), QStringList{QString::fromLatin1(p.name)});
         SCOPED_TRACE(p.name);
@@ -112,6 +117,7 @@ TEST_F(GridTest, EveryPreviewOpensReadableWithinTheScreenWithItsPrintButtonShown
         EXPECT_TRUE(shown.printFirst);
         EXPECT_TRUE(shown.printVisible);
         EXPECT_TRUE(shown.fitsWidth);
+        EXPECT_TRUE(shown.closes);
     }
 }
 
