@@ -76,7 +76,6 @@ int main(int argc, char **argv)
     SqliteFile raw(shopMainFile(bench.folder).toStdString(), SQLITE_OPEN_READONLY);
 
     Tfrmhyxfhzinfo w;
-    w.resize(1024, 768);
     w.show();
     // The list read to its end, its count and sums in the footer, as the user sees it before printing.
     untilListRead(*w.grid());
@@ -129,8 +128,8 @@ int main(int argc, char **argv)
     double peak = peakResidentMiB();
     printRow("bill query: print every bill (打印所有会员消费单, " + std::to_string(bills) +
                  " bills): the preview's first page painted",
-             median(first), medianMs(runs, [&] { rawRows(raw, sql, binds, firstLines); }),
-             "< 1000 ms; <= 50 ms a turn", peak);
+             median(first), medianMs(runs, [&] { rawRows(raw, sql, binds, firstLines); }), "< 1000 ms; <= 50 ms a turn",
+             peak);
 
     std::vector<double> whole;
     resetPeakResident();
@@ -140,9 +139,10 @@ int main(int argc, char **argv)
         whole.push_back(all);
     }
     peak = peakResidentMiB();
-    printRow("bill query: print every bill: every page laid out (" + std::to_string(pages) + " pages)",
-             median(whole), medianMs(wholeRuns, [&] { rawRows(raw, sql, binds, -1); }), "<= 50 ms a turn", peak);
+    printRow("bill query: print every bill: every page laid out (" + std::to_string(pages) + " pages)", median(whole),
+             medianMs(wholeRuns, [&] { rawRows(raw, sql, binds, -1); }), "<= 50 ms a turn", peak);
     printNote("print every bill: the first page holds " + std::to_string(firstLines) +
-              " bills; the pages are laid out on a thread beside the window, one after the other");
+              " bills; the pages are laid out on a thread beside the window, the pages after the next guessed ahead on "
+              "the cores left free");
     return 0;
 }

@@ -268,6 +268,8 @@ bool PrintsOnOneLine(const QString &text)
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
 {
     auto doc = std::make_unique<QTextDocument>();
+    // Nothing is undone: the changes below need not be kept.
+    doc->setUndoRedoEnabled(false);
     QFont font = doc->defaultFont();
     font.setPointSize(9);
     doc->setDefaultFont(font);

@@ -13,9 +13,12 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
+#include <future>
 
 namespace zv
 {
@@ -34,6 +37,8 @@ constexpr qsizetype Slack = 2;
 // Documents of the pages laid out last, kept for painting them: a page is
 // mostly painted right after it was laid out (printed, or the first shown).
 constexpr std::size_t KeptDocuments = 4;
+// Threads that lay pages out ahead, at most.
+constexpr int MostHelpers = 3;
 
 using Line = QMap<QString, QString>;
 
@@ -91,17 +96,75 @@ QFont textFont()
     return font;
 }
 
+// A paint device without pixels, of the layout's resolution.
+QImage layoutDevice()
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(ReportPages::LayoutDpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMetre);
+    device.setDotsPerMeterY(dotsPerMetre);
+    return device;
+}
+
 } // namespace
 
-ReportPages::ReportPages(const ReportTemplate &report)
-    : m_layout(report.pageLayout()), m_device(1, 1, QImage::Format_RGB32)
+// A page's document made and laid out: the same in any thread.
+std::unique_ptr<QTextDocument> ReportPages::makeDocument(const PageFrame &frame, QPaintDevice &device,
+                                                         const QString &html, bool paginated, bool firstPage)
 {
-    const int dotsPerMetre = qRound(LayoutDpi / 0.0254);
-    m_device.setDotsPerMeterX(dotsPerMetre);
-    m_device.setDotsPerMeterY(dotsPerMetre);
-    m_area = m_layout.paintRectPixels(LayoutDpi).size().toSizeF();
+    std::unique_ptr<QTextDocument> doc = ReportDocument(html);
+    // No layout until the document is whole: a null page lays nothing out.
+    doc->setPageSize(QSizeF(0, 0));
+    doc->setDocumentMargin(0);
+    if (!frame.widths.isEmpty()) {
+        const QList<QTextTable *> tables = tablesOf(*doc);
+        const int index = firstPage ? frame.tableFirst : frame.tableOther;
+        if (index >= 0 && index < tables.size() && tables[index]->columns() == frame.widths.size()) {
+            QTextTable *table = tables[index];
+            QTextTableFormat format = table->format();
+            format.setColumnWidthConstraints(frame.widths);
+            table->setFormat(format);
+        }
+    }
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (!isRule(b))
+            continue;
+        // The layout's own rule takes this colour: the pages draw theirs.
+        QTextBlockFormat format = b.blockFormat();
+        format.setBackground(Qt::transparent);
+        QTextCursor(b).setBlockFormat(format);
+    }
+    doc->documentLayout()->setPaintDevice(&device);
+    // A page laid out on one sheet as tall as it needs is drawn whole.
+    doc->setPageSize(QSizeF(frame.area.width(), paginated ? frame.bodyHeight : 4 * frame.area.height()));
+    return doc;
+}
+
+qsizetype ReportPages::linesOnFirstPage(const PageFrame &frame, QTextDocument &doc, bool firstPage, qsizetype count)
+{
+    const QList<QTextTable *> tables = tablesOf(doc);
+    const int index = firstPage ? frame.tableFirst : frame.tableOther;
+    if (index < 0 || index >= tables.size())
+        return count;
+    QTextTable *table = tables[index];
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    for (qsizetype i = 0; i < count; ++i) {
+        const int row = frame.rowsBefore + static_cast<int>(i);
+        if (row >= table->rows())
+            return i;
+        const QTextBlock block = table->cellAt(row, 0).firstCursorPosition().block();
+        if (layout->blockBoundingRect(block).top() >= frame.bodyHeight)
+            return i;
+    }
+    return count;
+}
+
+ReportPages::ReportPages(const ReportTemplate &report) : m_layout(report.pageLayout()), m_device(layoutDevice())
+{
+    m_frame.area = m_layout.paintRectPixels(LayoutDpi).size().toSizeF();
     // The page number's line under the body.
-    m_bodyHeight = std::max<qreal>(1, m_area.height() - 1.5 * QFontMetricsF(textFont(), &m_device).height());
+    m_frame.bodyHeight =
+        std::max<qreal>(1, m_frame.area.height() - 1.5 * QFontMetricsF(textFont(), &m_device).height());
 
     // The form is cut at the line table whose lines are read as the pages
     // are laid out, else at the one with the most lines.
@@ -126,6 +189,11 @@ ReportPages::ReportPages(const ReportTemplate &report)
         return;
     }
     m_cut = true;
+    // Pages are laid out ahead on the cores the window and this thread leave free.
+    if (const int helpers = std::min(QThread::idealThreadCount() - 2, MostHelpers); helpers > 0) {
+        m_pool = std::make_unique<QThreadPool>();
+        m_pool->setMaxThreadCount(helpers);
+    }
     m_tail = report.htmlOf(band + 1, pieces);
     m_row = report.m_pieces[band].text;
     m_source = report.m_sources.value(band);
@@ -138,13 +206,16 @@ ReportPages::ReportPages(const ReportTemplate &report)
     if (b.hasMatch() && b.capturedEnd() <= table.capturedStart())
         m_prologue = m_head.left(b.capturedEnd());
     static const QRegularExpression row(QStringLiteral("<tr\\b"), QRegularExpression::CaseInsensitiveOption);
-    m_rowsBefore = occurrences(m_tableOpen, row);
-    m_tableFirst = occurrences(m_head, tableTag()) - 1;
-    m_tableOther = occurrences(m_prologue, tableTag());
+    m_frame.rowsBefore = occurrences(m_tableOpen, row);
+    m_frame.tableFirst = occurrences(m_head, tableTag()) - 1;
+    m_frame.tableOther = occurrences(m_prologue, tableTag());
 }
 
 ReportPages::~ReportPages()
 {
+    m_guesses.clear();
+    if (m_pool)
+        m_pool->waitForDone();
     if (m_source)
         m_source->release();
 }
@@ -154,8 +225,10 @@ QList<ReportPages::Line> ReportPages::lines(qsizetype first, qsizetype count, bo
     QList<Line> &cache = ahead ? m_ahead : m_shown;
     qsizetype &from = ahead ? m_aheadFrom : m_shownFrom;
     if (first < from || first + count > from + cache.size()) {
-        cache = m_source->read(first, std::min(m_lineCount - first, std::max(count, ReadBlock)));
-        from = first;
+        // Ahead, from the next page on: the pages guessed further on read past it.
+        const qsizetype start = ahead ? std::min(first, m_next) : first;
+        cache = m_source->read(start, std::min(m_lineCount - start, std::max(first + count - start, ReadBlock)));
+        from = start;
     }
     return cache.mid(first - from, count);
 }
@@ -174,32 +247,7 @@ QString ReportPages::pageHtml(qsizetype first, qsizetype count, bool last)
 
 std::unique_ptr<QTextDocument> ReportPages::pageDocument(const QString &html, bool paginated, qsizetype first)
 {
-    std::unique_ptr<QTextDocument> doc = ReportDocument(html);
-    // No layout until the document is whole: a null page lays nothing out.
-    doc->setPageSize(QSizeF(0, 0));
-    doc->setDocumentMargin(0);
-    if (!m_widths.isEmpty()) {
-        const QList<QTextTable *> tables = tablesOf(*doc);
-        const int index = first == 0 ? m_tableFirst : m_tableOther;
-        if (index >= 0 && index < tables.size() && tables[index]->columns() == m_widths.size()) {
-            QTextTable *table = tables[index];
-            QTextTableFormat format = table->format();
-            format.setColumnWidthConstraints(m_widths);
-            table->setFormat(format);
-        }
-    }
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!isRule(b))
-            continue;
-        // The layout's own rule takes this colour: the pages draw theirs.
-        QTextBlockFormat format = b.blockFormat();
-        format.setBackground(Qt::transparent);
-        QTextCursor(b).setBlockFormat(format);
-    }
-    doc->documentLayout()->setPaintDevice(&m_device);
-    // A page laid out on one sheet as tall as it needs is drawn whole.
-    doc->setPageSize(QSizeF(m_area.width(), paginated ? m_bodyHeight : 4 * m_area.height()));
-    return doc;
+    return makeDocument(m_frame, m_device, html, paginated, first == 0);
 }
 
 void ReportPages::measureColumns()
@@ -208,7 +256,7 @@ void ReportPages::measureColumns()
     const QString html = pageHtml(0, std::min(m_lineCount, MeasuredLines), true);
     const std::unique_ptr<QTextDocument> doc = pageDocument(html, false, 0);
     const QList<QTextTable *> tables = tablesOf(*doc);
-    const int index = m_tableFirst;
+    const int index = m_frame.tableFirst;
     if (index < 0 || index >= tables.size())
         return;
     QTextTable *table = tables[index];
@@ -233,28 +281,9 @@ void ReportPages::measureColumns()
         if (total <= 0)
             return;
         for (int c = 0; c < table->columns(); ++c)
-            m_widths << QTextLength(QTextLength::PercentageLength, (left[c + 1] - left[c]) * 100 / total);
+            m_frame.widths << QTextLength(QTextLength::PercentageLength, (left[c + 1] - left[c]) * 100 / total);
         return;
     }
-}
-
-int ReportPages::linesOnFirstPage(QTextDocument &doc, qsizetype first, qsizetype count) const
-{
-    const QList<QTextTable *> tables = tablesOf(doc);
-    const int index = first == 0 ? m_tableFirst : m_tableOther;
-    if (index < 0 || index >= tables.size())
-        return static_cast<int>(count);
-    QTextTable *table = tables[index];
-    QAbstractTextDocumentLayout *layout = doc.documentLayout();
-    for (qsizetype i = 0; i < count; ++i) {
-        const int row = m_rowsBefore + static_cast<int>(i);
-        if (row >= table->rows())
-            return static_cast<int>(i);
-        const QTextBlock block = table->cellAt(row, 0).firstCursorPosition().block();
-        if (layout->blockBoundingRect(block).top() >= m_bodyHeight)
-            return static_cast<int>(i);
-    }
-    return static_cast<int>(count);
 }
 
 bool ReportPages::layOutNext()
@@ -274,6 +303,20 @@ bool ReportPages::layOutNext()
         const qsizetype left = m_lineCount - m_next;
         const qsizetype tried = std::min(left, m_guess);
         const bool last = tried == left;
+        // A page laid out ahead on another thread, where it was guessed to begin here.
+        if (!last && !m_guesses.empty() && m_guesses.front().first == m_next && m_guesses.front().tried == tried) {
+            const qsizetype fit = m_guesses.front().fit.get();
+            m_guesses.pop_front();
+            if (fit > 0 && fit < tried) {
+                m_pages.push_back({m_next, fit, 0, false});
+                m_next += fit;
+                m_most = std::max(m_most, fit);
+                m_guess = m_most + Slack;
+                guessAhead(fit);
+                return true;
+            }
+        }
+        m_guesses.clear();
         std::unique_ptr<QTextDocument> doc = pageDocument(pageHtml(m_next, tried, last), true, m_next);
         if (last) {
             // The last lines and the tail, on as many pages as they take.
@@ -285,7 +328,7 @@ bool ReportPages::layOutNext()
             m_complete = true;
             return true;
         }
-        const qsizetype fit = linesOnFirstPage(*doc, m_next, tried);
+        const qsizetype fit = linesOnFirstPage(m_frame, *doc, m_next == 0, tried);
         if (fit == tried) {
             m_guess *= 2; // more lines may fit
             continue;
@@ -298,7 +341,35 @@ bool ReportPages::layOutNext()
         m_next += count;
         m_most = std::max(m_most, count);
         m_guess = m_most + Slack;
+        guessAhead(count);
         return true;
+    }
+}
+
+void ReportPages::guessAhead(qsizetype lastCount)
+{
+    if (!m_pool)
+        return;
+    // Where the next pages begin if each holds as many lines as the last
+    // one: mostly so, the lines being of one height. A wrong guess is
+    // dropped and that page laid out here.
+    const auto frame = std::make_shared<const PageFrame>(m_frame);
+    qsizetype first = m_guesses.empty() ? m_next : m_guesses.back().first + lastCount;
+    while (m_guesses.size() < static_cast<std::size_t>(2 * m_pool->maxThreadCount()) && first + m_guess < m_lineCount) {
+        const QString html = pageHtml(first, m_guess, false);
+        auto fit = std::make_shared<std::promise<qsizetype>>();
+        m_guesses.push_back({first, m_guess, fit->get_future()});
+        const qsizetype tried = m_guess;
+        m_pool->start([frame, html, fit, tried] {
+            try {
+                QImage device = layoutDevice();
+                const std::unique_ptr<QTextDocument> doc = makeDocument(*frame, device, html, true, false);
+                fit->set_value(linesOnFirstPage(*frame, *doc, false, tried));
+            } catch (...) {
+                fit->set_exception(std::current_exception());
+            }
+        });
+        first += lastCount;
     }
 }
 
@@ -312,7 +383,7 @@ void ReportPages::keep(int from, int to, std::unique_ptr<QTextDocument> doc)
 std::shared_ptr<QTextDocument> ReportPages::documentOf(int index, QRectF *view)
 {
     const Page &page = m_pages[static_cast<std::size_t>(index)];
-    *view = QRectF(0, page.sub * m_bodyHeight, m_area.width(), m_bodyHeight);
+    *view = QRectF(0, page.sub * m_frame.bodyHeight, m_frame.area.width(), m_frame.bodyHeight);
     for (const Kept &k : m_kept)
         if (index >= k.from && index < k.to)
             return k.doc;
@@ -353,7 +424,7 @@ void ReportPages::paintPage(QPainter &painter, int page, qreal dpi)
     number.setPixelSize(qRound(TextPointSize * LayoutDpi / 72.0));
     painter.setFont(number);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, m_bodyHeight, m_area.width(), m_area.height() - m_bodyHeight),
+    painter.drawText(QRectF(0, m_frame.bodyHeight, m_frame.area.width(), m_frame.area.height() - m_frame.bodyHeight),
                      Qt::AlignRight | Qt::AlignBottom, QString::number(page + 1));
     painter.restore();
 }
@@ -383,7 +454,7 @@ QStringList ReportPages::pageTexts(int page)
     // A table carried on from the page before shows its heading rows again.
     if (view.top() > 0 && m_cut) {
         const QList<QTextTable *> tables = tablesOf(*doc);
-        const int index = m_pages[static_cast<std::size_t>(page)].first == 0 ? m_tableFirst : m_tableOther;
+        const int index = m_pages[static_cast<std::size_t>(page)].first == 0 ? m_frame.tableFirst : m_frame.tableOther;
         if (index >= 0 && index < tables.size() && tables[index]->format().headerRowCount() > 0 &&
             doc->documentLayout()->frameBoundingRect(tables[index]).bottom() > view.top()) {
             QTextTable *table = tables[index];

@@ -10,10 +10,14 @@
 #include <QStringList>
 #include <QTextLength>
 
+#include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPaintDevice;
+class QThreadPool;
 class QPainter;
 class QTextDocument;
 
@@ -66,6 +70,20 @@ private:
         bool last = false;   // of the last lines, with the form's tail
     };
     using Line = QMap<QString, QString>;
+    // What a page's document is made and laid out by, whichever thread makes it.
+    struct PageFrame {
+        QSizeF area;               // the printable area
+        qreal bodyHeight = 0;      // of it, above the page number
+        QList<QTextLength> widths; // of the line table's columns, once measured
+        int rowsBefore = 0;        // the table's rows above its lines (its heading)
+        // The line table among the document's tables: on the first page, on the others.
+        int tableFirst = -1;
+        int tableOther = 0;
+    };
+    static std::unique_ptr<QTextDocument> makeDocument(const PageFrame &frame, QPaintDevice &device,
+                                                       const QString &html, bool paginated, bool firstPage);
+    // The lines of count laid out whose rows begin on the document's first page.
+    static qsizetype linesOnFirstPage(const PageFrame &frame, QTextDocument &doc, bool firstPage, qsizetype count);
 
     QList<Line> lines(qsizetype first, qsizetype count, bool ahead);
     QString pageHtml(qsizetype first, qsizetype count, bool last);
@@ -73,16 +91,16 @@ private:
     // first: the page's first line (the first page holds the form's head).
     std::unique_ptr<QTextDocument> pageDocument(const QString &html, bool paginated, qsizetype first);
     void measureColumns();
-    int linesOnFirstPage(QTextDocument &doc, qsizetype first, qsizetype count) const;
     // The document of a page laid out, and the part of it the page shows.
     std::shared_ptr<QTextDocument> documentOf(int page, QRectF *view);
+    // Starts laying out the pages after those laid out, as far as they can be guessed.
+    void guessAhead(qsizetype lastCount);
     // Keeps the document of pages from..to-1, just laid out.
     void keep(int from, int to, std::unique_ptr<QTextDocument> doc);
 
     QPageLayout m_layout;
     QImage m_device; // no pixels: the resolution the documents are laid out in
-    QSizeF m_area;   // the printable area
-    qreal m_bodyHeight = 0;
+    PageFrame m_frame;
 
     // The form cut at its line table.
     bool m_cut = false;
@@ -90,15 +108,10 @@ private:
     QString m_head;     // everything before the first line, the table's heading rows included
     QString m_prologue; // up to the body, for the pages after the first
     QString m_tableOpen;
-    QString m_tail;       // everything after the last line
-    QString m_row;        // the line table's row, its [field] marks in it
-    int m_rowsBefore = 0; // the table's rows above its lines (its heading)
-    // The line table among the document's tables: on the first page, on the others.
-    int m_tableFirst = -1;
-    int m_tableOther = 0;
+    QString m_tail; // everything after the last line
+    QString m_row;  // the line table's row, its [field] marks in it
     std::shared_ptr<ReportLines> m_source;
     qsizetype m_lineCount = 0;
-    QList<QTextLength> m_widths;
     bool m_measured = false;
 
     std::vector<Page> m_pages;
@@ -111,6 +124,15 @@ private:
         std::shared_ptr<QTextDocument> doc;
     };
     std::vector<Kept> m_kept;
+    // Pages being laid out ahead: where each was guessed to begin, the lines
+    // tried, and how many of them its first page holds.
+    struct Guess {
+        qsizetype first = 0;
+        qsizetype tried = 0;
+        std::future<qsizetype> fit;
+    };
+    std::deque<Guess> m_guesses;
+    std::unique_ptr<QThreadPool> m_pool;
     bool m_complete = false;
 
     // Lines read: ahead of the layout, and for pages painted.

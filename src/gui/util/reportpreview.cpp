@@ -307,9 +307,12 @@ public:
     int pageCount() const { return m_count; }
     void setPageCount(int count)
     {
+        // Pages added below the view leave it as it is.
+        const bool shown = qint64(m_count) * step() < verticalScrollBar()->value() + viewport()->height();
         m_count = count;
         updateBars();
-        viewport()->update();
+        if (shown)
+            viewport()->update();
     }
     qreal zoom() const { return m_zoom; }
     bool fitsWidth() const { return m_fit == Fit::Width; }
