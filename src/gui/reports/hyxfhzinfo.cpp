@@ -164,21 +164,10 @@ ReportTemplate Tfrmhyxfhzinfo::summaryReport() const
                          }));
     // The sums are those of the list's footer.
     const int rows = DBGridEh1->rowCount();
-    Currency xfje, sdjf, xj, czk;
-    const GridTotals &totals = DBGridEh1->dataSet().totals();
-    if (totals.known) {
-        xfje = Currency::fromDb(totals.sums.value(QStringLiteral("xfje")));
-        sdjf = Currency::fromDb(totals.sums.value(QStringLiteral("sdjf")));
-        xj = Currency::fromDb(totals.sums.value(QStringLiteral("xj")));
-        czk = Currency::fromDb(totals.sums.value(QStringLiteral("czk")));
-    } else {
-        for (int r = 0; r < rows; ++r) {
-            xfje += Currency::fromDb(DBGridEh1->value(r, QStringLiteral("xfje")));
-            sdjf += Currency::fromDb(DBGridEh1->value(r, QStringLiteral("sdjf")));
-            xj += Currency::fromDb(DBGridEh1->value(r, QStringLiteral("xj")));
-            czk += Currency::fromDb(DBGridEh1->value(r, QStringLiteral("czk")));
-        }
-    }
+    const auto sum = [this](const char *field) {
+        return Currency::fromDb(GridSum(*DBGridEh1, QString::fromLatin1(field)));
+    };
+    const Currency xfje = sum("xfje"), sdjf = sum("sdjf"), xj = sum("xj"), czk = sum("czk");
     report.setText(QStringLiteral("Meo_hj"), QStringLiteral("单据总数：") + QString::number(rows));
     report.setText(QStringLiteral("Meo_sumxfje"), xfje.toShortest());
     report.setText(QStringLiteral("Meo_sumsdjf"), sdjf.toShortest());

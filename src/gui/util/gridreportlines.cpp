@@ -113,6 +113,18 @@ std::shared_ptr<ReportLines> GridReportLines(const DBGridEh &grid, GridRowLine l
     return std::make_shared<CopiedLines>(std::move(copied), std::move(fields), std::move(line));
 }
 
+qint64 GridSum(const DBGridEh &grid, const QString &field)
+{
+    const GridTotals &totals = grid.dataSet().totals();
+    if (const auto sum = totals.sums.constFind(field.toLower()); totals.known && sum != totals.sums.cend())
+        return sum->toLongLong();
+    const int at = grid.dataSet().fieldIndex(field);
+    qint64 total = 0;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        total += grid.valueAt(r, at).toLongLong();
+    return total;
+}
+
 void WaitForGridReading(const DBGridEh &grid)
 {
     if (!grid.isReading())

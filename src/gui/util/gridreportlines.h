@@ -27,4 +27,9 @@ std::shared_ptr<ReportLines> GridReportLines(const DBGridEh &grid, GridRowLine l
 // order and totals.
 void WaitForGridReading(const DBGridEh &grid);
 
+// The sum of a field's stored values (integers: counts, or ten-thousandths of
+// money and points) over the grid's rows: a keyed list's from its totals, the
+// sums its footer shows, else added up here.
+qint64 GridSum(const DBGridEh &grid, const QString &field);
+
 } // namespace zv
