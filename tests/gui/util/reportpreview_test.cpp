@@ -88,7 +88,8 @@ bool turnUntil(const std::function<bool()> &done, int ms = 10000)
 
 TEST(ReportPreview, TheFirstPageShowsWhileTheRestIsLaidOutAndTheLayoutCanBeStopped)
 {
-    const auto lines = std::make_shared<HeldLines>(1000000, 3000);
+    // Held a few hundred pages on: the view has asked for its first page long before.
+    const auto lines = std::make_shared<HeldLines>(1000000, 8000);
     ModalScript script;
     script.next([&](QDialog &d) {
         auto &preview = static_cast<ReportPreview &>(d);
