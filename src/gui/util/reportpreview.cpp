@@ -195,7 +195,7 @@ private:
                 }
                 continue;
             }
-            if (pages && !pages->isComplete() && !m_stopLayout && !m_failure) {
+            if (pages && !pages->isComplete() && !m_stopLayout && !m_failed) {
                 lock.unlock();
                 layOut(*pages);
                 continue;
@@ -237,7 +237,7 @@ private:
         }
         for (int page = job.from; page <= job.to; ++page) {
             // Pages not laid out yet are laid out as they are printed, unless the layout was stopped.
-            while (page >= pages.pageCount() && !pages.isComplete() && !m_stopLayout && !m_failure)
+            while (page >= pages.pageCount() && !pages.isComplete() && !m_stopLayout && !m_failed)
                 layOut(pages);
             if (page >= pages.pageCount())
                 break;
@@ -259,6 +259,7 @@ private:
     {
         const QMutexLocker lock(&m_mutex);
         m_failure = e;
+        m_failed = true;
     }
 
     const ReportTemplate m_report;
@@ -279,6 +280,7 @@ private:
     std::optional<PrintJob> m_job;
     std::exception_ptr m_failure;
 
+    std::atomic<bool> m_failed{false}; // m_failure is set
     std::atomic<bool> m_stopLayout{false};
     std::atomic<bool> m_stopPrint{false};
     std::atomic<bool> m_complete{false};

@@ -1,7 +1,9 @@
 // The preview of a form: its first page shows while the others are still
 // being laid out beside the window, which can be stopped; printing runs
 // beside the window too.
+#include "util/errors.h"
 #include "util/modal.h"
+#include "util/msgbox.h"
 #include "util/report.h"
 #include "util/reportpreview.h"
 
@@ -137,6 +139,28 @@ TEST(ReportPreview, ClosingWhileLinesAreStillReadEndsAtOnce)
     listForm(lines).preview();
     // A million lines are not laid out before the window closes.
     EXPECT_LT(closing.elapsed(), 3000);
+}
+
+TEST(ReportPreview, LinesThatCannotBeReadAreShownAndTheLayoutStops)
+{
+    class Broken : public ReportLines
+    {
+    public:
+        qsizetype count() const override { return 10; }
+        QList<QMap<QString, QString>> read(qsizetype, qsizetype) override { throw DbError(QStringLiteral("磁盘已满")); }
+    };
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        ASSERT_TRUE(turnUntil([&] { return !rec.shown().isEmpty(); }));
+        EXPECT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Error);
+        EXPECT_TRUE(rec.shown()[0].text.contains(QStringLiteral("磁盘已满")));
+        EXPECT_EQ(preview.pageCount(), 0);
+        EXPECT_FALSE(preview.isLaidOut());
+    });
+    listForm(std::make_shared<Broken>()).preview();
 }
 
 TEST(ReportPreview, PrintsEveryPageBesideTheWindow)
