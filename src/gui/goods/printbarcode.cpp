@@ -7,6 +7,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/previewwindow.h"
 #include "util/progressrun.h"
 #include "util/share.h"
 #include "util/treehelpers.h"
@@ -27,6 +28,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace zv::goods
 {
@@ -100,12 +103,15 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
     // work that built the sheet: the printer (the first one made loads the
     // print system), the dialog and its frame, then the dialog shown, its
     // pages painted beside the window. Input waits for the dialog meanwhile.
-    const RefuseClosing refuse;
+    std::optional<RefuseClosing> refuse(std::in_place);
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPrintPreviewDialog> dialog;
     int result = QDialog::Rejected;
     QEventLoop turn;
     const auto show = [&] {
+        // Shown, the preview closes as any window does; its pages painted
+        // beside the window hold the windows open themselves meanwhile.
+        refuse.reset();
         result = runModal(*dialog);
         turn.quit();
     };
@@ -115,6 +121,7 @@ int PreviewLabelSheet(const LabelSheet &sheet, QWidget *parent)
         dialog->setWindowTitle(QStringLiteral("打印商品条形码"));
         QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, dialog.get(),
                          [&sheet](QPrinter *p) { PaintLabelSheet(sheet, p); });
+        SetUpPrintPreview(*dialog, parent);
         dialog->ensurePolished();
         if (dialog->layout())
             dialog->layout()->activate();

@@ -10,6 +10,7 @@
 #include "util/dbgrideh.h"
 #include "util/fieldlabels.h"
 #include "util/gridlistform.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
@@ -168,6 +169,8 @@ void Tfrmhygl::TBtnPrintClick()
     }
     shown([this] {
         std::optional<ReportTemplate> report;
+        // The count and the sums are those of the whole list.
+        WaitForGridReading(*m_ui->DBGridEh1);
         withBusyCursor([&] { report.emplace(PrintMemberList(*m_ui->DBGridEh1, Clock::now())); });
         report->preview(this, QStringLiteral("会员资料表"));
     });
@@ -191,51 +194,31 @@ ReportTemplate PrintMemberList(const DBGridEh &grid, const QDateTime &printed)
     ReportTemplate report(QStringLiteral(":/reports/members/hygl.html"));
     report.setText(QStringLiteral("Meo_printtime"), printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
-    const GridDataSet &data = grid.dataSet();
-    const int hykh = data.fieldIndex(QStringLiteral("hykh"));
-    const int hyxm = data.fieldIndex(QStringLiteral("hyxm"));
-    const int hyjf = data.fieldIndex(QStringLiteral("hyjf"));
-    const int ljxf = data.fieldIndex(QStringLiteral("ljxf"));
-    const int xfcs = data.fieldIndex(QStringLiteral("xfcs"));
-    const int ljczje = data.fieldIndex(QStringLiteral("ljczje"));
-    const int czcs = data.fieldIndex(QStringLiteral("czcs"));
-    const int knye_cs = data.fieldIndex(QStringLiteral("knye_cs"));
-    const int dqrq = data.fieldIndex(QStringLiteral("dqrq"));
-
-    Currency points, spent, recharged, balance;
-    qint64 visits = 0, recharges = 0;
-    QList<QMap<QString, QString>> lines;
-    lines.reserve(grid.rowCount());
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        const Currency p = Currency::fromDb(grid.valueAt(row, hyjf));
-        const Currency s = Currency::fromDb(grid.valueAt(row, ljxf));
-        const Currency r = Currency::fromDb(grid.valueAt(row, ljczje));
-        const Currency b = Currency::fromDb(grid.valueAt(row, knye_cs));
-        const qint64 v = grid.valueAt(row, xfcs).toLongLong();
-        const qint64 c = grid.valueAt(row, czcs).toLongLong();
-        points += p;
-        spent += s;
-        recharged += r;
-        balance += b;
-        visits += v;
-        recharges += c;
-        lines.append({{QStringLiteral("hykh"), grid.valueAt(row, hykh).toString()},
-                      {QStringLiteral("hyxm"), grid.valueAt(row, hyxm).toString()},
-                      {QStringLiteral("hyjf"), p.toShortest()},
-                      {QStringLiteral("ljxf"), s.toFixed2()},
-                      {QStringLiteral("xfcs"), QString::number(v)},
-                      {QStringLiteral("ljczje"), r.toFixed2()},
-                      {QStringLiteral("czcs"), QString::number(c)},
-                      {QStringLiteral("knye_cs"), b.toShortest()},
-                      {QStringLiteral("dqrq"), grid.valueAt(row, dqrq).toString()}});
-    }
-    report.setLines(QStringLiteral("Band_members"), lines);
-    report.setText(QStringLiteral("Meo_hyjf"), points.toShortest());
-    report.setText(QStringLiteral("Meo_ljxf"), spent.toFixed2());
-    report.setText(QStringLiteral("Meo_xfcs"), QString::number(visits));
-    report.setText(QStringLiteral("Meo_ljczje"), recharged.toFixed2());
-    report.setText(QStringLiteral("Meo_czcs"), QString::number(recharges));
-    report.setText(QStringLiteral("Meo_knye_cs"), balance.toShortest());
+    // Every member listed makes a line: read as the pages are laid out, beside the window.
+    report.setLineSource(
+        QStringLiteral("Band_members"), GridReportLines(grid, [](const GridRowValue &value) {
+            const auto money = [&](const char *field) { return Currency::fromDb(value(QString::fromLatin1(field))); };
+            const auto count = [&](const char *field) {
+                return QString::number(value(QString::fromLatin1(field)).toLongLong());
+            };
+            return QMap<QString, QString>{{QStringLiteral("hykh"), value(QStringLiteral("hykh")).toString()},
+                                          {QStringLiteral("hyxm"), value(QStringLiteral("hyxm")).toString()},
+                                          {QStringLiteral("hyjf"), money("hyjf").toShortest()},
+                                          {QStringLiteral("ljxf"), money("ljxf").toFixed2()},
+                                          {QStringLiteral("xfcs"), count("xfcs")},
+                                          {QStringLiteral("ljczje"), money("ljczje").toFixed2()},
+                                          {QStringLiteral("czcs"), count("czcs")},
+                                          {QStringLiteral("knye_cs"), money("knye_cs").toShortest()},
+                                          {QStringLiteral("dqrq"), value(QStringLiteral("dqrq")).toString()}};
+        }));
+    // The sums are those of the list's footer.
+    const auto sum = [&](const char *field) { return GridSum(grid, QString::fromLatin1(field)); };
+    report.setText(QStringLiteral("Meo_hyjf"), Currency::fromDb(sum("hyjf")).toShortest());
+    report.setText(QStringLiteral("Meo_ljxf"), Currency::fromDb(sum("ljxf")).toFixed2());
+    report.setText(QStringLiteral("Meo_xfcs"), QString::number(sum("xfcs")));
+    report.setText(QStringLiteral("Meo_ljczje"), Currency::fromDb(sum("ljczje")).toFixed2());
+    report.setText(QStringLiteral("Meo_czcs"), QString::number(sum("czcs")));
+    report.setText(QStringLiteral("Meo_knye_cs"), Currency::fromDb(sum("knye_cs")).toShortest());
     return report;
 }
 

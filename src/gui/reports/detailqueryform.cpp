@@ -3,6 +3,7 @@
 #include "reports/querycommands.h"
 #include "util/clock.h"
 #include "util/currency.h"
+#include "util/gridreportlines.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 
@@ -32,36 +33,27 @@ void DetailQueryForm::applySearch(const criteria::SqlText &statement)
 ReportTemplate DetailQueryForm::printedReport() const
 {
     ReportTemplate report(m_setup.printedTemplate);
-    const int rows = DBGridEh1->rowCount();
-    QList<QMap<QString, QString>> lines;
-    lines.reserve(rows);
-    qint64 sl = 0;
-    Currency hjje, sdjf;
-    for (int r = 0; r < rows; ++r) {
-        const QSqlRecord rec = DBGridEh1->record(r);
-        QMap<QString, QString> line;
-        for (const char *f : {"xfrq", "hykh", "hyxm", "spid", "spmc", "czy"})
-            line[QString::fromLatin1(f)] = rec.value(QString::fromLatin1(f)).toString();
-        line[QStringLiteral("dj")] = Currency::fromDb(rec.value(QStringLiteral("dj"))).toFixed2();
-        line[QStringLiteral("zhdj")] = Currency::fromDb(rec.value(QStringLiteral("zhdj"))).toFixed2();
-        line[QStringLiteral("zk")] = Currency::fromDb(rec.value(QStringLiteral("zk"))).toShortest();
-        const Currency amount = Currency::fromDb(rec.value(QStringLiteral("hjje")));
-        const Currency points = Currency::fromDb(rec.value(QStringLiteral("sdjf")));
-        line[QStringLiteral("hjje")] = amount.toFixed2();
-        line[QStringLiteral("sdjf")] = points.toShortest();
-        const qint64 n = rec.value(QStringLiteral("sl")).toLongLong();
-        line[QStringLiteral("sl")] = QString::number(n);
-        sl += n;
-        hjje += amount;
-        sdjf += points;
-        lines << line;
-    }
-    report.setLines(QStringLiteral("Band_lines"), lines);
-    // Rows are goods lines: a bill of three lines counts three.
-    report.setText(QStringLiteral("Meo_hj"), QStringLiteral("单据总数：") + QString::number(rows));
-    report.setText(QStringLiteral("Meo_sumsl"), QString::number(sl));
-    report.setText(QStringLiteral("Meo_sumhjje"), hjje.toFixed2());
-    report.setText(QStringLiteral("Meo_sumsdjf"), sdjf.toShortest());
+    // Every line listed makes a line: read as the pages are laid out, beside the window.
+    report.setLineSource(QStringLiteral("Band_lines"), GridReportLines(*DBGridEh1, [](const GridRowValue &value) {
+                             QMap<QString, QString> line;
+                             for (const char *f : {"xfrq", "hykh", "hyxm", "spid", "spmc", "czy"})
+                                 line[QString::fromLatin1(f)] = value(QString::fromLatin1(f)).toString();
+                             line[QStringLiteral("dj")] = Currency::fromDb(value(QStringLiteral("dj"))).toFixed2();
+                             line[QStringLiteral("zhdj")] = Currency::fromDb(value(QStringLiteral("zhdj"))).toFixed2();
+                             line[QStringLiteral("zk")] = Currency::fromDb(value(QStringLiteral("zk"))).toShortest();
+                             line[QStringLiteral("hjje")] = Currency::fromDb(value(QStringLiteral("hjje"))).toFixed2();
+                             line[QStringLiteral("sdjf")] =
+                                 Currency::fromDb(value(QStringLiteral("sdjf"))).toShortest();
+                             line[QStringLiteral("sl")] = QString::number(value(QStringLiteral("sl")).toLongLong());
+                             return line;
+                         }));
+    // Rows are goods lines: a bill of three lines counts three. The sums are the footer's.
+    report.setText(QStringLiteral("Meo_hj"), QStringLiteral("单据总数：") + QString::number(DBGridEh1->rowCount()));
+    report.setText(QStringLiteral("Meo_sumsl"), QString::number(GridSum(*DBGridEh1, QStringLiteral("sl"))));
+    report.setText(QStringLiteral("Meo_sumhjje"),
+                   Currency::fromDb(GridSum(*DBGridEh1, QStringLiteral("hjje"))).toFixed2());
+    report.setText(QStringLiteral("Meo_sumsdjf"),
+                   Currency::fromDb(GridSum(*DBGridEh1, QStringLiteral("sdjf"))).toShortest());
     report.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
     report.setPage(QPageSize(QPageSize::A4), QPageLayout::Landscape);
     return report;
@@ -74,6 +66,8 @@ void DetailQueryForm::TBtnPrintClick()
         return;
     }
     try {
+        // The count and the sums are those of the whole list.
+        WaitForGridReading(*DBGridEh1);
         printedReport().preview(this);
     } catch (const std::exception &e) {
         Msg::showException(e);

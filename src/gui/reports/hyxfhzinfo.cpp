@@ -4,6 +4,7 @@
 #include "reports/querycommands.h"
 #include "util/clock.h"
 #include "util/currency.h"
+#include "util/gridreportlines.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 
@@ -148,32 +149,25 @@ ReportTemplate Tfrmhyxfhzinfo::reprintReport() const
 ReportTemplate Tfrmhyxfhzinfo::summaryReport() const
 {
     ReportTemplate report(QStringLiteral(":/reports/queries/hyxfhzinfo_all.html"));
+    // Every bill listed makes a line: read as the pages are laid out, beside the window.
+    report.setLineSource(QStringLiteral("Band_lines"), GridReportLines(*DBGridEh1, [](const GridRowValue &value) {
+                             QMap<QString, QString> line;
+                             for (const char *field : {"xfrq", "hykh", "hyxm", "czy"})
+                                 line[QLatin1String(field)] = value(QLatin1String(field)).toString();
+                             line[QStringLiteral("xfje")] =
+                                 Currency::fromDb(value(QStringLiteral("xfje"))).toShortest();
+                             line[QStringLiteral("sdjf")] =
+                                 Currency::fromDb(value(QStringLiteral("sdjf"))).toShortest();
+                             line[QStringLiteral("xj")] = Currency::fromDb(value(QStringLiteral("xj"))).toFixed2();
+                             line[QStringLiteral("czk")] = Currency::fromDb(value(QStringLiteral("czk"))).toFixed2();
+                             return line;
+                         }));
+    // The sums are those of the list's footer.
     const int rows = DBGridEh1->rowCount();
-    QList<QMap<QString, QString>> lines;
-    lines.reserve(rows);
-    Currency xfje, sdjf, xj, czk;
-    for (int r = 0; r < rows; ++r) {
-        const QSqlRecord rec = DBGridEh1->record(r);
-        QMap<QString, QString> line;
-        line[QStringLiteral("xfrq")] = rec.value(QStringLiteral("xfrq")).toString();
-        line[QStringLiteral("hykh")] = rec.value(QStringLiteral("hykh")).toString();
-        line[QStringLiteral("hyxm")] = rec.value(QStringLiteral("hyxm")).toString();
-        line[QStringLiteral("czy")] = rec.value(QStringLiteral("czy")).toString();
-        const Currency a = Currency::fromDb(rec.value(QStringLiteral("xfje")));
-        const Currency p = Currency::fromDb(rec.value(QStringLiteral("sdjf")));
-        const Currency c = Currency::fromDb(rec.value(QStringLiteral("xj")));
-        const Currency k = Currency::fromDb(rec.value(QStringLiteral("czk")));
-        line[QStringLiteral("xfje")] = a.toShortest();
-        line[QStringLiteral("sdjf")] = p.toShortest();
-        line[QStringLiteral("xj")] = c.toFixed2();
-        line[QStringLiteral("czk")] = k.toFixed2();
-        xfje += a;
-        sdjf += p;
-        xj += c;
-        czk += k;
-        lines << line;
-    }
-    report.setLines(QStringLiteral("Band_lines"), lines);
+    const auto sum = [this](const char *field) {
+        return Currency::fromDb(GridSum(*DBGridEh1, QString::fromLatin1(field)));
+    };
+    const Currency xfje = sum("xfje"), sdjf = sum("sdjf"), xj = sum("xj"), czk = sum("czk");
     report.setText(QStringLiteral("Meo_hj"), QStringLiteral("单据总数：") + QString::number(rows));
     report.setText(QStringLiteral("Meo_sumxfje"), xfje.toShortest());
     report.setText(QStringLiteral("Meo_sumsdjf"), sdjf.toShortest());
@@ -203,6 +197,8 @@ void Tfrmhyxfhzinfo::cgrkmanage_printallClick()
         return;
     }
     try {
+        // The count and the sums are those of the whole list.
+        WaitForGridReading(*DBGridEh1);
         ReportTemplate report = summaryReport();
         report.setPage(QPageSize(QPageSize::A4), QPageLayout::Landscape);
         report.preview(this);

@@ -2,6 +2,7 @@
 
 #include "util/dbgrideh.h"
 #include "util/modal.h"
+#include "util/previewwindow.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -56,6 +57,7 @@ int PrintPreviewStatisticsList(const DBGridEh &grid, const StatisticsListPrint &
             pages.paintPage(painter, i);
         }
     });
+    SetUpPrintPreview(dialog, parent);
     return runModal(dialog);
 }
 

@@ -6,6 +6,7 @@
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/previewwindow.h"
 #include "util/report.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -1018,6 +1019,7 @@ int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWid
     // The preview's own orientation and page setup apply: the printer's layout is taken as it stands.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter *p) { paintPages(grid, options, *p, true); });
+    SetUpPrintPreview(dialog, parent);
     return runModal(dialog);
 }
 

@@ -2,11 +2,11 @@
 
 #include "util/errors.h"
 #include "util/modal.h"
+#include "util/reportpages.h"
+#include "util/reportpreview.h"
 
 #include <QFile>
 #include <QPagedPaintDevice>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,6 +152,17 @@ bool ReportTemplate::setLines(const QString &band, const QList<QMap<QString, QSt
         lower << l;
     }
     m_lines.insert(*it, lower);
+    m_sources.remove(*it);
+    return true;
+}
+
+bool ReportTemplate::setLineSource(const QString &band, std::shared_ptr<ReportLines> lines)
+{
+    const auto it = m_bands.constFind(band.toLower());
+    if (it == m_bands.constEnd())
+        return false;
+    m_lines.remove(*it);
+    m_sources.insert(*it, std::move(lines));
     return true;
 }
 
@@ -162,11 +173,31 @@ void ReportTemplate::setPage(const QPageSize &size, QPageLayout::Orientation ori
     m_margins = marginsMm;
 }
 
-QString ReportTemplate::html() const
+QPageLayout ReportTemplate::pageLayout() const
+{
+    return QPageLayout(m_pageSize, m_orientation, m_margins, QPageLayout::Millimeter);
+}
+
+QString ReportTemplate::bandRow(const QString &row, const QMap<QString, QString> &line)
 {
     static const QRegularExpression mark(QStringLiteral("\\[([A-Za-z0-9_]+)\\]"));
     QString out;
-    for (int i = 0; i < m_pieces.size(); ++i) {
+    qsizetype last = 0;
+    auto it = mark.globalMatch(row);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += QStringView(row).mid(last, m.capturedStart() - last);
+        out += escaped(line.value(m.captured(1).toLower()));
+        last = m.capturedEnd();
+    }
+    out += QStringView(row).mid(last);
+    return out;
+}
+
+QString ReportTemplate::htmlOf(int from, int to) const
+{
+    QString out;
+    for (int i = from; i < to; ++i) {
         const Piece &p = m_pieces[i];
         switch (p.kind) {
         case Piece::Literal:
@@ -176,23 +207,23 @@ QString ReportTemplate::html() const
             out += p.text + (m_filled.contains(i) ? m_filled.value(i) : p.inner) + p.close;
             break;
         case Piece::Band:
-            for (const auto &line : m_lines.value(i)) {
-                QString row;
-                qsizetype last = 0;
-                auto it = mark.globalMatch(p.text);
-                while (it.hasNext()) {
-                    const auto m = it.next();
-                    row += p.text.mid(last, m.capturedStart() - last);
-                    row += escaped(line.value(m.captured(1).toLower()));
-                    last = m.capturedEnd();
-                }
-                row += p.text.mid(last);
-                out += row;
+            if (const auto source = m_sources.value(i)) {
+                for (const auto &line : source->read(0, source->count()))
+                    out += bandRow(p.text, line);
+                source->release();
+            } else {
+                for (const auto &line : m_lines.value(i))
+                    out += bandRow(p.text, line);
             }
             break;
         }
     }
     return out;
+}
+
+QString ReportTemplate::html() const
+{
+    return htmlOf(0, static_cast<int>(m_pieces.size()));
 }
 
 namespace
@@ -234,40 +265,60 @@ bool PrintsOnOneLine(const QString &text)
     return false;
 }
 
-std::unique_ptr<QTextDocument> ReportTemplate::document() const
+std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
 {
     auto doc = std::make_unique<QTextDocument>();
+    // Nothing is undone: the changes below need not be kept.
+    doc->setUndoRedoEnabled(false);
     QFont font = doc->defaultFont();
     font.setPointSize(9);
     doc->setDefaultFont(font);
-    doc->setHtml(html());
-    // A narrow column must not split a number or a caption over two lines:
-    // such a cell keeps its text whole and the others' text takes the rest.
+    doc->setHtml(html);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        if (!QTextCursor(b).currentTable() || !PrintsOnOneLine(b.text()))
+        const bool inTable = QTextCursor(b).currentTable() != nullptr;
+        // A narrow column must not split a number or a caption over two lines:
+        // such a cell keeps its text whole and the others' text takes the rest.
+        if (inTable && PrintsOnOneLine(b.text())) {
+            QTextBlockFormat format = b.blockFormat();
+            format.setNonBreakableLines(true);
+            QTextCursor(b).setBlockFormat(format);
             continue;
-        QTextBlockFormat format = b.blockFormat();
-        format.setNonBreakableLines(true);
-        QTextCursor(b).setBlockFormat(format);
+        }
+        // The block that follows a table is laid out beside the table's last
+        // row, at its right: a rule that lands in it (after a row ending in an
+        // empty cell) would be drawn there, a short stroke off to the right.
+        // The rule goes to a block of its own under the table, as it does
+        // after any other table.
+        const QTextBlock before = b.previous();
+        if (!inTable && before.isValid() && QTextCursor(before).currentTable() &&
+            b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+            const QTextBlockFormat rule = b.blockFormat();
+            QTextBlockFormat plain = rule;
+            plain.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+            QTextCursor at(b);
+            at.setBlockFormat(plain);
+            at.insertBlock(rule);
+            b = at.block();
+        }
     }
     return doc;
 }
 
+std::unique_ptr<QTextDocument> ReportTemplate::document() const
+{
+    return ReportDocument(html());
+}
+
 void ReportTemplate::print(QPagedPaintDevice &device) const
 {
-    device.setPageLayout(QPageLayout(m_pageSize, m_orientation, m_margins, QPageLayout::Millimeter));
-    document()->print(&device);
+    PrintReportPages(*this, device);
 }
 
 int ReportTemplate::preview(QWidget *parent, const QString &title) const
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(QPageLayout(m_pageSize, m_orientation, m_margins, QPageLayout::Millimeter));
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setObjectName(QStringLiteral("ReportPreview"));
+    ReportPreview dialog(*this, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter *p) { print(*p); });
     return runModal(dialog);
 }
 

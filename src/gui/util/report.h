@@ -32,6 +32,25 @@ namespace zv
 // ("入库单号：RK202612130001"). Names and remarks may wrap.
 bool PrintsOnOneLine(const QString &text);
 
+// A document of a filled form's HTML as its pages show it.
+std::unique_ptr<QTextDocument> ReportDocument(const QString &html);
+
+// The lines of a long line table, read as its pages are laid out, a block at
+// a time, in the thread that lays them out: a list of millions of rows is
+// never held whole. One thread at a time uses a source; release() ends its
+// use in that thread (a connection made there is dropped there).
+class ReportLines
+{
+public:
+    virtual ~ReportLines() = default;
+    virtual qsizetype count() const = 0;
+    // Lines from..from+n-1, each a map of field (lower case) -> text. Throws DbError when they cannot be read.
+    virtual QList<QMap<QString, QString>> read(qsizetype from, qsizetype n) = 0;
+    virtual void release() {}
+};
+
+class ReportPages;
+
 class ReportTemplate
 {
 public:
@@ -51,22 +70,34 @@ public:
 
     // Lines of a line table: one map of field -> text per line. False when there is no such table.
     bool setLines(const QString &band, const QList<QMap<QString, QString>> &lines);
+    // The same for lines read only when the pages are laid out.
+    bool setLineSource(const QString &band, std::shared_ptr<ReportLines> lines);
 
     // Paper of the form (A4 portrait unless set).
     void setPage(const QPageSize &size, QPageLayout::Orientation orientation = QPageLayout::Portrait,
                  const QMarginsF &marginsMm = QMarginsF(10, 10, 10, 10));
 
-    // The filled form as HTML and as a document (what preview and print show).
+    QPageLayout pageLayout() const;
+
+    // The filled form as HTML and as one document (lines read from a source
+    // are read here, all of them): what its pages show, laid out whole.
     QString html() const;
     std::unique_ptr<QTextDocument> document() const;
 
+    // Prints every page; see ReportPages for how they are laid out.
     void print(QPagedPaintDevice &device) const;
-    // Preview from which the user prints; returns the dialog's result.
+    // Preview from which the user prints; returns the dialog's result. Its
+    // first page shows as soon as it is laid out, the others follow.
     int preview(QWidget *parent = nullptr, const QString &title = {}) const;
 
 private:
+    friend class ReportPages;
     ReportTemplate() = default;
     void parse(const QString &html);
+    // The HTML of pieces [from, to), a line table's lines included.
+    QString htmlOf(int from, int to) const;
+    // A line table's row for one line: its [field] marks replaced.
+    static QString bandRow(const QString &row, const QMap<QString, QString> &line);
 
     struct Piece {
         enum Kind { Literal, Object, Band } kind = Literal;
@@ -80,6 +111,7 @@ private:
     QHash<QString, int> m_bands;
     QHash<int, QString> m_filled; // piece -> HTML that replaces the content
     QHash<int, QList<QMap<QString, QString>>> m_lines;
+    QHash<int, std::shared_ptr<ReportLines>> m_sources;
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QMarginsF m_margins{10, 10, 10, 10};

@@ -1,6 +1,7 @@
 #include "reports/jbtj.h"
 
 #include "../../core/reports/statsfixture.h"
+#include "printedrules.h"
 #include "util/clock.h"
 #include "util/commandregistry.h"
 #include "util/comport.h"
@@ -358,6 +359,26 @@ TEST_F(ShiftWindow, TheMenuOpensTheWindow)
     script.next([&](QDialog &d) { opened = d.objectName(); });
     ASSERT_TRUE(openTarget(QStringLiteral("Tfrmjbtj")));
     EXPECT_EQ(opened, QStringLiteral("Tfrmjbtj"));
+}
+
+// The rule under the period and the one under the figures both run across
+// the page, the eight figures between them.
+TEST_F(ShiftWindow, TheSummaryReportsRulesRunAcrossThePageAboveAndBelowTheFigures)
+{
+    Tfrmjbtj w;
+    w.show();
+    setShift(w);
+    showTab(w, StatisticsForm::SummaryTab);
+    const zv::test::PrintedPage page = zv::test::printedPage(w.summaryReport());
+    const QList<zv::test::Rule> rules = zv::test::horizontalRules(page.image, page.printable.width() / 4);
+    ASSERT_EQ(rules.size(), 2);
+    const int slack = page.printable.width() / 50;
+    for (const zv::test::Rule &r : rules) {
+        EXPECT_LE(r.left, page.printable.left() + slack);
+        EXPECT_GE(r.right, page.printable.right() - slack);
+    }
+    // Three rows of figures of 9 points at 150 dots to the inch lie between them.
+    EXPECT_GT(rules[1].y - rules[0].y, 3 * 9 * 150 / 72);
 }
 
 } // namespace jbtj_test

@@ -9,6 +9,7 @@
 #include "util/commandregistry.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/reportpreview.h"
 #include "widgettest.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTextDocument>
 
@@ -68,6 +68,18 @@ QString documentText(const ReportTemplate &r)
     return r.document()->toPlainText();
 }
 
+// Whether each text is found after the one before.
+bool inOrder(const QString &text, std::initializer_list<const char *> parts)
+{
+    qsizetype at = 0;
+    for (const char *p : parts) {
+        at = text.indexOf(QString::fromUtf8(p), at);
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(QueryWindows, BillQueryFollowsTheCursorAndReprints)
@@ -98,7 +110,7 @@ TEST_F(QueryWindows, BillQueryFollowsTheCursorAndReprints)
     ModalScript script;
     bool previewed = false;
     script.next([&](QDialog &d) {
-        previewed = qobject_cast<QPrintPreviewDialog *>(&d) != nullptr;
+        previewed = qobject_cast<ReportPreview *>(&d) != nullptr;
         d.reject();
     });
     w.findChild<QAction *>(QStringLiteral("cgrkmanage_print"))->trigger();
@@ -114,6 +126,11 @@ TEST_F(QueryWindows, BillQueryFollowsTheCursorAndReprints)
     EXPECT_EQ(all.text(QStringLiteral("Meo_hj")), QStringLiteral("单据总数：3"));
     EXPECT_EQ(all.text(QStringLiteral("Meo_sumxfje")), QStringLiteral("37"));
     EXPECT_EQ(all.text(QStringLiteral("Meo_sumxj")), QStringLiteral("15.00"));
+    // Its lines are the bills listed, in the list's order, read by key for the printed table.
+    const QString allText = documentText(all);
+    EXPECT_TRUE(inOrder(allText, {"2024-01-17 09:00:00", "OLD-1", "2024-01-16 08:00:00", "1002", "李四",
+                                  "2024-01-15 00:00:00", "1001", "张三", "单据总数：3"}))
+        << allText.toStdString();
 
     // A goods search lists a bill once, however many of its lines hold the goods.
     addLine(QStringLiteral("XF1"), QStringLiteral("1001"), QStringLiteral("2024-01-15 00:00:00"), QStringLiteral("G1"),

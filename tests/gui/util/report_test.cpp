@@ -1,13 +1,15 @@
 #include "util/errors.h"
 #include "util/modal.h"
 #include "util/report.h"
+#include "util/reportpreview.h"
 
 #include <QDialog>
+#include <QEventLoop>
 #include <QFile>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace report_test
@@ -116,8 +118,15 @@ TEST(ReportTemplate, PrintsAndPreviews)
     ModalScript script;
     int pages = -1;
     script.next([&](QDialog &dialog) {
-        if (auto *preview = dialog.findChild<QPrintPreviewWidget *>()) {
-            preview->updatePreview();
+        if (auto *preview = qobject_cast<ReportPreview *>(&dialog)) {
+            QEventLoop laidOut;
+            QObject::connect(preview, &ReportPreview::pagesLaidOut, &laidOut, [&](int, bool complete) {
+                if (complete)
+                    laidOut.quit();
+            });
+            QTimer::singleShot(10000, &laidOut, &QEventLoop::quit);
+            if (!preview->isLaidOut())
+                laidOut.exec();
             pages = preview->pageCount();
         }
     });

@@ -1,0 +1,192 @@
+// The preview of a form: its first page shows while the others are still
+// being laid out beside the window, which can be stopped; printing runs
+// beside the window too.
+#include "util/errors.h"
+#include "util/modal.h"
+#include "util/msgbox.h"
+#include "util/report.h"
+#include "util/reportpreview.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace reportpreview_test
+{
+
+using namespace zv;
+
+namespace
+{
+
+const QString ListForm =
+    QStringLiteral("<html><body><p align=\"center\">单据一览</p>"
+                   "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\">"
+                   "<thead><tr><th>单号</th><th>金额</th></tr></thead>"
+                   "<tr id=\"Band_lines\"><td>[no]</td><td align=\"right\">[je]</td></tr>"
+                   "<tr><td>合计</td><td align=\"right\" id=\"Meo_sum\"></td></tr></table></body></html>");
+
+// Lines whose reading past the first few thousand waits until the test lets it
+// go on, as a slow disk would hold it up.
+class HeldLines : public ReportLines
+{
+public:
+    HeldLines(qsizetype count, qsizetype heldFrom) : m_count(count), m_heldFrom(heldFrom) {}
+    qsizetype count() const override { return m_count; }
+    QList<QMap<QString, QString>> read(qsizetype from, qsizetype n) override
+    {
+        if (from + n > m_heldFrom) {
+            waiting = true;
+            QElapsedTimer waited;
+            waited.start();
+            while (!goOn && waited.elapsed() < 10000)
+                QThread::msleep(5);
+        }
+        QList<QMap<QString, QString>> lines;
+        for (qsizetype i = from; i < std::min(m_count, from + n); ++i)
+            lines.append({{QStringLiteral("no"), QStringLiteral("XF%1").arg(i)},
+                          {QStringLiteral("je"), QStringLiteral("%1.00").arg(i)}});
+        return lines;
+    }
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> goOn{false};
+
+private:
+    qsizetype m_count;
+    qsizetype m_heldFrom;
+};
+
+ReportTemplate listForm(const std::shared_ptr<ReportLines> &lines)
+{
+    ReportTemplate form = ReportTemplate::fromHtml(ListForm);
+    form.setLineSource(QStringLiteral("Band_lines"), lines);
+    return form;
+}
+
+// Turns the event loop until done() holds or ms have gone by.
+bool turnUntil(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+} // namespace
+
+TEST(ReportPreview, TheFirstPageShowsWhileTheRestIsLaidOutAndTheLayoutCanBeStopped)
+{
+    // Held a few hundred pages on: the view has asked for its first page long before.
+    const auto lines = std::make_shared<HeldLines>(1000000, 8000);
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        bool firstShown = false;
+        QObject::connect(&preview, &ReportPreview::pageShown, [&](int page) { firstShown |= page == 0; });
+        // The thread waits for the lines; the window goes on turning and shows the first page.
+        ASSERT_TRUE(turnUntil([&] { return firstShown && lines->waiting; }));
+        EXPECT_FALSE(preview.isLaidOut());
+        EXPECT_GT(preview.pageCount(), 0);
+        auto *bar = d.findChild<QProgressBar *>(QStringLiteral("LayoutProgress"));
+        auto *stop = d.findChild<QPushButton *>(QStringLiteral("LayoutStop"));
+        ASSERT_TRUE(bar && stop);
+        ASSERT_TRUE(turnUntil([&] { return bar->isVisible(); }));
+        EXPECT_LT(bar->value(), bar->maximum() / 100);
+
+        stop->click();
+        lines->goOn = true;
+        // The page under way is finished; no other follows.
+        turnUntil([] { return false; }, 300);
+        const int count = preview.pageCount();
+        turnUntil([] { return false; }, 300);
+        EXPECT_EQ(preview.pageCount(), count);
+        EXPECT_FALSE(preview.isLaidOut());
+        EXPECT_FALSE(bar->isVisible());
+        // The pages laid out can be shown.
+        preview.showPage(count - 1);
+        EXPECT_EQ(preview.currentPage(), count - 1);
+        d.reject();
+    });
+    listForm(lines).preview(nullptr, QStringLiteral("单据一览"));
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("ReportPreview")});
+}
+
+TEST(ReportPreview, ClosingWhileLinesAreStillReadEndsAtOnce)
+{
+    const auto lines = std::make_shared<HeldLines>(1000000, 3000);
+    QElapsedTimer closing;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        ASSERT_TRUE(turnUntil([&] { return lines->waiting.load(); }));
+        lines->goOn = true;
+        closing.start();
+        d.reject();
+    });
+    listForm(lines).preview();
+    // A million lines are not laid out before the window closes.
+    EXPECT_LT(closing.elapsed(), 3000);
+}
+
+TEST(ReportPreview, LinesThatCannotBeReadAreShownAndTheLayoutStops)
+{
+    class Broken : public ReportLines
+    {
+    public:
+        qsizetype count() const override { return 10; }
+        QList<QMap<QString, QString>> read(qsizetype, qsizetype) override { throw DbError(QStringLiteral("磁盘已满")); }
+    };
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        ASSERT_TRUE(turnUntil([&] { return !rec.shown().isEmpty(); }));
+        EXPECT_EQ(rec.shown().size(), 1);
+        EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Error);
+        EXPECT_TRUE(rec.shown()[0].text.contains(QStringLiteral("磁盘已满")));
+        EXPECT_EQ(preview.pageCount(), 0);
+        EXPECT_FALSE(preview.isLaidOut());
+    });
+    listForm(std::make_shared<Broken>()).preview();
+}
+
+TEST(ReportPreview, PrintsEveryPageBesideTheWindow)
+{
+    const auto lines = std::make_shared<HeldLines>(400, 1000000);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    ModalScript script;
+    int pages = 0;
+    bool printed = false;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        // Printed before every page has been laid out: the print lays out the rest.
+        printed = preview.printTo(printer);
+        pages = preview.pageCount();
+        EXPECT_TRUE(preview.isLaidOut());
+    });
+    listForm(lines).preview();
+    ASSERT_TRUE(printed);
+    EXPECT_GT(pages, 5);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), pages);
+}
+
+} // namespace reportpreview_test
