@@ -246,16 +246,7 @@ TEST_F(ComprehensiveWindow, TheSummaryReportsRulesRunAcrossThePageAboveAndBelowT
     w.show();
     setDay(w, QDate(2024, 3, 10));
     showTab(w, StatisticsForm::SummaryTab);
-    const zv::test::PrintedPage page = zv::test::printedPage(w.summaryReport());
-    const QList<zv::test::Rule> rules = zv::test::horizontalRules(page.image, page.printable.width() / 4);
-    ASSERT_EQ(rules.size(), 2);
-    const int slack = page.printable.width() / 50;
-    for (const zv::test::Rule &r : rules) {
-        EXPECT_LE(r.left, page.printable.left() + slack);
-        EXPECT_GE(r.right, page.printable.right() - slack);
-    }
-    // Three rows of figures of 9 points at 150 dots to the inch lie between them.
-    EXPECT_GT(rules[1].y - rules[0].y, 3 * 9 * 150 / 72);
+    zv::test::expectRulesAcrossThePageAroundTheFigures(w.summaryReport());
 }
 
 } // namespace zhtj_test

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <gtest/gtest.h>
 
 namespace zv::test
 {
@@ -67,6 +68,22 @@ inline QList<Rule> horizontalRules(const QImage &image, int minLength)
         }
     }
     return rules;
+}
+
+// A summary ticket's two rules, under its period and under its figures,
+// each running across the printable width, with the rows of figures between them.
+inline void expectRulesAcrossThePageAroundTheFigures(const ReportTemplate &form, int figureRows = 3)
+{
+    const PrintedPage page = printedPage(form);
+    const QList<Rule> rules = horizontalRules(page.image, page.printable.width() / 4);
+    ASSERT_EQ(rules.size(), 2);
+    const int slack = page.printable.width() / 50;
+    for (const Rule &r : rules) {
+        EXPECT_LE(r.left, page.printable.left() + slack);
+        EXPECT_GE(r.right, page.printable.right() - slack);
+    }
+    // Rows of figures of 9 points at 150 dots to the inch lie between them.
+    EXPECT_GT(rules[1].y - rules[0].y, figureRows * 9 * 150 / 72);
 }
 
 } // namespace zv::test
