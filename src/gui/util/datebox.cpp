@@ -318,11 +318,12 @@ template <class Edit> void TypedBox<Edit>::erase(bool backward)
     int at = line->cursorPosition();
     if (line->hasSelectedText()) {
         at = line->selectionStart();
+        const int end = at + int(line->selectedText().size());
         QString kept = text.left(at);
-        for (int i = at; i < at + line->selectedText().size(); ++i)
+        for (int i = at; i < end; ++i)
             if (!text.at(i).isDigit())
                 kept += text.at(i);
-        kept += text.mid(at + line->selectedText().size());
+        kept += text.mid(end);
         line->setText(kept);
     } else if (backward && at > 0) {
         --at;

@@ -340,6 +340,19 @@ TEST_F(DateSections, TheCursorPutByKeysChoosesTheSectionToo)
     EXPECT_EQ(shown(), QStringLiteral("2026-04-9"));
     QTest::keyClicks(box, QStringLiteral("1"));
     EXPECT_EQ(shown(), QStringLiteral("2026-04-19"));
+
+    // A selection across a separator loses its digits only.
+    QTest::keyClick(box, Qt::Key_Left);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(line()->selectedText(), QStringLiteral("4-1"));
+    QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(shown(), QStringLiteral("2026-0-9"));
+    QTest::keyClicks(box, QStringLiteral("3"));
+    EXPECT_EQ(shown(), QStringLiteral("2026-03-9"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_EQ(box->date(), QDate(2026, 3, 9));
 }
 
 // Reached with Tab, or emptied, the box takes a whole value in its usual forms.
