@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -63,9 +64,79 @@ template <class Edit> TypedBox<Edit>::TypedBox(QWidget *parent) : Edit(parent)
     // The edit's own rule jumps the cursor between the value's parts and
     // takes or reverts the text at each jump, which would drop a value being
     // typed; the text is taken as a whole when the box is left.
-    QObject::disconnect(this->lineEdit(), SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
+    QLineEdit *line = this->lineEdit();
+    QObject::disconnect(line, SIGNAL(cursorPositionChanged(int, int)), this, nullptr);
     // Nor does half a value typed reach the window as a change.
     this->setKeyboardTracking(false);
+    // A cursor or a text moved by anything but the box's own typing chooses
+    // anew where the next character goes; so does a click, even where the
+    // cursor already stood.
+    const auto moved = [this] {
+        if (!m_editing)
+            m_typing = Typing::Anew;
+    };
+    QObject::connect(line, &QLineEdit::cursorPositionChanged, this, moved);
+    QObject::connect(line, &QLineEdit::selectionChanged, this, moved);
+    QObject::connect(line, &QLineEdit::textChanged, this, moved);
+    line->installEventFilter(this);
+}
+
+template <class Edit> bool TypedBox<Edit>::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this->lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        m_typing = Typing::Anew;
+    return Edit::eventFilter(watched, event);
+}
+
+template <class Edit> QList<typename TypedBox<Edit>::Section> TypedBox<Edit>::sectionsOf(const QString &text) const
+{
+    QList<int> widths;
+    const QString format = this->displayFormat();
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (!format.at(i).isLetter())
+            continue;
+        if (i == 0 || !format.at(i - 1).isLetter())
+            widths.append(0);
+        ++widths.last();
+    }
+    QList<Section> cut;
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i).isDigit())
+            continue;
+        if (i < text.size() && !isTypedChar(text.at(i)))
+            return {};
+        if (cut.size() == widths.size() || i - start > widths.at(cut.size()))
+            return {};
+        cut.append({start, i - start, widths.at(cut.size())});
+        start = i + 1;
+    }
+    return cut.size() == widths.size() ? cut : QList<Section>();
+}
+
+template <class Edit> void TypedBox<Edit>::writeSection(const QList<Section> &cut, int at, const QString &digits)
+{
+    QLineEdit *line = this->lineEdit();
+    const Section &s = cut.at(at);
+    if (s.length > 0)
+        line->setSelection(s.start, s.length);
+    else
+        line->setCursorPosition(s.start);
+    line->insert(digits);
+}
+
+template <class Edit> void TypedBox<Edit>::selectSection(int at)
+{
+    QLineEdit *line = this->lineEdit();
+    const QList<Section> cut = sectionsOf(line->text());
+    if (at < 0 || at >= cut.size())
+        return;
+    const Section &s = cut.at(at);
+    if (s.length > 0)
+        line->setSelection(s.start, s.length);
+    else
+        line->setCursorPosition(s.start);
 }
 
 template <class Edit> bool TypedBox<Edit>::holdsSpecialText(const QString &text) const
@@ -126,32 +197,25 @@ template <class Edit> bool TypedBox<Edit>::event(QEvent *event)
 
 template <class Edit> void TypedBox<Edit>::stepBy(int steps)
 {
-    if (!acceptTyped())
-        return;
-    // The part the cursor is in: the separators of the shown value before it.
-    // The edit's own stepping follows the cursor only while it jumps between
-    // the parts, which would drop a value being typed.
+    // The part the cursor is in: the separators before it. The edit's own
+    // stepping follows the cursor only while it jumps between the parts,
+    // which would drop a value being typed.
     QLineEdit *line = this->lineEdit();
     const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
-    const QString format = this->displayFormat();
+    const QString text = line->text();
     int part = 0;
-    for (int i = 0; i < at && i < format.size(); ++i)
-        if (!format.at(i).isLetter())
+    for (int i = 0; i < at && i < text.size(); ++i)
+        if (!text.at(i).isDigit() && isTypedChar(text.at(i)))
             ++part;
+    if (!acceptTyped())
+        return;
     const QDateTime next =
         std::clamp(stepped(this->dateTime(), part, steps), this->minimumDateTime(), this->maximumDateTime());
     if (next.isValid() && next != this->dateTime())
         this->setDateTime(next);
     // The part stays selected for the next step or for digits typed over it.
-    int start = 0;
-    for (int seen = 0; start < format.size() && seen < part; ++start)
-        if (!format.at(start).isLetter())
-            ++seen;
-    int end = start;
-    while (end < format.size() && format.at(end).isLetter())
-        ++end;
     if (isShownValue(line->text()))
-        line->setSelection(start, end - start);
+        selectSection(part);
 }
 
 template <class Edit> QAbstractSpinBox::StepEnabled TypedBox<Edit>::stepEnabled() const
@@ -169,22 +233,115 @@ template <class Edit> QAbstractSpinBox::StepEnabled TypedBox<Edit>::stepEnabled(
 template <class Edit> void TypedBox<Edit>::type(QChar c)
 {
     QLineEdit *line = this->lineEdit();
-    if (!this->specialValueText().isEmpty() && line->text() == this->specialValueText())
+    const QScopedValueRollback<bool> own(m_editing, true);
+    if (!this->specialValueText().isEmpty() && line->text() == this->specialValueText()) {
         line->clear();
+        m_typing = Typing::Whole;
+    }
     const QString text = line->text();
-    const int pos = line->cursorPosition();
-    if (!line->hasSelectedText() && isShownValue(text) && pos < text.size()) {
-        const bool atSeparator = !text.at(pos).isDigit();
-        if (c.isDigit()) {
-            line->setSelection(atSeparator ? pos + 1 : pos, 1);
-        } else {
-            // A separator typed at a separator steps over it; elsewhere it has no place.
-            if (atSeparator)
-                line->setCursorPosition(pos + 1);
-            return;
+    const QList<Section> cut = sectionsOf(text);
+    if (m_typing == Typing::Anew) {
+        // An emptied or wholly selected box takes the value typed in any of
+        // its usual forms; a shown value takes digits into the section the
+        // cursor (or the selection) starts in, even just right of its last digit.
+        const bool whole = cut.isEmpty() || (line->hasSelectedText() && line->selectedText() == text);
+        m_typing = whole ? Typing::Whole : Typing::Replace;
+        m_movedOn = false;
+        if (!whole) {
+            const int at = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+            m_section = 0;
+            while (m_section + 1 < cut.size() && cut.at(m_section + 1).start <= at)
+                ++m_section;
         }
     }
-    line->insert(QString(c));
+    if (m_typing == Typing::Whole || cut.isEmpty() || m_section >= cut.size()) {
+        m_typing = Typing::Whole;
+        line->insert(QString(c));
+        return;
+    }
+    const Section s = cut.at(m_section);
+    const bool last = m_section + 1 == cut.size();
+    if (!c.isDigit()) {
+        // A separator ends the section and moves on, once: typed after a full
+        // section, it is the one the cursor has already passed.
+        if (m_typing == Typing::Replace && m_movedOn)
+            return;
+        if (m_typing == Typing::Continue && s.length == 1 && s.width == 2)
+            writeSection(cut, m_section, QLatin1Char('0') + text.at(s.start));
+        if (last) {
+            const Section &padded = sectionsOf(line->text()).at(m_section);
+            line->setCursorPosition(padded.start + padded.length);
+            m_typing = Typing::Continue;
+            return;
+        }
+        selectSection(++m_section);
+        m_typing = Typing::Replace;
+        m_movedOn = true;
+        return;
+    }
+    int length = 1;
+    if (m_typing == Typing::Replace || s.length >= s.width) {
+        writeSection(cut, m_section, QString(c));
+    } else {
+        line->setCursorPosition(std::clamp(line->cursorPosition(), s.start, s.start + s.length));
+        line->insert(QString(c));
+        length = s.length + 1;
+    }
+    m_movedOn = false;
+    if (length < s.width) {
+        m_typing = Typing::Continue;
+    } else if (last) {
+        m_typing = Typing::Continue;
+        line->setCursorPosition(s.start + length);
+    } else {
+        selectSection(++m_section);
+        m_typing = Typing::Replace;
+        m_movedOn = true;
+    }
+}
+
+template <class Edit> void TypedBox<Edit>::erase(bool backward)
+{
+    QLineEdit *line = this->lineEdit();
+    const QScopedValueRollback<bool> own(m_editing, true);
+    const QString text = line->text();
+    const QList<Section> cut = sectionsOf(text);
+    if (m_typing == Typing::Whole || cut.isEmpty() || (line->hasSelectedText() && line->selectedText() == text)) {
+        if (line->hasSelectedText() || !backward)
+            line->del();
+        else
+            line->backspace();
+        m_typing = Typing::Whole;
+        return;
+    }
+    // Within a shown value only digits go; the separators keep the sections apart.
+    int at = line->cursorPosition();
+    if (line->hasSelectedText()) {
+        at = line->selectionStart();
+        const int end = at + int(line->selectedText().size());
+        QString kept = text.left(at);
+        for (int i = at; i < end; ++i)
+            if (!text.at(i).isDigit())
+                kept += text.at(i);
+        kept += text.mid(end);
+        line->setText(kept);
+    } else if (backward && at > 0) {
+        --at;
+        if (text.at(at).isDigit())
+            line->backspace();
+    } else if (!backward && at < text.size()) {
+        if (text.at(at).isDigit())
+            line->del();
+        else
+            ++at;
+    }
+    line->setCursorPosition(at);
+    const QList<Section> left = sectionsOf(line->text());
+    m_section = 0;
+    while (m_section + 1 < left.size() && left.at(m_section + 1).start <= at)
+        ++m_section;
+    m_typing = Typing::Continue;
+    m_movedOn = false;
 }
 
 template <class Edit> void TypedBox<Edit>::keyPressEvent(QKeyEvent *event)
@@ -203,13 +360,7 @@ template <class Edit> void TypedBox<Edit>::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-            QLineEdit *line = this->lineEdit();
-            if (line->hasSelectedText())
-                line->del();
-            else if (event->key() == Qt::Key_Backspace)
-                line->backspace();
-            else
-                line->del();
+            erase(event->key() == Qt::Key_Backspace);
             event->accept();
             return;
         }
@@ -226,6 +377,7 @@ template <class Edit> bool TypedBox<Edit>::focusNextPrevChild(bool next)
 template <class Edit> void TypedBox<Edit>::focusInEvent(QFocusEvent *event)
 {
     Edit::focusInEvent(event);
+    m_typing = Typing::Anew;
     // Reached with the keyboard, the whole value is selected: what is typed replaces it.
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
         event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason)
@@ -422,7 +574,7 @@ bool DateBox::eventFilter(QObject *watched, QEvent *event)
         const QDate page = m_emptyPage.isValid() ? m_emptyPage : Clock::today();
         m_watched->setCurrentPage(page.year(), page.month());
     }
-    return QDateEdit::eventFilter(watched, event);
+    return TypedBox<QDateEdit>::eventFilter(watched, event);
 }
 
 } // namespace zv

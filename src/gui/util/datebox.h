@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QDateEdit>
+#include <QList>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -15,9 +16,13 @@ extern const QString NotADate;
 extern const QString NotATime;
 
 // What the date box and the time box share. Besides stepping with the arrow
-// keys, a value can be typed in its usual forms. Typing into a whole value
-// writes over its digits from the cursor on, wherever a click or a key left
-// the cursor. The text typed is taken when the box is left, and before a key
+// keys, a value can be typed in its usual forms into the emptied or wholly
+// selected box. Typed into a shown value, digits go into the section (year,
+// month, day; hour, minute, second) that a click or a key put the cursor in,
+// wherever in it: the first replaces the section, the next ones fill it, and a
+// full section or a separator typed moves on to the next section. Digits never
+// run over into a neighbouring section; a section of one digit stands for that
+// number (a month of 3 is March). The text typed is taken when the box is left, and before a key
 // that acts on the window while the box keeps the focus (a button's
 // Alt+letter, a function key); a text that is no value is then refused with a
 // message and kept for correction, never dropped. A box with a special value
@@ -52,6 +57,7 @@ protected:
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -60,10 +66,40 @@ protected:
     bool holdsSpecialText(const QString &text) const;
 
 private:
+    // A section of the text in the box: where it starts, the digits it holds
+    // and the digits it holds when full.
+    struct Section {
+        int start;
+        int length;
+        int width;
+    };
+    // How the next character typed goes in.
+    enum class Typing {
+        Anew,     // as the text, the cursor and the selection stand
+        Whole,    // into the text as a whole: the usual forms typed
+        Replace,  // into section m_section, replacing it
+        Continue, // into section m_section at the cursor
+    };
+
     bool isShownValue(const QString &text) const;
+    // The text cut into the sections of the shown value by its separators,
+    // none longer than the shown one; empty when the text is no such thing.
+    QList<Section> sectionsOf(const QString &text) const;
     void type(QChar c);
+    void erase(bool backward);
+    // Puts the text of section at of the line's text, as cut, in place of the section's digits.
+    void writeSection(const QList<Section> &cut, int at, const QString &digits);
+    void selectSection(int at);
 
     bool m_refusing = false;
+    // Set while the box edits its own text, whose cursor and text then move
+    // without choosing where the next character goes.
+    bool m_editing = false;
+    Typing m_typing = Typing::Anew;
+    int m_section = 0;
+    // The section was reached by moving on from a full one: a separator typed
+    // there, as in "2019-03", is the one already passed.
+    bool m_movedOn = false;
 };
 
 extern template class TypedBox<QDateEdit>;

@@ -137,7 +137,7 @@ TEST_F(DateBoxTest, ATextThatIsNoDateIsRefusedAndKeptNeverDropped)
     }
 }
 
-TEST_F(DateBoxTest, DigitsTypedAfterAClickIntoTheYearWriteOverIt)
+TEST_F(DateBoxTest, DigitsTypedAfterAClickIntoTheYearReplaceIt)
 {
     auto *line = box->findChild<QLineEdit *>();
     box->setDate(QDate(2000, 12, 13));
@@ -146,14 +146,16 @@ TEST_F(DateBoxTest, DigitsTypedAfterAClickIntoTheYearWriteOverIt)
     line->deselect();
     line->setCursorPosition(2);
     QTest::keyClicks(box, QStringLiteral("27"));
-    EXPECT_EQ(shown(), QStringLiteral("2027-12-13"));
-    // Typing on runs over the separator.
+    EXPECT_EQ(shown(), QStringLiteral("27-12-13"));
+    QTest::keyClicks(box, QStringLiteral("27"));
+    EXPECT_EQ(shown(), QStringLiteral("2727-12-13"));
+    // Typing on goes into the month and then the day.
     QTest::keyClicks(box, QStringLiteral("0105"));
-    EXPECT_EQ(shown(), QStringLiteral("2027-01-05"));
+    EXPECT_EQ(shown(), QStringLiteral("2727-01-05"));
     Msg::Recorder rec;
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_TRUE(rec.texts().isEmpty());
-    EXPECT_EQ(box->date(), QDate(2027, 1, 5));
+    EXPECT_EQ(box->date(), QDate(2727, 1, 5));
 }
 
 // A button's Alt+letter runs it without taking the focus from the box: the
@@ -327,20 +329,21 @@ protected:
     QLineEdit *after = nullptr;
 };
 
-TEST_F(TimeBoxTest, DigitsTypedIntoTheClickedSectionWriteOverIt)
+TEST_F(TimeBoxTest, DigitsTypedIntoTheClickedSectionReplaceIt)
 {
     const struct {
         int at;
         const char *typed;
         const char *shown;
+        QTime taken;
     } cases[] = {
-        {0, "09", "09:05:30"},     // the hour
-        {3, "00", "20:00:30"},     // the minutes
-        {6, "25", "20:05:25"},     // the seconds
-        {4, "7", "20:07:30"},      // the second digit of the minutes
-        {3, "4500", "20:45:00"},   // on over the separator
-        {2, ":1", "20:15:30"},     // a separator typed at a separator steps over it
-        {0, "235959", "23:59:59"}, // the last second of a day
+        {0, "09", "09:05:30", QTime(9, 5, 30)},       // the hour
+        {3, "00", "20:00:30", QTime(20, 0, 30)},      // the minutes
+        {6, "25", "20:05:25", QTime(20, 5, 25)},      // the seconds
+        {4, "7", "20:7:30", QTime(20, 7, 30)},        // a click after the minutes' first digit
+        {3, "4500", "20:45:00", QTime(20, 45, 0)},    // on from the full minutes to the seconds
+        {2, ":1", "20:1:30", QTime(20, 1, 30)},       // a separator typed moves on to the minutes
+        {0, "235959", "23:59:59", QTime(23, 59, 59)}, // the last second of a day
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -352,7 +355,7 @@ TEST_F(TimeBoxTest, DigitsTypedIntoTheClickedSectionWriteOverIt)
         EXPECT_EQ(line()->text(), QString::fromLatin1(c.shown));
         QTest::keyClick(box, Qt::Key_Tab);
         EXPECT_TRUE(rec.texts().isEmpty());
-        EXPECT_EQ(box->time(), QTime::fromString(QString::fromLatin1(c.shown), QStringLiteral("HH:mm:ss")));
+        EXPECT_EQ(box->time(), c.taken);
         EXPECT_TRUE(after->hasFocus());
     }
 }
