@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -34,20 +33,6 @@ QWidget *mainWindow()
         if (qobject_cast<QMainWindow *>(w) && w->isVisible())
             return w;
     return nullptr;
-}
-
-// A window of fixed size can be neither maximised nor, waiting modally, minimised:
-// its title bar has a close box only.
-void closeBoxOnly(QDialog &dialog)
-{
-    const QLayout *layout = dialog.layout();
-    const bool fixed =
-        dialog.minimumSize() == dialog.maximumSize() || (layout && layout->sizeConstraint() == QLayout::SetFixedSize);
-    const Qt::WindowFlags flags = dialog.windowFlags();
-    if (!fixed || !(flags & Qt::WindowMinMaxButtonsHint) || dialog.isVisible())
-        return;
-    dialog.setWindowFlags((flags & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint);
 }
 
 // Takes a window into the screen (less a frame) before it places itself
@@ -133,7 +118,6 @@ ModalScript::~ModalScript()
 
 int runModal(QDialog &dialog)
 {
-    closeBoxOnly(dialog);
     ShownWindow shown(dialog);
     if (!activeScript)
         return dialog.exec();

@@ -13,7 +13,7 @@ namespace zv
 // window: a queued handler is called with the dialog once it is visible.
 // A window without a parent belongs to the window that opens it (see
 // openingWindow), so that the window manager keeps it above that window; it
-// opens within the screen, and a window of fixed size has a close box only.
+// opens within the screen.
 int runModal(QDialog &dialog);
 
 // The window a box or window about to be shown belongs to: the window waiting

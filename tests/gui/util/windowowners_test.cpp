@@ -1,20 +1,17 @@
 // Every window and box belongs to the window that opened it, so that the
 // window manager keeps it above that window (and the chain reaches the main
-// window); a window opens within the screen; a window of fixed size has a
-// close box only.
+// window); a window opens within the screen.
 #include "util/modal.h"
 #include "util/msgbox.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -160,40 +157,6 @@ TEST_F(WindowOwners, AWindowLargerThanTheScreenOpensWithinIt)
     script.next([&](QDialog &shown) { size = shown.size(); });
     runModal(d);
     EXPECT_EQ(size.width(), screen.width() + 10);
-}
-
-// A window of fixed size, by its size or by its layout, shows a close box
-// only; a window that can be resized keeps the boxes it asks for.
-TEST_F(WindowOwners, AWindowOfFixedSizeHasACloseBoxOnly)
-{
-    const struct {
-        const char *name;
-        bool fixedBySize;
-        bool fixedByLayout;
-        bool closeOnly;
-    } cases[] = {
-        {"fixed size", true, false, true},
-        {"fixed layout", false, true, true},
-        {"resizable", false, false, false},
-    };
-    for (const auto &c : cases) {
-        ModalScript script;
-        QDialog d(nullptr, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-        auto *layout = new QVBoxLayout(&d);
-        layout->addWidget(new QLabel(QStringLiteral("关于本软件"), &d));
-        if (c.fixedBySize)
-            d.setFixedSize(300, 200);
-        if (c.fixedByLayout)
-            layout->setSizeConstraint(QLayout::SetFixedSize);
-        Qt::WindowFlags flags;
-        script.next([&](QDialog &shown) { flags = shown.windowFlags(); });
-        runModal(d);
-        EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), !c.closeOnly) << c.name;
-        EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), !c.closeOnly) << c.name;
-        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint)) << c.name;
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint)) << c.name;
-        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << c.name;
-    }
 }
 
 } // namespace windowowners_test
