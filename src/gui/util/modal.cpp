@@ -17,9 +17,9 @@ ModalScript *activeScript = nullptr;
 FileDialogs::Script *activeFileScript = nullptr;
 
 // What a window manager puts around a window: its borders and a title bar of
-// a usual height. A window is sized before it is framed, so this errs on the
-// large side.
-constexpr QMargins ExpectedFrame(4, 30, 4, 4);
+// a usual height. A window is sized and placed before it is framed, so this
+// errs on the large side.
+constexpr QMargins ExpectedFrame(5, 30, 5, 5);
 
 bool canOwn(const QWidget *w)
 {
@@ -48,6 +48,34 @@ void fitScreen(QDialog &dialog, const QScreen *screen)
         dialog.resize(fitted);
 }
 
+// Once a window has placed itself (centred on its parent or on the screen),
+// moves it as far as needed to have its frame on the screen: Qt's placement
+// near an edge leaves the far border out, and a window placed over a large
+// parent may stand beyond the screen's edge. The title bar comes first.
+void keepOnScreen(QDialog &dialog, const QScreen *screen)
+{
+    if (!screen || dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect inside = dialog.geometry();
+    const QRect frame = dialog.frameGeometry();
+    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                         frame.bottom() - inside.bottom());
+    // A window not framed yet knows no frame.
+    const QMargins margins = known.isNull() ? ExpectedFrame : known;
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    QPoint shift;
+    if (inside.right() > room.right())
+        shift.rx() = room.right() - inside.right();
+    if (inside.left() + shift.x() < room.left())
+        shift.rx() = room.left() - inside.left();
+    if (inside.bottom() > room.bottom())
+        shift.ry() = room.bottom() - inside.bottom();
+    if (inside.top() + shift.y() < room.top())
+        shift.ry() = room.top() - inside.top();
+    if (!shift.isNull())
+        dialog.move(dialog.pos() + shift);
+}
+
 // While a window is shown through runModal: it fits the screen, and a window
 // without parent belongs to the window that opened it. The window manager
 // learns the owner once the window has placed itself (centred on the screen,
@@ -65,7 +93,7 @@ public:
     ~ShownWindow() override
     {
         // The next showing may have another owner.
-        if (m_window)
+        if (m_window && m_owner)
             m_window->setTransientParent(nullptr);
     }
     ShownWindow(const ShownWindow &) = delete;
@@ -73,21 +101,31 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || event->spontaneous())
+        if (event->type() != QEvent::Show || event->spontaneous() || !m_dialog)
             return false;
         if (watched == m_dialog) {
-            fitScreen(*m_dialog, m_owner ? m_owner->screen() : m_dialog->screen());
-            if (m_owner && !m_window && m_dialog->windowHandle()) {
+            fitScreen(*m_dialog, screen());
+            if (!m_window && m_dialog->windowHandle()) {
                 m_window = m_dialog->windowHandle();
                 m_window->installEventFilter(this);
             }
-        } else if (watched == m_window && m_owner) {
-            m_window->setTransientParent(m_owner->window()->windowHandle());
+        } else if (watched == m_window) {
+            // The window has placed itself; the window system shows it next.
+            keepOnScreen(*m_dialog, screen());
+            if (m_owner)
+                m_window->setTransientParent(m_owner->window()->windowHandle());
         }
         return false;
     }
 
 private:
+    const QScreen *screen() const
+    {
+        if (m_dialog->parentWidget())
+            return m_dialog->parentWidget()->screen();
+        return m_owner ? m_owner->screen() : m_dialog->screen();
+    }
+
     QPointer<QDialog> m_dialog;
     QPointer<QWidget> m_owner;
     QPointer<QWindow> m_window;
