@@ -103,15 +103,19 @@ public:
     {
         if (event->type() != QEvent::Show || event->spontaneous() || !m_dialog)
             return false;
+        // A window without frame (a list popping up under a box) places itself.
+        const bool framed = !(m_dialog->windowFlags() & Qt::FramelessWindowHint);
         if (watched == m_dialog) {
-            fitScreen(*m_dialog, screen());
+            if (framed)
+                fitScreen(*m_dialog, screen());
             if (!m_window && m_dialog->windowHandle()) {
                 m_window = m_dialog->windowHandle();
                 m_window->installEventFilter(this);
             }
         } else if (watched == m_window) {
             // The window has placed itself; the window system shows it next.
-            keepOnScreen(*m_dialog, screen());
+            if (framed)
+                keepOnScreen(*m_dialog, screen());
             if (m_owner)
                 m_window->setTransientParent(m_owner->window()->windowHandle());
         }
