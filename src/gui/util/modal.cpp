@@ -76,11 +76,11 @@ void keepOnScreen(QDialog &dialog, const QScreen *screen)
         dialog.move(dialog.pos() + shift);
 }
 
-// While a window is shown through runModal: it fits the screen, and a window
-// without parent belongs to the window that opened it. The window manager
-// learns the owner once the window has placed itself (centred on the screen,
-// as without owner) and before the window appears, so that it keeps the
-// window above its owner, also while a box of the window waits.
+// While a window is shown through runModal: it fits the screen and stays on
+// it, and a window without parent belongs to the window that opened it. The
+// window manager learns the owner once the window has placed itself (centred
+// on the screen, as without owner) and before the window appears, so that it
+// keeps the window above its owner, also while a box of the window waits.
 class ShownWindow : public QObject
 {
 public:
