@@ -87,6 +87,21 @@ void Tfrmzdsz::FormShow()
     }
     if (AQRTemp8->rowCount() > 0)
         m_ui->DBGrid1->setCurrentIndex(AQRTemp8->index(0, ColOldName));
+    fitRows();
+}
+
+// The rows are read as the window appears: it grows to show them whole,
+// without a scroll bar, and stays centred.
+void Tfrmzdsz::fitRows()
+{
+    QTableView *grid = m_ui->DBGrid1;
+    const int needed =
+        2 * grid->frameWidth() + grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->length();
+    if (grid->minimumHeight() >= needed)
+        return;
+    grid->setMinimumHeight(needed);
+    layout()->activate();
+    adjustPosition(parentWidget());
 }
 
 // Re-reads the rows and keeps the current row where it was.

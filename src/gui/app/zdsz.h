@@ -44,6 +44,7 @@ protected:
 
 private:
     void reload();
+    void fitRows();
 
     const std::unique_ptr<Ui::Tfrmzdsz> m_ui;
     QSqlQueryModel *AQRTemp8;

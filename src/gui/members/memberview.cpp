@@ -9,6 +9,7 @@
 
 #include "ui_memberview.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -35,6 +36,9 @@ MemberView::MemberView(MainWindowApi &main, QWidget *parent)
     connect(m_ui->Btnhykqtcz, &QPushButton::clicked, this, showCardMenu);
     connect(m_ui->Btnhykqtcz, &QWidget::customContextMenuRequested, this, showCardMenu);
     m_ui->Edthykh_1->installEventFilter(this);
+    // Alt+S is also the main menu's 系统管理(&S): the view sees it first
+    // wherever the focus is inside it.
+    qApp->installEventFilter(this);
     connect(m_ui->DBGridEh3, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             DBGridEh3DblClick();
@@ -104,6 +108,20 @@ void MemberView::adoptListState(const MemberListState &state)
 
 bool MemberView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        // 查询(&S) wins over the menu: claimed before the shortcuts are
+        // looked up, then pressed instead of reaching the focused control
+        // (a text box would type the letter).
+        if (key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && widget &&
+            isAncestorOf(widget) && m_ui->BtnSearch->isVisible() && m_ui->BtnSearch->isEnabled()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_ui->BtnSearch->click();
+            return true;
+        }
+    }
     if (watched == m_ui->Edthykh_1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

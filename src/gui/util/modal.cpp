@@ -1,7 +1,13 @@
 #include "util/modal.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace zv
 {
@@ -9,7 +15,138 @@ namespace
 {
 ModalScript *activeScript = nullptr;
 FileDialogs::Script *activeFileScript = nullptr;
+
+// What a window manager puts around a window: its borders and a title bar of
+// a usual height. A window is sized and placed before it is framed, so this
+// errs on the large side.
+constexpr QMargins ExpectedFrame(5, 30, 5, 5);
+
+bool canOwn(const QWidget *w)
+{
+    return w && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+}
+
+QWidget *mainWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Takes a window into the screen (less a frame) before it places itself
+// there: as far as its minimum size lets it, a window larger than the screen
+// would open with its title bar or its right edge out of reach.
+void fitScreen(QDialog &dialog, const QScreen *screen)
+{
+    if (!screen || dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QSize room = screen->availableGeometry().marginsRemoved(ExpectedFrame).size();
+    const QSize fitted = dialog.size().boundedTo(room).expandedTo(dialog.minimumSize());
+    if (fitted != dialog.size())
+        dialog.resize(fitted);
+}
+
+// Once a window has placed itself (centred on its parent or on the screen),
+// moves it as far as needed to have its frame on the screen: Qt's placement
+// near an edge leaves the far border out, and a window placed over a large
+// parent may stand beyond the screen's edge. The title bar comes first.
+void keepOnScreen(QDialog &dialog, const QScreen *screen)
+{
+    if (!screen || dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QRect inside = dialog.geometry();
+    const QRect frame = dialog.frameGeometry();
+    const QMargins known(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                         frame.bottom() - inside.bottom());
+    // A window not framed yet knows no frame.
+    const QMargins margins = known.isNull() ? ExpectedFrame : known;
+    const QRect room = screen->availableGeometry().marginsRemoved(margins);
+    QPoint shift;
+    if (inside.right() > room.right())
+        shift.rx() = room.right() - inside.right();
+    if (inside.left() + shift.x() < room.left())
+        shift.rx() = room.left() - inside.left();
+    if (inside.bottom() > room.bottom())
+        shift.ry() = room.bottom() - inside.bottom();
+    if (inside.top() + shift.y() < room.top())
+        shift.ry() = room.top() - inside.top();
+    if (!shift.isNull())
+        dialog.move(dialog.pos() + shift);
+}
+
+// While a window is shown through runModal: it fits the screen and stays on
+// it, and a window without parent belongs to the window that opened it. The
+// window manager learns the owner once the window has placed itself (centred
+// on the screen, as without owner) and before the window appears, so that it
+// keeps the window above its owner, also while a box of the window waits.
+class ShownWindow : public QObject
+{
+public:
+    explicit ShownWindow(QDialog &dialog) : m_dialog(&dialog)
+    {
+        if (!dialog.parentWidget())
+            m_owner = openingWindow();
+        dialog.installEventFilter(this);
+    }
+    ~ShownWindow() override
+    {
+        // The next showing may have another owner.
+        if (m_window && m_owner)
+            m_window->setTransientParent(nullptr);
+    }
+    ShownWindow(const ShownWindow &) = delete;
+    ShownWindow &operator=(const ShownWindow &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || event->spontaneous() || !m_dialog)
+            return false;
+        // A window without frame (a list popping up under a box) places itself.
+        const bool framed = !(m_dialog->windowFlags() & Qt::FramelessWindowHint);
+        if (watched == m_dialog) {
+            if (framed)
+                fitScreen(*m_dialog, screen());
+            if (!m_window && m_dialog->windowHandle()) {
+                m_window = m_dialog->windowHandle();
+                m_window->installEventFilter(this);
+            }
+        } else if (watched == m_window) {
+            // The window has placed itself; the window system shows it next.
+            if (framed)
+                keepOnScreen(*m_dialog, screen());
+            if (m_owner)
+                m_window->setTransientParent(m_owner->window()->windowHandle());
+        }
+        return false;
+    }
+
+private:
+    const QScreen *screen() const
+    {
+        if (m_dialog->parentWidget())
+            return m_dialog->parentWidget()->screen();
+        return m_owner ? m_owner->screen() : m_dialog->screen();
+    }
+
+    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_owner;
+    QPointer<QWindow> m_window;
+};
+
 } // namespace
+
+QWidget *openingWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    // Just after another window closed the window manager may not have
+    // activated the next one yet: the main window then.
+    if (QWidget *active = QApplication::activeWindow(); canOwn(active))
+        return active;
+    return mainWindow();
+}
 
 ModalScript::ModalScript()
 {
@@ -23,6 +160,7 @@ ModalScript::~ModalScript()
 
 int runModal(QDialog &dialog)
 {
+    ShownWindow shown(dialog);
     if (!activeScript)
         return dialog.exec();
     activeScript->m_shown.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())

@@ -11,7 +11,15 @@ namespace zv
 
 // Every window is shown modally through here, so tests can drive the real
 // window: a queued handler is called with the dialog once it is visible.
+// A window without a parent belongs to the window that opens it (see
+// openingWindow), so that the window manager keeps it above that window; it
+// opens within the screen.
 int runModal(QDialog &dialog);
+
+// The window a box or window about to be shown belongs to: the window waiting
+// for it (the modal window on top), else the active window, else the main
+// window; null when none is showing.
+QWidget *openingWindow();
 
 class ModalScript
 {

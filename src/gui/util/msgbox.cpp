@@ -1,8 +1,8 @@
 #include "util/msgbox.h"
 
 #include "util/errors.h"
+#include "util/modal.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
@@ -111,8 +111,10 @@ QStringList Recorder::texts() const
     return out;
 }
 
-Button show(const Shown &box)
+Button show(const Shown &shown)
 {
+    Shown box = shown;
+    box.owner = openingWindow();
     if (activeRecorder) {
         activeRecorder->m_shown.append(box);
         if (activeRecorder->m_onShown)
@@ -124,7 +126,10 @@ Button show(const Shown &box)
         }
         return box.defaultButton;
     }
-    QMessageBox mb(QApplication::activeWindow());
+    // The box belongs to the window waiting for it, also where no window is
+    // active just then (a file dialog has just closed): a box without owner
+    // would let the main window come over that window while the box is up.
+    QMessageBox mb(box.owner);
     mb.setWindowTitle(box.caption);
     // Messages are plain text, names typed by users included.
     mb.setTextFormat(Qt::PlainText);

@@ -1,11 +1,12 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 
 class QFontMetrics;
-class QWidget;
 
 namespace zv::Msg
 {
@@ -24,6 +25,9 @@ struct Shown {
     QList<Button> buttons;
     Button defaultButton;
     ButtonLanguage language = ButtonLanguage::Chinese;
+    // The window the box belongs to and stays above (set when it is shown):
+    // the window that showed it, see openingWindow().
+    QPointer<QWidget> owner = nullptr;
 };
 
 // Every message of the program goes through here.

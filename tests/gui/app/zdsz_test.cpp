@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -91,6 +92,27 @@ TEST_F(CustomFieldLabels, ListShowsOldAndNewNamesInTableOrder)
     EXPECT_EQ(titles, (QStringList{QStringLiteral("原字段名称"), QStringLiteral("现字段名称")}));
     EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+// At its opening size the list shows its six rows whole, without a scroll bar.
+TEST_F(CustomFieldLabels, OpensTallEnoughForItsRows)
+{
+    ModalScript script;
+    bool whole = false;
+    bool scrollBar = true;
+    script.next([&](QDialog &w) {
+        QCoreApplication::processEvents();
+        auto *grid = child<QTableView>(w, "DBGrid1");
+        const QAbstractItemModel *m = grid->model();
+        ASSERT_EQ(m->rowCount(), 6);
+        const QRect last = grid->visualRect(m->index(m->rowCount() - 1, 1));
+        whole = last.isValid() && grid->viewport()->rect().contains(last);
+        scrollBar = grid->verticalScrollBar()->isVisible();
+    });
+    Tfrmzdsz w;
+    runModal(w);
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(scrollBar);
 }
 
 TEST_F(CustomFieldLabels, ModifyEditsTheCurrentRowAndTheListShowsIt)

@@ -202,6 +202,32 @@ TEST_F(SupplierAccounts, RefundsDueList)
     EXPECT_EQ(column(list, "thid"), (QStringList{"TH202403040001", "TH202403050001"}));
 }
 
+// The line views of both lists are wider than a small screen would like: they
+// open within it, title bar and right edge included, and scroll sideways.
+TEST_F(SupplierAccounts, LineViewsOpenWithinTheScreen)
+{
+    Tfrmghsyfk payables;
+    Tfrmghsysk refunds;
+    const struct {
+        QDialog *list;
+        const char *button;
+        const char *view;
+    } cases[] = {{&payables, "TBtnRkdinfo", "frmghsfk_rkinfo"}, {&refunds, "TBtnSkInfo", "frmghsysk_thinfo"}};
+    for (const auto &c : cases) {
+        c.list->show();
+        ModalScript script;
+        QRect frame, screen;
+        script.next([&](QDialog &d) {
+            frame = d.frameGeometry();
+            screen = d.screen()->availableGeometry();
+        });
+        press(*c.list, c.button);
+        EXPECT_EQ(script.shownDialogs(), QStringList{QString::fromLatin1(c.view)});
+        EXPECT_TRUE(screen.contains(frame)) << c.view;
+        c.list->hide();
+    }
+}
+
 // The payment dialog on a debt of the last ten-thousandths: the whole debt
 // is proposed, a larger amount refused when the box is left and at the
 // confirmation, and paying it exactly settles the receipt.

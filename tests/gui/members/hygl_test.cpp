@@ -747,6 +747,45 @@ TEST_F(MemberViewTest, MenusAndKeysWorkOnTheViewsCurrentMember)
     }
 }
 
+// Alt+S is both the view's 查询(&S) and the main menu's 系统管理(&S): wherever
+// the focus is inside the view, the view's button takes it; with the counter
+// view showing, the menu opens.
+TEST_F(MemberViewTest, AltSSearchesFromEveryPartOfTheView)
+{
+    ModalScript script;
+    TfrmMain w(nullptr, TfrmMain::Build::LoggedIn);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.BtnhyglClick();
+    auto *view = qobject_cast<MemberView *>(w.viewContent(MainView::Members));
+    ASSERT_TRUE(view);
+    auto *systemMenu = w.findChild<QMenu *>(QStringLiteral("Menu_system"));
+    ASSERT_TRUE(systemMenu);
+    auto *box = child<QLineEdit>(*view, "Edthykh_1");
+    for (const char *focused : {"Edthykh_1", "TreeView1", "DBGridEh3"}) {
+        view->pop4_member_refreshClick();
+        ASSERT_EQ(view->grid()->rowCount(), 6);
+        box->setText(QStringLiteral("LS"));
+        auto *target = child<QWidget>(*view, focused);
+        target->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 5000)) << focused;
+        QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+        EXPECT_FALSE(systemMenu->isVisible()) << focused;
+        systemMenu->hide();
+        EXPECT_EQ(shownCards(*view->grid()), QStringList{"A004"}) << focused;
+        EXPECT_EQ(box->text(), QStringLiteral("LS")) << focused;
+    }
+
+    w.BtnhyxfClick();
+    QWidget *counterFocus = QApplication::focusWidget();
+    ASSERT_TRUE(counterFocus);
+    QTest::keyClick(counterFocus, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return systemMenu->isVisible(); }, 5000));
+    systemMenu->hide();
+    EXPECT_TRUE(script.shownDialogs().isEmpty());
+}
+
 } // namespace
 
 } // namespace hygl_test
