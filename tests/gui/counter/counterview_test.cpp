@@ -375,6 +375,12 @@ TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
          Qt::Key_Return,
          "7002"},
         {"Down, F5 on the list", {Qt::Key_Down}, true, Qt::Key_F5, "7002"},
+        {"Page Down in the search box goes to the last", {Qt::Key_PageDown}, false, Qt::Key_Return, "7003"},
+        {"Page Down, Page Up and Down in the search box",
+         {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down},
+         false,
+         Qt::Key_Return,
+         "7002"},
         {"Enter on the keypad", {}, true, Qt::Key_Enter, "7001"},
     };
     for (const auto &c : cases) {

@@ -199,6 +199,88 @@ TEST_F(LineDialogsTest, TheSaleListsShowEveryColumnWholeOnTheSmallestScreen)
     EXPECT_EQ(columnsCut(browser.chosenGrid()), "");
 }
 
+// Eleven goods match "001" (G001 by its number and barcode, T0010 to T0019):
+// the cashier moves to the third, T0011, from the search box or on the list,
+// and takes it with the keyboard alone, in the lookup and in the browser.
+TEST_F(LineDialogsTest, ThePickersTakeTheThirdOfElevenMatchesByTheKeyboardAlone)
+{
+    for (int i = 0; i < 10; ++i)
+        addGoods(QStringLiteral("T001%1").arg(i), QStringLiteral("茶%1").arg(i), 20 + i, 9);
+    Tfrmhyxf form(m_member);
+    struct Case {
+        const char *what;
+        QList<Qt::Key> moves; // typed in the search box, or on the list when onList
+        bool onList;
+        Qt::Key take;
+    };
+    const auto typeAndMove = [](QLineEdit *search, DBGridEh *grid, const Case &c) -> QWidget * {
+        QTest::keyClicks(search, QStringLiteral("001"));
+        EXPECT_EQ(grid->rowCount(), 11);
+        QWidget *target = search;
+        if (c.onList) {
+            grid->setFocus();
+            target = grid;
+        }
+        for (Qt::Key k : c.moves)
+            QTest::keyClick(target, k);
+        // The search box keeps its text and its cursor; the list shows the selection.
+        EXPECT_EQ(search->text(), QStringLiteral("001"));
+        EXPECT_EQ(search->cursorPosition(), 3);
+        EXPECT_EQ(grid->currentRow(), 2);
+        EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+        return target;
+    };
+    const QList<Qt::Key> downTwice{Qt::Key_Down, Qt::Key_Down};
+    const QList<Qt::Key> aPageAndBack{Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Down};
+    const QList<Qt::Key> pastAndBack{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+
+    // The lookup adds one unit and closes: Enter or F5, in the search box or on the list.
+    const Case lookupCases[] = {
+        {"Down twice, Enter in the search box", downTwice, false, Qt::Key_Return},
+        {"Down twice, F5 in the search box", downTwice, false, Qt::Key_F5},
+        {"a page down and back up, Enter on the keypad", aPageAndBack, false, Qt::Key_Enter},
+        {"Down three times and Up on the list, Enter", pastAndBack, true, Qt::Key_Return},
+        {"Down twice on the list, F5", downTwice, true, Qt::Key_F5},
+    };
+    for (const Case &c : lookupCases) {
+        SCOPED_TRACE(c.what);
+        execSql(db(), QStringLiteral("delete from tempxfsp"));
+        Tfrmhyxf_spinfo lookup(form);
+        lookup.show();
+        auto *search = child<QLineEdit>(lookup, "Edtsearch");
+        QWidget *target = typeAndMove(search, lookup.grid(), c);
+        Msg::Recorder rec;
+        QTest::keyClick(target, c.take);
+        EXPECT_TRUE(rec.shown().isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("select spid, sl, dj, zk, hjje, xfid_bak from tempxfsp")),
+                  QStringList{QStringLiteral("T0011|1|210000|8000|168000|") + form.key()});
+        EXPECT_FALSE(lookup.isVisible());
+    }
+
+    // The browser adds the quantity typed with F3 and stays open.
+    const Case browserCases[] = {
+        {"Down twice in the search box", downTwice, false, Qt::Key_F3},
+        {"a page down and back up in the search box", aPageAndBack, false, Qt::Key_F3},
+        {"Down three times and Up on the list", pastAndBack, true, Qt::Key_F3},
+    };
+    for (const Case &c : browserCases) {
+        SCOPED_TRACE(c.what);
+        execSql(db(), QStringLiteral("delete from tempxfsp"));
+        Tfrmhyxf_sp_select browser(form);
+        browser.show();
+        child<QLineEdit>(browser, "Edtxfsl")->setText(QStringLiteral("2"));
+        auto *search = child<QLineEdit>(browser, "Edtsearch");
+        QWidget *target = typeAndMove(search, browser.goodsGrid(), c);
+        Msg::Recorder rec;
+        QTest::keyClick(target, c.take);
+        EXPECT_TRUE(rec.shown().isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("select spid, sl, dj, zk, hjje, xfid_bak from tempxfsp")),
+                  QStringList{QStringLiteral("T0011|2|210000|8000|336000|") + form.key()});
+        EXPECT_TRUE(browser.isVisible());
+        EXPECT_EQ(browser.goodsGrid()->currentRow(), 2);
+    }
+}
+
 TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
 {
     Tfrmhyxf form(m_member);
