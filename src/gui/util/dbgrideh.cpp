@@ -2497,6 +2497,11 @@ void DBGridEh::updateGeometries()
     if (m_layoutBusy)
         return;
     const QScopedValueRollback busy(m_layoutBusy, true);
+    // Qt's table keeps its top row when it is resized: a current row that
+    // showed whole before is kept in view instead (a list at its end keeps
+    // its newest row, the row a cashier works on is never left under the footer).
+    const int bandBefore = m_laidBand;
+    const bool currentShown = bandBefore > 0 && currentShownIn(bandBefore);
     const int footer = footerHeight();
     // Qt's table clamps the scroll bars to its ranges for the whole viewport,
     // which can be shorter than the band's: the place is put back below.
@@ -2525,6 +2530,42 @@ void DBGridEh::updateGeometries()
     } else {
         alignRowsToBand();
     }
+    m_laidBand = band;
+    if (currentShown && band != bandBefore)
+        scrollCurrentIntoBand();
+}
+
+bool DBGridEh::currentShownIn(int band) const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    if (m_windowed) {
+        const int page = std::max(1, band / std::max(1, verticalHeader()->defaultSectionSize()));
+        return row >= m_top && row < m_top + page;
+    }
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || isRowHidden(at.row()))
+        return false;
+    const int top = rowViewportPosition(at.row());
+    return top >= 0 && top + rowHeight(at.row()) <= band;
+}
+
+void DBGridEh::scrollCurrentIntoBand()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (m_windowed) {
+        const int page = rowsInViewport();
+        if (row < m_top)
+            placeTop(row);
+        else if (row >= m_top + page)
+            placeTop(row - page + 1);
+        return;
+    }
+    // Rows only: the columns stay scrolled as they are.
+    keepAboveFooter(currentIndex().row(), EnsureVisible);
 }
 
 void DBGridEh::fitScrollBarsToBand(int footer)

@@ -478,6 +478,10 @@ private:
     void alignRowsToBand();
     // A row Qt's table scrolled to but left under the footer is brought into the band.
     void keepAboveFooter(int row, ScrollHint hint);
+    // Whether the current row shows whole in a band of this height where the rows stand now.
+    bool currentShownIn(int band) const;
+    // Scrolls the least that shows the current row whole in the band.
+    void scrollCurrentIntoBand();
     // Moves the window, when needed, so that it holds list rows first..last.
     void holdInWindow(int first, int last);
     void moveWindow(int offset);
@@ -515,6 +519,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_titleSort = true;
     bool m_layoutBusy = false;
+    int m_laidBand = -1; // the rows' band as last laid out
     bool m_painting = false;
     bool m_changing = false;
     bool m_stepPosted = false;
