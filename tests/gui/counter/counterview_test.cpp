@@ -411,6 +411,50 @@ TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
     }
 }
 
+// A member's bills, the oldest selected at the list's end: the counter made
+// 900×600 keeps it whole above the footer.
+TEST_F(CounterViewTest, TheBillListKeepsItsCurrentBillInViewAt900By600)
+{
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 60; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into xfxx (xfid, hykh, xfje, ysje, sdjf, xfrq, czy) values (?, '1001', "
+                                    "10000, 10000, 0, '2024-03-02 09:00:00', 'a')"),
+                     {QStringLiteral("XF2024030200%1").arg(i, 2, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    m_main->resize(1024, 768);
+    // The first show runs the login; let it pass.
+    ModalScript script;
+    script.next([](QDialog &d) { d.accept(); });
+    m_main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    lookUp(QStringLiteral("1001"));
+    DBGridEh *bills = m_view->billsGrid();
+    bills->waitForReading();
+    const int last = bills->rowCount() - 1;
+    ASSERT_EQ(last, 60);
+    bills->setFocus();
+    QTest::keyClick(bills, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(bills->currentRow(), last);
+    const auto lastShownWhole = [&] {
+        const QWidget *footer = bills->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer && footer->isVisible() ? footer->geometry().top() - bills->viewport()->geometry().top()
+                                                       : bills->viewport()->height();
+        const QRect r = bills->visualRect(bills->model()->index(last - bills->windowStart(), 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    const int before = bills->height();
+    m_main->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills->height() < before; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lastShownWhole());
+    EXPECT_EQ(bills->currentRow(), last);
+}
+
 TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)
 {
     addMember({QStringLiteral("5001"), QStringLiteral("次卡"), QStringLiteral("计次卡"), QStringLiteral("可用"),
