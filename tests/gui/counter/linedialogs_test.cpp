@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -279,6 +280,69 @@ TEST_F(LineDialogsTest, ThePickersTakeTheThirdOfElevenMatchesByTheKeyboardAlone)
         EXPECT_TRUE(browser.isVisible());
         EXPECT_EQ(browser.goodsGrid()->currentRow(), 2);
     }
+}
+
+// Thirty lines, the last given a memo of 255 characters through 修改明细:
+// the memo column stays within the list (the memo elided, whole in the
+// cell's tooltip), no horizontal scroll bar comes, and the edited line, like
+// a line just added, shows whole above the 明细合计 footer.
+TEST_F(LineDialogsTest, ALongMemoStaysWithinTheListAndTheEditedLineAboveTheFooter)
+{
+    Tfrmhyxf form(m_member);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    {
+        Transaction t(db());
+        for (int i = 0; i < 29; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into tempxfsp (spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, xfid_bak) values "
+                                    "('G003', '下划_线', 100000, 1, 10000, 100000, 100000, 0, ?)"),
+                     {form.key()});
+        t.commit();
+    }
+    form.linesChanged();
+    // The thirtieth line, scanned: it is current, whole above the footer.
+    auto *code = child<QLineEdit>(form, "Edtspid");
+    QTest::keyClicks(code, QStringLiteral("G001"));
+    QTest::keyClick(code, Qt::Key_Return);
+    DBGridEh *grid = form.grid();
+    ASSERT_EQ(grid->rowCount(), 30);
+    ASSERT_EQ(grid->currentRow(), 29);
+    const auto lineShownWhole = [&](int row) {
+        const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - grid->viewport()->geometry().top();
+        const QRect r = grid->visualRect(grid->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+
+    QString memo;
+    for (int i = 0; memo.size() < 255; ++i)
+        memo += QStringLiteral("第%1项备注，").arg(i);
+    memo.truncate(255);
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto *box = child<QLineEdit>(d, "Edtmxbz");
+        box->setFocus();
+        box->setText(memo);
+        child<QPushButton>(d, "BtnOk")->click();
+    });
+    Msg::Recorder rec;
+    child<QPushButton>(form, "Btnedit")->click();
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmhyxf_edit")});
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select mxbz from tempxfsp where spid='G001'")), QStringList{memo});
+    ASSERT_EQ(grid->currentRow(), 29);
+    const int column = grid->columnOfField(QStringLiteral("mxbz"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lineShownWhole(29));
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid));
+    EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width());
+    EXPECT_LT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(memo));
+    EXPECT_EQ(grid->model()->index(29, column).data(Qt::ToolTipRole).toString(), memo);
+    // A short memo needs no tooltip of its own: the list's own shows.
+    EXPECT_FALSE(grid->model()->index(0, column).data(Qt::ToolTipRole).isValid());
 }
 
 TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
