@@ -171,15 +171,7 @@ TEST_F(LineDialogsTest, TheBrowserAddsWithAQuantityAndItsReturnKeepsEarlierLines
 // titles and footers too, room kept for a vertical scroll bar.
 TEST_F(LineDialogsTest, TheSaleListsShowEveryColumnWholeOnTheSmallestScreen)
 {
-    const auto columnsCut = [](DBGridEh *grid) {
-        QScrollBar *rows = grid->verticalScrollBar();
-        const int room = grid->viewport()->width() - (rows->isVisible() ? 0 : rows->sizeHint().width());
-        QStringList cut;
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->isColumnHidden(c) && grid->columnViewportPosition(c) + grid->columnWidth(c) > room)
-                cut << grid->model()->headerData(c, Qt::Horizontal).toString();
-        return cut.join(u'|').toStdString();
-    };
+    const auto columnsCut = zv::test::ColumnsCut;
     Tfrmhyxf form(m_member);
     auto *code = child<QLineEdit>(form, "Edtspid");
     QTest::keyClicks(code, QStringLiteral("G001"));
