@@ -412,8 +412,8 @@ TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
 }
 
 // A member's bills, the oldest selected at the list's end: the counter made
-// 900×600 keeps it whole above the footer.
-TEST_F(CounterViewTest, TheBillListKeepsItsCurrentBillInViewAt900By600)
+// 900×600 keeps it whole above the footer. Its lines (one, with a memo).
+TEST_F(CounterViewTest, TheBillListsShowEveryColumnAt1024AndKeepTheCurrentBillInViewAt900By600)
 {
     {
         Transaction t(db());
@@ -422,6 +422,9 @@ TEST_F(CounterViewTest, TheBillListKeepsItsCurrentBillInViewAt900By600)
                      QStringLiteral("insert into xfxx (xfid, hykh, xfje, ysje, sdjf, xfrq, czy) values (?, '1001', "
                                     "10000, 10000, 0, '2024-03-02 09:00:00', 'a')"),
                      {QStringLiteral("XF2024030200%1").arg(i, 2, 10, QLatin1Char('0'))});
+        runQuery(db(), QStringLiteral("insert into xfsp (xfid, hykh, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, mxbz) "
+                                      "values ('XF202403010001', '1001', '6901234567890', '三只松鼠巧克力味糕点', "
+                                      "12345000, 2, 10000, 12345000, 24690000, 24690000, '周末买二送一')"));
         t.commit();
     }
     m_main->resize(1024, 768);
@@ -431,6 +434,10 @@ TEST_F(CounterViewTest, TheBillListKeepsItsCurrentBillInViewAt900By600)
     m_main->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    // The size of a shop's screen, whatever the test's screen is.
+    m_main->setWindowState(Qt::WindowNoState);
+    m_main->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->width() == 1024; }, 5000));
     lookUp(QStringLiteral("1001"));
     DBGridEh *bills = m_view->billsGrid();
     bills->waitForReading();
@@ -447,6 +454,10 @@ TEST_F(CounterViewTest, TheBillListKeepsItsCurrentBillInViewAt900By600)
         return r.isValid() && r.top() >= 0 && r.bottom() < band;
     };
     ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    // At 1024×768 both lists show every column whole, the lines' 明细备注 the last of them.
+    EXPECT_EQ(zv::test::ColumnsCut(bills), "");
+    ASSERT_GT(m_view->linesGrid()->rowCount(), 0);
+    EXPECT_EQ(zv::test::ColumnsCut(m_view->linesGrid()), "");
     const int before = bills->height();
     m_main->resize(900, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bills->height() < before; }, 5000));
