@@ -210,6 +210,7 @@ CounterView::CounterView(MainWindowApi &main, QWidget *parent) : MainViewContent
     DBGridEh1->setItemDelegate(new BillRowDelegate(DBGridEh1));
     DBGridEh2 = new DBGridEh(splitter);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    // Every column of the lines shows on a screen of 1024 pixels; the name and the memo take what room is left.
     DBGridEh2->setColumns({
         {QStringLiteral("xfid"), QStringLiteral("消费单号"), 115, ColumnKind::Text, FooterKind::Label,
          QStringLiteral("商品合计：")},
@@ -224,7 +225,6 @@ CounterView::CounterView(MainWindowApi &main, QWidget *parent) : MainViewContent
         {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 65, ColumnKind::Points, FooterKind::Sum},
         {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 68},
     });
-    // Every column of the lines shows on a screen of 1024 pixels; the name and the memo take what room is left.
     splitter->addWidget(DBGridEh1);
     splitter->addWidget(DBGridEh2);
     splitter->setSizes({300, 160});
