@@ -210,19 +210,20 @@ CounterView::CounterView(MainWindowApi &main, QWidget *parent) : MainViewContent
     DBGridEh1->setItemDelegate(new BillRowDelegate(DBGridEh1));
     DBGridEh2 = new DBGridEh(splitter);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    // Every column of the lines shows on a screen of 1024 pixels; the name and the memo take what room is left.
     DBGridEh2->setColumns({
         {QStringLiteral("xfid"), QStringLiteral("消费单号"), 115, ColumnKind::Text, FooterKind::Label,
          QStringLiteral("商品合计：")},
-        {QStringLiteral("spid"), QStringLiteral("商品编号"), 115, ColumnKind::Text, FooterKind::Count},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 180},
-        {QStringLiteral("lb_name"), QStringLiteral("商品类别"), 70},
+        {QStringLiteral("spid"), QStringLiteral("商品编号"), 90, ColumnKind::Text, FooterKind::Count},
+        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 120},
+        {QStringLiteral("lb_name"), QStringLiteral("商品类别"), 68},
         {QStringLiteral("dj"), QStringLiteral("单价"), 65, ColumnKind::Money},
         {QStringLiteral("zk"), QStringLiteral("折扣"), 45, ColumnKind::Points},
         {QStringLiteral("zhdj"), QStringLiteral("折后单价"), 70, ColumnKind::Money},
         {QStringLiteral("sl"), QStringLiteral("数量"), 45, ColumnKind::Integer, FooterKind::Sum},
         {QStringLiteral("hjje"), QStringLiteral("合计金额"), 75, ColumnKind::Money, FooterKind::Sum},
         {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 65, ColumnKind::Points, FooterKind::Sum},
-        {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 100},
+        {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 68},
     });
     splitter->addWidget(DBGridEh1);
     splitter->addWidget(DBGridEh2);

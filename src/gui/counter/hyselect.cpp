@@ -5,12 +5,10 @@
 #include "util/clock.h"
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
-#include "util/inputrules.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/sql.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -77,9 +75,8 @@ TfrmMain_hyselect::TfrmMain_hyselect(Take take, QWidget *parent)
     layout->addLayout(bottom);
 
     // The cashier types and picks without leaving the search box.
-    Edtsearch->installEventFilter(this);
     connect(Edtsearch, &QLineEdit::textChanged, this, &TfrmMain_hyselect::EdtsearchChange);
-    EnterRunsCommand(Edtsearch, [this] { BtnSaveClick(); });
+    PickFromSearchBox(Edtsearch, DBGridEh1, [this] { BtnSaveClick(); });
     connect(BtnSave, &QPushButton::clicked, this, &TfrmMain_hyselect::BtnSaveClick);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -127,26 +124,10 @@ void TfrmMain_hyselect::BtnSaveClick()
     accept();
 }
 
-bool TfrmMain_hyselect::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == Edtsearch && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            // The list moves its selection as if it had the focus.
-            QCoreApplication::sendEvent(DBGridEh1, event);
-            return true;
-        }
-    }
-    return TForm::eventFilter(watched, event);
-}
-
 void TfrmMain_hyselect::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F5:
-    // Enter on the list's selected row: the list itself leaves Enter to the window.
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
         BtnSaveClick();
         return;
     case Qt::Key_F4:

@@ -2,6 +2,7 @@
 
 #include "counter/formkeys.h"
 #include "counter/hyth_spinfo.h"
+#include "counter/listwidth.h"
 #include "counter/refusalbox.h"
 #include "points/standardbox.h"
 #include "points/standards.h"
@@ -142,6 +143,8 @@ Tfrmhyth::Tfrmhyth(const SaleMember &member, QWidget *parent) : TForm(parent), m
         {QStringLiteral("sdjf"), QStringLiteral("扣除积分"), 80, ColumnKind::Points, FooterKind::Sum},
         {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 140},
     });
+    // The last column, the line memo, is not left behind the list's edge on a small screen.
+    DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
     gl->addWidget(DBGridEh1, 1);
 
     auto *bottom = new QGridLayout;

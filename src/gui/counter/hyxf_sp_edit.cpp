@@ -3,6 +3,7 @@
 #include "app/operators.h"
 #include "counter/billprint.h"
 #include "counter/formkeys.h"
+#include "counter/listwidth.h"
 #include "counter/refusalbox.h"
 #include "points/standardbox.h"
 #include "points/standards.h"
@@ -152,6 +153,8 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
         {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 80, ColumnKind::Points, FooterKind::Sum},
         {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 130},
     });
+    // The last column, the line memo, is not left behind the list's edge on a small screen.
+    DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
     sg->addWidget(DBGridEh1, 4, 0, 1, 5);
     sg->setRowStretch(4, 1);
     layout->addWidget(sale, 1);

@@ -113,6 +113,8 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     layout->addLayout(buttons);
 
     connect(Edtsearch, &QLineEdit::textChanged, this, &Tfrmhyxf_sp_select::EdtsearchChange);
+    // The arrows typed in the search box move the goods list; F3 adds its selected row.
+    PickFromSearchBox(Edtsearch, DBGridEh1);
     connect(CheckBox2, &QCheckBox::clicked, this, &Tfrmhyxf_sp_select::CheckBox2Click);
     connect(Btnadd, &QPushButton::clicked, this, &Tfrmhyxf_sp_select::BtnaddClick);
     connect(Btndelete, &QPushButton::clicked, this, &Tfrmhyxf_sp_select::BtndeleteClick);

@@ -5,7 +5,6 @@
 #include "counter/saleline.h"
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
-#include "util/inputrules.h"
 #include "util/msgbox.h"
 #include "util/settings.h"
 #include "util/share.h"
@@ -62,7 +61,8 @@ Tfrmhyxf_spinfo::Tfrmhyxf_spinfo(PendingLinesForm &host, QWidget *parent)
     buttons->addWidget(BtnCancel);
     layout->addLayout(buttons);
     connect(Edtsearch, &QLineEdit::textChanged, this, &Tfrmhyxf_spinfo::EdtsearchChange);
-    EnterRunsCommand(Edtsearch, [this] { BtnOkClick(); });
+    // The cashier types, moves to the goods wanted and takes it without leaving the search box.
+    PickFromSearchBox(Edtsearch, DBGridEh1, [this] { BtnOkClick(); });
     connect(BtnOk, &QPushButton::clicked, this, &Tfrmhyxf_spinfo::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {

@@ -1244,6 +1244,8 @@ public:
                                                                       m_grid->m_fieldOf[index.column()]));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(alignment(c.kind));
+        case Qt::ToolTipRole:
+            return m_grid->cutTextTip(index);
         default:
             return {};
         }
@@ -1500,11 +1502,14 @@ void DBGridEh::applyColumns()
     for (const GridColumn &c : m_columns)
         m_fieldOf << (c.field.isEmpty() ? -1 : m_data.fieldIndex(c.field));
     const QFontMetrics titles(horizontalHeader()->font());
+    m_titleWidths.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         setColumnWidth(i, m_columns[i].width);
         setColumnHidden(i, !m_columns[i].visible);
         widenColumn(i, titles.horizontalAdvance(m_columns[i].title) + 4);
+        m_titleWidths << columnWidth(i);
     }
+    m_textWants.fill(0, m_columns.size());
     horizontalHeader()->setSortIndicatorShown(false);
 }
 
@@ -1522,6 +1527,57 @@ void DBGridEh::widenColumn(int column, int textWidth)
     const int width = textWidth + CellPadding;
     if (width > columnWidth(column))
         setColumnWidth(column, width);
+}
+
+void DBGridEh::widenTextColumn(int column, int textWidth)
+{
+    const int want = textWidth + CellPadding;
+    if (column < m_textWants.size() && want > m_textWants[column])
+        m_textWants[column] = want;
+    const int width = std::min(want, std::max(columnWidth(column), textRoom(column)));
+    if (width > columnWidth(column))
+        setColumnWidth(column, width);
+}
+
+int DBGridEh::listWidth() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return viewport()->width() - (bar->isVisibleTo(this) ? 0 : bar->sizeHint().width());
+}
+
+int DBGridEh::textRoom(int column) const
+{
+    int room = listWidth();
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (c != column && !isColumnHidden(c))
+            room -= columnWidth(c);
+    return room;
+}
+
+void DBGridEh::fitTextColumnsToWidth()
+{
+    for (int c = 0; c < m_columns.size() && c < m_textWants.size(); ++c) {
+        if (m_columns[c].kind != ColumnKind::Text || isColumnHidden(c) || m_textWants[c] <= m_titleWidths.value(c))
+            continue;
+        // Never narrower than the column's own width, its title and its footer.
+        int floor = m_titleWidths.value(c);
+        if (hasFooter())
+            floor = std::max(floor, fontMetrics().horizontalAdvance(footerShown(c)) + CellPadding);
+        const int width = std::max(floor, std::min(m_textWants[c], textRoom(c)));
+        if (width != columnWidth(c))
+            setColumnWidth(c, width);
+    }
+}
+
+QVariant DBGridEh::cutTextTip(const QModelIndex &index) const
+{
+    const int column = index.column();
+    if (column < 0 || column >= m_columns.size() || m_columns[column].kind != ColumnKind::Text)
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty() || fontMetrics().horizontalAdvance(text) + CellPadding <= columnWidth(column))
+        return {};
+    return text;
 }
 
 namespace
@@ -1628,8 +1684,13 @@ void DBGridEh::fitColumnsToRows(int first, int last)
             widest = std::max(widest, width);
             fits = std::max(fits, width);
         }
-        widenColumn(c, widest);
+        if (m_columns[c].kind == ColumnKind::Text)
+            widenTextColumn(c, widest);
+        else
+            widenColumn(c, widest);
     }
+    // A column widened after a text column leaves that one less room.
+    fitTextColumnsToWidth();
 }
 
 void DBGridEh::fitColumnsToFooter()
@@ -1640,6 +1701,7 @@ void DBGridEh::fitColumnsToFooter()
     for (int c = 0; c < m_columns.size(); ++c)
         if (!isColumnHidden(c))
             widenColumn(c, metrics.horizontalAdvance(footerShown(c)));
+    fitTextColumnsToWidth();
 }
 
 int DBGridEh::columnOfField(const QString &field) const
@@ -2497,6 +2559,16 @@ void DBGridEh::updateGeometries()
     if (m_layoutBusy)
         return;
     const QScopedValueRollback busy(m_layoutBusy, true);
+    // Qt's table keeps its top row when it is resized: a current row that
+    // showed whole before is kept in view instead (a list at its end keeps
+    // its newest row, the row a cashier works on is never left under the footer).
+    const int bandBefore = m_laidBand;
+    const bool currentShown = bandBefore > 0 && currentShownIn(bandBefore);
+    // The text columns follow the list's width before the scroll bars are worked out for them.
+    if (listWidth() != m_laidWidth) {
+        m_laidWidth = listWidth();
+        fitTextColumnsToWidth();
+    }
     const int footer = footerHeight();
     // Qt's table clamps the scroll bars to its ranges for the whole viewport,
     // which can be shorter than the band's: the place is put back below.
@@ -2525,6 +2597,42 @@ void DBGridEh::updateGeometries()
     } else {
         alignRowsToBand();
     }
+    m_laidBand = band;
+    if (currentShown && band != bandBefore)
+        scrollCurrentIntoBand();
+}
+
+bool DBGridEh::currentShownIn(int band) const
+{
+    const int row = currentRow();
+    if (row < 0)
+        return false;
+    if (m_windowed) {
+        const int page = std::max(1, band / std::max(1, verticalHeader()->defaultSectionSize()));
+        return row >= m_top && row < m_top + page;
+    }
+    const QModelIndex at = currentIndex();
+    if (!at.isValid() || isRowHidden(at.row()))
+        return false;
+    const int top = rowViewportPosition(at.row());
+    return top >= 0 && top + rowHeight(at.row()) <= band;
+}
+
+void DBGridEh::scrollCurrentIntoBand()
+{
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    if (m_windowed) {
+        const int page = rowsInViewport();
+        if (row < m_top)
+            placeTop(row);
+        else if (row >= m_top + page)
+            placeTop(row - page + 1);
+        return;
+    }
+    // Rows only: the columns stay scrolled as they are.
+    keepAboveFooter(currentIndex().row(), EnsureVisible);
 }
 
 void DBGridEh::fitScrollBarsToBand(int footer)

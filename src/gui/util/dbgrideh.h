@@ -478,6 +478,10 @@ private:
     void alignRowsToBand();
     // A row Qt's table scrolled to but left under the footer is brought into the band.
     void keepAboveFooter(int row, ScrollHint hint);
+    // Whether the current row shows whole in a band of this height where the rows stand now.
+    bool currentShownIn(int band) const;
+    // Scrolls the least that shows the current row whole in the band.
+    void scrollCurrentIntoBand();
     // Moves the window, when needed, so that it holds list rows first..last.
     void holdInWindow(int first, int last);
     void moveWindow(int offset);
@@ -496,6 +500,18 @@ private:
     void fitColumnsToRows(int first, int last);
     void fitColumnsToFooter();
     void widenColumn(int column, int textWidth);
+    // A text column widens to its values only as far as the list's width
+    // goes: a longer value shows cut short, whole in its cell's tooltip.
+    void widenTextColumn(int column, int textWidth);
+    // The width of the rows' viewport with room kept for a vertical scroll
+    // bar, shown or not, so that the bar coming never pushes a column out.
+    int listWidth() const;
+    // The width a text column may take beside the others within the list's width.
+    int textRoom(int column) const;
+    // Text columns wider than their values allow or narrower than they want, fitted to the list's width.
+    void fitTextColumnsToWidth();
+    // The whole text of a text cell that shows cut short; none for one shown whole.
+    QVariant cutTextTip(const QModelIndex &index) const;
     QString footerShown(int column) const;
     QStringList sumFields() const;
     void rowsChanging(Change change, int first, int last, const std::function<void()> &apply) override;
@@ -515,6 +531,11 @@ private:
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     bool m_titleSort = true;
     bool m_layoutBusy = false;
+    int m_laidBand = -1;  // the rows' band as last laid out
+    int m_laidWidth = -1; // the list's width as last laid out
+    // Each column's width for its title, and the width a text column's widest value asks for.
+    QVector<int> m_titleWidths;
+    QVector<int> m_textWants;
     bool m_painting = false;
     bool m_changing = false;
     bool m_stepPosted = false;

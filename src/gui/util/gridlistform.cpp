@@ -1,6 +1,7 @@
 #include "util/gridlistform.h"
 
 #include "util/DBGrid2Excel.h"
+#include "util/inputrules.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 
@@ -8,6 +9,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStyle>
 #include <QToolBar>
@@ -27,6 +30,52 @@ void withBusyCursor(const std::function<void()> &f)
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
+}
+
+namespace
+{
+
+// The moves of the list, taken from the search box's keys.
+class SearchBoxMoves : public QObject
+{
+public:
+    SearchBoxMoves(QLineEdit *box, DBGridEh *grid) : QObject(box), m_grid(grid) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_grid)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            // The list moves its selection as if it had the focus.
+            QCoreApplication::sendEvent(m_grid, event);
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    QPointer<DBGridEh> m_grid;
+};
+
+} // namespace
+
+void PickFromSearchBox(QLineEdit *box, DBGridEh *grid, const std::function<void()> &take)
+{
+    new SearchBoxMoves(box, grid);
+    if (take) {
+        EnterRunsCommand(box, take);
+        // The list itself leaves Enter to its window.
+        EnterRunsCommand(grid, take);
+    }
 }
 
 GridListForm::GridListForm(QWidget *parent) : TForm(parent)

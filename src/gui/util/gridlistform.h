@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class QLineEdit;
 class QToolBar;
 class QToolButton;
 
@@ -54,5 +55,11 @@ protected:
 // Runs f under the hourglass; an exception restores the cursor first, then
 // reaches the caller.
 void withBusyCursor(const std::function<void()> &f);
+
+// A list picked from a search box by the keyboard alone: Down, Up, Page Down
+// and Page Up typed in the box move the list's selection (the text and its
+// cursor stay), and Enter in the box or on the list runs take, which picks
+// the selected row. Without take, Enter is left to the window.
+void PickFromSearchBox(QLineEdit *box, DBGridEh *grid, const std::function<void()> &take = {});
 
 } // namespace zv

@@ -599,6 +599,33 @@ TEST_F(Consumption, QuestionsOfTheDirectSave)
     f.lines = 0;
     EXPECT_EQ(CheckDirectSave(s, QStringLiteral("张三"), QStringLiteral("储值卡"), f).refusal->text,
               QStringLiteral("还没有选择销售明细商品！"));
+
+    // The amount received is compared with the due to the cent, as the form proposes it.
+    f.lines = 1;
+    struct Case {
+        const char *due;
+        const char *paid;
+        QString question; // none: only the final confirmation
+    } cases[] = {
+        {"10.125", "10.13", QString()},
+        {"10.125", "10.14", QStringLiteral("本次消费实收金额大于应收金额，是否继续？")},
+        {"10.125", "10.12", QStringLiteral("本次消费实收金额小于应收金额，是否继续？")},
+        {"25.4915", "25.49", QString()},
+        {"25.4915", "25.50", QStringLiteral("本次消费实收金额大于应收金额，是否继续？")},
+        {"60", "60", QString()},
+    };
+    for (const Case &c : cases) {
+        f.due = cur(c.due);
+        s.paid = QString::fromLatin1(c.paid);
+        const QStringList asked = texts(CheckDirectSave(s, QStringLiteral("张三"), QStringLiteral("折扣卡"), f));
+        QStringList expected;
+        if (!c.question.isEmpty())
+            expected << QStringLiteral("提醒|") + c.question;
+        // The confirmation names the exact due.
+        expected << QStringLiteral("提示|会员“张三”消费单号：XF202403150001，应收：%1元，实收：%2元，是否确认？")
+                        .arg(QString::fromLatin1(c.due), QString::fromLatin1(c.paid));
+        EXPECT_EQ(asked, expected) << c.due << " " << c.paid;
+    }
 }
 
 TEST_F(Consumption, ChecksOfTheCheckoutDialog)

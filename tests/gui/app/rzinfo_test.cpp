@@ -211,6 +211,38 @@ TEST_F(LogViewer, ShowListsTodayNewestFirstWithItsCount)
     EXPECT_EQ(w.grid()->rowCount(), 3);
 }
 
+// 98 rows, the last selected with Ctrl+End: a lower window keeps it whole
+// above the footer.
+TEST_F(LogViewer, TheLastRowStaysInViewWhenTheWindowIsMadeLower)
+{
+    for (int i = 0; i < 98; ++i)
+        add(QStringLiteral("2024-03-15 09:%1:00").arg(i % 60, 2, 10, QLatin1Char('0')), QStringLiteral("甲"),
+            QStringLiteral("事件%1").arg(i));
+    Tfrmrzinfo w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    DBGridEh *grid = w.grid();
+    ASSERT_EQ(grid->rowCount(), 98);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(grid->currentRow(), 97);
+    const auto lastShownWhole = [&] {
+        const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - grid->viewport()->geometry().top();
+        const QRect r = grid->visualRect(grid->model()->index(97 - grid->windowStart(), 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    for (const int lower : {80, 1, 17}) {
+        const int before = grid->height();
+        w.resize(w.width(), w.height() - lower);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->height() < before; }, 5000)) << lower;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(lastShownWhole()) << lower;
+    }
+    EXPECT_EQ(grid->currentRow(), 97);
+}
+
 TEST_F(LogViewer, PresetsSetThePickersAndRefresh)
 {
     const QStringList days = {"2023-12-31", "2024-01-01", "2024-02-01", "2024-02-29", "2024-03-01",

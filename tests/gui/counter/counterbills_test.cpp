@@ -139,6 +139,10 @@ TEST_F(CounterBillsTest, TheEditWindowRepointsTheBillAndThePanelFollowsTheMember
     Msg::Recorder rec;
     script.next([&](QDialog &w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("修改会员消费"));
+        // Every column of the lines whole on a screen of 1024 pixels.
+        QCoreApplication::processEvents();
+        EXPECT_LE(w.frameGeometry().width(), 1024);
+        EXPECT_EQ(zv::test::ColumnsCut(w.findChild<DBGridEh *>(QStringLiteral("DBGridEh1"))), "");
         EXPECT_EQ(child<QLabel>(w, "Lblxfdh")->text(), QStringLiteral("XF202403010001"));
         EXPECT_EQ(child<QLabel>(w, "Lblzk_cz")->text(), QStringLiteral("卡内余额："));
         // The panel's balance and total as they stand there.

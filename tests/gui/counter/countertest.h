@@ -4,15 +4,31 @@
 #include "util/commandregistry.h"
 #include "util/comport.h"
 #include "util/currency.h"
+#include "util/dbgrideh.h"
 #include "util/settings.h"
 #include "util/sql.h"
 #include "widgettest.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QScrollBar>
 
 namespace zv::test
 {
+
+// The titles of a list's columns that do not show whole in its width, room
+// kept for a vertical scroll bar ("" when every column shows whole).
+inline std::string ColumnsCut(const DBGridEh *grid)
+{
+    const QScrollBar *rows = grid->verticalScrollBar();
+    const int room = grid->viewport()->width() - (rows->isVisibleTo(grid) ? 0 : rows->sizeHint().width());
+    QStringList cut;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (!grid->isColumnHidden(c) && grid->columnViewportPosition(c) + grid->columnWidth(c) > room)
+            cut << grid->model()->headerData(c, Qt::Horizontal).toString();
+    return cut.join(u'|').toStdString();
+}
 
 // A shop for the counter's windows: members of each card kind, goods received
 // into stock, the clock at a fixed moment, and receipts kept off the printer.

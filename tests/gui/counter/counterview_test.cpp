@@ -375,6 +375,12 @@ TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
          Qt::Key_Return,
          "7002"},
         {"Down, F5 on the list", {Qt::Key_Down}, true, Qt::Key_F5, "7002"},
+        {"Page Down in the search box goes to the last", {Qt::Key_PageDown}, false, Qt::Key_Return, "7003"},
+        {"Page Down, Page Up and Down in the search box",
+         {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down},
+         false,
+         Qt::Key_Return,
+         "7002"},
         {"Enter on the keypad", {}, true, Qt::Key_Enter, "7001"},
     };
     for (const auto &c : cases) {
@@ -403,6 +409,61 @@ TEST_F(CounterViewTest, TheBrowserTakesANamesakeByTheKeyboardAlone)
         QTest::keyClick(m_main.get(), Qt::Key_F9);
         EXPECT_EQ(label("Lblhykh"), QString::fromLatin1(c.taken));
     }
+}
+
+// A member's bills, the oldest selected at the list's end: the counter made
+// 900×600 keeps it whole above the footer. Its lines (one, with a memo).
+TEST_F(CounterViewTest, TheBillListsShowEveryColumnAt1024AndKeepTheCurrentBillInViewAt900By600)
+{
+    {
+        Transaction t(db());
+        for (int i = 1; i <= 60; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into xfxx (xfid, hykh, xfje, ysje, sdjf, xfrq, czy) values (?, '1001', "
+                                    "10000, 10000, 0, '2024-03-02 09:00:00', 'a')"),
+                     {QStringLiteral("XF2024030200%1").arg(i, 2, 10, QLatin1Char('0'))});
+        runQuery(db(), QStringLiteral("insert into xfsp (xfid, hykh, spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, mxbz) "
+                                      "values ('XF202403010001', '1001', '6901234567890', '三只松鼠巧克力味糕点', "
+                                      "12345000, 2, 10000, 12345000, 24690000, 24690000, '周末买二送一')"));
+        t.commit();
+    }
+    m_main->resize(1024, 768);
+    // The first show runs the login; let it pass.
+    ModalScript script;
+    script.next([](QDialog &d) { d.accept(); });
+    m_main->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    // The size of a shop's screen, whatever the test's screen is.
+    m_main->setWindowState(Qt::WindowNoState);
+    m_main->resize(1024, 768);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->width() == 1024; }, 5000));
+    lookUp(QStringLiteral("1001"));
+    DBGridEh *bills = m_view->billsGrid();
+    bills->waitForReading();
+    const int last = bills->rowCount() - 1;
+    ASSERT_EQ(last, 60);
+    bills->setFocus();
+    QTest::keyClick(bills, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(bills->currentRow(), last);
+    const auto lastShownWhole = [&] {
+        const QWidget *footer = bills->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer && footer->isVisible() ? footer->geometry().top() - bills->viewport()->geometry().top()
+                                                       : bills->viewport()->height();
+        const QRect r = bills->visualRect(bills->model()->index(last - bills->windowStart(), 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    // At 1024×768 both lists show every column whole, the lines' 明细备注 the last of them.
+    EXPECT_EQ(zv::test::ColumnsCut(bills), "");
+    ASSERT_GT(m_view->linesGrid()->rowCount(), 0);
+    EXPECT_EQ(zv::test::ColumnsCut(m_view->linesGrid()), "");
+    const int before = bills->height();
+    m_main->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills->height() < before; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lastShownWhole());
+    EXPECT_EQ(bills->currentRow(), last);
 }
 
 TEST_F(CounterViewTest, CountCardsChangeTheCaptionAndTheBillColumns)

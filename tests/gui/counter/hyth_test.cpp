@@ -120,6 +120,20 @@ TEST_F(ReturnFormTest, ShowsTheMemberAndTakesBackAnyGoodsEverReceived)
     EXPECT_EQ(text(form, "Edtshitui"), QStringLiteral("13.60"));
 }
 
+// On a screen of 1024 pixels the return form's lines show every column
+// whole as they open, 明细备注 the last of them.
+TEST_F(ReturnFormTest, TheLinesShowEveryColumnWholeOnTheSmallestScreen)
+{
+    Tfrmhyth form(member("1001"));
+    scan(form, QStringLiteral("G001"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_LE(form.frameGeometry().width(), 1024);
+    EXPECT_EQ(form.grid()->rowCount(), 1);
+    EXPECT_EQ(zv::test::ColumnsCut(form.grid()), "");
+}
+
 TEST_F(ReturnFormTest, TheStandardRestatesEveryLineAndNoPointsZeroesThem)
 {
     Tfrmhyth form(member("1001"));

@@ -417,6 +417,49 @@ TEST_F(SaleFormTest, TheTemplatePathPreviewsAfterTheCommitAndNeverOpensTheDrawer
     EXPECT_TRUE(fileBytes(port).isEmpty());
 }
 
+// A bill of 10.125: the form proposes 10.13 received. Saved so, it asks only
+// for the confirmation; an amount that differs from the due to the cent still
+// asks. The bill keeps its exact due.
+TEST_F(SaleFormTest, TheReceivedAmountTheFormProposedAsksNothingAboutTheDue)
+{
+    runQuery(db(), QStringLiteral("insert into hyjb (hyjb, zk, sjjf1, sjjf2) values ('普通', 10000, 0, 0)"));
+    addMember({QStringLiteral("3001"), QStringLiteral("王五"), QStringLiteral("折扣卡"), QStringLiteral("可用"),
+               QStringLiteral("普通"), 0});
+    addGoods(QStringLiteral("G010"), QStringLiteral("半价"), 10.125, 9);
+    const QString confirm =
+        QStringLiteral("会员“王五”消费单号：XF202403150001，应收：10.125元，实收：%1元，是否确认？");
+    struct Case {
+        QString typed; // empty: the received box as the form filled it
+        QStringList asked;
+        QString stored; // xfje|ysje
+    } cases[] = {
+        {QString(), {confirm.arg(QStringLiteral("10.13"))}, QStringLiteral("101300|101250")},
+        {QStringLiteral("10.14"),
+         {QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), confirm.arg(QStringLiteral("10.14"))},
+         QStringLiteral("101400|101250")},
+        {QStringLiteral("10.12"),
+         {QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), confirm.arg(QStringLiteral("10.12"))},
+         QStringLiteral("101200|101250")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        execSql(db(), QStringLiteral("delete from xfxx"));
+        execSql(db(), QStringLiteral("delete from xfsp"));
+        Tfrmhyxf form(member("3001"));
+        form.show();
+        scan(form, QStringLiteral("G010"));
+        auto *received = child<QLineEdit>(form, "Edtshishou");
+        EXPECT_EQ(received->text(), QStringLiteral("10.13"));
+        if (!c.typed.isEmpty())
+            received->setText(c.typed);
+        Msg::Recorder rec;
+        QTest::keyClick(child<QLineEdit>(form, "Edtspid"), Qt::Key_F5);
+        EXPECT_EQ(rec.texts(), c.asked);
+        EXPECT_EQ(rows(QStringLiteral("select xfje, ysje from xfxx")), QStringList{c.stored});
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
 TEST_F(SaleFormTest, TheCheckoutStoresTheRoundedDueAndNeverTheChange)
 {
     WriteBaseSet(db(), {{"hyxf_money_select", 1}});
@@ -521,8 +564,9 @@ TEST_F(SaleFormTest, AWholeSaleWithTheKeyboardAlone)
     Msg::Recorder rec;
     QTest::keyClick(lookup, Qt::Key_F2);
     ASSERT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmhyxf")});
-    // 10 × 0.85 × 2 + 8.4915 = 25.4915; received 25.49 (the question), within the balance.
-    EXPECT_EQ(rec.texts().first(), QStringLiteral("本次消费实收金额小于应收金额，是否继续？"));
+    // 10 × 0.85 × 2 + 8.4915 = 25.4915; received 25.49 as the form proposed it, within the balance.
+    EXPECT_EQ(rec.texts(), QStringList{QStringLiteral(
+                               "会员“张三”消费单号：XF202403150001，应收：25.4915元，实收：25.49元，是否确认？")});
     EXPECT_EQ(rows(QStringLiteral("select xfid, hykh, xfje, ysje, sdjf, czy, jf_bl, xj, czk from xfxx")),
               QStringList{QStringLiteral("XF202403150001|1001|254900|254915|254915|") + share::CurrentOperator +
                           QStringLiteral("|1|<null>|254900")});

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -170,15 +171,7 @@ TEST_F(LineDialogsTest, TheBrowserAddsWithAQuantityAndItsReturnKeepsEarlierLines
 // titles and footers too, room kept for a vertical scroll bar.
 TEST_F(LineDialogsTest, TheSaleListsShowEveryColumnWholeOnTheSmallestScreen)
 {
-    const auto columnsCut = [](DBGridEh *grid) {
-        QScrollBar *rows = grid->verticalScrollBar();
-        const int room = grid->viewport()->width() - (rows->isVisible() ? 0 : rows->sizeHint().width());
-        QStringList cut;
-        for (int c = 0; c < grid->model()->columnCount(); ++c)
-            if (!grid->isColumnHidden(c) && grid->columnViewportPosition(c) + grid->columnWidth(c) > room)
-                cut << grid->model()->headerData(c, Qt::Horizontal).toString();
-        return cut.join(u'|').toStdString();
-    };
+    const auto columnsCut = zv::test::ColumnsCut;
     Tfrmhyxf form(m_member);
     auto *code = child<QLineEdit>(form, "Edtspid");
     QTest::keyClicks(code, QStringLiteral("G001"));
@@ -197,6 +190,151 @@ TEST_F(LineDialogsTest, TheSaleListsShowEveryColumnWholeOnTheSmallestScreen)
     EXPECT_LE(browser.frameGeometry().width(), 1024);
     EXPECT_EQ(columnsCut(browser.goodsGrid()), "");
     EXPECT_EQ(columnsCut(browser.chosenGrid()), "");
+}
+
+// Eleven goods match "001" (G001 by its number and barcode, T0010 to T0019):
+// the cashier moves to the third, T0011, from the search box or on the list,
+// and takes it with the keyboard alone, in the lookup and in the browser.
+TEST_F(LineDialogsTest, ThePickersTakeTheThirdOfElevenMatchesByTheKeyboardAlone)
+{
+    for (int i = 0; i < 10; ++i)
+        addGoods(QStringLiteral("T001%1").arg(i), QStringLiteral("茶%1").arg(i), 20 + i, 9);
+    Tfrmhyxf form(m_member);
+    struct Case {
+        const char *what;
+        QList<Qt::Key> moves; // typed in the search box, or on the list when onList
+        bool onList;
+        Qt::Key take;
+    };
+    const auto typeAndMove = [](QLineEdit *search, DBGridEh *grid, const Case &c) -> QWidget * {
+        QTest::keyClicks(search, QStringLiteral("001"));
+        EXPECT_EQ(grid->rowCount(), 11);
+        QWidget *target = search;
+        if (c.onList) {
+            grid->setFocus();
+            target = grid;
+        }
+        for (Qt::Key k : c.moves)
+            QTest::keyClick(target, k);
+        // The search box keeps its text and its cursor; the list shows the selection.
+        EXPECT_EQ(search->text(), QStringLiteral("001"));
+        EXPECT_EQ(search->cursorPosition(), 3);
+        EXPECT_EQ(grid->currentRow(), 2);
+        EXPECT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+        return target;
+    };
+    const QList<Qt::Key> downTwice{Qt::Key_Down, Qt::Key_Down};
+    const QList<Qt::Key> aPageAndBack{Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Down};
+    const QList<Qt::Key> pastAndBack{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up};
+
+    // The lookup adds one unit and closes: Enter or F5, in the search box or on the list.
+    const Case lookupCases[] = {
+        {"Down twice, Enter in the search box", downTwice, false, Qt::Key_Return},
+        {"Down twice, F5 in the search box", downTwice, false, Qt::Key_F5},
+        {"a page down and back up, Enter on the keypad", aPageAndBack, false, Qt::Key_Enter},
+        {"Down three times and Up on the list, Enter", pastAndBack, true, Qt::Key_Return},
+        {"Down twice on the list, F5", downTwice, true, Qt::Key_F5},
+    };
+    for (const Case &c : lookupCases) {
+        SCOPED_TRACE(c.what);
+        execSql(db(), QStringLiteral("delete from tempxfsp"));
+        Tfrmhyxf_spinfo lookup(form);
+        lookup.show();
+        auto *search = child<QLineEdit>(lookup, "Edtsearch");
+        QWidget *target = typeAndMove(search, lookup.grid(), c);
+        Msg::Recorder rec;
+        QTest::keyClick(target, c.take);
+        EXPECT_TRUE(rec.shown().isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("select spid, sl, dj, zk, hjje, xfid_bak from tempxfsp")),
+                  QStringList{QStringLiteral("T0011|1|210000|8000|168000|") + form.key()});
+        EXPECT_FALSE(lookup.isVisible());
+    }
+
+    // The browser adds the quantity typed with F3 and stays open.
+    const Case browserCases[] = {
+        {"Down twice in the search box", downTwice, false, Qt::Key_F3},
+        {"a page down and back up in the search box", aPageAndBack, false, Qt::Key_F3},
+        {"Down three times and Up on the list", pastAndBack, true, Qt::Key_F3},
+    };
+    for (const Case &c : browserCases) {
+        SCOPED_TRACE(c.what);
+        execSql(db(), QStringLiteral("delete from tempxfsp"));
+        Tfrmhyxf_sp_select browser(form);
+        browser.show();
+        child<QLineEdit>(browser, "Edtxfsl")->setText(QStringLiteral("2"));
+        auto *search = child<QLineEdit>(browser, "Edtsearch");
+        QWidget *target = typeAndMove(search, browser.goodsGrid(), c);
+        Msg::Recorder rec;
+        QTest::keyClick(target, c.take);
+        EXPECT_TRUE(rec.shown().isEmpty());
+        EXPECT_EQ(rows(QStringLiteral("select spid, sl, dj, zk, hjje, xfid_bak from tempxfsp")),
+                  QStringList{QStringLiteral("T0011|2|210000|8000|336000|") + form.key()});
+        EXPECT_TRUE(browser.isVisible());
+        EXPECT_EQ(browser.goodsGrid()->currentRow(), 2);
+    }
+}
+
+// Thirty lines, the last given a memo of 255 characters through 修改明细:
+// the memo column stays within the list (the memo elided, whole in the
+// cell's tooltip), no horizontal scroll bar comes, and the edited line, like
+// a line just added, shows whole above the 明细合计 footer.
+TEST_F(LineDialogsTest, ALongMemoStaysWithinTheListAndTheEditedLineAboveTheFooter)
+{
+    Tfrmhyxf form(m_member);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    {
+        Transaction t(db());
+        for (int i = 0; i < 29; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into tempxfsp (spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, xfid_bak) values "
+                                    "('G003', '下划_线', 100000, 1, 10000, 100000, 100000, 0, ?)"),
+                     {form.key()});
+        t.commit();
+    }
+    form.linesChanged();
+    // The thirtieth line, scanned: it is current, whole above the footer.
+    auto *code = child<QLineEdit>(form, "Edtspid");
+    QTest::keyClicks(code, QStringLiteral("G001"));
+    QTest::keyClick(code, Qt::Key_Return);
+    DBGridEh *grid = form.grid();
+    ASSERT_EQ(grid->rowCount(), 30);
+    ASSERT_EQ(grid->currentRow(), 29);
+    const auto lineShownWhole = [&](int row) {
+        const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - grid->viewport()->geometry().top();
+        const QRect r = grid->visualRect(grid->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+
+    QString memo;
+    for (int i = 0; memo.size() < 255; ++i)
+        memo += QStringLiteral("第%1项备注，").arg(i);
+    memo.truncate(255);
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto *box = child<QLineEdit>(d, "Edtmxbz");
+        box->setFocus();
+        box->setText(memo);
+        child<QPushButton>(d, "BtnOk")->click();
+    });
+    Msg::Recorder rec;
+    child<QPushButton>(form, "Btnedit")->click();
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("frmhyxf_edit")});
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select mxbz from tempxfsp where spid='G001'")), QStringList{memo});
+    ASSERT_EQ(grid->currentRow(), 29);
+    const int column = grid->columnOfField(QStringLiteral("mxbz"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(lineShownWhole(29));
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid));
+    EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width());
+    EXPECT_LT(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(memo));
+    EXPECT_EQ(grid->model()->index(29, column).data(Qt::ToolTipRole).toString(), memo);
+    // A short memo needs no tooltip of its own: the list's own shows.
+    EXPECT_FALSE(grid->model()->index(0, column).data(Qt::ToolTipRole).isValid());
 }
 
 TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)

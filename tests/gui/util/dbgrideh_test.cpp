@@ -479,6 +479,53 @@ TEST_F(KeyedGrid, FirstRowsShowAtOnceAndTheRestAreReadAsTheListScrolls)
     EXPECT_LE(data.rowsRead(), 25004 + readAtTop + 512);
 }
 
+// A list longer than the rows the grid hands its table at once: the current
+// row, at the end or on a page of its own, stays whole above the footer when
+// the grid is made lower, and a list scrolled away from it keeps its place.
+TEST_F(KeyedGrid, TheCurrentRowOfALongListStaysInViewAcrossAResize)
+{
+    addGoods(DBGridEh::WindowRows + 100);
+    grid->resize(600, 400);
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    openKeyed();
+    finishReading();
+    const int rows = grid->rowCount();
+    const auto shownWhole = [&](int row) {
+        const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - grid->viewport()->geometry().top();
+        const QRect r = grid->visualRect(grid->model()->index(row - grid->windowStart(), 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    const auto lower = [&](int by) {
+        grid->resize(grid->width(), grid->height() - by);
+        QCoreApplication::processEvents();
+    };
+    QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(grid->currentRow(), rows - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(rows - 1); }, 5000));
+    lower(80);
+    EXPECT_TRUE(shownWhole(rows - 1));
+    // A row in the middle, at the foot of its page.
+    grid->resize(600, 400);
+    QCoreApplication::processEvents();
+    grid->setCurrentRow(2000);
+    grid->scrollTo(grid->model()->index(2000 - grid->windowStart(), 0), QAbstractItemView::PositionAtBottom);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shownWhole(2000));
+    lower(80);
+    EXPECT_TRUE(shownWhole(2000));
+    lower(grid->verticalHeader()->defaultSectionSize());
+    EXPECT_TRUE(shownWhole(2000));
+    EXPECT_EQ(grid->currentRow(), 2000);
+    // Scrolled to the top, away from the current row: the top row stays.
+    grid->scrollToTop();
+    QCoreApplication::processEvents();
+    lower(30);
+    EXPECT_EQ(grid->windowStart() + grid->rowAt(0), 0);
+    EXPECT_EQ(grid->currentRow(), 2000);
+}
+
 TEST_F(KeyedGrid, TitleSortOrdersByTheColumnAndEqualValuesKeepTheListsOrder)
 {
     struct Column {

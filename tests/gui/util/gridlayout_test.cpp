@@ -277,6 +277,58 @@ TEST_P(GridLayout, LinesAddedOneByOneKeepTheNewestInViewAndTheScrollBarAtItsEnd)
     }
 }
 
+// The current row, wherever it stands, stays whole in the band when the grid
+// grows or shrinks, or loses height to a horizontal scroll bar; a list not
+// scrolled to it keeps its top row.
+TEST_P(GridLayout, TheCurrentRowStaysInViewAcrossAResize)
+{
+    openRows(98);
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const int chrome = grid->height() - rowsBand();
+    const int wide = columnsWidth() + 80;
+    const struct {
+        const char *what;
+        QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        int top; // the row kept at the top when the current row is in view anyway; -1: any
+    } places[] = {
+        {"the last, by Ctrl+End", {{Qt::Key_End, Qt::ControlModifier}}, -1},
+        {"the foot of the first page", {{Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_PageDown, Qt::NoModifier}}, -1},
+        {"the first", {{Qt::Key_Home, Qt::ControlModifier}}, 0},
+    };
+    const struct {
+        const char *what;
+        int width;
+        int height;
+    } sizes[] = {
+        {"80 px lower", wide, chrome + 12 * rowHeight - 80},
+        {"a row lower", wide, chrome + 12 * rowHeight - 80 - rowHeight},
+        {"narrower than the columns", columnsWidth() / 2, chrome + 12 * rowHeight - 80 - rowHeight},
+        {"wide again", wide, chrome + 12 * rowHeight - 80 - rowHeight},
+        {"three rows high", wide, chrome + 3 * rowHeight},
+        {"higher", wide, chrome + 20 * rowHeight + rowHeight / 2},
+        {"a little lower", wide, chrome + 20 * rowHeight},
+    };
+    for (const auto &place : places) {
+        grid->resize(wide, chrome + 12 * rowHeight);
+        ASSERT_GE(settle(), 1);
+        for (const auto &[key, modifiers] : place.keys)
+            QTest::keyClick(grid, key, modifiers);
+        ASSERT_GE(settle(), 1);
+        const int current = grid->currentRow();
+        for (const auto &size : sizes) {
+            grid->resize(size.width, size.height);
+            ASSERT_GE(settle(), 1);
+            const QRect shown = grid->visualRect(grid->model()->index(current, 0));
+            EXPECT_GE(shown.top(), 0) << place.what << ", " << size.what;
+            EXPECT_LE(shown.bottom() + 1, rowsBand()) << place.what << ", " << size.what;
+            if (place.top >= 0) {
+                EXPECT_EQ(grid->rowAt(0), place.top) << place.what << ", " << size.what;
+            }
+            EXPECT_EQ(grid->currentRow(), current);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, GridLayout,
                          testing::Values(Shape{"FooterAndRowHeader", true, true}, Shape{"Footer", true, false},
                                          Shape{"RowHeader", false, true}, Shape{"Plain", false, false}),

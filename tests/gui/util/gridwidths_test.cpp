@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -137,6 +138,8 @@ TEST_F(GridWidths, AListReadInStepsIsAsWideAsLayingOutEachOfItsTextsGives)
         t.commit();
     }
     grid->setColumns(columns());
+    // Wide enough for every column at its widest: a text column grows no wider than the list.
+    grid->resize(2400, 300);
     grid->open(db(), QStringLiteral("select * from kcxx where id<0"));
     QList<int> given; // wide enough for the titles
     for (int c = 0; c < columns().size(); ++c)
@@ -154,6 +157,54 @@ TEST_F(GridWidths, AListReadInStepsIsAsWideAsLayingOutEachOfItsTextsGives)
         // The cell's margins (12 pixels) beside the widest text, or the width given.
         EXPECT_EQ(grid->columnWidth(c), std::max(given[c], widest + 12)) << c;
     }
+}
+
+// A text longer than the list is wide: its column takes the list's width
+// and no more (with room for a vertical scroll bar), the text cut short and
+// whole in the cell's tooltip; a wider list shows it whole, a narrower one
+// cuts it again, and no horizontal scroll bar comes for it.
+TEST_F(GridWidths, ATextColumnGrowsNoWiderThanTheList)
+{
+    QString memo;
+    for (int i = 0; memo.size() < 200; ++i)
+        memo += QStringLiteral("备注文字%1，").arg(i);
+    runQuery(db(), QStringLiteral("update kcxx set bz=? where bh='RK202612130002'"), {memo});
+    grid->open(db(), QStringLiteral("select * from kcxx order by id"));
+    const QFontMetrics metrics(grid->font());
+    const int memoWidth = metrics.horizontalAdvance(memo) + 12;
+    const auto settle = [&] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto right = [&] { return grid->columnViewportPosition(5) + grid->columnWidth(5); };
+    const int bar = grid->verticalScrollBar()->sizeHint().width();
+    for (const int width : {900, memoWidth + 900, 700, 900}) {
+        grid->resize(width, 300);
+        settle();
+        const bool whole = memoWidth <= grid->columnWidth(5);
+        int others = 0;
+        for (int c = 0; c < 5; ++c)
+            others += grid->columnWidth(c);
+        EXPECT_EQ(whole, memoWidth <= grid->viewport()->width() - bar - others) << width;
+        EXPECT_EQ(whole, width > 900) << width;
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get())) << width;
+        EXPECT_LE(right(), grid->viewport()->width() - bar) << width;
+        if (!whole) {
+            EXPECT_EQ(right(), grid->viewport()->width() - bar) << width;
+        }
+        EXPECT_EQ(grid->model()->index(1, 5).data(Qt::ToolTipRole).toString(), whole ? QString() : memo) << width;
+        EXPECT_FALSE(grid->model()->index(0, 5).data(Qt::ToolTipRole).isValid()) << width;
+        // The other columns keep their widths.
+        EXPECT_EQ(grid->columnWidth(1), 120) << width;
+    }
+    // Rows enough for a vertical scroll bar bring no horizontal one.
+    QVariantList row;
+    for (const QString &f : grid->dataSet().fieldNames())
+        row << grid->value(0, f);
+    for (int i = 0; i < 30; ++i)
+        grid->appendRow(row);
+    settle();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get()));
 }
 
 TEST_F(GridWidths, AColumnOnePixelTooNarrowForATextWidensToIt)
