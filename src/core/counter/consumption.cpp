@@ -180,12 +180,12 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
         out.refusal = refusal(texts::NotMoney, CaptionHint, RefusalIcon::Error);
         return out;
     }
-    // The form proposes the due to the cent (10.125 as 10.13): only an amount
-    // that differs from that asks; the bill keeps its exact due.
-    const Currency due = CheckoutDue(figures.due);
-    if (*paid > due)
+    // The form proposes the due to the cent (10.125 as 10.13): neither that
+    // amount nor the exact due typed out asks; the bill keeps its exact due.
+    const Currency cents = CheckoutDue(figures.due);
+    if (*paid > cents && *paid > figures.due)
         out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), CaptionRemind, true};
-    else if (*paid < due)
+    else if (*paid < cents && *paid < figures.due)
         out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), CaptionRemind, true};
     const PaymentSplit split = SplitPayment(Payment::Direct, hyklx == StoredValue, *paid, figures.due, figures.balance);
     if (split.cardShort)

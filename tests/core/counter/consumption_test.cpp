@@ -608,6 +608,11 @@ TEST_F(Consumption, QuestionsOfTheDirectSave)
         QString question; // none: only the final confirmation
     } cases[] = {
         {"10.125", "10.13", QString()},
+        {"10.125", "10.125", QString()},
+        {"10.124", "10.12", QString()},
+        {"10.124", "10.124", QString()},
+        {"10.124", "10.11", QStringLiteral("本次消费实收金额小于应收金额，是否继续？")},
+        {"10.124", "10.13", QStringLiteral("本次消费实收金额大于应收金额，是否继续？")},
         {"10.125", "10.14", QStringLiteral("本次消费实收金额大于应收金额，是否继续？")},
         {"10.125", "10.12", QStringLiteral("本次消费实收金额小于应收金额，是否继续？")},
         {"25.4915", "25.49", QString()},
