@@ -13,6 +13,7 @@
 // ZV_E2E_SCREEN=WxH runs on another screen size; ZV_E2E_KEEP=1 keeps the
 // folder (the shop, the logs, the screenshots of a failure) after a passing run.
 
+#include "diagnosis.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -155,15 +156,6 @@ QString acceptedMember(const QString &alias = QStringLiteral("hyxx"))
     return QStringLiteral("%1.hyzt='可用' and (%1.dqrq is null or %1.dqrq='' or %1.dqrq>'%2')").arg(alias, today());
 }
 
-QString tail(const QString &file, int lines)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList all = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - lines)).join(QLatin1Char('\n'));
-}
-
 // The program's CPU so far, user and system, in clock ticks.
 std::optional<long> cpuTicks()
 {
@@ -186,22 +178,30 @@ QString screenshot(const QString &what)
     return image.save(file) ? file : QString();
 }
 
-// A failure of the program's window: what the step saw, where to look, and
-// that the steps after it cannot run on this program any more.
+// A failure of the program's window: what the step saw, why (what the
+// program, the window manager and the X server were doing, the screen, the
+// logs and the last turns, also kept in a file of the run's folder), and that
+// the steps after it cannot run on this program any more.
 [[nodiscard]] ::testing::AssertionResult stopped(const QString &step, const QString &what)
 {
     run->stoppedAt = step;
-    const QString shot = screenshot(QStringLiteral("failure"));
-    return ::testing::AssertionFailure() << s(step) << ": " << s(what) << "\n(screen: " << s(shot)
-                                         << "; the program's log: " << s(run->programLog()) << ")";
+    Scene scene;
+    scene.screen = &run->x;
+    scene.program = run->program.pid();
+    scene.programName = QStringLiteral("the program");
+    scene.logs = {run->programLog(), QDir(run->appFolder()).filePath(QStringLiteral("zvmember.log"))};
+    scene.turns = run->meter();
+    scene.screenshot = screenshot(QStringLiteral("failure"));
+    const QString report = diagnose(scene, run->path(QStringLiteral("why-%1.txt").arg(run->shots)));
+    return ::testing::AssertionFailure() << s(step) << ": " << s(what) << "\n" << s(report);
 }
 
 ::testing::AssertionResult alive(const QString &step)
 {
     if (run->program.running())
         return ::testing::AssertionSuccess();
-    return stopped(step, QStringLiteral("the program %1; its log ends with:\n%2")
-                             .arg(run->program.exitStatus(), tail(run->programLog(), 15)));
+    // The report below holds the last lines of its log.
+    return stopped(step, QStringLiteral("the program %1").arg(run->program.exitStatus()));
 }
 
 // The turns of the window thread the program wrote into the meter since the
@@ -459,6 +459,10 @@ public:
             << QStringLiteral("HOME=") + run->path(QStringLiteral("home"))
             << QStringLiteral("TMPDIR=") + run->path(QStringLiteral("tmp"))
             << QStringLiteral("XDG_RUNTIME_DIR=") + run->path(QStringLiteral("run"))
+            // No session bus. Without an address the accessibility bridge's
+            // libdbus would start one with dbus-launch where dbus-x11 is
+            // installed, a daemon that outlives the run.
+            << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + run->path(QStringLiteral("run/bus"))
             << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("ZV_TURN_METER=") + run->meter();
         ASSERT_TRUE(run->program.start(QDir(app).filePath(program.fileName()), {}, env, app, run->programLog()))
             << s(run->program.exitStatus());
