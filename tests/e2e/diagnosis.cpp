@@ -85,15 +85,18 @@ bool runTool(const QString &program, const QStringList &arguments, int limitMs, 
     return true;
 }
 
-// The stacks of every thread, by the first tool that can read them.
-QString stacks(pid_t pid)
+// The stacks of every thread, by the first tool that can read them; false
+// with the reasons when none can.
+bool stacks(pid_t pid, QString *out)
 {
     QStringList failures;
     QString output, why;
     const QString euStack = QStandardPaths::findExecutable(QStringLiteral("eu-stack"));
     if (!euStack.isEmpty()) {
-        if (runTool(euStack, {QStringLiteral("-p"), QString::number(pid)}, 30000, &output, &why))
-            return QStringLiteral("  stacks (eu-stack):\n") + indented(output);
+        if (runTool(euStack, {QStringLiteral("-p"), QString::number(pid)}, 30000, &output, &why)) {
+            *out = QStringLiteral("  stacks (eu-stack):\n") + indented(output);
+            return true;
+        }
         failures << why;
     }
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
@@ -107,15 +110,17 @@ QString stacks(pid_t pid)
             for (const QString &line : output.split(QLatin1Char('\n')))
                 if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#')))
                     frames << line;
-            return QStringLiteral("  stacks (gdb):\n") + indented(frames.join(QLatin1Char('\n')));
+            *out = QStringLiteral("  stacks (gdb):\n") + indented(frames.join(QLatin1Char('\n')));
+            return true;
         }
         failures << why;
     }
     if (euStack.isEmpty() && gdb.isEmpty())
         failures << QStringLiteral("neither eu-stack nor gdb is installed (scripts/install-deps.sh installs eu-stack)");
-    return QStringLiteral("  no stacks: where tracing is not allowed, the threads' states and waits above say "
+    *out = QStringLiteral("  no stacks: where tracing is not allowed, the threads' states and waits above say "
                           "what they do\n") +
            indented(failures.join(QLatin1Char('\n')));
+    return false;
 }
 
 QString openFiles(pid_t pid)
@@ -155,27 +160,31 @@ QString processReport(pid_t pid, const QString &name)
                .arg(state, threads, cpuOf(statFields(proc + QStringLiteral("/stat"))));
     QStringList tids = QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(tids.begin(), tids.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    bool kernelStacks = false;
+    // Read before the tools stop the threads to trace them.
+    QStringList threadLines;
+    QList<QByteArray> kernelStacks;
     for (const QString &tid : tids) {
         const QString task = proc + QStringLiteral("/task/") + tid;
         const QList<QByteArray> fields = statFields(task + QStringLiteral("/stat"));
         const QByteArray wchan = readProc(task + QStringLiteral("/wchan")).trimmed();
-        out += QStringLiteral("  thread %1 \"%2\": %3, %4, CPU %5\n")
-                   .arg(tid, QString::fromLocal8Bit(readProc(task + QStringLiteral("/comm")).trimmed()),
-                        fields.isEmpty() ? QStringLiteral("?") : QString::fromLatin1(fields[0]),
-                        wchan.isEmpty() || wchan == "0" ? QStringLiteral("not waiting in the kernel")
-                                                        : QStringLiteral("waits in ") + QString::fromLatin1(wchan),
-                        cpuOf(fields));
-        // Readable by root only.
-        const QByteArray kernel = readProc(task + QStringLiteral("/stack")).trimmed();
-        if (!kernel.isEmpty()) {
-            kernelStacks = true;
-            out += indented(QString::fromLatin1(kernel), QStringLiteral("      "));
-        }
+        threadLines << QStringLiteral("  thread %1 \"%2\": %3, %4, CPU %5\n")
+                           .arg(tid, QString::fromLocal8Bit(readProc(task + QStringLiteral("/comm")).trimmed()),
+                                fields.isEmpty() ? QStringLiteral("?") : QString::fromLatin1(fields[0]),
+                                wchan.isEmpty() || wchan == "0"
+                                    ? QStringLiteral("not waiting in the kernel")
+                                    : QStringLiteral("waits in ") + QString::fromLatin1(wchan),
+                                cpuOf(fields));
+        kernelStacks << readProc(task + QStringLiteral("/stack")).trimmed();
     }
-    if (!kernelStacks)
-        out += QStringLiteral("  (the threads' kernel stacks are readable by root only)\n");
-    out += stacks(pid);
+    QString userStacks;
+    const bool traced = stacks(pid, &userStacks);
+    for (qsizetype i = 0; i < threadLines.size(); ++i) {
+        out += threadLines[i];
+        // Where the threads' own stacks could not be read; readable by root only.
+        if (!traced && !kernelStacks[i].isEmpty())
+            out += indented(QString::fromLatin1(kernelStacks[i]), QStringLiteral("      "));
+    }
+    out += userStacks;
     out += openFiles(pid);
     return out;
 }

@@ -160,6 +160,12 @@ TEST(Diagnosis, SaysWhatAProgramThatShowsNothingIsDoing)
     ASSERT_TRUE(x.grab(QRect(0, 0, 640, 480)).save(scene.screenshot));
     const QString file = QDir(dir.path()).filePath(QStringLiteral("why.txt"));
     const QString report = diagnose(scene, file);
+    // Without a tool to trace it (as where the system does not let a process
+    // be traced): the threads' states and waits.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()));
+    const QString untraced = processReport(program.pid(), QStringLiteral("the stopped program"));
+    qputenv("PATH", path);
     ::kill(program.pid(), SIGCONT);
     program.stop();
 
@@ -189,6 +195,11 @@ TEST(Diagnosis, SaysWhatAProgramThatShowsNothingIsDoing)
         EXPECT_TRUE(report.mid(stacks, managerPart - stacks).contains(QLatin1String("nanosleep"))) << s(report);
     else
         EXPECT_TRUE(report.contains(QLatin1String("  no stacks: "))) << s(report);
+
+    EXPECT_TRUE(untraced.contains(QStringLiteral("thread %1 \"sleep\": T,").arg(pid))) << s(untraced);
+    EXPECT_TRUE(untraced.contains(QLatin1String("  no stacks: ")) &&
+                untraced.contains(QLatin1String("neither eu-stack nor gdb is installed")))
+        << s(untraced);
 
     QFile kept(file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
