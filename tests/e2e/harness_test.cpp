@@ -1,7 +1,9 @@
-// The end-to-end run's own screen and reports: a window a program maps as
-// soon as the screen is ready comes to the front, and a program that shows
-// nothing is reported with what it is doing.
+// The end-to-end run's own screen, measures and reports: a window a program
+// maps as soon as the screen is ready comes to the front, a busy program is
+// told from an idle one on a loaded machine, and a program that shows nothing
+// is reported with what it is doing.
 
+#include "activity.h"
 #include "diagnosis.h"
 #include "xsession.h"
 
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sched.h>
 
 // After Qt's headers: Xlib's names (None, Bool, Status) would clash with them.
 #include <X11/Xatom.h>
@@ -122,6 +125,53 @@ TEST(Screen, ShowsAWindowMappedWhileTheWindowManagerStartsUp)
     QThread::msleep(100);
     ASSERT_TRUE(program.show("probe"));
     EXPECT_TRUE(inFront(x, QStringLiteral("probe"), 20000)) << s(x.windowsReport());
+}
+
+// Busy or idle, on a processor of its own or one it shares.
+TEST(Activity, TellsABusyProgramThatGetsLittleCpuFromAnIdleOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int last = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed))
+            last = c;
+    const QString processor = QString::number(last);
+    const QString spin = QStringLiteral("while :; do :; done");
+    const QString taskset = QStandardPaths::findExecutable(QStringLiteral("taskset"));
+    ASSERT_FALSE(taskset.isEmpty());
+    // Beside a process of normal priority on one processor, one of the lowest
+    // gets about a seventieth of it: busy all the time, hardly any CPU.
+    ChildProcess competitor;
+    ASSERT_TRUE(competitor.start(taskset,
+                                 {QStringLiteral("-c"), processor, QStringLiteral("sh"), QStringLiteral("-c"), spin},
+                                 {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")}, dir.path(),
+                                 QDir(dir.path()).filePath(QStringLiteral("competitor.log"))));
+    const struct {
+        const char *what;
+        QStringList command;
+        bool idle;
+    } cases[] = {
+        {"sleeping", {QStringLiteral("sleep"), QStringLiteral("600")}, true},
+        {"spinning", {QStringLiteral("sh"), QStringLiteral("-c"), spin}, false},
+        {"spinning at the lowest priority beside another on its processor",
+         {taskset, QStringLiteral("-c"), processor, QStringLiteral("nice"), QStringLiteral("-n"), QStringLiteral("19"),
+          QStringLiteral("sh"), QStringLiteral("-c"), spin},
+         false},
+    };
+    for (const auto &c : cases) {
+        ChildProcess program;
+        ASSERT_TRUE(program.start(QStandardPaths::findExecutable(c.command.first()), c.command.mid(1),
+                                  {QStringLiteral("PATH=") + qEnvironmentVariable("PATH")}, dir.path(),
+                                  QDir(dir.path()).filePath(QStringLiteral("program.log"))))
+            << c.what;
+        // Past its start.
+        activityOver(program.pid(), 100);
+        const Activity a = activityOver(program.pid(), 300);
+        EXPECT_EQ(looksIdle(a), c.idle) << c.what << ": " << a.cpuTicks << " ticks, waited " << a.waitedMs << " ms";
+    }
 }
 
 TEST(Diagnosis, SaysWhatAProgramThatShowsNothingIsDoing)
