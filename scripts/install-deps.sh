@@ -15,6 +15,8 @@ packages=(
   # The end-to-end test: a window manager on the virtual screen, and the
   # keyboard of the X server's test extension.
   openbox libx11-dev libxtst-dev
+  # Its report of a step that waited in vain shows the threads' stacks.
+  elfutils
   libminizip-dev
   # The label tests read printed barcodes back with an independent decoder.
   libzbar-dev

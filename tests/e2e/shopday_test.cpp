@@ -2,7 +2,8 @@
 // of its own with a generated shop, runs maximised at 1024x768 under a window
 // manager and is driven with the keyboard as a cashier drives it. After every
 // step the window thread must go idle again: the program's CPU back near zero
-// within a bounded time, no turn of the event loop over 50 ms of the thread's
+// (and no wait for a processor, which is how a busy program shows on a loaded
+// machine) within a bounded time, no turn of the event loop over 50 ms of the thread's
 // CPU once the step's work is done (the program's own figures, ZV_TURN_METER;
 // the step's own turns, a first paint or a query, are noted above 50 ms and
 // fail above a second), and the screen still answering (the status bar's
@@ -13,6 +14,8 @@
 // ZV_E2E_SCREEN=WxH runs on another screen size; ZV_E2E_KEEP=1 keeps the
 // folder (the shop, the logs, the screenshots of a failure) after a passing run.
 
+#include "activity.h"
+#include "diagnosis.h"
 #include "xsession.h"
 
 #include <QCoreApplication>
@@ -52,9 +55,9 @@ constexpr double TurnLimitMs = 50;
 // A step's own turns (a window's first paint, its first query) may take
 // longer; over this the screen stands still long enough for any cashier to see.
 constexpr double StepTurnLimitMs = 1000;
-// Idle: at most this many clock ticks (10 ms each) of the program's CPU in a window of this length.
+// Idle: at most IdleTicks clock ticks (10 ms each) of the program's CPU in a
+// window of this length, and no wait for a processor (activity.h).
 constexpr int IdleWindowMs = 300;
-constexpr long IdleTicks = 3;
 // How long a step may keep the program busy before it counts as locked up.
 constexpr int SettleLimitMs = 20000;
 // How long the status bar's clock may stand still.
@@ -155,29 +158,6 @@ QString acceptedMember(const QString &alias = QStringLiteral("hyxx"))
     return QStringLiteral("%1.hyzt='可用' and (%1.dqrq is null or %1.dqrq='' or %1.dqrq>'%2')").arg(alias, today());
 }
 
-QString tail(const QString &file, int lines)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList all = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    return all.mid(std::max<qsizetype>(0, all.size() - lines)).join(QLatin1Char('\n'));
-}
-
-// The program's CPU so far, user and system, in clock ticks.
-std::optional<long> cpuTicks()
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(run->program.pid()));
-    if (run->program.pid() <= 0 || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray stat = f.readAll();
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    // Fields 14 and 15 of the line; the first after the name is field 3.
-    return fields[11].toLong() + fields[12].toLong();
-}
-
 // Saves what the screen shows, for whoever looks into a failure.
 QString screenshot(const QString &what)
 {
@@ -186,22 +166,30 @@ QString screenshot(const QString &what)
     return image.save(file) ? file : QString();
 }
 
-// A failure of the program's window: what the step saw, where to look, and
-// that the steps after it cannot run on this program any more.
+// A failure of the program's window: what the step saw, why (what the
+// program, the window manager and the X server were doing, the screen, the
+// logs and the last turns, also kept in a file of the run's folder), and that
+// the steps after it cannot run on this program any more.
 [[nodiscard]] ::testing::AssertionResult stopped(const QString &step, const QString &what)
 {
     run->stoppedAt = step;
-    const QString shot = screenshot(QStringLiteral("failure"));
-    return ::testing::AssertionFailure() << s(step) << ": " << s(what) << "\n(screen: " << s(shot)
-                                         << "; the program's log: " << s(run->programLog()) << ")";
+    Scene scene;
+    scene.screen = &run->x;
+    scene.program = run->program.pid();
+    scene.programName = QStringLiteral("the program");
+    scene.logs = {run->programLog(), QDir(run->appFolder()).filePath(QStringLiteral("zvmember.log"))};
+    scene.turns = run->meter();
+    scene.screenshot = screenshot(QStringLiteral("failure"));
+    const QString report = diagnose(scene, run->path(QStringLiteral("why-%1.txt").arg(run->shots)));
+    return ::testing::AssertionFailure() << s(step) << ": " << s(what) << "\n" << s(report);
 }
 
 ::testing::AssertionResult alive(const QString &step)
 {
     if (run->program.running())
         return ::testing::AssertionSuccess();
-    return stopped(step, QStringLiteral("the program %1; its log ends with:\n%2")
-                             .arg(run->program.exitStatus(), tail(run->programLog(), 15)));
+    // The report below holds the last lines of its log.
+    return stopped(step, QStringLiteral("the program %1").arg(run->program.exitStatus()));
 }
 
 // The turns of the window thread the program wrote into the meter since the
@@ -245,25 +233,23 @@ qint64 meterSize()
 {
     QElapsedTimer waited;
     waited.start();
-    long lastTicks = 0;
+    Activity last;
     while (true) {
         const ::testing::AssertionResult up = alive(step);
         if (!up)
             return up;
         *quietFrom = meterSize();
-        const std::optional<long> before = cpuTicks();
-        QThread::msleep(IdleWindowMs);
-        const std::optional<long> after = cpuTicks();
-        if (before && after) {
-            lastTicks = *after - *before;
-            if (lastTicks <= IdleTicks)
-                return ::testing::AssertionSuccess();
-        }
+        last = activityOver(run->program.pid(), IdleWindowMs);
+        if (looksIdle(last))
+            return ::testing::AssertionSuccess();
         if (waited.elapsed() > SettleLimitMs)
             return stopped(step, QStringLiteral("the program did not go idle: %1 s after the step it still used %2 % "
-                                                "of a core (an idle window uses near 0)")
+                                                "of a core and waited %3 ms of %4 for a processor (an idle window "
+                                                "uses near 0 and does not wait)")
                                      .arg(waited.elapsed() / 1000)
-                                     .arg(lastTicks * 100 * 1000 / (sysconf(_SC_CLK_TCK) * IdleWindowMs)));
+                                     .arg(last.cpuTicks * 100 * 1000 / (sysconf(_SC_CLK_TCK) * IdleWindowMs))
+                                     .arg(qRound(last.waitedMs))
+                                     .arg(IdleWindowMs));
     }
 }
 
@@ -375,7 +361,15 @@ bool isMainTitle(const QString &title)
         const ::testing::AssertionResult still = settled(step);
         if (!still)
             return still;
-        const QString shown = run->x.activeTitle();
+        // On a loaded machine the window manager brings a box to the front
+        // some moments after the program has shown it.
+        QString shown = run->x.activeTitle();
+        QElapsedTimer coming;
+        coming.start();
+        while (!isMainTitle(shown) && shown != Hint && shown != Reminder && coming.elapsed() < WindowLimitMs) {
+            QThread::msleep(30);
+            shown = run->x.activeTitle();
+        }
         if (isMainTitle(shown))
             return settled(step, true);
         if (shown != Hint && shown != Reminder)
@@ -459,6 +453,10 @@ public:
             << QStringLiteral("HOME=") + run->path(QStringLiteral("home"))
             << QStringLiteral("TMPDIR=") + run->path(QStringLiteral("tmp"))
             << QStringLiteral("XDG_RUNTIME_DIR=") + run->path(QStringLiteral("run"))
+            // No session bus. Without an address the accessibility bridge's
+            // libdbus would start one with dbus-launch where dbus-x11 is
+            // installed, a daemon that outlives the run.
+            << QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=") + run->path(QStringLiteral("run/bus"))
             << QStringLiteral("QT_QPA_PLATFORM=xcb") << QStringLiteral("ZV_TURN_METER=") + run->meter();
         ASSERT_TRUE(run->program.start(QDir(app).filePath(program.fileName()), {}, env, app, run->programLog()))
             << s(run->program.exitStatus());

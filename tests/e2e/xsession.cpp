@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -40,6 +41,17 @@ std::vector<QByteArray> toBytes(const QStringList &list)
         out.push_back(s.toLocal8Bit());
     return out;
 }
+
+// A word of a command line as a shell (and GLib's parser) reads it.
+QString shellQuoted(const QString &word)
+{
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// How long the window manager may take to start on a loaded machine.
+constexpr int ManagerStartLimitMs = 60000;
 
 std::vector<char *> pointers(std::vector<QByteArray> &list)
 {
@@ -205,29 +217,29 @@ bool XSession::start(const QSize &size, const QString &folder, QString *error)
     // The manager keeps its settings and caches in the folder, not in the user's home.
     const QString home = QDir(folder).filePath(QStringLiteral("home"));
     QDir().mkpath(home);
-    if (!m_manager.start(manager, {QStringLiteral("--sm-disable")},
-                         path + environment() + QStringList{QStringLiteral("HOME=") + home}, folder,
-                         QDir(folder).filePath(QStringLiteral("openbox.log"))))
+    // Openbox takes the screen (and names itself on it) before it has read its
+    // settings and theme; a window mapped meanwhile has its request read into
+    // openbox's own queue, where nothing looks at it until the next event comes
+    // from the server: the window stays unmapped. Programs are started once
+    // openbox has started up, which it says by running its start-up command.
+    const QString ready = QDir(folder).filePath(QStringLiteral("openbox.started"));
+    QFile::remove(ready);
+    const QString log = QDir(folder).filePath(QStringLiteral("openbox.log"));
+    if (!m_manager.start(manager,
+                         {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                          QStringLiteral("touch ") + shellQuoted(ready)},
+                         path + environment() + QStringList{QStringLiteral("HOME=") + home}, folder, log))
         return fail(QStringLiteral("openbox did not start"));
     QElapsedTimer waited;
     waited.start();
-    const Window root = DefaultRootWindow(m_display);
-    for (;;) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char *data = nullptr;
-        const bool found = XGetWindowProperty(m_display, root, atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False, XA_WINDOW,
-                                              &type, &format, &items, &after, &data) == Success &&
-                           items == 1;
-        if (data)
-            XFree(data);
-        if (found)
-            break;
-        if (!m_manager.running() || waited.elapsed() > 15000)
-            return fail(QStringLiteral("openbox did not take the screen (see %1)")
-                            .arg(QDir(folder).filePath(QStringLiteral("openbox.log"))));
-        QThread::msleep(50);
+    while (!QFileInfo::exists(ready)) {
+        if (!m_manager.running())
+            return fail(QStringLiteral("openbox %1 while starting (see %2)").arg(m_manager.exitStatus(), log));
+        if (waited.elapsed() > ManagerStartLimitMs)
+            return fail(QStringLiteral("openbox had not finished starting after %1 s (see %2)")
+                            .arg(ManagerStartLimitMs / 1000)
+                            .arg(log));
+        QThread::msleep(20);
     }
 
     // Keys without any symbol, for the characters the keyboard lacks.
@@ -384,6 +396,101 @@ QString XSession::title(unsigned long window)
     if (data)
         XFree(data);
     return name;
+}
+
+QList<unsigned long> XSession::managedWindows()
+{
+    QList<unsigned long> out;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom("_NET_CLIENT_LIST"), 0, 1024, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < items; ++i)
+            out << reinterpret_cast<Window *>(data)[i];
+    if (data)
+        XFree(data);
+    return out;
+}
+
+// A window's id, title, place and whether it shows.
+QString XSession::describe(unsigned long window)
+{
+    QString name = title(window);
+    if (name.isEmpty()) {
+        char *plain = nullptr;
+        if (XFetchName(m_display, window, &plain) && plain)
+            name = QString::fromLocal8Bit(plain);
+        if (plain)
+            XFree(plain);
+    }
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(m_display, window, &a))
+        return QStringLiteral("0x%1 \"%2\" (gone)").arg(window, 0, 16).arg(name);
+    const char *state = a.map_state == IsViewable     ? "shown"
+                        : a.map_state == IsUnviewable ? "mapped, not shown"
+                                                      : "unmapped";
+    const QRect at = geometry(window);
+    return QStringLiteral("0x%1 \"%2\" %3x%4 at %5,%6, %7%8")
+        .arg(window, 0, 16)
+        .arg(name)
+        .arg(a.width)
+        .arg(a.height)
+        .arg(at.isEmpty() ? a.x : at.x())
+        .arg(at.isEmpty() ? a.y : at.y())
+        .arg(QLatin1String(state))
+        .arg(a.override_redirect ? QStringLiteral(", unmanaged by its own choice (override-redirect)") : QString());
+}
+
+QString XSession::windowsReport()
+{
+    if (!m_display)
+        return QStringLiteral("no screen\n");
+    QString out;
+    const unsigned long active = activeWindow();
+    out += QStringLiteral("in front: %1\n").arg(active ? describe(active) : QStringLiteral("none"));
+    const QList<unsigned long> managed = managedWindows();
+    out += QStringLiteral("windows the window manager shows: %1\n").arg(managed.size());
+    for (const unsigned long w : managed)
+        out += QStringLiteral("  %1\n").arg(describe(w));
+
+    // Managed windows sit inside the manager's frames; a top-level window with
+    // a name is one the manager has not taken (or one of its own).
+    Window rootOut = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    QStringList others;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char *data = nullptr;
+    Window own = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom("_NET_SUPPORTING_WM_CHECK"), 0, 1, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        data && items == 1)
+        own = *reinterpret_cast<Window *>(data);
+    if (data)
+        XFree(data);
+    if (XQueryTree(m_display, DefaultRootWindow(m_display), &rootOut, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == own || managed.contains(children[i]))
+                continue;
+            char *plain = nullptr;
+            const bool named = !title(children[i]).isEmpty() || (XFetchName(m_display, children[i], &plain) && plain);
+            if (plain)
+                XFree(plain);
+            if (named)
+                others << describe(children[i]);
+        }
+        if (children)
+            XFree(children);
+    }
+    out += QStringLiteral("named top-level windows the window manager does not show: %1\n").arg(others.size());
+    for (const QString &w : others)
+        out += QStringLiteral("  %1\n").arg(w);
+    return out;
 }
 
 QRect XSession::geometry(unsigned long window)

@@ -79,8 +79,17 @@ public:
     QImage grab(const QRect &area);
     QSize screenSize() const { return m_size; }
 
+    // For a report of a step that waited in vain: the window in front, the
+    // windows the manager shows, and the named top-level windows it does not
+    // (a window a program mapped that never came to the screen is among them).
+    QString windowsReport();
+    pid_t serverPid() const { return m_server.pid(); }
+    pid_t managerPid() const { return m_manager.pid(); }
+
 private:
     unsigned long atom(const char *name);
+    QList<unsigned long> managedWindows();
+    QString describe(unsigned long window);
     unsigned long spareKeyFor(unsigned long keysym);
     void press(unsigned int keycode, const std::vector<unsigned int> &modifiers);
 
