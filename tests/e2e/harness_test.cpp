@@ -170,7 +170,8 @@ TEST(Activity, TellsABusyProgramThatGetsLittleCpuFromAnIdleOne)
         // Past its start.
         activityOver(program.pid(), 100);
         const Activity a = activityOver(program.pid(), 300);
-        EXPECT_EQ(looksIdle(a), c.idle) << c.what << ": " << a.cpuTicks << " ticks, waited " << a.waitedMs << " ms";
+        EXPECT_EQ(looksIdle(a), c.idle) << c.what << ": " << a.cpuTicks << " ticks, waited " << a.waitedMs
+                                        << " ms, ready to run at " << a.runnableShare * 100 << " % of the looks";
     }
 }
 

@@ -244,12 +244,14 @@ qint64 meterSize()
             return ::testing::AssertionSuccess();
         if (waited.elapsed() > SettleLimitMs)
             return stopped(step, QStringLiteral("the program did not go idle: %1 s after the step it still used %2 % "
-                                                "of a core and waited %3 ms of %4 for a processor (an idle window "
-                                                "uses near 0 and does not wait)")
+                                                "of a core, waited %3 ms of %4 for a processor and was ready to run "
+                                                "at %5 % of the looks (an idle window uses near 0, does not wait and "
+                                                "sleeps)")
                                      .arg(waited.elapsed() / 1000)
                                      .arg(last.cpuTicks * 100 * 1000 / (sysconf(_SC_CLK_TCK) * IdleWindowMs))
                                      .arg(qRound(last.waitedMs))
-                                     .arg(IdleWindowMs));
+                                     .arg(IdleWindowMs)
+                                     .arg(qRound(last.runnableShare * 100)));
     }
 }
 
