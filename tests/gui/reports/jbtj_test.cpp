@@ -86,17 +86,7 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
     }
     // A click into a box's text that puts the cursor before its character at.
-    static void clickInto(QAbstractSpinBox *box, int at)
-    {
-        auto *line = box->findChild<QLineEdit *>();
-        ASSERT_TRUE(line);
-        const int y = line->height() / 2;
-        int x = 0;
-        while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < at)
-            ++x;
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, y));
-        ASSERT_TRUE(box->hasFocus());
-    }
+    static void clickInto(QAbstractSpinBox *box, int at) { zv::test::clickIntoText(box, at); }
     static void activate(QWidget &w)
     {
         w.show();

@@ -36,18 +36,7 @@ protected:
         addDay();
     }
     // A click into a box's text that puts the cursor before its character at.
-    static void clickInto(QAbstractSpinBox *box, int at)
-    {
-        auto *line = box->findChild<QLineEdit *>();
-        ASSERT_TRUE(line);
-        const int y = line->height() / 2;
-        int x = 0;
-        while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) < at)
-            ++x;
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, y));
-        ASSERT_TRUE(box->hasFocus());
-        ASSERT_EQ(line->cursorPosition(), at);
-    }
+    static void clickInto(QAbstractSpinBox *box, int at) { zv::test::clickIntoText(box, at); }
     // 查询 by its Alt+letter, the focus staying in the box: the bills listed,
     // or -1 when 查询 did not run.
     static int searched(Tfrmjbtj &w, QWidget *box, bool runs = true)

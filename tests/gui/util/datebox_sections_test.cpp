@@ -3,6 +3,7 @@
 #include "util/datebox.h"
 
 #include "util/msgbox.h"
+#include "widgettest.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -20,6 +21,24 @@ using namespace zv;
 
 namespace
 {
+
+// What a section of a box takes: typed after a click at any position of the
+// section, the text shown before the box is left, and the value taken when it
+// is left (none: the text is refused, kept as typed, the value unchanged).
+struct SectionCase {
+    int section;
+    const char *typed;
+    const char *shown;
+    const char *taken; // in the box's own form; nullptr: refused
+};
+
+// Where each section's digits stand in yyyy-MM-dd and HH:mm:ss.
+struct Span {
+    int start;
+    int width;
+};
+const Span DateSpans[] = {{0, 4}, {5, 2}, {8, 2}};
+const Span TimeSpans[] = {{0, 2}, {3, 2}, {6, 2}};
 
 // A box between two other controls, with a button that reads the box when
 // its Alt+letter is pressed.
@@ -45,29 +64,45 @@ protected:
     QLineEdit *line() const { return box->template findChild<QLineEdit *>(); }
     QString shown() const { return line()->text(); }
 
-    // A click from another control into the box's text that puts the cursor
-    // at position at: in the middle of the stretch of the text where a click
-    // lands there.
+    // A click from another control into the box's text that puts the cursor at position at.
     void clickInto(int at)
     {
         before->setFocus();
         ASSERT_FALSE(box->hasFocus());
         // The cursor stands elsewhere before the click.
         line()->setCursorPosition(at == 0 ? int(shown().size()) : 0);
-        const int y = line()->height() / 2;
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < line()->width(); ++x) {
-            if (line()->cursorPositionAt(QPoint(x, y)) == at) {
-                if (first < 0)
-                    first = x;
-                last = x;
+        zv::test::clickIntoText(box, at);
+    }
+
+    // Each case typed after a click at every position of its section, from
+    // before its first digit to just right of its last, then the box left.
+    template <std::size_t N>
+    void checkSections(const QDateTime &base, const SectionCase (&cases)[N], const Span *spans, const QString &refusal,
+                       const QString &format)
+    {
+        for (const SectionCase &c : cases) {
+            const Span span = spans[c.section];
+            for (int at = span.start; at <= span.start + span.width; ++at) {
+                SCOPED_TRACE(testing::Message() << c.typed << " at " << at);
+                box->setDateTime(base);
+                clickInto(at);
+                QTest::keyClicks(box, QString::fromLatin1(c.typed));
+                EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+                Msg::Recorder rec;
+                QTest::keyClick(box, Qt::Key_Tab);
+                if (c.taken) {
+                    EXPECT_TRUE(rec.texts().isEmpty());
+                    EXPECT_TRUE(after->hasFocus());
+                    EXPECT_EQ(box->dateTime().toString(format), QString::fromLatin1(c.taken));
+                    EXPECT_EQ(shown(), QString::fromLatin1(c.taken));
+                } else {
+                    EXPECT_EQ(rec.texts(), QStringList{refusal});
+                    EXPECT_TRUE(box->hasFocus());
+                    EXPECT_EQ(box->dateTime(), base);
+                    EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
+                }
             }
         }
-        ASSERT_GE(first, 0) << at;
-        QTest::mouseClick(line(), Qt::LeftButton, {}, QPoint((first + last) / 2, y));
-        ASSERT_TRUE(box->hasFocus());
-        ASSERT_EQ(line()->cursorPosition(), at);
     }
 
     QDialog window;
@@ -80,24 +115,6 @@ protected:
 
 using DateSections = SectionTest<DateBox>;
 using TimeSections = SectionTest<TimeBox>;
-
-// What a section of a box takes: typed after a click at any position of the
-// section, the text shown before the box is left, and the value taken when it
-// is left (none: the text is refused, kept as typed, the value unchanged).
-struct SectionCase {
-    int section;
-    const char *typed;
-    const char *shown;
-    const char *taken; // in the box's own form; nullptr: refused
-};
-
-// Where each section's digits stand in yyyy-MM-dd and HH:mm:ss.
-struct Span {
-    int start;
-    int width;
-};
-const Span DateSpans[] = {{0, 4}, {5, 2}, {8, 2}};
-const Span TimeSpans[] = {{0, 2}, {3, 2}, {6, 2}};
 
 } // namespace
 
@@ -129,29 +146,7 @@ TEST_F(DateSections, DigitsGoIntoTheSectionClickedWhereverInIt)
         {2, "99", "2026-12-99", nullptr},
         {2, "2019", "2026-12-19", "2026-12-19"}, // a full last section starts over
     };
-    for (const SectionCase &c : cases) {
-        const Span span = DateSpans[c.section];
-        for (int at = span.start; at <= span.start + span.width; ++at) {
-            SCOPED_TRACE(testing::Message() << c.typed << " at " << at);
-            box->setDate(base);
-            clickInto(at);
-            QTest::keyClicks(box, QString::fromLatin1(c.typed));
-            EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
-            Msg::Recorder rec;
-            QTest::keyClick(box, Qt::Key_Tab);
-            if (c.taken) {
-                EXPECT_TRUE(rec.texts().isEmpty());
-                EXPECT_TRUE(after->hasFocus());
-                EXPECT_EQ(box->date(), QDate::fromString(QString::fromLatin1(c.taken), Qt::ISODate));
-                EXPECT_EQ(shown(), QString::fromLatin1(c.taken));
-            } else {
-                EXPECT_EQ(rec.texts(), QStringList{NotADate});
-                EXPECT_TRUE(box->hasFocus());
-                EXPECT_EQ(box->date(), base);
-                EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
-            }
-        }
-    }
+    checkSections(QDateTime(base, QTime()), cases, DateSpans, NotADate, QStringLiteral("yyyy-MM-dd"));
 }
 
 TEST_F(TimeSections, DigitsGoIntoTheSectionClickedWhereverInIt)
@@ -166,29 +161,7 @@ TEST_F(TimeSections, DigitsGoIntoTheSectionClickedWhereverInIt)
         {2, "08", "14:35:08", "14:35:08"},   {2, "1", "14:35:1", "14:35:01"},       {2, "59", "14:35:59", "14:35:59"},
         {2, "99", "14:35:99", nullptr},
     };
-    for (const SectionCase &c : cases) {
-        const Span span = TimeSpans[c.section];
-        for (int at = span.start; at <= span.start + span.width; ++at) {
-            SCOPED_TRACE(testing::Message() << c.typed << " at " << at);
-            box->setTime(base);
-            clickInto(at);
-            QTest::keyClicks(box, QString::fromLatin1(c.typed));
-            EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
-            Msg::Recorder rec;
-            QTest::keyClick(box, Qt::Key_Tab);
-            if (c.taken) {
-                EXPECT_TRUE(rec.texts().isEmpty());
-                EXPECT_TRUE(after->hasFocus());
-                EXPECT_EQ(box->time(), QTime::fromString(QString::fromLatin1(c.taken), Qt::ISODate));
-                EXPECT_EQ(shown(), QString::fromLatin1(c.taken));
-            } else {
-                EXPECT_EQ(rec.texts(), QStringList{NotATime});
-                EXPECT_TRUE(box->hasFocus());
-                EXPECT_EQ(box->time(), base);
-                EXPECT_EQ(shown(), QString::fromLatin1(c.shown));
-            }
-        }
-    }
+    checkSections(QDateTime(QDate(2000, 1, 1), base), cases, TimeSpans, NotATime, QStringLiteral("HH:mm:ss"));
 }
 
 // The shift statistics' start time as the testers met it.

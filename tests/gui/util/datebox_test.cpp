@@ -2,6 +2,7 @@
 
 #include "util/clock.h"
 #include "util/msgbox.h"
+#include "widgettest.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -312,16 +313,7 @@ protected:
     }
     QLineEdit *line() const { return box->findChild<QLineEdit *>(); }
     // A click into the text that puts the cursor before its character at.
-    void clickInto(int at)
-    {
-        const int y = line()->height() / 2;
-        int x = 0;
-        while (x < line()->width() && line()->cursorPositionAt(QPoint(x, y)) < at)
-            ++x;
-        QTest::mouseClick(line(), Qt::LeftButton, {}, QPoint(x, y));
-        ASSERT_TRUE(box->hasFocus());
-        ASSERT_EQ(line()->cursorPosition(), at);
-    }
+    void clickInto(int at) { zv::test::clickIntoText(box, at); }
 
     QDialog window;
     QLineEdit *before = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <QAbstractSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
@@ -21,6 +23,29 @@ inline void click(QWidget &w, const char *name)
 {
     if (auto *b = child<QPushButton>(w, name))
         QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A click into a date or time box's text that puts the cursor at position at:
+// in the middle of the stretch of the text where a click lands there. The box
+// then has the focus and the cursor stands there.
+inline void clickIntoText(QAbstractSpinBox *box, int at)
+{
+    auto *line = box->findChild<QLineEdit *>();
+    ASSERT_TRUE(line);
+    const int y = line->height() / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < line->width(); ++x) {
+        if (line->cursorPositionAt(QPoint(x, y)) == at) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    }
+    ASSERT_GE(first, 0) << at;
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint((first + last) / 2, y));
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_EQ(line->cursorPosition(), at);
 }
 
 } // namespace zv::test
