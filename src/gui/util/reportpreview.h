@@ -36,6 +36,8 @@ public:
     // Pages laid out so far, and whether that is all of them.
     int pageCount() const;
     bool isLaidOut() const;
+    // The paper the pages are laid out on.
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
     // The page in the middle of the view (0-based).
     int currentPage() const;
     void showPage(int page);
@@ -56,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateState();
@@ -80,6 +83,7 @@ private:
     int m_printFirst = 0; // the first page of the print under way (0-based)
     int m_printTotal = 0; // its pages; 0: up to the last
     bool m_failureShown = false;
+    bool m_closeAfterPrint = false; // closed while printing: once the print has stopped
     int m_shownCount = -1;
     bool m_shownComplete = false;
 };

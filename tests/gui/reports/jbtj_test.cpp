@@ -247,7 +247,7 @@ TEST_F(ShiftWindow, ListsPrintWithTheirPeriodLineOrSayTheyAreEmpty)
                          QString(35, QLatin1Char(' ')) + QStringLiteral("操作员：系统管理员");
     EXPECT_EQ(o.periodLine, line);
     EXPECT_TRUE(o.options.titleRule);
-    const auto doc = StatisticsListDocument(*grid(w, "DBGridEh3"), o);
+    const auto doc = StatisticsListReport(*grid(w, "DBGridEh3"), o).document();
     EXPECT_TRUE(doc->toPlainText().contains(line));
     EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("水电费")));
     EXPECT_EQ(w.listPrintOptions(StatisticsForm::SalesTab).options.title, QStringLiteral("会员消费信息(交班统计)"));
