@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/datebox.h"
 #include "util/gridlistform.h"
+#include "util/gridreportlines.h"
 #include "util/msgbox.h"
 #include "util/progressrun.h"
 #include "util/report.h"
@@ -331,7 +332,7 @@ void StatisticsForm::BtnPrintClick()
         return;
     }
     DBGridEh *grid = gridOf(tab);
-    if (!grid || !grid->isOpen() || grid->rowCount() == 0) {
+    if (!grid || !GridShowsRows(*grid)) {
         static const QString notices[] = {QString(), QStringLiteral("表格内没有要打印的会员充值数据！"),
                                           QStringLiteral("表格内没有要打印的其它收入支出数据！")};
         Msg::information(tab == SalesTab ? m_layout.salesNothingToPrint : notices[tab]);

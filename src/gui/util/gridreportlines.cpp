@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <optional>
 
@@ -224,16 +226,33 @@ void WaitForGridReading(const DBGridEh &grid)
 {
     if (!grid.isReading())
         return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&grid, &DBGridEh::readingFinished, &loop, &QEventLoop::quit);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    // The keys arrive through the window thread's events: the loop turns
+    // while a thread of the wait's own watches for their end.
+    std::atomic<bool> read{false};
+    const auto check = [&] {
         if (!grid.isReading())
-            loop.quit();
+            read = true;
+    };
+    QTimer poll;
+    QObject::connect(&grid, &DBGridEh::readingFinished, &poll, check);
+    QObject::connect(&poll, &QTimer::timeout, check);
+    poll.start(20);
+    RunBeside(grid.window(), [&](const auto &) {
+        while (!read)
+            QThread::msleep(5);
     });
-    poll.start(50);
-    const RefuseClosing refuse;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool GridShowsRows(const DBGridEh &grid)
+{
+    if (!grid.isOpen())
+        return false;
+    // The rows known so far, without waiting for the others: a long list's
+    // row count waits for every key.
+    if (grid.dataSet().rowCount() > 0)
+        return true;
+    WaitForGridReading(grid);
+    return grid.rowCount() > 0;
 }
 
 } // namespace zv
