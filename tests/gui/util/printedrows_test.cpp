@@ -153,7 +153,7 @@ TEST_F(PrintedRows, EachRowIsDrawnOnOnePageAndNothingShowsBelowAPagesLastRow)
             for (int y = 0; y < image.height(); ++y) {
                 int inked = 0;
                 for (int x = left; x < right; ++x)
-                    inked += qGray(image.pixel(x, y)) < 160;
+                    inked += qGray(image.pixel(x, y)) < 235;
                 if (inked > 0)
                     lowest = y;
                 if (inked > (right - left) * 9 / 10)
