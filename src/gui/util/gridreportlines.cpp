@@ -5,7 +5,6 @@
 #include "util/progressrun.h"
 #include "util/textorder.h"
 
-#include <QEventLoop>
 #include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
