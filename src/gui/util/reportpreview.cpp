@@ -588,7 +588,7 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     box->addWidget(m_busy);
 
     m_worker = std::make_unique<PageWorker>(
-        report, this, [this](int page, const QImage &image) { pageImage(page, image); }, [this] { updateState(); });
+        report, this, [this](int page, const QImage &image) { pageImage(page, image); }, [this] { pagesArrived(); });
     m_view->wanted = [this](const QList<PageWorker::Want> &pages) { m_worker->want(pages); };
     m_view->currentChanged = [this](int page) { pageChanged(page); };
     m_view->zoomChanged = [this] { m_zoomShown->setText(QStringLiteral("%1%").arg(qRound(m_view->zoom() * 100))); };
@@ -647,8 +647,20 @@ void ReportPreview::stopLayout()
     updateState();
 }
 
+void ReportPreview::pagesArrived()
+{
+    // The first page and the end of the layout show at once, as do pages
+    // that come when no poll follows them (after a stopped layout); the
+    // pages between follow the poll: a page laid out every few milliseconds
+    // would otherwise repaint the count, the scroll bar and the bar as often.
+    if (m_shownCount < 1 || m_worker->complete() || !m_poll->isActive() || !m_stateShown.isValid() ||
+        m_stateShown.elapsed() >= PollMs)
+        updateState();
+}
+
 void ReportPreview::updateState()
 {
+    m_stateShown.start();
     const int count = m_worker->pages();
     const bool complete = m_worker->complete();
     if (count != m_shownCount || complete != m_shownComplete) {

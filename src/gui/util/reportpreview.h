@@ -62,6 +62,8 @@ protected:
 
 private:
     void updateState();
+    // The thread laid out more pages.
+    void pagesArrived();
     void printClick();
     void pageImage(int page, const QImage &image);
     void pageChanged(int page);
@@ -79,6 +81,7 @@ private:
     QTimer *m_poll = nullptr;
     QPageLayout m_pageLayout;
     QElapsedTimer m_opened;
+    QElapsedTimer m_stateShown; // since the count and the bar were last brought up to date
     bool m_printing = false;
     int m_printFirst = 0; // the first page of the print under way (0-based)
     int m_printTotal = 0; // its pages; 0: up to the last

@@ -192,6 +192,34 @@ TEST(ReportPreview, PrintsEveryPageBesideTheWindow)
     EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), pages);
 }
 
+// Pages laid out a few milliseconds apart are counted in the window as the
+// poll looks at them, not one by one: each count repaints the page number,
+// the scroll bar and the bar. The first page and the last count come at once.
+TEST(ReportPreview, ThePageCountFollowsThePollNotEachPageLaidOut)
+{
+    const auto lines = std::make_shared<HeldLines>(8000, 1000000);
+    int counted = 0;
+    int lastCount = 0;
+    qint64 layingMs = 0;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        QElapsedTimer laying;
+        laying.start();
+        QObject::connect(&preview, &ReportPreview::pagesLaidOut, [&](int count, bool) {
+            ++counted;
+            lastCount = count;
+        });
+        ASSERT_TRUE(turnUntil([&] { return preview.isLaidOut(); }, 60000));
+        layingMs = laying.elapsed();
+        EXPECT_EQ(lastCount, preview.pageCount());
+    });
+    listForm(lines).preview();
+    ASSERT_GT(lastCount, 100);
+    // At most one count a poll (a tenth of a second), the first and the last aside.
+    EXPECT_LE(counted, layingMs / 100 + 3) << lastCount << " pages in " << layingMs << " ms";
+}
+
 namespace
 {
 
