@@ -3,7 +3,6 @@
 #include "util/dbgrideh.h"
 #include "util/keyedrowsreader.h"
 #include "util/progressrun.h"
-#include "util/textorder.h"
 
 #include <QHash>
 #include <QSqlField>
@@ -13,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
 #include <optional>
 
 namespace zv
@@ -64,73 +62,20 @@ private:
     std::unique_ptr<KeyedRowsReader> m_reader;
 };
 
-bool isIntegral(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The order of two values of a column as the grid sorts a list read whole:
-// nulls first, numbers by value, dates as written, texts by the list text order.
-int compareShown(ColumnKind kind, const QVariant &a, const QVariant &b)
-{
-    const bool aNull = !a.isValid() || a.isNull();
-    const bool bNull = !b.isValid() || b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : aNull ? -1 : 1;
-    switch (kind) {
-    case ColumnKind::Integer:
-    case ColumnKind::Money:
-    case ColumnKind::Points:
-        if (isIntegral(a) && isIntegral(b)) {
-            const qlonglong x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : x > y ? 1 : 0;
-        } else {
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-    case ColumnKind::Date:
-    case ColumnKind::DateTime: {
-        const int c = QString::compare(a.toString(), b.toString());
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    case ColumnKind::Text:
-        break;
-    }
-    return compareListText(a.toString(), b.toString());
-}
-
-// A list read whole. Its rows are shared with the grid's, not copied (a copy
-// of hundreds of thousands of rows would hold the window), and read where the
-// pages are laid out; a list sorted by a title click is put in the grid's
-// order there too, on the first read.
+// A list read whole. Its rows and their shown order are shared with the
+// grid's, not copied (a copy of hundreds of thousands of rows would hold the
+// window), and read where the pages are laid out.
 class WholeLines : public ReportLines
 {
 public:
-    struct Sort {
-        int field = -1; // -1: the statement's order
-        ColumnKind kind = ColumnKind::Text;
-        Qt::SortOrder order = Qt::AscendingOrder;
-    };
-    WholeLines(GridDataSet rows, qsizetype count, Sort sort, QHash<QString, int> fields, GridRowLine line)
-        : m_data(std::move(rows)), m_count(std::min<qsizetype>(count, m_data.rowCount())), m_sort(sort),
+    WholeLines(GridDataSet rows, qsizetype count, QVector<int> order, QHash<QString, int> fields, GridRowLine line)
+        : m_data(std::move(rows)), m_count(std::min<qsizetype>(count, m_data.rowCount())), m_order(std::move(order)),
           m_fields(std::move(fields)), m_line(std::move(line))
     {
     }
     qsizetype count() const override { return m_count; }
     QList<Line> read(qsizetype from, qsizetype n) override
     {
-        if (m_sort.field >= 0 && m_order.isEmpty())
-            sortRows();
         QList<Line> lines;
         const qsizetype to = std::min(m_count, from + n);
         lines.reserve(std::max<qsizetype>(0, to - from));
@@ -143,24 +88,8 @@ public:
     }
 
 private:
-    void sortRows()
-    {
-        // As the grid sorts: values read once, ties keeping the statement's order.
-        QVector<QVariant> values(m_count);
-        for (qsizetype r = 0; r < m_count; ++r)
-            values[r] = m_data.value(static_cast<int>(r), m_sort.field);
-        m_order.resize(m_count);
-        std::iota(m_order.begin(), m_order.end(), 0);
-        const auto less = [&](int a, int b) { return compareShown(m_sort.kind, values[a], values[b]) < 0; };
-        if (m_sort.order == Qt::AscendingOrder)
-            std::stable_sort(m_order.begin(), m_order.end(), less);
-        else
-            std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
-    }
-
     const GridDataSet m_data;
     qsizetype m_count;
-    Sort m_sort;
     QVector<int> m_order; // shown row -> row of the data; empty: the same
     QHash<QString, int> m_fields;
     GridRowLine m_line;
@@ -198,15 +127,9 @@ std::shared_ptr<ReportLines> GridReportLines(const DBGridEh &grid, GridRowLine l
         for (const QString &name : data.fieldNames())
             record.append(QSqlField(name));
         whole.openRows(QSqlDatabase(), record, std::move(copied), QString());
-        return std::make_shared<WholeLines>(std::move(whole), rows, WholeLines::Sort{}, std::move(fields),
-                                            std::move(line));
+        return std::make_shared<WholeLines>(std::move(whole), rows, QVector<int>(), std::move(fields), std::move(line));
     }
-    WholeLines::Sort sort;
-    if (const int column = grid.sortedColumn(); column >= 0 && column < grid.gridColumns().size()) {
-        const GridColumn &c = grid.gridColumns()[column];
-        sort = {c.field.isEmpty() ? -1 : data.fieldIndex(c.field), c.kind, grid.sortedOrder()};
-    }
-    return std::make_shared<WholeLines>(data, rows, sort, std::move(fields), std::move(line));
+    return std::make_shared<WholeLines>(data, rows, grid.shownOrder(), std::move(fields), std::move(line));
 }
 
 qint64 GridSum(const DBGridEh &grid, const QString &field)
