@@ -7,6 +7,7 @@
 #include "util/dbgrideh.h"
 #include "util/gridlistform.h"
 #include "util/gridprint.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
@@ -262,7 +263,7 @@ void Tfrmghsgh_bill_info::exportGrid(DBGridEh *grid, const QString &nothingText)
 
 void Tfrmghsgh_bill_info::printGrid(DBGridEh *grid, const QString &nothingText, const QString &title)
 {
-    if (!grid->isOpen() || grid->rowCount() == 0) {
+    if (!GridShowsRows(*grid)) {
         Msg::information(nothingText);
         return;
     }

@@ -5,6 +5,7 @@
 #include "goods/ghsxx_search.h"
 #include "goods/suppliers.h"
 #include "util/gridprint.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/rights.h"
@@ -114,7 +115,7 @@ void Tfrmghsxx::deleteRecord(const QSqlRecord &row)
 
 void Tfrmghsxx::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(QStringLiteral("表格内没有要打印的供货商信息数据！"));
         return;
     }

@@ -8,6 +8,7 @@
 #include "goods/spzl_add.h"
 #include "goods/spzl_search.h"
 #include "util/gridprint.h"
+#include "util/gridreportlines.h"
 #include "util/logging.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -234,7 +235,7 @@ void Tfrmspzl::TBtnExcelClick()
 
 void Tfrmspzl::pop_spzl_printClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(QStringLiteral("表格内没有要打印的商品数据！"));
         return;
     }

@@ -163,7 +163,7 @@ void Tfrmhygl::TBtnChongzhiClick()
 
 void Tfrmhygl::TBtnPrintClick()
 {
-    if (!m_list->hasRows()) {
+    if (!GridShowsRows(*m_ui->DBGridEh1)) {
         Msg::information(QStringLiteral("表格内没有要打印的会员信息数据！"));
         return;
     }

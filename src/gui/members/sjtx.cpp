@@ -6,6 +6,7 @@
 #include "members/sjtx_search.h"
 #include "util/clock.h"
 #include "util/gridlistform.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
@@ -218,7 +219,7 @@ void Tfrmsjtx::TBtnDeleteClick()
 
 void Tfrmsjtx::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(QStringLiteral("表格内没有要打印的事件提醒数据！"));
         return;
     }

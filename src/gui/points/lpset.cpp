@@ -5,6 +5,7 @@
 #include "points/lpset_search.h"
 #include "points/spzl_in_excel.h"
 #include "util/gridprint.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 
@@ -100,7 +101,7 @@ void Tfrmlpset::TBtnexceltoaccessClick()
 
 void Tfrmlpset::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(QStringLiteral("表格内没有要打印的兑换商品信息数据！"));
         return;
     }

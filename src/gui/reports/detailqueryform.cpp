@@ -61,7 +61,7 @@ ReportTemplate DetailQueryForm::printedReport() const
 
 void DetailQueryForm::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(m_setup.nothingToPrint);
         return;
     }

@@ -192,7 +192,7 @@ void Tfrmhyxfhzinfo::cgrkmanage_printClick()
 
 void Tfrmhyxfhzinfo::cgrkmanage_printallClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(NothingToPrint);
         return;
     }

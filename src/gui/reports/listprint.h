@@ -2,15 +2,14 @@
 #include "util/gridprint.h"
 
 #include <QString>
-#include <memory>
 
-class QTextDocument;
 class QWidget;
 
 namespace zv
 {
 class DBGridEh;
-}
+class ReportTemplate;
+} // namespace zv
 
 namespace zv::reports
 {
@@ -23,7 +22,7 @@ struct StatisticsListPrint {
 };
 
 // The printed form of the list: header, rule, the period line, then the rows and the footer.
-std::unique_ptr<QTextDocument> StatisticsListDocument(const DBGridEh &grid, const StatisticsListPrint &print);
+ReportTemplate StatisticsListReport(const DBGridEh &grid, const StatisticsListPrint &print);
 
 // Its print preview, from which the user prints. Returns the dialog's result.
 int PrintPreviewStatisticsList(const DBGridEh &grid, const StatisticsListPrint &print, QWidget *parent = nullptr);

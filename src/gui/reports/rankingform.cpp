@@ -5,6 +5,7 @@
 #include "reports/besidegrid.h"
 #include "util/clock.h"
 #include "util/datebox.h"
+#include "util/gridreportlines.h"
 #include "util/inputrules.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
@@ -165,7 +166,7 @@ void RankingForm::TBtnExportClick()
 
 void RankingForm::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(QStringLiteral("没有要打印的数据！"));
         return;
     }

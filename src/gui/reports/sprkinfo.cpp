@@ -6,6 +6,7 @@
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
 #include "util/datebox.h"
+#include "util/gridreportlines.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 #include "util/sql.h"
@@ -198,14 +199,14 @@ void Tfrmsprkinfo::TBtnExportClick()
 void Tfrmsprkinfo::TBtnPrintClick()
 {
     if (!summaryMode()) {
-        if (!gridHasRows()) {
+        if (!GridShowsRows(*DBGridEh1)) {
             Msg::information(QStringLiteral("采购明细表格内没有要打印的数据！"));
             return;
         }
         PrintPreviewGrid(*DBGridEh1, m_printDetail, this);
         return;
     }
-    if (!DBGridEh2 || !DBGridEh2->isOpen() || DBGridEh2->rowCount() == 0) {
+    if (!DBGridEh2 || !GridShowsRows(*DBGridEh2)) {
         Msg::information(QStringLiteral("采购汇总表格内没有要打印的数据！"));
         return;
     }

@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/datebox.h"
 #include "util/gridlistform.h"
+#include "util/gridreportlines.h"
 #include "util/msgbox.h"
 #include "util/progressrun.h"
 #include "util/report.h"
@@ -222,6 +223,11 @@ void StatisticsForm::openList(DBGridEh *grid, const criteria::SqlText &list)
 {
     // A year of an operator's rows: the first screenful shows at once, the rest as it is read.
     grid->openKeyed(DM->ADOC1(), list.sql, QStringLiteral("id"), list.binds);
+    // Its print states the period and operator its rows were read for,
+    // whatever the boxes show by then.
+    for (int tab = SalesTab; tab < SummaryTab; ++tab)
+        if (gridOf(tab) == grid)
+            m_queried[tab] = {periodText(), operatorText()};
 }
 
 void StatisticsForm::runTab(int tab)
@@ -305,8 +311,10 @@ StatisticsListPrint StatisticsForm::listPrintOptions(int tab) const
         o.title = QStringLiteral("其它收入支出数据") + m_layout.titleSuffix;
         break;
     }
-    print.periodLine =
-        QStringLiteral("统计时间从：") + m_periodLabel->text() + Blanks35 + QStringLiteral("操作员：") + operatorText();
+    const Queried &queried = tab >= SalesTab && tab < SummaryTab ? m_queried[tab] : Queried{};
+    print.periodLine = QStringLiteral("统计时间从：") + (queried.period.isEmpty() ? periodText() : queried.period) +
+                       Blanks35 + QStringLiteral("操作员：") +
+                       (queried.period.isEmpty() ? operatorText() : queried.czy);
     o.titleRule = true;
     o.titleFont = QStringLiteral("宋体");
     o.bodyFont = QStringLiteral("宋体");
@@ -324,7 +332,7 @@ void StatisticsForm::BtnPrintClick()
         return;
     }
     DBGridEh *grid = gridOf(tab);
-    if (!grid || !grid->isOpen() || grid->rowCount() == 0) {
+    if (!grid || !GridShowsRows(*grid)) {
         static const QString notices[] = {QString(), QStringLiteral("表格内没有要打印的会员充值数据！"),
                                           QStringLiteral("表格内没有要打印的其它收入支出数据！")};
         Msg::information(tab == SalesTab ? m_layout.salesNothingToPrint : notices[tab]);

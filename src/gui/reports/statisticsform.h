@@ -108,6 +108,12 @@ private:
     QLabel *m_periodLabel = nullptr;
     StatFigures m_figures;
     int m_shownTab = SalesTab;
+    // What each list tab was last read for, as its print states it.
+    struct Queried {
+        QString period;
+        QString czy;
+    };
+    Queried m_queried[SummaryTab];
 };
 
 } // namespace zv::reports

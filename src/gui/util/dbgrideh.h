@@ -434,6 +434,9 @@ public:
     void sortRows(int column, Qt::SortOrder order);
     int sortedColumn() const { return m_sortColumn; }
     Qt::SortOrder sortedOrder() const { return m_sortOrder; }
+    // A list read whole: the data set's row at each place shown (shared, not
+    // copied). Empty for a keyed list, whose keys are in the order shown.
+    QVector<int> shownOrder() const { return m_order; }
     // Whether title clicks sort (on by default).
     void setTitleSort(bool on) { m_titleSort = on; }
 

@@ -4,10 +4,14 @@
 #include "util/keyedrowsreader.h"
 #include "util/progressrun.h"
 
-#include <QEventLoop>
 #include <QHash>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace zv
@@ -58,28 +62,35 @@ private:
     std::unique_ptr<KeyedRowsReader> m_reader;
 };
 
-// A list read whole: its values copied as they are shown.
-class CopiedLines : public ReportLines
+// A list read whole. Its rows and their shown order are shared with the
+// grid's, not copied (a copy of hundreds of thousands of rows would hold the
+// window), and read where the pages are laid out.
+class WholeLines : public ReportLines
 {
 public:
-    CopiedLines(QVector<QVariantList> rows, QHash<QString, int> fields, GridRowLine line)
-        : m_rows(std::move(rows)), m_fields(std::move(fields)), m_line(std::move(line))
+    WholeLines(GridDataSet rows, qsizetype count, QVector<int> order, QHash<QString, int> fields, GridRowLine line)
+        : m_data(std::move(rows)), m_count(std::min<qsizetype>(count, m_data.rowCount())), m_order(std::move(order)),
+          m_fields(std::move(fields)), m_line(std::move(line))
     {
     }
-    qsizetype count() const override { return m_rows.size(); }
+    qsizetype count() const override { return m_count; }
     QList<Line> read(qsizetype from, qsizetype n) override
     {
         QList<Line> lines;
-        const qsizetype to = std::min(m_rows.size(), from + n);
+        const qsizetype to = std::min(m_count, from + n);
+        lines.reserve(std::max<qsizetype>(0, to - from));
         for (qsizetype r = from; r < to; ++r) {
-            const QVariantList &values = m_rows[r];
-            lines << m_line([&](const QString &field) { return values.value(m_fields.value(field.toLower(), -1)); });
+            const int row = m_order.isEmpty() ? static_cast<int>(r) : m_order[r];
+            lines << m_line(
+                [&](const QString &field) { return m_data.value(row, m_fields.value(field.toLower(), -1)); });
         }
         return lines;
     }
 
 private:
-    QVector<QVariantList> m_rows;
+    const GridDataSet m_data;
+    qsizetype m_count;
+    QVector<int> m_order; // shown row -> row of the data; empty: the same
     QHash<QString, int> m_fields;
     GridRowLine m_line;
 };
@@ -99,18 +110,26 @@ std::shared_ptr<ReportLines> GridReportLines(const DBGridEh &grid, GridRowLine l
         if (files)
             return std::make_shared<KeyedLines>(std::move(*files), std::move(keyed), count, std::move(fields),
                                                 std::move(line));
+        // Its rows cannot be read on another connection (work not committed
+        // yet): they are read here, in shown order, into a list read whole.
+        QVector<QVariantList> copied;
+        copied.reserve(rows);
+        const int columns = static_cast<int>(data.fieldNames().size());
+        for (int r = 0; r < rows; ++r) {
+            QVariantList values;
+            values.reserve(columns);
+            for (int f = 0; f < columns; ++f)
+                values << grid.valueAt(r, f);
+            copied << values;
+        }
+        GridDataSet whole;
+        QSqlRecord record;
+        for (const QString &name : data.fieldNames())
+            record.append(QSqlField(name));
+        whole.openRows(QSqlDatabase(), record, std::move(copied), QString());
+        return std::make_shared<WholeLines>(std::move(whole), rows, QVector<int>(), std::move(fields), std::move(line));
     }
-    QVector<QVariantList> copied;
-    copied.reserve(rows);
-    const int columns = static_cast<int>(data.fieldNames().size());
-    for (int r = 0; r < rows; ++r) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int f = 0; f < columns; ++f)
-            values << grid.valueAt(r, f);
-        copied << values;
-    }
-    return std::make_shared<CopiedLines>(std::move(copied), std::move(fields), std::move(line));
+    return std::make_shared<WholeLines>(data, rows, grid.shownOrder(), std::move(fields), std::move(line));
 }
 
 qint64 GridSum(const DBGridEh &grid, const QString &field)
@@ -129,16 +148,33 @@ void WaitForGridReading(const DBGridEh &grid)
 {
     if (!grid.isReading())
         return;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&grid, &DBGridEh::readingFinished, &loop, &QEventLoop::quit);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    // The keys arrive through the window thread's events: the loop turns
+    // while a thread of the wait's own watches for their end.
+    std::atomic<bool> read{false};
+    const auto check = [&] {
         if (!grid.isReading())
-            loop.quit();
+            read = true;
+    };
+    QTimer poll;
+    QObject::connect(&grid, &DBGridEh::readingFinished, &poll, check);
+    QObject::connect(&poll, &QTimer::timeout, check);
+    poll.start(20);
+    RunBeside(grid.window(), [&](const auto &) {
+        while (!read)
+            QThread::msleep(5);
     });
-    poll.start(50);
-    const RefuseClosing refuse;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool GridShowsRows(const DBGridEh &grid)
+{
+    if (!grid.isOpen())
+        return false;
+    // The rows known so far, without waiting for the others: a long list's
+    // row count waits for every key.
+    if (grid.dataSet().rowCount() > 0)
+        return true;
+    WaitForGridReading(grid);
+    return grid.rowCount() > 0;
 }
 
 } // namespace zv

@@ -24,8 +24,14 @@ using GridRowLine = std::function<QMap<QString, QString>(const GridRowValue &val
 std::shared_ptr<ReportLines> GridReportLines(const DBGridEh &grid, GridRowLine line);
 
 // Turns the event loop, input held back, until the grid has read its keys,
-// order and totals.
+// order and totals; a wait of more than a moment shows the hourglass and a
+// moving bar over the grid's window.
 void WaitForGridReading(const DBGridEh &grid);
+
+// Whether the grid has rows to print: at once where it shows some (a long
+// list's keys may still be arriving, which the print then waits for with
+// the window turning), else once it has read its list.
+bool GridShowsRows(const DBGridEh &grid);
 
 // The sum of a field's stored values (integers: counts, or ten-thousandths of
 // money and points) over the grid's rows: a keyed list's from its totals, the

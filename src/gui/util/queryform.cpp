@@ -1,6 +1,7 @@
 #include "util/queryform.h"
 
 #include "util/DBGrid2Excel.h"
+#include "util/gridreportlines.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/share.h"
@@ -54,7 +55,7 @@ void QueryForm::TBtnExportClick()
 
 void QueryForm::TBtnPrintClick()
 {
-    if (!gridHasRows()) {
+    if (!GridShowsRows(*DBGridEh1)) {
         Msg::information(m_nothingToPrint);
         return;
     }

@@ -6,6 +6,7 @@
 #include "util/reportpreview.h"
 
 #include <QFile>
+#include <QFont>
 #include <QPagedPaintDevice>
 #include <QRegularExpression>
 #include <QTextBlock>
@@ -263,6 +264,18 @@ bool PrintsOnOneLine(const QString &text)
         return value.isEmpty() || isOneWord(value) || value.size() <= ShortCaption;
     }
     return false;
+}
+
+QStringList printFamilies(const QString &family)
+{
+    // Where the family a window names is not installed, the text prints in
+    // the program's own font, as the screen shows it, rather than in what
+    // the system puts in its place.
+    QStringList families = {family};
+    for (const QString &f : QFont().families())
+        if (!families.contains(f, Qt::CaseInsensitive))
+            families << f;
+    return families;
 }
 
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html)

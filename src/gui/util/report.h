@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QTextDocument;
@@ -32,6 +33,10 @@ namespace zv
 // ("入库单号：RK202612130001"). Names and remarks may wrap.
 bool PrintsOnOneLine(const QString &text);
 
+// A font family a window names for print, followed by the program's own
+// families, which stand in where the named one is not installed.
+QStringList printFamilies(const QString &family);
+
 // A document of a filled form's HTML as its pages show it.
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html);
 
@@ -50,6 +55,15 @@ public:
 };
 
 class ReportPages;
+
+// How a line table fits the paper where the form sets it (a list printed
+// from a grid) rather than its first lines: its columns' shares of its
+// width, its width on the page, and the scale the form is printed at.
+struct LineTableFit {
+    QList<qreal> columns; // percents of the table's width
+    qreal width = 100;    // percent of the page's width (at the scale)
+    qreal scale = 1;      // below 1 where the form is printed smaller to fit
+};
 
 class ReportTemplate
 {
@@ -78,6 +92,13 @@ public:
                  const QMarginsF &marginsMm = QMarginsF(10, 10, 10, 10));
 
     QPageLayout pageLayout() const;
+
+    // The line table's columns as the form sets them (see LineTableFit).
+    void setLineTableFit(const LineTableFit &fit) { m_fit = fit; }
+    const std::optional<LineTableFit> &lineTableFit() const { return m_fit; }
+    // The font family of the page numbers; empty: the program's.
+    void setPageNumberFamily(const QString &family) { m_numberFamily = family; }
+    const QString &pageNumberFamily() const { return m_numberFamily; }
 
     // The filled form as HTML and as one document (lines read from a source
     // are read here, all of them): what its pages show, laid out whole.
@@ -115,6 +136,8 @@ private:
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
     QMarginsF m_margins{10, 10, 10, 10};
+    std::optional<LineTableFit> m_fit;
+    QString m_numberFamily;
 };
 
 } // namespace zv

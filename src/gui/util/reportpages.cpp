@@ -17,6 +17,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <future>
 
@@ -123,6 +124,8 @@ std::unique_ptr<QTextDocument> ReportPages::makeDocument(const PageFrame &frame,
             QTextTable *table = tables[index];
             QTextTableFormat format = table->format();
             format.setColumnWidthConstraints(frame.widths);
+            if (frame.tableWidth > 0)
+                format.setWidth(QTextLength(QTextLength::PercentageLength, frame.tableWidth));
             table->setFormat(format);
         }
     }
@@ -148,23 +151,43 @@ qsizetype ReportPages::linesOnFirstPage(const PageFrame &frame, QTextDocument &d
         return count;
     QTextTable *table = tables[index];
     QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    // Below a row's last text, its cells' padding and its border.
+    const QTextTableFormat format = table->format();
+    const qreal below = (format.cellPadding() + format.border()) * LayoutDpi / 96.0;
     for (qsizetype i = 0; i < count; ++i) {
         const int row = frame.rowsBefore + static_cast<int>(i);
         if (row >= table->rows())
             return i;
-        const QTextBlock block = table->cellAt(row, 0).firstCursorPosition().block();
-        if (layout->blockBoundingRect(block).top() >= frame.bodyHeight)
+        // The layout breaks a row that does not fit between its lines: a
+        // line belongs to the page only when the whole of it is on the page.
+        qreal top = frame.bodyHeight;
+        qreal bottom = 0;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(row, c);
+            top = std::min(top, layout->blockBoundingRect(cell.firstCursorPosition().block()).top());
+            bottom = std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+        }
+        if (top >= frame.bodyHeight || bottom + below > frame.bodyHeight)
             return i;
     }
     return count;
 }
 
-ReportPages::ReportPages(const ReportTemplate &report) : m_layout(report.pageLayout()), m_device(layoutDevice())
+ReportPages::ReportPages(const ReportTemplate &report)
+    : m_layout(report.pageLayout()), m_device(layoutDevice()), m_numberFamily(report.pageNumberFamily())
 {
-    m_frame.area = m_layout.paintRectPixels(LayoutDpi).size().toSizeF();
+    m_paperArea = m_layout.paintRectPixels(LayoutDpi).size().toSizeF();
     // The page number's line under the body.
-    m_frame.bodyHeight =
-        std::max<qreal>(1, m_frame.area.height() - 1.5 * QFontMetricsF(textFont(), &m_device).height());
+    m_paperBody = std::max<qreal>(1, m_paperArea.height() - 1.5 * QFontMetricsF(numberFont(), &m_device).height());
+    if (const std::optional<LineTableFit> &fit = report.lineTableFit()) {
+        for (const qreal share : fit->columns)
+            m_frame.widths << QTextLength(QTextLength::PercentageLength, share);
+        m_frame.tableWidth = fit->width;
+        m_givenWidths = !m_frame.widths.isEmpty();
+        setScale(fit->scale);
+    } else {
+        setScale(1);
+    }
 
     // The form is cut at the line table whose lines are read as the pages
     // are laid out, else at the one with the most lines.
@@ -211,6 +234,21 @@ ReportPages::ReportPages(const ReportTemplate &report) : m_layout(report.pageLay
     m_frame.tableOther = occurrences(m_prologue, tableTag());
 }
 
+void ReportPages::setScale(qreal scale)
+{
+    m_scale = std::clamp<qreal>(scale, 0.05, 1);
+    m_frame.area = m_paperArea / m_scale;
+    m_frame.bodyHeight = m_paperBody / m_scale;
+}
+
+QFont ReportPages::numberFont() const
+{
+    QFont font = textFont();
+    if (!m_numberFamily.isEmpty())
+        font.setFamilies(printFamilies(m_numberFamily));
+    return font;
+}
+
 ReportPages::~ReportPages()
 {
     m_guesses.clear();
@@ -253,6 +291,23 @@ std::unique_ptr<QTextDocument> ReportPages::pageDocument(const QString &html, bo
 void ReportPages::measureColumns()
 {
     m_measured = true;
+    if (m_givenWidths) {
+        // The widths were measured apart from the layout: should the first
+        // lines want more than the page, the form is printed smaller still.
+        for (int pass = 0; pass < 3; ++pass) {
+            const std::unique_ptr<QTextDocument> doc =
+                pageDocument(pageHtml(0, std::min(m_lineCount, MeasuredLines), true), false, 0);
+            const QList<QTextTable *> tables = tablesOf(*doc);
+            if (m_frame.tableFirst < 0 || m_frame.tableFirst >= tables.size())
+                return;
+            const qreal used = doc->documentLayout()->frameBoundingRect(tables[m_frame.tableFirst]).width();
+            if (used <= m_frame.area.width() + 0.5)
+                return;
+            qCDebug(lcUtil) << "report: the line table takes" << used << "of" << m_frame.area.width();
+            setScale(m_scale * m_frame.area.width() / used);
+        }
+        return;
+    }
     const QString html = pageHtml(0, std::min(m_lineCount, MeasuredLines), true);
     const std::unique_ptr<QTextDocument> doc = pageDocument(html, false, 0);
     const QList<QTextTable *> tables = tablesOf(*doc);
@@ -318,8 +373,8 @@ bool ReportPages::layOutNext()
         }
         m_guesses.clear();
         std::unique_ptr<QTextDocument> doc = pageDocument(pageHtml(m_next, tried, last), true, m_next);
-        if (last) {
-            // The last lines and the tail, on as many pages as they take.
+        if (last && (doc->pageCount() == 1 || tried == 0)) {
+            // The last lines and the tail on one page (a tail alone on as many as it takes).
             const int first = pageCount();
             for (int sub = 0; sub < doc->pageCount(); ++sub)
                 m_pages.push_back({m_next, tried, sub, true});
@@ -329,21 +384,54 @@ bool ReportPages::layOutNext()
             return true;
         }
         const qsizetype fit = linesOnFirstPage(m_frame, *doc, m_next == 0, tried);
-        if (fit == tried) {
+        if (!last && fit == tried) {
             m_guess *= 2; // more lines may fit
             continue;
         }
-        // A line taller than a page still makes a page. The lines after it in
-        // the document are on its second page, which the page never shows.
+        // A line that fits on no page (or not under the form's head) still
+        // makes one, and goes on over as many as it takes.
         const qsizetype count = std::max<qsizetype>(1, fit);
-        m_pages.push_back({m_next, count, 0, false});
-        keep(pageCount() - 1, pageCount(), std::move(doc));
+        if (last) {
+            // The tail follows on the next page, after the lines that do not fit on this one.
+            doc = pageDocument(pageHtml(m_next, count, false), true, m_next);
+        } else if (count < tried) {
+            // The lines of the next page leave the document: nothing of them
+            // is painted on this one, not even the top of their borders.
+            const QList<QTextTable *> tables = tablesOf(*doc);
+            const int index = m_next == 0 ? m_frame.tableFirst : m_frame.tableOther;
+            if (index >= 0 && index < tables.size())
+                tables[index]->removeRows(m_frame.rowsBefore + static_cast<int>(count),
+                                          static_cast<int>(tried - count));
+        }
+        const int first = pageCount();
+        const int pages = pagesOfLines(*doc, m_next == 0, count);
+        for (int sub = 0; sub < pages; ++sub)
+            m_pages.push_back({m_next, count, sub, false});
+        keep(first, pageCount(), std::move(doc));
         m_next += count;
         m_most = std::max(m_most, count);
         m_guess = m_most + Slack;
         guessAhead(count);
         return true;
     }
+}
+
+int ReportPages::pagesOfLines(QTextDocument &doc, bool firstPage, qsizetype count) const
+{
+    const QList<QTextTable *> tables = tablesOf(doc);
+    const int index = firstPage ? m_frame.tableFirst : m_frame.tableOther;
+    if (index < 0 || index >= tables.size() || count <= 0)
+        return 1;
+    QTextTable *table = tables[index];
+    const int row = m_frame.rowsBefore + static_cast<int>(count) - 1;
+    if (row >= table->rows())
+        return 1;
+    qreal bottom = 0;
+    for (int c = 0; c < table->columns(); ++c)
+        bottom = std::max(
+            bottom,
+            doc.documentLayout()->blockBoundingRect(table->cellAt(row, c).lastCursorPosition().block()).bottom());
+    return std::max(1, static_cast<int>(std::ceil(bottom / m_frame.bodyHeight - 1e-6)));
 }
 
 void ReportPages::guessAhead(qsizetype lastCount)
@@ -387,7 +475,8 @@ std::shared_ptr<QTextDocument> ReportPages::documentOf(int index, QRectF *view)
     for (const Kept &k : m_kept)
         if (index >= k.from && index < k.to)
             return k.doc;
-    return pageDocument(pageHtml(page.first, page.count, page.last), page.last, page.first);
+    // Made again of the page's own lines, laid out as they were.
+    return pageDocument(pageHtml(page.first, page.count, page.last), true, page.first);
 }
 
 void ReportPages::paintPage(QPainter &painter, int page, qreal dpi)
@@ -401,6 +490,7 @@ void ReportPages::paintPage(QPainter &painter, int page, qreal dpi)
     painter.scale(scale, scale);
 
     painter.save();
+    painter.scale(m_scale, m_scale);
     painter.translate(0, -view.top());
     painter.setClipRect(view, Qt::IntersectClip);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -408,7 +498,7 @@ void ReportPages::paintPage(QPainter &painter, int page, qreal dpi)
     context.palette.setColor(QPalette::Text, Qt::black);
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
     layout->draw(&painter, context);
-    painter.setPen(QPen(Qt::black, RuleThickness * LayoutDpi / 72.0));
+    painter.setPen(QPen(Qt::black, RuleThickness * LayoutDpi / 72.0 / m_scale));
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!isRule(b))
             continue;
@@ -420,11 +510,11 @@ void ReportPages::paintPage(QPainter &painter, int page, qreal dpi)
     }
     painter.restore();
 
-    QFont number = textFont();
+    QFont number = numberFont();
     number.setPixelSize(qRound(TextPointSize * LayoutDpi / 72.0));
     painter.setFont(number);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, m_frame.bodyHeight, m_frame.area.width(), m_frame.area.height() - m_frame.bodyHeight),
+    painter.drawText(QRectF(0, m_paperBody, m_paperArea.width(), m_paperArea.height() - m_paperBody),
                      Qt::AlignRight | Qt::AlignBottom, QString::number(page + 1));
     painter.restore();
 }
@@ -442,6 +532,14 @@ QImage ReportPages::sheetImage(int page, int width)
     painter.translate(printable);
     paintPage(painter, page, LayoutDpi);
     return image;
+}
+
+std::shared_ptr<QTextDocument> ReportPages::documentOfPage(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return {};
+    QRectF view;
+    return documentOf(page, &view);
 }
 
 QStringList ReportPages::pageTexts(int page)
@@ -477,6 +575,8 @@ void PrintReportPages(const ReportTemplate &report, QPagedPaintDevice &device)
 {
     ReportPages pages(report);
     device.setPageLayout(pages.pageLayout());
+    // Lines that cannot be read leave the device without a page.
+    pages.layOutNext();
     QPainter painter(&device);
     if (!painter.isActive()) {
         qCWarning(lcUtil) << "report: the device cannot be painted on";

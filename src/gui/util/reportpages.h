@@ -1,6 +1,7 @@
 #pragma once
 #include "util/report.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -61,6 +62,10 @@ public:
     QImage sheetImage(int page, int width);
     // The texts of the blocks the page shows, in order.
     QStringList pageTexts(int page);
+    // The document a page laid out is painted from (its lines, laid out), and
+    // the scale it is painted at.
+    std::shared_ptr<QTextDocument> documentOfPage(int page);
+    qreal scale() const { return m_scale; }
 
 private:
     struct Page {
@@ -75,6 +80,7 @@ private:
         QSizeF area;               // the printable area
         qreal bodyHeight = 0;      // of it, above the page number
         QList<QTextLength> widths; // of the line table's columns, once measured
+        qreal tableWidth = 0;      // percent of the page, where the form sets it; 0: as its markup says
         int rowsBefore = 0;        // the table's rows above its lines (its heading)
         // The line table among the document's tables: on the first page, on the others.
         int tableFirst = -1;
@@ -91,6 +97,11 @@ private:
     // first: the page's first line (the first page holds the form's head).
     std::unique_ptr<QTextDocument> pageDocument(const QString &html, bool paginated, qsizetype first);
     void measureColumns();
+    // The form on the paper at this scale: the page as its documents see it.
+    void setScale(qreal scale);
+    QFont numberFont() const;
+    // Pages of the document holding lines first.. up to the bottom of its count-th line.
+    int pagesOfLines(QTextDocument &doc, bool firstPage, qsizetype count) const;
     // The document of a page laid out, and the part of it the page shows.
     std::shared_ptr<QTextDocument> documentOf(int page, QRectF *view);
     // Starts laying out the pages after those laid out, as far as they can be guessed.
@@ -101,6 +112,11 @@ private:
     QPageLayout m_layout;
     QImage m_device; // no pixels: the resolution the documents are laid out in
     PageFrame m_frame;
+    QSizeF m_paperArea;    // the printable area of the paper
+    qreal m_paperBody = 0; // of it, above the page number
+    qreal m_scale = 1;     // of the documents on the paper
+    bool m_givenWidths = false;
+    QString m_numberFamily;
 
     // The form cut at its line table.
     bool m_cut = false;

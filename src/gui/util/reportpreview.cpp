@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -230,23 +231,49 @@ private:
     bool printAll(ReportPages &pages, const PrintJob &job)
     {
         QPrinter &printer = *job.printer;
+        // A file is written under a name of its own and put in place once
+        // whole: a print stopped midway leaves no file that looks complete.
+        const QString target = printer.outputFileName();
+        const QString partial = target.isEmpty() ? QString() : target + QStringLiteral(".part");
+        if (!partial.isEmpty())
+            printer.setOutputFileName(partial);
+        bool whole = paintAll(pages, job);
+        if (!partial.isEmpty()) {
+            printer.setOutputFileName(target);
+            if (whole) {
+                QFile::remove(target);
+                whole = QFile::rename(partial, target);
+                if (!whole)
+                    qCWarning(lcUtil) << "report preview: the printed file could not be put in place:" << target;
+            }
+            if (!whole)
+                QFile::remove(partial);
+        }
+        return whole;
+    }
+
+    bool paintAll(ReportPages &pages, const PrintJob &job)
+    {
+        QPrinter &printer = *job.printer;
         QPainter painter(&printer);
         if (!painter.isActive()) {
             qCWarning(lcUtil) << "report preview: the printer cannot be painted on";
             return false;
         }
         for (int page = job.from; page <= job.to; ++page) {
-            // Pages not laid out yet are laid out as they are printed, unless the layout was stopped.
-            while (page >= pages.pageCount() && !pages.isComplete() && !m_stopLayout && !m_failed)
+            // Pages not laid out yet are laid out as they are printed, those
+            // after a stopped layout too: a print is never cut short silently.
+            while (page >= pages.pageCount() && !pages.isComplete() && !m_failed && !m_stopPrint)
                 layOut(pages);
-            if (page >= pages.pageCount())
-                break;
-            if (m_stopPrint) {
+            if (m_stopPrint || m_failed) {
                 printer.abort();
                 return false;
             }
+            if (page >= pages.pageCount())
+                break;
             if (page > job.from && !printer.newPage()) {
                 qCWarning(lcUtil) << "report preview: no new page after page" << page;
+                printer.abort();
                 return false;
             }
             pages.paintPage(painter, page, printer.resolution());
@@ -547,8 +574,8 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     m_bar = new QProgressBar(m_busy);
     m_bar->setObjectName(QStringLiteral("LayoutProgress"));
     m_bar->setRange(0, 1000);
-    m_bar->setTextVisible(false);
-    m_bar->setMaximumHeight(12);
+    m_bar->setTextVisible(true);
+    m_bar->setAlignment(Qt::AlignCenter);
     m_stop = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), m_busy);
     m_stop->setObjectName(QStringLiteral("LayoutStop"));
     m_stop->setAutoDefault(false);
@@ -561,7 +588,7 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     box->addWidget(m_busy);
 
     m_worker = std::make_unique<PageWorker>(
-        report, this, [this](int page, const QImage &image) { pageImage(page, image); }, [this] { updateState(); });
+        report, this, [this](int page, const QImage &image) { pageImage(page, image); }, [this] { pagesArrived(); });
     m_view->wanted = [this](const QList<PageWorker::Want> &pages) { m_worker->want(pages); };
     m_view->currentChanged = [this](int page) { pageChanged(page); };
     m_view->zoomChanged = [this] { m_zoomShown->setText(QStringLiteral("%1%").arg(qRound(m_view->zoom() * 100))); };
@@ -620,8 +647,20 @@ void ReportPreview::stopLayout()
     updateState();
 }
 
+void ReportPreview::pagesArrived()
+{
+    // The first page and the end of the layout show at once, as do pages
+    // that come when no poll follows them (after a stopped layout); the
+    // pages between follow the poll: a page laid out every few milliseconds
+    // would otherwise repaint the count, the scroll bar and the bar as often.
+    if (m_shownCount < 1 || m_worker->complete() || !m_poll->isActive() || !m_stateShown.isValid() ||
+        m_stateShown.elapsed() >= PollMs)
+        updateState();
+}
+
 void ReportPreview::updateState()
 {
+    m_stateShown.start();
     const int count = m_worker->pages();
     const bool complete = m_worker->complete();
     if (count != m_shownCount || complete != m_shownComplete) {
@@ -638,16 +677,28 @@ void ReportPreview::updateState()
         Q_EMIT pagesLaidOut(count, complete);
     }
     const bool laying = !complete && !m_worker->layoutStopped() && !m_worker->failure();
+    const qint64 lineCount = m_worker->lineCount();
+    const qint64 lines = m_worker->lines();
     if (m_printing) {
-        // Printing to the last page: as many as are laid out once they all are.
-        const int total = m_printTotal > 0 ? m_printTotal : complete ? count - m_printFirst : 0;
-        m_bar->setRange(0, std::max(0, total));
-        if (total > 0)
-            m_bar->setValue(std::min(total, m_worker->printed()));
+        // Printing to the last page: as many as are laid out once they all
+        // are; till then as many as the lines laid out so far promise.
+        int total = m_printTotal > 0 ? m_printTotal : complete ? count - m_printFirst : 0;
+        const int printed = m_worker->printed();
+        const bool known = total > 0;
+        if (!known && lines > 0 && lineCount > 0)
+            total = static_cast<int>(std::min<qint64>(INT_MAX, count * lineCount / lines)) - m_printFirst;
+        total = std::max(total, printed + 1);
+        m_bar->setRange(0, total);
+        m_bar->setValue(std::min(total, printed));
+        m_bar->setFormat(known ? QStringLiteral("正在打印第 %1 / %2 页…").arg(std::min(total, printed + 1)).arg(total)
+                               : QStringLiteral("正在打印第 %1 页…").arg(printed + 1));
     } else if (laying) {
         m_bar->setRange(0, 1000);
-        const qint64 lines = std::max<qint64>(1, m_worker->lineCount());
-        m_bar->setValue(static_cast<int>(m_worker->lines() * 1000 / lines));
+        m_bar->setValue(static_cast<int>(lines * 1000 / std::max<qint64>(1, lineCount)));
+        m_bar->setFormat(
+            lineCount > 0
+                ? QStringLiteral("正在生成第 %1 页…（已排 %2 / %3 行）").arg(count + 1).arg(lines).arg(lineCount)
+                : QStringLiteral("正在生成第 %1 页…").arg(count + 1));
     }
     m_busy->setVisible(m_printing || (laying && m_opened.elapsed() >= BarAfterMs));
     if (const std::exception_ptr failure = m_worker->failure(); failure && !m_failureShown) {
@@ -684,7 +735,8 @@ void ReportPreview::printClick()
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     const int count = m_worker->pages();
-    dialog.setMinMax(1, m_worker->complete() || m_worker->layoutStopped() ? std::max(1, count) : INT_MAX);
+    // Pages not laid out yet, those after a stopped layout too, are laid out as they are printed.
+    dialog.setMinMax(1, m_worker->complete() ? std::max(1, count) : INT_MAX);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (runModal(dialog) != QDialog::Accepted)
@@ -724,6 +776,10 @@ bool ReportPreview::printTo(QPrinter &printer, int from, int to)
     m_printing = false;
     m_print->setEnabled(true);
     updateState();
+    if (m_closeAfterPrint) {
+        m_closeAfterPrint = false;
+        QDialog::reject();
+    }
     return printed;
 }
 
@@ -731,10 +787,27 @@ void ReportPreview::reject()
 {
     // A print under way stops first; the window closes once it has.
     if (m_printing) {
+        m_closeAfterPrint = true;
         m_worker->stopPrint();
         return;
     }
     QDialog::reject();
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    // Esc stops what is under way, a print or the layout; with nothing under way it closes.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_printing) {
+            m_worker->stopPrint();
+            return;
+        }
+        if (!m_worker->complete() && !m_worker->layoutStopped() && !m_worker->failure()) {
+            stopLayout();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 } // namespace zv

@@ -36,6 +36,8 @@ public:
     // Pages laid out so far, and whether that is all of them.
     int pageCount() const;
     bool isLaidOut() const;
+    // The paper the pages are laid out on.
+    const QPageLayout &pageLayout() const { return m_pageLayout; }
     // The page in the middle of the view (0-based).
     int currentPage() const;
     void showPage(int page);
@@ -56,9 +58,12 @@ Q_SIGNALS:
 
 protected:
     void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void updateState();
+    // The thread laid out more pages.
+    void pagesArrived();
     void printClick();
     void pageImage(int page, const QImage &image);
     void pageChanged(int page);
@@ -76,10 +81,12 @@ private:
     QTimer *m_poll = nullptr;
     QPageLayout m_pageLayout;
     QElapsedTimer m_opened;
+    QElapsedTimer m_stateShown; // since the count and the bar were last brought up to date
     bool m_printing = false;
     int m_printFirst = 0; // the first page of the print under way (0-based)
     int m_printTotal = 0; // its pages; 0: up to the last
     bool m_failureShown = false;
+    bool m_closeAfterPrint = false; // closed while printing: once the print has stopped
     int m_shownCount = -1;
     bool m_shownComplete = false;
 };

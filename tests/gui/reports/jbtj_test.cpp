@@ -9,6 +9,7 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/report.h"
+#include "util/reportpages.h"
 #include "util/settings.h"
 #include "widgettest.h"
 
@@ -237,11 +238,41 @@ TEST_F(ShiftWindow, ListsPrintWithTheirPeriodLineOrSayTheyAreEmpty)
                          QString(35, QLatin1Char(' ')) + QStringLiteral("操作员：系统管理员");
     EXPECT_EQ(o.periodLine, line);
     EXPECT_TRUE(o.options.titleRule);
-    const auto doc = StatisticsListDocument(*grid(w, "DBGridEh3"), o);
+    const auto doc = StatisticsListReport(*grid(w, "DBGridEh3"), o).document();
     EXPECT_TRUE(doc->toPlainText().contains(line));
     EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("水电费")));
     EXPECT_EQ(w.listPrintOptions(StatisticsForm::SalesTab).options.title, QStringLiteral("会员消费信息(交班统计)"));
     EXPECT_EQ(w.listPrintOptions(StatisticsForm::RechargeTab).options.title, QStringLiteral("会员充值信息(交班统计)"));
+}
+
+TEST_F(ShiftWindow, AListPrintsThePeriodItWasQueriedFor)
+{
+    Tfrmjbtj w;
+    w.show();
+    // The window opens on now; the list is then queried for the shift, the summary never.
+    setShift(w);
+    showTab(w, StatisticsForm::IncomeExpenseTab);
+    const QString shift = QStringLiteral("统计时间从：2024-03-10 08:00:00 到 2024-03-10 20:00:00") +
+                          QString(35, QLatin1Char(' ')) + QStringLiteral("操作员：系统管理员");
+    EXPECT_EQ(w.listPrintOptions(StatisticsForm::IncomeExpenseTab).periodLine, shift);
+    // Boxes changed without a new query: the print still states the rows' period.
+    child<QDateEdit>(w, "DatePicker1")->setDate(QDate(2024, 3, 1));
+    EXPECT_EQ(w.listPrintOptions(StatisticsForm::IncomeExpenseTab).periodLine, shift);
+    // A tab queried for another period states its own.
+    showTab(w, StatisticsForm::RechargeTab);
+    EXPECT_TRUE(w.listPrintOptions(StatisticsForm::RechargeTab)
+                    .periodLine.startsWith(QStringLiteral("统计时间从：2024-03-01 08:00:00 到 2024-03-10 20:00:00")));
+    EXPECT_EQ(w.listPrintOptions(StatisticsForm::IncomeExpenseTab).periodLine, shift);
+    // And the printed page says so, under the title.
+    const QStringList texts = [&] {
+        ReportPages pages(
+            StatisticsListReport(*grid(w, "DBGridEh3"), w.listPrintOptions(StatisticsForm::IncomeExpenseTab)));
+        pages.layOutNext();
+        return pages.pageTexts(0);
+    }();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts[0], QStringLiteral("其它收入支出数据(交班统计)"));
+    EXPECT_EQ(texts[1], shift);
 }
 
 TEST_F(ShiftWindow, TheTickedSummaryPrintsTheTicketWhateverThePrintType)

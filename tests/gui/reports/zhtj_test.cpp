@@ -8,15 +8,19 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/report.h"
+#include "util/reportpages.h"
 #include "util/settings.h"
+#include "util/sql.h"
 #include "widgettest.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace zhtj_test
 {
@@ -247,6 +251,55 @@ TEST_F(ComprehensiveWindow, TheSummaryReportsRulesRunAcrossThePageAboveAndBelowT
     setDay(w, QDate(2024, 3, 10));
     showTab(w, StatisticsForm::SummaryTab);
     zv::test::expectRulesAcrossThePageAroundTheFigures(w.summaryReport());
+}
+
+// 打印 pressed while a long list's keys are still arriving: the window goes
+// on turning (it repaints, its clock runs) until they have all come, and the
+// print then holds every line and the whole list's count.
+TEST_F(ComprehensiveWindow, APrintAskedForWhileTheListIsStillReadKeepsTheWindowTurning)
+{
+    // More lines than a list reads at once when it opens.
+    constexpr int Lines = 10100;
+    {
+        Transaction t(db());
+        for (int i = 0; i < Lines; ++i)
+            addLine(QStringLiteral("XF20240311%1").arg(i, 4, 10, QLatin1Char('0')),
+                    QStringLiteral("2024-03-11 10:%1:%2")
+                        .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i % 60, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("毛巾"), 1,
+                    QStringLiteral("1"));
+        t.commit();
+    }
+    Tfrmzhtj w;
+    w.show();
+    setDay(w, QDate(2024, 3, 11));
+    child<QPushButton>(w, "BtnSearch")->click();
+    DBGridEh *lines = grid(w, "DBGridEh1");
+    ASSERT_TRUE(lines->isReading());
+
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start(0);
+    int turnsBeforePreview = -1;
+    bool readWhenShown = false;
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &) {
+        turnsBeforePreview = turns;
+        readWhenShown = !lines->isReading();
+    });
+    child<QPushButton>(w, "BtnPrint")->click();
+    beat.stop();
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("GridPrintPreview")});
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(turnsBeforePreview, 0);
+    EXPECT_TRUE(readWhenShown);
+
+    const ReportPages pages(StatisticsListReport(*lines, w.listPrintOptions(StatisticsForm::SalesTab)));
+    EXPECT_EQ(pages.lineCount(), Lines);
+    EXPECT_EQ(lines->footerText(1), QString::number(Lines));
 }
 
 } // namespace zhtj_test

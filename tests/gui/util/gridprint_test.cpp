@@ -1,11 +1,16 @@
 #include "gridfixture.h"
+#include "laidoutgrid.h"
 #include "util/gridprint.h"
 #include "util/modal.h"
 #include "util/msgbox.h"
+#include "util/reportpages.h"
+#include "util/reportpreview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
@@ -37,6 +42,22 @@ QTextTable *firstTable(QTextDocument &doc)
         if (auto *t = qobject_cast<QTextTable *>(f))
             return t;
     return nullptr;
+}
+
+// The grid's printed form as its first page holds it: of a short list, every row.
+struct PrintedDocument {
+    std::unique_ptr<ReportPages> pages; // the document is laid out on their device
+    std::shared_ptr<QTextDocument> doc;
+    QTextDocument *operator->() const { return doc.get(); }
+    QTextDocument &operator*() const { return *doc; }
+};
+
+PrintedDocument gridDocument(const DBGridEh &grid, const GridPrintOptions &options)
+{
+    PrintedDocument printed{std::make_unique<ReportPages>(GridReport(grid, options)), nullptr};
+    printed.pages->layOutNext();
+    printed.doc = printed.pages->documentOfPage(0);
+    return printed;
 }
 
 int pdfPages(const QString &file)
@@ -94,7 +115,7 @@ TEST_F(GridPrint, HeaderStyleAsTheWindowAsks)
     o.titlePixelSize = 19;
     o.titleRule = true;
     auto doc = gridDocument(*grid, o);
-    QTextCursor title(doc.get());
+    QTextCursor title(doc.doc.get());
     title.movePosition(QTextCursor::NextCharacter);
     // 19 screen pixels are 14.25 points: the header keeps its size on paper.
     EXPECT_DOUBLE_EQ(title.charFormat().fontPointSize(), 14.25);
@@ -124,11 +145,12 @@ TEST_F(GridPrint, FittedToThePageWidthInTheGridsProportions)
     // 商品名称 (120 px) is wider than 商品编号 (70 px).
     EXPECT_GT(widths[1].rawValue(), widths[0].rawValue());
 
+    // Not fitted: the columns keep the grid's widths, narrower than the page.
     o.fitToPageWidth = false;
     doc = gridDocument(*grid, o);
     table = firstTable(*doc);
     ASSERT_NE(table, nullptr);
-    EXPECT_NE(table->format().width().type(), QTextLength::PercentageLength);
+    EXPECT_LT(table->format().width().rawValue(), 100);
 }
 
 TEST_F(GridPrint, ManyRowsGoOntoSeveralPages)
@@ -149,67 +171,6 @@ TEST_F(GridPrint, ManyRowsGoOntoSeveralPages)
     EXPECT_GT(pdfPages(file), 1);
 }
 
-TEST_F(GridPrint, ALongListIsLaidOutBesideTheWindowIntoTheSamePages)
-{
-    {
-        Transaction t(db());
-        for (int i = 0; i < 520; ++i)
-            runQuery(db(), QStringLiteral("insert into kcxx (bh, spmc, kcsl, sj) values (?, ?, 1, 10000)"),
-                     {QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品 %1").arg(i)});
-        t.commit();
-    }
-    openGoods();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.pdf"));
-    GridPrintOptions o;
-    o.title = QStringLiteral("商品资料一览表");
-    int expected = 0;
-    int ticks = 0;
-    bool barShown = false;
-    {
-        QPdfWriter pdf(file);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        // The same grid laid out at once, as a short list is.
-        expected = GridPages(*grid, o, pdf, pdf.pageLayout()).pageCount();
-        // The window's event loop keeps turning, and the bar shows, while the pages are made.
-        QTimer beat;
-        beat.setInterval(0);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            ++ticks;
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("GridPrintProgress") && w->isVisible())
-                    barShown = true;
-        });
-        beat.start();
-        printGrid(*grid, o, pdf);
-        beat.stop();
-    }
-    EXPECT_GT(expected, 10);
-    EXPECT_EQ(pdfPages(file), expected);
-    EXPECT_GT(ticks, 10);
-    EXPECT_TRUE(barShown);
-    for (QWidget *w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->objectName() == QLatin1String("GridPrintProgress") && w->isVisible());
-
-    // The preview the same, also when it asks for its pages again (another orientation).
-    ModalScript script;
-    QList<int> previewed;
-    script.next([&](QDialog &dialog) {
-        if (auto *preview = dialog.findChild<QPrintPreviewWidget *>()) {
-            preview->updatePreview();
-            previewed << preview->pageCount();
-            preview->setLandscapeOrientation();
-            preview->updatePreview();
-            previewed << preview->pageCount();
-        }
-        dialog.reject();
-    });
-    PrintPreviewGrid(*grid, o);
-    ASSERT_EQ(previewed.size(), 2);
-    EXPECT_GT(previewed[0], 10);
-    EXPECT_GT(previewed[1], previewed[0]); // a landscape page holds fewer rows
-}
-
 TEST_F(GridPrint, PreviewShowsThePagesOfTheGrid)
 {
     openGoods();
@@ -218,10 +179,12 @@ TEST_F(GridPrint, PreviewShowsThePagesOfTheGrid)
     QString title;
     script.next([&](QDialog &dialog) {
         title = dialog.windowTitle();
-        if (auto *preview = dialog.findChild<QPrintPreviewWidget *>()) {
-            preview->updatePreview();
-            pages = preview->pageCount();
-        }
+        auto &preview = static_cast<ReportPreview &>(dialog);
+        QElapsedTimer waited;
+        waited.start();
+        while (!preview.isLaidOut() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        pages = preview.pageCount();
         dialog.reject();
     });
     GridPrintOptions o;
@@ -280,7 +243,7 @@ protected:
         sheet.setDotsPerMeterY(qRound(PrinterDpi / 0.0254));
         sheet.fill(Qt::white);
         area = layout.paintRectPixels(PrinterDpi);
-        pages = std::make_unique<GridPages>(*grid, options, sheet, layout);
+        pages = std::make_unique<zv::test::LaidOutGrid>(*grid, options, sheet, layout);
         QPainter painter(&sheet);
         painter.translate(area.topLeft());
         pages->paintPage(painter, 0);
@@ -292,7 +255,7 @@ protected:
     QRectF cellText(int row, int column)
     {
         const QTextBlock block = table()->cellAt(row, column).firstCursorPosition().block();
-        return pages->document().documentLayout()->blockBoundingRect(block).translated(area.topLeft());
+        return pages->onDevice(pages->document().documentLayout()->blockBoundingRect(block)).translated(area.topLeft());
     }
 
     // The lowest inked line of the sheet within x range and rows [top, bottom).
@@ -309,7 +272,7 @@ protected:
     QPageLayout layout;
     QImage sheet;
     QRect area;
-    std::unique_ptr<GridPages> pages;
+    std::unique_ptr<zv::test::LaidOutGrid> pages;
 };
 
 } // namespace

@@ -366,7 +366,7 @@ TEST_F(WindowedGrid, PrintAndExportTakeTheWholeListWhereverItIsScrolled)
 
     GridPrintOptions o;
     o.title = QStringLiteral("商品资料一览表");
-    const auto doc = gridDocument(*grid, o);
+    const auto doc = GridReport(*grid, o).document();
     const QString text = doc->toPlainText();
     for (const int row : {0, 3, 4, 3000, 4095, 4096, 6003})
         EXPECT_TRUE(text.contains(bhOf(row))) << row;

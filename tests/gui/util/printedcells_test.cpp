@@ -1,6 +1,7 @@
 // Printed lists and forms keep numbers, codes and short captions on one line:
 // split, "6901234" over "567892" reads as two values.
 #include "gridfixture.h"
+#include "laidoutgrid.h"
 #include "util/gridprint.h"
 #include "util/report.h"
 
@@ -128,7 +129,7 @@ TEST_F(GridTest, PrintedListKeepsNumbersCodesAndCaptionsWhole)
         Sheet sheet(orientation);
         GridPrintOptions options;
         options.title = QStringLiteral("商品资料一览表");
-        GridPages pages(*grid, options, sheet.image, sheet.layout);
+        zv::test::LaidOutGrid pages(*grid, options, sheet.image, sheet.layout);
         // The document is laid out as wide as the page holds at the scale it is printed at.
         const qreal width = sheet.layout.paintRectPixels(PrinterDpi).width() / pages.scale();
         const Wrapped w = wrappedCells(pages.document(), width);
@@ -138,7 +139,7 @@ TEST_F(GridTest, PrintedListKeepsNumbersCodesAndCaptionsWhole)
     // The name is the text that gives way: it wraps in portrait.
     Sheet sheet;
     GridPrintOptions options;
-    GridPages pages(*grid, options, sheet.image, sheet.layout);
+    zv::test::LaidOutGrid pages(*grid, options, sheet.image, sheet.layout);
     bool nameWraps = false;
     for (QTextBlock b = pages.document().begin(); b.isValid(); b = b.next())
         if (b.text().startsWith(QStringLiteral("可口可乐")) && b.layout()->lineCount() > 1)

@@ -1,7 +1,9 @@
 // A printed list read back from its pages as a printer receives them: the
 // texts drawn on each page and whether the page shows them whole.
 #include "gridfixture.h"
+#include "laidoutgrid.h"
 #include "util/gridprint.h"
+#include "util/reportpreview.h"
 #include "util/modal.h"
 #include "util/report.h"
 
@@ -146,7 +148,7 @@ PrintedList printAll(const DBGridEh &grid, const GridPrintOptions &options, QPag
     PrintedList out;
     out.area = layout.paintRectPixels(PrinterDpi).size();
     TextPage page(out.area);
-    GridPages pages(grid, options, page, layout);
+    zv::test::LaidOutGrid pages(grid, options, page, layout);
     for (int i = 0; i < pages.pageCount(); ++i) {
         QPainter painter(&page);
         pages.paintPage(painter, i);
@@ -369,7 +371,7 @@ protected:
         const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(20, 20, 20, 20),
                                  QPageLayout::Millimeter);
         TextPage page(layout.paintRectPixels(PrinterDpi).size());
-        GridPages pages(grid, options, page, layout);
+        zv::test::LaidOutGrid pages(grid, options, page, layout);
         QTextTable *table = firstTable(pages.document());
         ASSERT_NE(table, nullptr);
         const QList<int> shown = shownColumns();
@@ -455,8 +457,8 @@ TEST_F(PrintedListPages, AWideListTurnsThePageToLandscape)
         ModalScript script;
         std::optional<QPageLayout::Orientation> previewed;
         script.next([&](QDialog &dialog) {
-            if (auto *preview = dialog.findChild<QPrintPreviewWidget *>())
-                previewed = preview->orientation();
+            if (auto *preview = qobject_cast<ReportPreview *>(&dialog))
+                previewed = preview->pageLayout().orientation();
             dialog.reject();
         });
         PrintPreviewGrid(*grid, options);

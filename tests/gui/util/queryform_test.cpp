@@ -6,7 +6,9 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/queryform.h"
+#include "util/share.h"
 #include "util/sql.h"
+#include "util/zvdata.h"
 #include "widgettest.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -80,6 +83,17 @@ protected:
         d->setFieldCriterion(QStringLiteral("srje"),
                              {QStringLiteral("收入金额"), QStringLiteral("srje"), Kind::Number, NumberKind::Money});
         return d;
+    }
+};
+
+// The same list read by key, as the long lists are: its first rows show at
+// once, the others' keys arrive while the window goes on.
+class LongCardFeeList : public CardFeeList
+{
+public:
+    void applySearch(const criteria::SqlText &statement) override
+    {
+        grid()->openKeyed(DM->ADOC1(), statement.sql, QStringLiteral("id"), statement.binds);
     }
 };
 
@@ -437,6 +451,45 @@ TEST_F(QueryShape, ExportAsksFirstAndPrintPreviewsTheGrid)
     EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Information);
     EXPECT_TRUE(script.shownDialogs().isEmpty());
     EXPECT_TRUE(files.asked().isEmpty());
+}
+
+// 打印 pressed while a long list's keys are still arriving: the window goes
+// on turning until they have all come, and the print holds every row.
+TEST_F(QueryShape, APrintAskedForWhileTheListIsStillReadKeepsTheWindowTurning)
+{
+    // More rows than a list reads at once when it opens.
+    constexpr int Added = 10100;
+    {
+        Transaction t(db());
+        for (int i = 0; i < Added; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into szjl (szid, szxm, srje, czy) values (?, '会员卡工本费', 10000, ?)"),
+                     {QStringLiteral("2024-03-01 10:00:00"), QStringLiteral("张三")});
+        t.commit();
+    }
+    LongCardFeeList w;
+    w.show();
+    ASSERT_TRUE(w.grid()->isReading());
+
+    int turns = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start(0);
+    int turnsBeforePreview = -1;
+    bool readWhenShown = false;
+    Msg::Recorder rec;
+    ModalScript script;
+    script.next([&](QDialog &) {
+        turnsBeforePreview = turns;
+        readWhenShown = !w.grid()->isReading();
+    });
+    w.button(QStringLiteral("TBtnPrint"))->click();
+    beat.stop();
+    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("GridPrintPreview")});
+    EXPECT_TRUE(rec.texts().isEmpty());
+    EXPECT_GT(turnsBeforePreview, 0);
+    EXPECT_TRUE(readWhenShown);
+    EXPECT_EQ(w.grid()->rowCount(), Added + 6);
 }
 
 TEST_F(QueryShape, TitleClicksSortTheShownRows)

@@ -5,9 +5,11 @@
 #include "util/modal.h"
 #include "util/msgbox.h"
 #include "util/report.h"
+#include "util/reportpages.h"
 #include "util/reportpreview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -187,6 +190,149 @@ TEST(ReportPreview, PrintsEveryPageBesideTheWindow)
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll().count("/Type /Page\n"), pages);
+}
+
+// Pages laid out a few milliseconds apart are counted in the window as the
+// poll looks at them, not one by one: each count repaints the page number,
+// the scroll bar and the bar. The first page and the last count come at once.
+TEST(ReportPreview, ThePageCountFollowsThePollNotEachPageLaidOut)
+{
+    const auto lines = std::make_shared<HeldLines>(8000, 1000000);
+    int counted = 0;
+    int lastCount = 0;
+    qint64 layingMs = 0;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        QElapsedTimer laying;
+        laying.start();
+        QObject::connect(&preview, &ReportPreview::pagesLaidOut, [&](int count, bool) {
+            ++counted;
+            lastCount = count;
+        });
+        ASSERT_TRUE(turnUntil([&] { return preview.isLaidOut(); }, 60000));
+        layingMs = laying.elapsed();
+        EXPECT_EQ(lastCount, preview.pageCount());
+    });
+    listForm(lines).preview();
+    ASSERT_GT(lastCount, 100);
+    // At most one count a poll (a tenth of a second), the first and the last aside.
+    EXPECT_LE(counted, layingMs / 100 + 3) << lastCount << " pages in " << layingMs << " ms";
+}
+
+namespace
+{
+
+int pdfPageCount(const QString &file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(pdf.readAll().count("/Type /Page\n"));
+}
+
+} // namespace
+
+TEST(ReportPreview, TheBarSaysWhatItDoesAndEscStopsTheLayoutThenCloses)
+{
+    const auto lines = std::make_shared<HeldLines>(1000000, 8000);
+    ModalScript script;
+    bool stillShown = false;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        auto *bar = d.findChild<QProgressBar *>(QStringLiteral("LayoutProgress"));
+        ASSERT_TRUE(bar);
+        ASSERT_TRUE(turnUntil([&] { return bar->isVisible() && lines->waiting; }));
+        EXPECT_TRUE(bar->text().startsWith(QStringLiteral("正在生成第 "))) << bar->text().toStdString();
+        EXPECT_TRUE(bar->text().contains(QStringLiteral("/ 1000000 行"))) << bar->text().toStdString();
+
+        // The first Esc stops the layout and leaves the pages laid out to be read.
+        QTest::keyClick(&d, Qt::Key_Escape);
+        lines->goOn = true;
+        turnUntil([] { return false; }, 300);
+        const int count = preview.pageCount();
+        turnUntil([] { return false; }, 300);
+        EXPECT_EQ(preview.pageCount(), count);
+        EXPECT_FALSE(preview.isLaidOut());
+        EXPECT_FALSE(bar->isVisible());
+        stillShown = d.isVisible();
+        // The next closes.
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(listForm(lines).preview(), QDialog::Rejected);
+    EXPECT_TRUE(stillShown);
+}
+
+TEST(ReportPreview, APrintAfterAStoppedLayoutPrintsTheWholeFormWithItsTotals)
+{
+    const auto lines = std::make_shared<HeldLines>(3000, 200);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    int stoppedAt = 0;
+    int pages = 0;
+    bool printed = false;
+    bool laidOut = false;
+    QString lastPage;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        ASSERT_TRUE(turnUntil([&] { return lines->waiting.load(); }));
+        preview.stopLayout();
+        lines->goOn = true;
+        turnUntil([] { return false; }, 200);
+        stoppedAt = preview.pageCount();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printed = preview.printTo(printer);
+        pages = preview.pageCount();
+        laidOut = preview.isLaidOut();
+    });
+    ReportTemplate form = listForm(lines);
+    form.setText(QStringLiteral("Meo_sum"), QStringLiteral("4498500.00"));
+    form.preview();
+    ASSERT_TRUE(printed);
+    EXPECT_TRUE(laidOut);
+    EXPECT_GT(pages, stoppedAt);
+    EXPECT_EQ(pdfPageCount(file), pages);
+    // The totals are on the last page printed.
+    ReportPages whole(form);
+    while (whole.layOutNext()) {
+    }
+    ASSERT_EQ(whole.pageCount(), pages);
+    EXPECT_TRUE(whole.pageTexts(pages - 1).contains(QStringLiteral("4498500.00")));
+    EXPECT_TRUE(whole.pageTexts(pages - 1).contains(QStringLiteral("XF2999")));
+}
+
+TEST(ReportPreview, APrintStoppedMidwayLeavesNoFile)
+{
+    const auto lines = std::make_shared<HeldLines>(3000, 1200);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    bool printed = true;
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        auto &preview = static_cast<ReportPreview &>(d);
+        auto *stop = d.findChild<QPushButton *>(QStringLiteral("LayoutStop"));
+        ASSERT_TRUE(stop);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        // The print waits for lines further on; the cashier stops it meanwhile.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (lines->waiting) {
+                stop->click();
+                lines->goOn = true;
+            }
+        });
+        watch.start(10);
+        printed = preview.printTo(printer);
+    });
+    listForm(lines).preview();
+    EXPECT_FALSE(printed);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace reportpreview_test
