@@ -2,10 +2,11 @@
 // texts drawn on each page and whether the page shows them whole.
 #include "gridfixture.h"
 #include "laidoutgrid.h"
+#include "textpage.h"
 #include "util/gridprint.h"
-#include "util/reportpreview.h"
 #include "util/modal.h"
 #include "util/report.h"
+#include "util/reportpreview.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
@@ -27,95 +28,14 @@ namespace printedlistpages_test
 {
 
 using namespace zv;
+using zv::test::Drawn;
 using zv::test::GridTest;
+using zv::test::TextPage;
 
 namespace
 {
 
 constexpr int PrinterDpi = 300;
-
-// A piece of text as drawn on a page: whole, or partly outside what the page shows.
-struct Drawn {
-    QString text;
-    QRectF ink; // device pixels of the page's printable area
-    bool whole = true;
-};
-
-// A printable area that keeps the texts painted on it instead of pixels.
-class TextPage : public QPaintDevice
-{
-public:
-    explicit TextPage(const QSize &size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QList<Drawn> take() { return std::exchange(m_engine.drawn, {}); }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / PrinterDpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / PrinterDpi);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return PrinterDpi;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath &) override {}
-        Type type() const override { return QPaintEngine::User; }
-
-        void drawTextItem(const QPointF &at, const QTextItem &item) override
-        {
-            const QString text = item.text();
-            if (text.trimmed().isEmpty())
-                return;
-            QPainter *p = painter();
-            const QTransform t = p->combinedTransform();
-            const QRectF ink =
-                t.mapRect(QFontMetricsF(item.font(), p->device()).tightBoundingRect(text).translated(at));
-            QRectF shown(0, 0, p->device()->width(), p->device()->height());
-            if (p->hasClipping())
-                shown &= t.mapRect(p->clipBoundingRect());
-            if (!ink.intersects(shown))
-                return; // drawn outside the page: not on it
-            // A hair of tolerance for the rounding of glyph boxes.
-            drawn.append({text, ink, shown.adjusted(-1, -1, 1, 1).contains(ink)});
-        }
-
-        QList<Drawn> drawn;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 QString squeezed(const QString &text)
 {
@@ -147,13 +67,17 @@ PrintedList printAll(const DBGridEh &grid, const GridPrintOptions &options, QPag
     const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     PrintedList out;
     out.area = layout.paintRectPixels(PrinterDpi).size();
-    TextPage page(out.area);
+    TextPage page(out.area, PrinterDpi);
     zv::test::LaidOutGrid pages(grid, options, page, layout);
     for (int i = 0; i < pages.pageCount(); ++i) {
         QPainter painter(&page);
         pages.paintPage(painter, i);
         painter.end();
-        out.pages << page.take();
+        QList<Drawn> onPage; // what is drawn outside the page is not on it
+        for (const Drawn &d : page.take())
+            if (d.onPage)
+                onPage << d;
+        out.pages << onPage;
     }
     return out;
 }
@@ -370,7 +294,7 @@ protected:
     {
         const QPageLayout layout(QPageSize(QPageSize::A4), orientation, QMarginsF(20, 20, 20, 20),
                                  QPageLayout::Millimeter);
-        TextPage page(layout.paintRectPixels(PrinterDpi).size());
+        TextPage page(layout.paintRectPixels(PrinterDpi).size(), PrinterDpi);
         zv::test::LaidOutGrid pages(grid, options, page, layout);
         QTextTable *table = firstTable(pages.document());
         ASSERT_NE(table, nullptr);

@@ -3,6 +3,7 @@
 // under the last row of a page. Checked on what is drawn, apart from how the
 // pages are laid out.
 #include "gridfixture.h"
+#include "textpage.h"
 #include "util/gridprint.h"
 #include "util/reportpages.h"
 
@@ -25,65 +26,6 @@ namespace
 {
 
 constexpr int Dpi = 150;
-
-// A page that keeps the texts painted on it.
-class TextSheet : public QPaintDevice
-{
-public:
-    explicit TextSheet(const QSize &size) : m_size(size) {}
-    QPaintEngine *paintEngine() const override { return &m_engine; }
-    QStringList take() { return std::exchange(m_engine.texts, {}); }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmWidthMM:
-            return qRound(m_size.width() * 25.4 / Dpi);
-        case PdmHeightMM:
-            return qRound(m_size.height() * 25.4 / Dpi);
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return Dpi;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice *) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState &) override {}
-        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
-        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath &) override {}
-        Type type() const override { return QPaintEngine::User; }
-        // Every text drawn, clipped away or not: a PDF keeps it either way.
-        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
-        QStringList texts;
-    };
-
-    QSize m_size;
-    mutable Engine m_engine;
-};
 
 class PrintedRows : public GridTest
 {
@@ -122,15 +64,16 @@ TEST_F(PrintedRows, EachRowIsDrawnOnOnePageAndNothingShowsBelowAPagesLastRow)
         ASSERT_GT(pages.pageCount(), 3);
 
         // Every row's code drawn exactly once over the whole print.
-        TextSheet sheet(pages.pageLayout().paintRectPixels(Dpi).size());
+        zv::test::TextPage sheet(pages.pageLayout().paintRectPixels(Dpi).size(), Dpi);
         QHash<QString, int> drawn;
         static const QRegularExpression codes(QStringLiteral("Q\\d{5}"));
         for (int p = 0; p < pages.pageCount(); ++p) {
             QPainter painter(&sheet);
             pages.paintPage(painter, p, Dpi);
             painter.end();
-            for (const QString &text : sheet.take())
-                for (auto m = codes.globalMatch(text); m.hasNext();)
+            // Every text drawn, clipped away or not: a PDF keeps it either way.
+            for (const zv::test::Drawn &d : sheet.take())
+                for (auto m = codes.globalMatch(d.text); m.hasNext();)
                     ++drawn[m.next().captured()];
         }
         QStringList wrong;
