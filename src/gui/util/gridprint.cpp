@@ -234,16 +234,6 @@ qreal titlePointSize(const GridPrintOptions &options)
 // smaller. A long list is never read whole for it.
 constexpr int MeasuredRows = 500;
 
-// A device without pixels of the resolution the reports are laid out in.
-QImage layoutDevice()
-{
-    QImage device(1, 1, QImage::Format_RGB32);
-    const int dotsPerMetre = qRound(ReportPages::LayoutDpi / 0.0254);
-    device.setDotsPerMeterX(dotsPerMetre);
-    device.setDotsPerMeterY(dotsPerMetre);
-    return device;
-}
-
 // What the printed form takes from the grid, read in the grid's thread.
 struct PrintedColumn {
     QString title;
@@ -309,7 +299,7 @@ struct GridFit {
 GridFit fitGrid(const QList<PrintedColumn> &columns, const QList<QStringList> &rows, const GridPrintOptions &options,
                 const QPageLayout &paper, bool turn)
 {
-    QImage device = layoutDevice();
+    QImage device = ReportPages::layoutDevice();
     const qreal dpi = device.logicalDpiX();
     const qreal em = BodyPointSize * dpi / 72.0;
     QFont body = QTextDocument().defaultFont();

@@ -97,16 +97,6 @@ QFont textFont()
     return font;
 }
 
-// A paint device without pixels, of the layout's resolution.
-QImage layoutDevice()
-{
-    QImage device(1, 1, QImage::Format_RGB32);
-    const int dotsPerMetre = qRound(ReportPages::LayoutDpi / 0.0254);
-    device.setDotsPerMeterX(dotsPerMetre);
-    device.setDotsPerMeterY(dotsPerMetre);
-    return device;
-}
-
 } // namespace
 
 // A page's document made and laid out: the same in any thread.
@@ -171,6 +161,15 @@ qsizetype ReportPages::linesOnFirstPage(const PageFrame &frame, QTextDocument &d
             return i;
     }
     return count;
+}
+
+QImage ReportPages::layoutDevice()
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(LayoutDpi / 0.0254);
+    device.setDotsPerMeterX(dotsPerMetre);
+    device.setDotsPerMeterY(dotsPerMetre);
+    return device;
 }
 
 ReportPages::ReportPages(const ReportTemplate &report)

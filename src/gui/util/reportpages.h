@@ -38,6 +38,8 @@ class ReportPages
 public:
     // The resolution the pages are laid out in, dots per inch: a printer's.
     static constexpr int LayoutDpi = 1200;
+    // A paint device without pixels, of the layout's resolution.
+    static QImage layoutDevice();
 
     explicit ReportPages(const ReportTemplate &report);
     ~ReportPages();
