@@ -89,6 +89,18 @@ bool turnUntil(const std::function<bool()> &done, int ms = 10000)
     return done();
 }
 
+// A stopped layout finishes the page under way and lays out no other: the
+// pages laid out stay, and its bar is gone.
+void expectLayoutStopped(const ReportPreview &preview, const QProgressBar &bar)
+{
+    turnUntil([] { return false; }, 300);
+    const int count = preview.pageCount();
+    turnUntil([] { return false; }, 300);
+    EXPECT_EQ(preview.pageCount(), count);
+    EXPECT_FALSE(preview.isLaidOut());
+    EXPECT_FALSE(bar.isVisible());
+}
+
 } // namespace
 
 TEST(ReportPreview, TheFirstPageShowsWhileTheRestIsLaidOutAndTheLayoutCanBeStopped)
@@ -112,13 +124,8 @@ TEST(ReportPreview, TheFirstPageShowsWhileTheRestIsLaidOutAndTheLayoutCanBeStopp
 
         stop->click();
         lines->goOn = true;
-        // The page under way is finished; no other follows.
-        turnUntil([] { return false; }, 300);
+        expectLayoutStopped(preview, *bar);
         const int count = preview.pageCount();
-        turnUntil([] { return false; }, 300);
-        EXPECT_EQ(preview.pageCount(), count);
-        EXPECT_FALSE(preview.isLaidOut());
-        EXPECT_FALSE(bar->isVisible());
         // The pages laid out can be shown.
         preview.showPage(count - 1);
         EXPECT_EQ(preview.currentPage(), count - 1);
@@ -216,8 +223,10 @@ TEST(ReportPreview, ThePageCountFollowsThePollNotEachPageLaidOut)
     });
     listForm(lines).preview();
     ASSERT_GT(lastCount, 100);
-    // At most one count a poll (a tenth of a second), the first and the last aside.
-    EXPECT_LE(counted, layingMs / 100 + 3) << lastCount << " pages in " << layingMs << " ms";
+    // About one count a poll (a tenth of a second), the first and the last
+    // aside: a page that arrives a poll after the last count is counted at
+    // once too, so a loaded machine may see two in one poll, never one a page.
+    EXPECT_LE(counted, 2 * (layingMs / 100) + 3) << lastCount << " pages in " << layingMs << " ms";
 }
 
 namespace
@@ -249,12 +258,7 @@ TEST(ReportPreview, TheBarSaysWhatItDoesAndEscStopsTheLayoutThenCloses)
         // The first Esc stops the layout and leaves the pages laid out to be read.
         QTest::keyClick(&d, Qt::Key_Escape);
         lines->goOn = true;
-        turnUntil([] { return false; }, 300);
-        const int count = preview.pageCount();
-        turnUntil([] { return false; }, 300);
-        EXPECT_EQ(preview.pageCount(), count);
-        EXPECT_FALSE(preview.isLaidOut());
-        EXPECT_FALSE(bar->isVisible());
+        expectLayoutStopped(preview, *bar);
         stillShown = d.isVisible();
         // The next closes.
         QTest::keyClick(&d, Qt::Key_Escape);
