@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zv::test
 {
@@ -33,8 +34,14 @@ void waitForPoolThreadsToEnd()
     };
     // Never waits for ever: a pool still alive keeps its threads.
     const QDeadlineTimer deadline(10000);
-    while (anyPooled() && !deadline.hasExpired())
+    while (anyPooled()) {
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "threads of a Qt pool still there at the end: %s\n",
+                         qPrintable(processThreads().join(QStringLiteral("; "))));
+            return;
+        }
         QThread::msleep(1);
+    }
 }
 
 } // namespace zv::test
