@@ -21,9 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 
 namespace zv
@@ -62,11 +62,15 @@ namespace
 {
 
 // The statements still running, so that the program's end can stop them
-// before the objects they report to are gone.
+// before the objects they report to are gone, and their threads, so that it
+// can wait until each has ended: a thread still on its way out while the
+// program ends may be caught halfway by what runs last.
 struct Registry {
     std::mutex m;
     std::condition_variable idle;
-    std::set<std::shared_ptr<BackgroundQuery::State>> *running = nullptr;
+    std::map<std::shared_ptr<BackgroundQuery::State>, std::thread> *running = nullptr;
+    // Threads whose statement has ended, to be joined by the next thread to end or at the program's end.
+    std::vector<std::thread> *ended = nullptr;
     bool closing = false;
 };
 
@@ -505,10 +509,19 @@ void run(const std::shared_ptr<BackgroundQuery::State> &s)
     pool().give(db, files, closing);
     finish(s, error);
 
+    // The threads that ended before this one are joined here, beside the window.
+    std::vector<std::thread> before;
     {
         std::lock_guard lock(r.m);
-        if (r.running)
-            r.running->erase(s);
+        before.swap(*r.ended);
+    }
+    for (std::thread &t : before)
+        t.join();
+    {
+        std::lock_guard lock(r.m);
+        const auto it = r.running->find(s);
+        r.ended->push_back(std::move(it->second));
+        r.running->erase(it);
     }
     r.idle.notify_all();
 }
@@ -685,20 +698,20 @@ BackgroundQuery::BackgroundQuery(const QSqlDatabase &db, const QString &sql, con
     }
 
     Registry &r = registry();
-    {
-        std::lock_guard lock(r.m);
-        if (!r.running) {
-            r.running = new std::set<std::shared_ptr<State>>;
-            qAddPostRoutine(&BackgroundQuery::stopAll);
-        }
-        if (r.closing || !h) {
-            s.finished = true;
-            s.error = QStringLiteral("no connection to read beside");
-            return;
-        }
-        r.running->insert(m_state);
+    std::lock_guard lock(r.m);
+    if (!r.running) {
+        r.running = new std::map<std::shared_ptr<State>, std::thread>;
+        r.ended = new std::vector<std::thread>;
+        qAddPostRoutine(&BackgroundQuery::stopAll);
     }
-    std::thread([state = m_state] { run(state); }).detach();
+    if (r.closing || !h) {
+        s.finished = true;
+        s.error = QStringLiteral("no connection to read beside");
+        return;
+    }
+    // Started under the lock: the thread finds itself registered when it ends.
+    std::thread thread([state = m_state] { run(state); });
+    r.running->emplace(m_state, std::move(thread));
 }
 
 BackgroundQuery::~BackgroundQuery()
@@ -766,14 +779,18 @@ void BackgroundQuery::stopAll()
     r.closing = true;
     if (!r.running)
         return;
-    for (const auto &s : *r.running) {
+    for (const auto &[s, thread] : *r.running) {
         std::lock_guard stateLock(s->m);
         s->stopped = true;
         if (s->db)
             sqlite3_interrupt(s->db);
     }
     r.idle.wait(lock, [&] { return r.running->empty(); });
+    std::vector<std::thread> ended;
+    ended.swap(*r.ended);
     lock.unlock();
+    for (std::thread &t : ended)
+        t.join();
     pool().closeAll();
 }
 

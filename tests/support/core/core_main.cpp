@@ -1,3 +1,4 @@
+#include "programend.h"
 #include "testparts.h"
 
 #include <QGuiApplication>
@@ -9,8 +10,13 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    zv::test::keepTestPartFromChildren();
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        ::testing::InitGoogleTest(&argc, argv);
+        zv::test::keepTestPartFromChildren();
+        result = RUN_ALL_TESTS();
+    }
+    zv::test::waitForPoolThreadsToEnd();
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "app/appexit.h"
 #include "app/subsystems.h"
 #include "dbfixture.h"
+#include "programend.h"
 #include "testparts.h"
 #include "util/share.h"
 #include "util/shopconventions.h"
@@ -27,16 +28,21 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    // Windows are tested in the font, texts and keys the program shows them with.
-    zv::useShopConventions();
-    // The commands and views of every subsystem, as the program registers them at start-up.
-    zv::registerSubsystems();
-    // Window tests reach the data module and the operator as the program's windows do.
-    zv::test::DbTest::hooks().dataModule = [](zv::TDM *dm) { zv::DM = dm; };
-    zv::test::DbTest::hooks().loggedIn = [](const QString &name) { zv::share::CurrentOperator = name; };
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedEndGuard);
-    zv::test::keepTestPartFromChildren();
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        // Windows are tested in the font, texts and keys the program shows them with.
+        zv::useShopConventions();
+        // The commands and views of every subsystem, as the program registers them at start-up.
+        zv::registerSubsystems();
+        // Window tests reach the data module and the operator as the program's windows do.
+        zv::test::DbTest::hooks().dataModule = [](zv::TDM *dm) { zv::DM = dm; };
+        zv::test::DbTest::hooks().loggedIn = [](const QString &name) { zv::share::CurrentOperator = name; };
+        ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedEndGuard);
+        zv::test::keepTestPartFromChildren();
+        result = RUN_ALL_TESTS();
+    }
+    zv::test::waitForPoolThreadsToEnd();
+    return result;
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <QStringList>
+
+// The end of a test program. Qt tells the threads of its pools to stop when
+// the application object goes, and waits for them only until their work is
+// done, not until they have gone: the leak check of the sanitizer build, which
+// runs once main has returned, would stop and read threads still on their way
+// out, and can fail on one halfway gone.
+namespace zv::test
+{
+
+// The threads of this process, each as "id name".
+QStringList processThreads();
+
+// Waits (at most a few seconds) until no thread of a Qt pool is left; called
+// once the application object is gone.
+void waitForPoolThreadsToEnd();
+
+} // namespace zv::test
