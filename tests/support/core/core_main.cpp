@@ -17,6 +17,6 @@ int main(int argc, char **argv)
         zv::test::keepTestPartFromChildren();
         result = RUN_ALL_TESTS();
     }
-    zv::test::waitForPoolThreadsToEnd();
+    zv::test::endTestProgram();
     return result;
 }

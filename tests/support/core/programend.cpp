@@ -6,6 +6,10 @@
 #include <QThread>
 
 #include <algorithm>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <cstdio>
 
 namespace zv::test
@@ -42,6 +46,16 @@ void waitForPoolThreadsToEnd()
         }
         QThread::msleep(1);
     }
+}
+
+void endTestProgram()
+{
+    waitForPoolThreadsToEnd();
+#if defined(__SANITIZE_ADDRESS__)
+    // Ends the program with the sanitizer's report when there are leaks, and
+    // is not repeated at exit.
+    __lsan_do_leak_check();
+#endif
 }
 
 } // namespace zv::test

@@ -16,4 +16,11 @@ QStringList processThreads();
 // once the application object is gone.
 void waitForPoolThreadsToEnd();
 
+// The end of main: waits for the pools' threads, then in the sanitizer build
+// looks for leaks at once, while only this thread runs and every library is
+// still loaded. The sanitizer's own look at exit comes among the libraries'
+// ends (Qt's plugins unloaded, their memory given back), where its scan was
+// seen to stop on memory no longer there, once in a few hundred runs.
+void endTestProgram();
+
 } // namespace zv::test
