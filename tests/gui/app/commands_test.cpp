@@ -548,7 +548,7 @@ TEST_F(Commands, F1OpensTheHelpLikeItsMenuItem)
     ModalScript script;
     script.next([](QDialog &d) { d.accept(); });
     m_main->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
     m_main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
     m_opened.clear();

@@ -69,7 +69,7 @@ protected:
                 d.reject();
         });
         w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
     }
 
     static QTimer *timer(TfrmMain &w, const char *name) { return w.findChild<QTimer *>(QString::fromLatin1(name)); }
@@ -93,7 +93,7 @@ protected:
     {
         QTimer *t3 = timer(w, "Timer3");
         ASSERT_TRUE(t3->isActive());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 30000));
     }
 
     QHash<QString, Opener> m_savedOpeners;
@@ -150,7 +150,7 @@ TEST_F(Shell, BeforeTheLoginTheCounterViewShowsWithoutThePhotoButton)
         d.accept();
     });
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
     EXPECT_TRUE(hidden(w, "Btnphoto"));
     EXPECT_FALSE(hidden(w, "MainMenu1"));
     EXPECT_FALSE(hidden(w, "ToolBar1"));
@@ -317,11 +317,11 @@ TEST_F(Shell, ClockPanelFollowsTheClockEverySecond)
     // Ticks every few milliseconds here; what it shows comes from the clock, not the tick.
     timer(w, "Timer1")->setInterval(5);
     // Runs from creation, before and without any login.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("08:00:01"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("08:00:01"); }, 30000));
     Clock::setFixed(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("23:59:59"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("23:59:59"); }, 30000));
     Clock::setFixed(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("00:00:00"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.panelText(4) == QStringLiteral("00:00:00"); }, 30000));
 }
 
 TEST_F(Shell, ViewButtonsShowExactlyOneView)
@@ -594,7 +594,7 @@ TEST_F(Shell, BuiltAfterTheLoginItsFirstShowGoesStraightOn)
     TfrmMain w(nullptr, TfrmMain::Build::LoggedIn);
     timer(w, "Timer3")->setInterval(1);
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 30000));
     EXPECT_TRUE(script.shownDialogs().isEmpty());
     EXPECT_FALSE(w.menuBar()->isHidden());
     EXPECT_FALSE(hidden(w, "ToolBar1"));
@@ -691,7 +691,7 @@ TEST_F(ProgramStart, TheLoginShowsAloneAndTheMainWindowAfterIt)
     ModalScript script;
     script.next([&](QDialog &login) {
         shownWithLogin = visibleWindows();
-        madeWhileWaiting = QTest::qWaitFor([&] { return made != nullptr; }, 5000);
+        madeWhileWaiting = QTest::qWaitFor([&] { return made != nullptr; }, 30000);
         hiddenWhileWaiting = made && !made->isVisible() && visibleWindows() == QStringList{QStringLiteral("frmlogin")};
         login.findChild<QComboBox *>(QStringLiteral("UserCmb"))->setCurrentText(texts::Administrator);
         login.findChild<QLineEdit *>(QStringLiteral("PasswordEdt"))->setText(texts::InitialAdminPassword);

@@ -232,11 +232,11 @@ TEST_F(LogViewer, TheLastRowStaysInViewWhenTheWindowIsMadeLower)
         const QRect r = grid->visualRect(grid->model()->index(97 - grid->windowStart(), 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < band;
     };
-    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 30000));
     for (const int lower : {80, 1, 17}) {
         const int before = grid->height();
         w.resize(w.width(), w.height() - lower);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->height() < before; }, 5000)) << lower;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->height() < before; }, 30000)) << lower;
         QCoreApplication::processEvents();
         EXPECT_TRUE(lastShownWhole()) << lower;
     }

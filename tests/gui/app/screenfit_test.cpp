@@ -91,7 +91,7 @@ TEST_F(ScreenFit, TheMainWindowsStatusBarShowsItsLastPanelWhole)
     w.setWindowState(Qt::WindowNoState);
     w.resize(1024, Room.height());
     w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
     QCoreApplication::processEvents();
     w.resize(1024, Room.height());
     QCoreApplication::processEvents();

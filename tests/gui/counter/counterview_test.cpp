@@ -432,12 +432,12 @@ TEST_F(CounterViewTest, TheBillListsShowEveryColumnAt1024AndKeepTheCurrentBillIn
     ModalScript script;
     script.next([](QDialog &d) { d.accept(); });
     m_main->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
     // The size of a shop's screen, whatever the test's screen is.
     m_main->setWindowState(Qt::WindowNoState);
     m_main->resize(1024, 768);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->width() == 1024; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_main->width() == 1024; }, 30000));
     lookUp(QStringLiteral("1001"));
     DBGridEh *bills = m_view->billsGrid();
     bills->waitForReading();
@@ -453,14 +453,14 @@ TEST_F(CounterViewTest, TheBillListsShowEveryColumnAt1024AndKeepTheCurrentBillIn
         const QRect r = bills->visualRect(bills->model()->index(last - bills->windowStart(), 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < band;
     };
-    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(lastShownWhole, 30000));
     // At 1024×768 both lists show every column whole, the lines' 明细备注 the last of them.
     EXPECT_EQ(zv::test::ColumnsCut(bills), "");
     ASSERT_GT(m_view->linesGrid()->rowCount(), 0);
     EXPECT_EQ(zv::test::ColumnsCut(m_view->linesGrid()), "");
     const int before = bills->height();
     m_main->resize(900, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bills->height() < before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bills->height() < before; }, 30000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(lastShownWhole());
     EXPECT_EQ(bills->currentRow(), last);

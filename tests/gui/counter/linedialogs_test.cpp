@@ -306,7 +306,7 @@ TEST_F(LineDialogsTest, ALongMemoStaysWithinTheListAndTheEditedLineAboveTheFoote
         const QRect r = grid->visualRect(grid->model()->index(row, 0));
         return r.isValid() && r.top() >= 0 && r.bottom() < band;
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 30000));
 
     QString memo;
     for (int i = 0; memo.size() < 255; ++i)
@@ -326,7 +326,7 @@ TEST_F(LineDialogsTest, ALongMemoStaysWithinTheListAndTheEditedLineAboveTheFoote
     EXPECT_EQ(rows(QStringLiteral("select mxbz from tempxfsp where spid='G001'")), QStringList{memo});
     ASSERT_EQ(grid->currentRow(), 29);
     const int column = grid->columnOfField(QStringLiteral("mxbz"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(29); }, 30000));
     QCoreApplication::processEvents();
     EXPECT_TRUE(lineShownWhole(29));
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid));

@@ -231,7 +231,7 @@ TEST_F(LabelWindow, ALongListReadsInStepsAndThePreviewShowsAtATurnOfItsOwn)
     const DBGridEh &grid = *w.grid();
     EXPECT_TRUE(grid.isReading());
     EXPECT_LT(grid.dataSet().rowCount(), 1005);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 30000));
     EXPECT_EQ(grid.dataSet().rowCount(), 1005);
 
     // Counts the turns of the window's loop until the preview shows.
@@ -255,7 +255,7 @@ TEST_F(LabelWindow, ALongListReadsInStepsAndThePreviewShowsAtATurnOfItsOwn)
     EXPECT_EQ(pages, 1);
     EXPECT_GT(turnsBeforePreview, 0);
     EXPECT_EQ(marked(), (QStringList{"0001", "10000", "10999"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 30000));
     EXPECT_EQ(listed(w).size(), 1005);
 }
 

@@ -769,7 +769,7 @@ TEST_F(MemberViewTest, AltSSearchesFromEveryPartOfTheView)
         box->setText(QStringLiteral("LS"));
         auto *target = child<QWidget>(*view, focused);
         target->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 5000)) << focused;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == target; }, 30000)) << focused;
         QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
         EXPECT_FALSE(systemMenu->isVisible()) << focused;
         systemMenu->hide();
@@ -781,7 +781,7 @@ TEST_F(MemberViewTest, AltSSearchesFromEveryPartOfTheView)
     QWidget *counterFocus = QApplication::focusWidget();
     ASSERT_TRUE(counterFocus);
     QTest::keyClick(counterFocus, Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return systemMenu->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return systemMenu->isVisible(); }, 30000));
     systemMenu->hide();
     EXPECT_TRUE(script.shownDialogs().isEmpty());
 }

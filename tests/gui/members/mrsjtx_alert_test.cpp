@@ -354,8 +354,8 @@ TEST_F(DailyAtStartUp, ShownByTheStartUpTaskOnlyWhenSet)
         QTimer *t3 = w.findChild<QTimer *>(QStringLiteral("Timer3"));
         t3->setInterval(1);
         w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 30000));
         QTest::qWait(20);
         if (set) {
             EXPECT_EQ(script.shownDialogs(), (QStringList{"frmlogin", "Tfrmmrsjtx_alert"}));

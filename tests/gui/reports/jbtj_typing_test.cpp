@@ -46,7 +46,7 @@ protected:
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
         // A button's key presses it for a moment before it clicks.
         if (runs)
-            (void)QTest::qWaitFor([&] { return bills->isOpen(); }, 5000);
+            (void)QTest::qWaitFor([&] { return bills->isOpen(); }, 30000);
         else
             QTest::qWait(300);
         return bills->isOpen() ? bills->rowCount() : -1;

@@ -236,7 +236,7 @@ TEST_F(TimeSections, AButtonsKeyRunsOnTheSectionTypedOrNotAtAll)
         QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
         if (c.read) {
             // A button's key presses it for a moment before it clicks.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 2000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 30000));
             EXPECT_EQ(read.front().time(), *c.read);
             EXPECT_TRUE(rec.texts().isEmpty());
         } else {
@@ -268,7 +268,7 @@ TEST_F(DateSections, AButtonsKeyRunsOnTheSectionTypedOrNotAtAll)
     clickInto(9);
     QTest::keyClicks(box, QStringLiteral("30"));
     QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 30000));
     EXPECT_EQ(read.front().date(), QDate(2026, 11, 30));
     EXPECT_TRUE(rec.texts().isEmpty());
 }

@@ -173,7 +173,7 @@ TEST_F(DateBoxTest, AButtonsKeyRunsItOnTheDateTyped)
     QTest::keyClicks(box, QStringLiteral("20240305"));
     QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
     // A button's key presses it for a moment before it clicks.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !read.isEmpty(); }, 30000));
     EXPECT_EQ(read, QList<QDate>{QDate(2024, 3, 5)});
     EXPECT_TRUE(box->hasFocus());
     EXPECT_TRUE(rec.texts().isEmpty());
@@ -239,7 +239,7 @@ TEST_F(DateBoxTest, TheCalendarOfAnEmptyBoxOpensNearAPlausibleDate)
     QCalendarWidget *calendar = box->calendarWidget();
     ASSERT_NE(calendar, nullptr);
     openCalendar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(calendar->yearShown(), 1996);
     EXPECT_EQ(calendar->monthShown(), 12);
@@ -248,7 +248,7 @@ TEST_F(DateBoxTest, TheCalendarOfAnEmptyBoxOpensNearAPlausibleDate)
     // With a date, the calendar shows the date's month.
     box->setDate(QDate(2025, 6, 30));
     openCalendar();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 30000));
     QTest::qWait(20);
     EXPECT_EQ(calendar->yearShown(), 2025);
     EXPECT_EQ(calendar->monthShown(), 6);

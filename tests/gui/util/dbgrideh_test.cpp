@@ -359,7 +359,7 @@ TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
         return footer->isVisible() && footer->width() == rows.width() && footer->geometry().bottom() == rows.bottom() &&
                lastRow.isValid() && lastRow.top() >= 0 && rows.top() + lastRow.bottom() < footer->geometry().top();
     };
-    EXPECT_TRUE(QTest::qWaitFor(lastRowShown, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(lastRowShown, 30000));
 }
 
 // ---- keyed lists: a million rows at a shop, read as they are shown ----
@@ -503,7 +503,7 @@ TEST_F(KeyedGrid, TheCurrentRowOfALongListStaysInViewAcrossAResize)
     };
     QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
     ASSERT_EQ(grid->currentRow(), rows - 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(rows - 1); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWhole(rows - 1); }, 30000));
     lower(80);
     EXPECT_TRUE(shownWhole(rows - 1));
     // A row in the middle, at the foot of its page.

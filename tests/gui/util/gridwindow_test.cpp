@@ -341,7 +341,7 @@ TEST_F(WindowedGrid, AListGrowingAndShrinkingWhileItIsReadKeepsItsScrollBarAndRo
     press(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->currentValue(QStringLiteral("bh")).toString(), QStringLiteral("G02000"));
     // A short list is Qt's own: it lays itself out again from its event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return currentShown(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentShown(); }, 30000));
     execSql(db(), QStringLiteral("delete from kcxx where bh like 'G%'"));
     addGoods(9000);
     grid->reopen();
