@@ -17,6 +17,7 @@
 // every page out N times (once unless given).
 #include "benchrow.h"
 #include "benchshop.h"
+#include "rawlist.h"
 #include "sqlitewriter.h"
 
 #include "points/hychongzhi_info.h"
@@ -62,36 +63,12 @@ using namespace zv::reports;
 namespace
 {
 
-void bindAll(Statement &st, const QVariantList &binds)
-{
-    int i = 1;
-    for (const QVariant &v : binds) {
-        if (v.isNull())
-            st.bind(i, Null{});
-        else if (v.typeId() == QMetaType::QString)
-            st.bind(i, v.toString().toStdString());
-        else
-            st.bind(i, static_cast<std::int64_t>(v.toLongLong()));
-        ++i;
-    }
-}
-
 // The first rows of the list in its order (all of them when rows is below 0), turned into values.
 void rawRows(SqliteFile &db, const std::string &sql, const QVariantList &binds, std::int64_t rows)
 {
     Statement st = db.prepare(rows < 0 ? sql : "SELECT * FROM (" + sql + ") LIMIT " + std::to_string(rows));
     bindAll(st, binds);
     st.readRows();
-}
-
-// The statement without its closing "order by", as the keyed list runs it for its totals.
-std::string withoutOrder(const std::string &sql)
-{
-    std::string lower = sql;
-    for (char &c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const size_t at = lower.rfind(" order by ");
-    return at == std::string::npos ? sql : sql.substr(0, at);
 }
 
 // Every key of the list, in its order.

@@ -10,6 +10,7 @@
 // whole.
 #include "benchrow.h"
 #include "benchshop.h"
+#include "rawlist.h"
 #include "sqlitewriter.h"
 
 #include "app/subsystems.h"
@@ -59,32 +60,6 @@ namespace
 
 constexpr int FirstKeys = 10000; // the keys a keyed list reads when it opens, and one more
 constexpr int KeyBlock = 256;    // the rows it reads by them at once
-
-void bindAll(Statement &st, const QVariantList &binds)
-{
-    int i = 1;
-    for (const QVariant &v : binds) {
-        if (v.isNull())
-            st.bind(i, Null{});
-        else if (v.typeId() == QMetaType::QString) {
-            // Copied by SQLite: the text is a temporary.
-            const QByteArray text = v.toString().toUtf8();
-            sqlite3_bind_text(st.handle(), i, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        } else
-            st.bind(i, static_cast<std::int64_t>(v.toLongLong()));
-        ++i;
-    }
-}
-
-// The statement without its closing "order by", as the keyed list runs it for rows and totals.
-std::string withoutOrder(const std::string &sql)
-{
-    std::string lower = sql;
-    for (char &c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const size_t at = lower.rfind(" order by ");
-    return at == std::string::npos ? sql : sql.substr(0, at);
-}
 
 // A keyed list's first page: its first keys, then a block of rows by them.
 void rawFirstPage(SqliteFile &db, const std::string &sql, const QVariantList &binds, const std::string &key = "id")
