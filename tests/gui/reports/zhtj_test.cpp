@@ -2,6 +2,7 @@
 
 #include "../../core/reports/statsfixture.h"
 #include "printedrules.h"
+#include "printwhilereading.h"
 #include "util/clock.h"
 #include "util/commandregistry.h"
 #include "util/datebox.h"
@@ -28,6 +29,8 @@ namespace zhtj_test
 using namespace zv;
 using namespace zv::reports;
 using zv::test::child;
+using zv::test::pressPrintWhileReading;
+using zv::test::PrintWhileReading;
 
 namespace
 {
@@ -278,24 +281,11 @@ TEST_F(ComprehensiveWindow, APrintAskedForWhileTheListIsStillReadKeepsTheWindowT
     DBGridEh *lines = grid(w, "DBGridEh1");
     ASSERT_TRUE(lines->isReading());
 
-    int turns = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
-    beat.start(0);
-    int turnsBeforePreview = -1;
-    bool readWhenShown = false;
-    Msg::Recorder rec;
-    ModalScript script;
-    script.next([&](QDialog &) {
-        turnsBeforePreview = turns;
-        readWhenShown = !lines->isReading();
-    });
-    child<QPushButton>(w, "BtnPrint")->click();
-    beat.stop();
-    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("GridPrintPreview")});
-    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_GT(turnsBeforePreview, 0);
-    EXPECT_TRUE(readWhenShown);
+    const PrintWhileReading seen = pressPrintWhileReading(*child<QPushButton>(w, "BtnPrint"), *lines);
+    EXPECT_EQ(seen.dialogs, QStringList{QStringLiteral("GridPrintPreview")});
+    EXPECT_TRUE(seen.messages.isEmpty()) << seen.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(seen.turnsBeforePreview, 0);
+    EXPECT_TRUE(seen.readWhenShown);
 
     const ReportPages pages(StatisticsListReport(*lines, w.listPrintOptions(StatisticsForm::SalesTab)));
     EXPECT_EQ(pages.lineCount(), Lines);

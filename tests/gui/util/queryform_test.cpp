@@ -1,4 +1,5 @@
 #include "dbfixture.h"
+#include "printwhilereading.h"
 #include "util/DBGrid2Excel.h"
 #include "util/clock.h"
 #include "util/criteriasearch.h"
@@ -33,6 +34,8 @@ using namespace zv;
 using zv::test::child;
 using zv::test::click;
 using zv::test::DbTest;
+using zv::test::pressPrintWhileReading;
+using zv::test::PrintWhileReading;
 
 namespace
 {
@@ -471,24 +474,11 @@ TEST_F(QueryShape, APrintAskedForWhileTheListIsStillReadKeepsTheWindowTurning)
     w.show();
     ASSERT_TRUE(w.grid()->isReading());
 
-    int turns = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
-    beat.start(0);
-    int turnsBeforePreview = -1;
-    bool readWhenShown = false;
-    Msg::Recorder rec;
-    ModalScript script;
-    script.next([&](QDialog &) {
-        turnsBeforePreview = turns;
-        readWhenShown = !w.grid()->isReading();
-    });
-    w.button(QStringLiteral("TBtnPrint"))->click();
-    beat.stop();
-    EXPECT_EQ(script.shownDialogs(), QStringList{QStringLiteral("GridPrintPreview")});
-    EXPECT_TRUE(rec.texts().isEmpty());
-    EXPECT_GT(turnsBeforePreview, 0);
-    EXPECT_TRUE(readWhenShown);
+    const PrintWhileReading seen = pressPrintWhileReading(*w.button(QStringLiteral("TBtnPrint")), *w.grid());
+    EXPECT_EQ(seen.dialogs, QStringList{QStringLiteral("GridPrintPreview")});
+    EXPECT_TRUE(seen.messages.isEmpty());
+    EXPECT_GT(seen.turnsBeforePreview, 0);
+    EXPECT_TRUE(seen.readWhenShown);
     EXPECT_EQ(w.grid()->rowCount(), Added + 6);
 }
 
