@@ -56,12 +56,14 @@ protected:
         DbTest::TearDown();
     }
 
-    // Shows the window and lets its first show run, answering the login. The
-    // one-time start-up task is due at once rather than a second later: the
-    // tests wait for the event, not for the time.
+    // Shows the window and lets its first show run, answering the login. After
+    // a login the one-time start-up task waits until waitForStartUpTask makes
+    // it due at once, so that what a test leaves in the log first is there when
+    // it runs, however slowly the machine turns; after a cancelled login it is
+    // due at once, and must still never run.
     void startUp(TfrmMain &w, ModalScript &script, bool loginSucceeds = true)
     {
-        timer(w, "Timer3")->setInterval(1);
+        timer(w, "Timer3")->setInterval(loginSucceeds ? 60000 : 1);
         script.next([loginSucceeds](QDialog &d) {
             if (loginSucceeds)
                 d.accept();
@@ -93,6 +95,7 @@ protected:
     {
         QTimer *t3 = timer(w, "Timer3");
         ASSERT_TRUE(t3->isActive());
+        t3->setInterval(1); // restarts it, due at once
         ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 30000));
     }
 
@@ -592,7 +595,9 @@ TEST_F(Shell, BuiltAfterTheLoginItsFirstShowGoesStraightOn)
 
     ModalScript script;
     TfrmMain w(nullptr, TfrmMain::Build::LoggedIn);
-    timer(w, "Timer3")->setInterval(1);
+    // Started, the start-up task waits: a task run at once would stop its timer
+    // before the wait could see it going.
+    timer(w, "Timer3")->setInterval(60000);
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return timer(w, "Timer3")->isActive(); }, 30000));
     EXPECT_TRUE(script.shownDialogs().isEmpty());
