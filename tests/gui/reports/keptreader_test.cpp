@@ -127,10 +127,13 @@ TEST_F(KeptReader, NeverChangesTheFileAndLeavesItWholeWhenItClosesLast)
     EXPECT_EQ(count(QStringLiteral("szjl")), 1);
     // The program lets go of its file first, as it does when it ends; the kept
     // connection, closing last, folds the write-ahead log into the file.
-    setKeptReaderIdleMs(30);
     EXPECT_EQ(readSum(), 150000);
     const QString mainFile = dm().mainPath();
     dm().disconnect();
+    // Only now idle for a moment: a slow machine could otherwise find it idle
+    // before the program had let go.
+    ASSERT_TRUE(keptReaderOpen());
+    setKeptReaderIdleMs(30);
     QElapsedTimer t;
     t.start();
     while (keptReaderOpen() && t.elapsed() < 5000)
