@@ -1,9 +1,8 @@
-// When the program has ended (main has returned), no thread it started is
-// still on its way out: what runs last (the sanitizer build's leak check)
-// stops and reads every thread, and one halfway gone can make it fail. A
-// copy of this program leaves threads that read beside it and Qt's pooled
-// threads slow to go at its end, and names the threads it finds once main
-// has returned.
+// Where the program's end looks for leaks, no thread it started is still on
+// its way out: the sanitizer build's leak check stops and reads every thread,
+// and one halfway gone can make it fail. A copy of this program leaves
+// threads that read beside it and Qt's pooled threads slow to go at its end,
+// and names the threads it finds where the leak check begins.
 #include "dbfixture.h"
 #include "programend.h"
 #include "util/gridreader.h"
@@ -41,7 +40,7 @@ QStringList &threadsBefore()
     return threads;
 }
 
-// Run once main has returned, where the leak check runs.
+// Run at the end of main, where the leak check begins.
 void reportThreadsLeft()
 {
     QStringList left;
@@ -65,7 +64,7 @@ struct SlowToGo {
 
 } // namespace
 
-TEST(ProgramEnd, NoThreadIsLeftOnItsWayOutOnceMainHasReturned)
+TEST(ProgramEnd, NoThreadIsLeftOnItsWayOutWhereTheEndLooksForLeaks)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -89,7 +88,7 @@ TEST_F(ProgramEndChild, ReadsAndPoolsAreBusyToTheEnd)
     if (!qEnvironmentVariableIsSet(ChildVariable))
         GTEST_SKIP() << "started by ProgramEnd only";
     threadsBefore() = zv::test::processThreads();
-    ASSERT_EQ(std::atexit(reportThreadsLeft), 0);
+    zv::test::atLeakCheck(reportThreadsLeft);
 
     // Statements given up at once, as a list closed while it is read: each
     // thread lets go of the statement's values last, on its way out.

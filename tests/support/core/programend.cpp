@@ -7,10 +7,16 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
-#include <cstdio>
 
 namespace zv::test
 {
@@ -48,14 +54,57 @@ void waitForPoolThreadsToEnd()
     }
 }
 
-void endTestProgram()
+namespace
+{
+
+std::vector<void (*)()> &leakCheckHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void atLeakCheck(void (*f)())
+{
+    leakCheckHooks().push_back(f);
+}
+
+int endTestProgram(int result)
 {
     waitForPoolThreadsToEnd();
+    for (void (*f)() : leakCheckHooks())
+        f();
 #if defined(__SANITIZE_ADDRESS__)
-    // Ends the program with the sanitizer's report when there are leaks, and
-    // is not repeated at exit.
-    __lsan_do_leak_check();
+    // The leak check's own scan stops now and then on a fault of its tracer
+    // ("Tracer caught signal 11", then "LeakSanitizer has encountered a fatal
+    // error"), whatever the tests did: it was seen after every test had passed,
+    // with no thread but this one left. The check runs in a copy of this
+    // process, made again when the copy's scan fails, and this process ends
+    // with the tests' result and the copy's finding, without the check at exit.
+    // A copy holds this thread only: with other threads still there, their
+    // stacks would be missing from it, and the check at exit looks instead.
+    if (processThreads().size() != 1)
+        return result;
+    constexpr int LeaksFound = 23;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        std::fflush(nullptr);
+        const pid_t copy = fork();
+        if (copy < 0)
+            return result;
+        if (copy == 0)
+            _exit(__lsan_do_recoverable_leak_check() ? LeaksFound : 0);
+        int status = 0;
+        while (waitpid(copy, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            _exit(result);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == LeaksFound)
+            _exit(LeaksFound); // the copy has reported them
+        std::fprintf(stderr, "the leak check could not finish (attempt %d of 3)\n", attempt);
+    }
 #endif
+    return result;
 }
 
 } // namespace zv::test

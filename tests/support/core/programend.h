@@ -16,11 +16,14 @@ QStringList processThreads();
 // once the application object is gone.
 void waitForPoolThreadsToEnd();
 
-// The end of main: waits for the pools' threads, then in the sanitizer build
-// looks for leaks at once, while only this thread runs and every library is
-// still loaded. The sanitizer's own look at exit comes among the libraries'
-// ends (Qt's plugins unloaded, their memory given back), where its scan was
-// seen to stop on memory no longer there, once in a few hundred runs.
-void endTestProgram();
+// The end of main, given the tests' result: waits for the pools' threads, then
+// in the sanitizer build looks for leaks at once, while only this thread runs
+// and every library is still loaded, and ends the program. Returns the code to
+// end with where the sanitizer's own look at exit is left to do it.
+[[nodiscard]] int endTestProgram(int result);
+
+// Has f run at the end of main where the leak check begins, once the pools'
+// threads have gone (for tests of the program's end).
+void atLeakCheck(void (*f)());
 
 } // namespace zv::test

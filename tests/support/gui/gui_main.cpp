@@ -43,6 +43,5 @@ int main(int argc, char **argv)
         zv::test::keepTestPartFromChildren();
         result = RUN_ALL_TESTS();
     }
-    zv::test::endTestProgram();
-    return result;
+    return zv::test::endTestProgram(result);
 }
