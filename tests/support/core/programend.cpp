@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -81,11 +82,15 @@ int endTestProgram(int result)
     // error"), whatever the tests did: it was seen after every test had passed,
     // with no thread but this one left. The check runs in a copy of this
     // process, made again when the copy's scan fails, and this process ends
-    // with the tests' result and the copy's finding, without the check at exit.
-    // A copy holds this thread only: with other threads still there, their
-    // stacks would be missing from it, and the check at exit looks instead.
-    if (processThreads().size() != 1)
-        return result;
+    // with the tests' result without the check at exit when the copy finds no
+    // leak. The copy holds this thread only: what other threads still hold
+    // looks leaked there, never the other way round, so a leak it finds while
+    // other threads run is left to the check at exit, which sees them all.
+    const QStringList threads = processThreads();
+    const bool alone = threads.size() == 1;
+    if (!alone)
+        std::fprintf(stderr, "threads still there at the leak check: %s\n",
+                     qPrintable(threads.join(QStringLiteral("; "))));
     constexpr int LeaksFound = 23;
     for (int attempt = 1; attempt <= 3; ++attempt) {
         std::fflush(nullptr);
@@ -94,13 +99,27 @@ int endTestProgram(int result)
             return result;
         if (copy == 0)
             _exit(__lsan_do_recoverable_leak_check() ? LeaksFound : 0);
+        // A copy made while other threads ran could wait for ever on a lock
+        // one of them held: it is given two minutes.
         int status = 0;
-        while (waitpid(copy, &status, 0) < 0 && errno == EINTR) {
+        const QDeadlineTimer deadline(120000);
+        pid_t ended = 0;
+        while ((ended = waitpid(copy, &status, WNOHANG)) == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        if (ended == 0) {
+            kill(copy, SIGKILL);
+            waitpid(copy, &status, 0);
+            std::fprintf(stderr, "the leak check's copy did not finish\n");
+            return result;
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        if (ended == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0)
             _exit(result);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == LeaksFound)
-            _exit(LeaksFound); // the copy has reported them
+        if (ended == copy && WIFEXITED(status) && WEXITSTATUS(status) == LeaksFound) {
+            if (alone)
+                _exit(LeaksFound); // the copy has reported them
+            std::fprintf(stderr, "the leaks above are looked at again at exit, with every thread\n");
+            return result;
+        }
         std::fprintf(stderr, "the leak check could not finish (attempt %d of 3)\n", attempt);
     }
 #endif

@@ -28,6 +28,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Without the system's GStreamer plugins: there is no camera to find, and
+    // a plugin's watch for video devices, started as the camera's windows ask
+    // for them, keeps a thread to the end that the sanitizer build's leak
+    // check has been seen to fail on.
+    if (!qEnvironmentVariableIsSet("GST_PLUGIN_SYSTEM_PATH_1_0"))
+        qputenv("GST_PLUGIN_SYSTEM_PATH_1_0", QByteArray(""));
     int result = 0;
     {
         QApplication app(argc, argv);
