@@ -217,9 +217,11 @@ TEST(ReportPreview, ThePageCountFollowsThePollNotEachPageLaidOut)
             ++counted;
             lastCount = count;
         });
-        ASSERT_TRUE(turnUntil([&] { return preview.isLaidOut(); }, 60000));
+        // The last count comes with the news of the end, which the window
+        // takes a turn or more after the layout has ended.
+        EXPECT_TRUE(turnUntil([&] { return preview.isLaidOut() && lastCount == preview.pageCount(); }, 60000))
+            << lastCount << " counted of " << preview.pageCount();
         layingMs = laying.elapsed();
-        EXPECT_EQ(lastCount, preview.pageCount());
     });
     listForm(lines).preview();
     ASSERT_GT(lastCount, 100);
