@@ -196,6 +196,10 @@ TEST_F(GeneratedShop, EachRuleReportsTheFaultItGuardsAgainst)
         {"average cost replays", "UPDATE kcxx SET cbj = cbj + 1 WHERE bh = (SELECT spid FROM rkinfo LIMIT 1)"},
         {"receipts: payable", "UPDATE rkd SET yf = yf + 10000, wfje = wfje - 10000 WHERE id = 1"},
         {"supplier accounts", "UPDATE ghsyfyt SET wfje = wfje + 1 WHERE id = 1"},
+        {"purchase documents, ledger rows", "UPDATE thd SET ghs = '' WHERE id = (SELECT min(id) FROM thd)"},
+        {"purchase documents, ledger rows",
+         "UPDATE ghsytkinfo SET ghs = '不存在的供货商' WHERE id = (SELECT min(id) FROM ghsytkinfo)"},
+        {"purchase documents, ledger rows", "UPDATE spzhd SET ghs = '' WHERE id = (SELECT max(id) FROM spzhd)"},
         {"the purchase ledger", "UPDATE spzhd SET sl = -sl WHERE id = 1"},
         {"document numbers",
          "UPDATE xfxx SET xfid = substr(xfid, 1, 10) || '0999' WHERE id = (SELECT max(id) FROM xfxx)"},
@@ -241,6 +245,25 @@ TEST(GenerateShopRuns, TheSameSeedGivesTheSameShopAndAnotherSeedAnother)
     };
     EXPECT_EQ(digestOf(a), digestOf(b));
     EXPECT_NE(digestOf(a), digestOf(c));
+}
+
+// Every purchase return goes back to a supplier, as every receipt comes from
+// one: no shop of these seeds holds a document, payment, refund or account
+// row of a supplier that is not in the supplier list.
+TEST(GenerateShopRuns, EveryPurchaseDocumentNamesASupplierThatExists)
+{
+    for (const std::uint64_t seed : {1, 5, 7}) {
+        SCOPED_TRACE(seed);
+        QTemporaryDir dir;
+        generate(dir, 0.005, seed);
+        const std::vector<RuleOutcome> outcomes = CheckShop(mainFileOf(dir), 5, "purchase documents, ledger rows");
+        ASSERT_EQ(outcomes.size(), 1u);
+        std::string rows;
+        for (const std::string &row : outcomes[0].samples)
+            rows += "\n    " + row;
+        EXPECT_EQ(outcomes[0].error, "");
+        EXPECT_EQ(outcomes[0].violations, 0) << rows;
+    }
 }
 
 TEST(GenerateShopRuns, RefusesToWriteOverAnExistingFileOrAnOddScale)

@@ -318,7 +318,7 @@ struct OfferInfo {
 
 struct Document {
     std::string number;
-    int supplier = -1; // -1: a return without supplier
+    int supplier = -1;
     int day = 0;
     int czy = 0;
     i64 total = 0;
@@ -1947,9 +1947,11 @@ void Generator::receipt(int d, int second, int supplierIndex, const std::vector<
 bool Generator::purchaseReturn(int d, int second)
 {
     for (int tries = 0; tries < 10; ++tries) {
-        const bool noSupplier = m_rng.chance(0.1);
+        // A tenth of the returns are refunded as the goods leave; every
+        // return names the supplier it goes back to, as its goods came from one.
+        const bool refundedAtOnce = m_rng.chance(0.1);
         const int supplierIndex = m_rng.below(static_cast<int>(m_suppliers.size()));
-        const Supplier &sup = m_suppliers[static_cast<size_t>(supplierIndex)];
+        Supplier &sup = m_suppliers[static_cast<size_t>(supplierIndex)];
         std::vector<int> candidates;
         for (int g : sup.goods)
             if (m_goods[static_cast<size_t>(g)].stock >= 2)
@@ -1965,7 +1967,7 @@ bool Generator::purchaseReturn(int d, int second)
         const std::string key = thid + OfficeComputer;
         const std::string &date = m_dayText[static_cast<size_t>(d)];
         const std::string &czy = m_operators[1];
-        const std::string ghs = noSupplier ? std::string() : sup.name;
+        const std::string &ghs = sup.name;
         i64 total = 0;
         for (int i = 0; i < wanted; ++i) {
             const int g = candidates[static_cast<size_t>(i)];
@@ -1984,12 +1986,12 @@ bool Generator::purchaseReturn(int d, int second)
         }
         Document doc;
         doc.number = thid;
-        doc.supplier = noSupplier ? -1 : supplierIndex;
+        doc.supplier = supplierIndex;
         doc.day = d;
         doc.czy = 1;
         doc.total = total;
         const double r = m_rng.uniform();
-        if (noSupplier || r < 0.6) {
+        if (refundedAtOnce || r < 0.6) {
             doc.paid = total;
         } else if (r < 0.9) {
             doc.unpaid = total;
@@ -2006,14 +2008,11 @@ bool Generator::purchaseReturn(int d, int second)
             m_insRefund.insert(tk, date, ghs, doc.paid, czy, thid);
             ++m_counts.refunds;
         }
-        if (!noSupplier) {
-            Supplier &account = m_suppliers[static_cast<size_t>(supplierIndex)];
-            if (account.accountOrder < 0)
-                account.accountOrder = m_accounts++;
-            account.ytje += total;
-            account.yt += doc.paid;
-            account.wtje += doc.unpaid;
-        }
+        if (sup.accountOrder < 0)
+            sup.accountOrder = m_accounts++;
+        sup.ytje += total;
+        sup.yt += doc.paid;
+        sup.wtje += doc.unpaid;
         const int docIndex = static_cast<int>(m_returns.size());
         if (!doc.settled) {
             const int when = d + static_cast<int>(m_rng.between(10, 60));
@@ -2162,7 +2161,7 @@ void Generator::finishTables()
         Statement t = db.prepare("INSERT INTO thd (thid, ghs, thrq, tkfs, bz, czy, ytje, yt, wtje) "
                                  "VALUES (?, ?, ?, ?, '', ?, ?, ?, ?)");
         for (const Document &doc : m_returns)
-            t.insert(doc.number, doc.supplier < 0 ? std::string() : m_suppliers[static_cast<size_t>(doc.supplier)].name,
+            t.insert(doc.number, m_suppliers[static_cast<size_t>(doc.supplier)].name,
                      m_dayText[static_cast<size_t>(doc.day)], doc.unpaid == 0 ? "现付" : "挂帐",
                      m_operators[static_cast<size_t>(doc.czy)], doc.total, doc.paid, doc.unpaid);
     }

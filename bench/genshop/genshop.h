@@ -54,7 +54,7 @@ struct ShopCounts {
 
 // Changes whenever the generator writes a different shop for the same
 // options, so that a shop kept from an earlier run is made again.
-constexpr int GeneratorRevision = 2;
+constexpr int GeneratorRevision = 3;
 
 // A digest of the program's schema (tables, indexes, seed rows, version) and
 // of GeneratorRevision: a kept shop made under another digest is out of date.

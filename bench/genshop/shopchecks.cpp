@@ -207,7 +207,7 @@ const std::vector<ConsistencyRule> &consistencyRules()
             LEFT JOIN l ON l.thid = r.thid LEFT JOIN p ON p.djid = r.thid
             WHERE r.ytje IS NOT l.t OR r.yt + r.wtje <> r.ytje OR r.yt <> coalesce(p.s, 0)
                OR (r.tkfs = '现付') <> (r.wtje = 0) OR r.tkfs NOT IN ('现付', '挂帐') OR r.yt < 0 OR r.wtje < 0
-               OR (r.ghs = '' AND r.tkfs <> '现付') OR l.lo <= 0 OR l.sl <= 0
+               OR l.lo <= 0 OR l.sl <= 0
             UNION ALL SELECT thid, NULL, NULL, NULL, NULL, NULL, NULL FROM thinfo WHERE thid NOT IN (SELECT thid FROM thd)
             UNION ALL SELECT djid, NULL, NULL, NULL, tkje, NULL, NULL FROM ghsytkinfo WHERE djid NOT IN (SELECT thid FROM thd))"},
 
@@ -239,7 +239,7 @@ const std::vector<ConsistencyRule> &consistencyRules()
 
             {"supplier accounts hold the sums of their receipts and returns",
              R"(WITH r AS (SELECT ghs, sum(yfje) a, sum(yf) b, sum(wfje) c FROM rkd GROUP BY ghs),
-                 t AS (SELECT ghs, sum(ytje) a, sum(yt) b, sum(wtje) c FROM thd WHERE ghs <> '' GROUP BY ghs),
+                 t AS (SELECT ghs, sum(ytje) a, sum(yt) b, sum(wtje) c FROM thd GROUP BY ghs),
                  n AS (SELECT ghs FROM r UNION SELECT ghs FROM t)
             SELECT n.ghs, g.yfje, r.a, g.yf, r.b, g.wfje, r.c, g.ytje, t.a, g.yt, t.b, g.wtje, t.c FROM n
             LEFT JOIN ghsyfyt g ON g.ghs = n.ghs LEFT JOIN r ON r.ghs = n.ghs LEFT JOIN t ON t.ghs = n.ghs
@@ -294,9 +294,15 @@ const std::vector<ConsistencyRule> &consistencyRules()
             UNION ALL SELECT 'thinfo', spid FROM thinfo WHERE spid NOT IN (SELECT bh FROM kcxx)
             UNION ALL SELECT 'kcxx', bh FROM kcxx WHERE lbid <> -1 AND lbid NOT IN (SELECT id FROM splb)
             UNION ALL SELECT 'splb', id FROM splb WHERE pid <> -1 AND pid NOT IN (SELECT id FROM splb)
-            UNION ALL SELECT 'hyfz', id FROM hyfz WHERE pid <> -1 AND pid NOT IN (SELECT id FROM hyfz)
-            UNION ALL SELECT 'rkd', ghs FROM rkd WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
-            UNION ALL SELECT 'thd', ghs FROM thd WHERE ghs <> '' AND ghs NOT IN (SELECT ghsmc FROM ghsxx))"},
+            UNION ALL SELECT 'hyfz', id FROM hyfz WHERE pid <> -1 AND pid NOT IN (SELECT id FROM hyfz))"},
+
+            {"purchase documents, ledger rows, payments, refunds and accounts name a supplier that exists",
+             R"(SELECT 'rkd', rkid, ghs FROM rkd WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
+            UNION ALL SELECT 'thd', thid, ghs FROM thd WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
+            UNION ALL SELECT 'spzhd', djh, ghs FROM spzhd WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
+            UNION ALL SELECT 'ghsyfkinfo', fkid, ghs FROM ghsyfkinfo WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
+            UNION ALL SELECT 'ghsytkinfo', tkid, ghs FROM ghsytkinfo WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx)
+            UNION ALL SELECT 'ghsyfyt', id, ghs FROM ghsyfyt WHERE ghs NOT IN (SELECT ghsmc FROM ghsxx))"},
 
             {"redemption lines: points per unit from the gift, line points = points x quantity, gift stock not below "
              "zero",

@@ -251,8 +251,11 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     const std::optional<members::MemberRecord> member = members::LoadMember(db, sale.hykh);
     if (!member)
         throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能消费！"));
+    // One reading of the clock dates the bill, every line and the points row:
+    // a save that runs across a second or midnight stays one moment.
+    const QDateTime savedAt = Clock::now();
     const CurrentMember shown = CurrentMemberFrom(*member);
-    if (std::optional<Refusal> r = CounterMemberRefusal(shown, Clock::now()))
+    if (std::optional<Refusal> r = CounterMemberRefusal(shown, savedAt))
         throw UserError(r->text);
     if (member->hyklx == members::cardkind::Count)
         throw UserError(QStringLiteral("计次卡不能用此窗口消费！"));
@@ -281,7 +284,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
                             .arg(member->knye_cs.toShortest(), sale.balanceShown.toShortest()));
 
     const QString number = RecheckDocumentNumber(db, series::Bill, sale.xfid);
-    const QString moment = Clock::nowText();
+    const QString moment = momentText(savedAt);
     const QString remark = CutToColumn(sale.remark.trimmed(), QStringLiteral("bz"));
     const QString standard = CutToColumn(sale.standard.trimmed(), QStringLiteral("jf_bl"));
 
@@ -302,7 +305,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
         execQuery(stock);
         int i = 0;
         for (const QVariant &v :
-             {QVariant(number), QVariant(Clock::nowText()), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
+             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
               QVariant(l.spid), l.dj.toDb(), QVariant(l.sl), l.zk.toDb(), l.zhdj.toDb(), l.hjje.toDb(),
               QVariant(l.mxbz), l.sdjf.toDb(), QVariant(PendingKey(number, computerName))})
             line.bindValue(i++, v);
@@ -328,7 +331,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
 
     if (points > Currency())
         members::AppendPointsLog(
-            db, members::PointsIncrease, points, member->hykh,
+            db, savedAt, members::PointsIncrease, points, member->hykh,
             QStringLiteral("会员消费，消费单号：%1，增加【%2】个积分").arg(number, points.toShortest()), czy);
 
     ConsumptionBill bill;

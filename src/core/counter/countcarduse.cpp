@@ -1,6 +1,7 @@
 #include "counter/countcarduse.h"
 
 #include "members/memberrecord.h"
+#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/oplog.h"
 #include "util/sql.h"
@@ -181,7 +182,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
         throw UserError(UsesAboveLeft);
 
     const QString number = RecheckDocumentNumber(db, series::Bill, use.xfid);
-    const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString moment = momentText(now);
     const QString remark = CutToColumn(use.remark.trimmed(), QStringLiteral("bz"));
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     const QVariant nullText(QMetaType(QMetaType::QString));
@@ -198,7 +199,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
             {uses.toDb(), points.toDb(), n, member->hykh});
     if (points > Currency())
         members::AppendPointsLog(
-            db, members::PointsIncrease, points, member->hykh,
+            db, now, members::PointsIncrease, points, member->hykh,
             QStringLiteral("消费：%1次，增加【%2】个积分").arg(QString::number(n), points.toShortest()), czy);
 
     CountCardBill bill;

@@ -2,6 +2,7 @@
 
 #include "members/memberrecord.h"
 #include "points/refusal.h"
+#include "util/clock.h"
 #include "util/numbers.h"
 #include "util/sql.h"
 #include "util/textlimits.h"
@@ -254,7 +255,7 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
         throw UserError(QStringLiteral("“%1”不能退款到储值卡，请选择现金退款！").arg(member->hyklx));
 
     const QString number = RecheckDocumentNumber(db, series::Bill, r.xfid);
-    const QString moment = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString moment = momentText(now);
 
     QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+?, xfsl=xfsl-? where spid=?"));
     QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
@@ -302,7 +303,7 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
 
     if (bill.points > Currency())
         members::AppendPointsLog(
-            db, members::PointsDecrease, -bill.points, member->hykh,
+            db, now, members::PointsDecrease, -bill.points, member->hykh,
             QStringLiteral("会员退货，消费单号：%1，减少【%2】个积分").arg(number, bill.points.toShortest()), czy);
 
     runQuery(db, QStringLiteral("delete from tempxfsp where xfid_bak=?"), {key});

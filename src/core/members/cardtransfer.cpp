@@ -114,14 +114,16 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     [[maybe_unused]] const Currency received = receiver->knye_cs + amount;
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs-? where id=?"), {amount.toDb(), payer->id});
     runQuery(db, QStringLiteral("update hyxx set knye_cs=knye_cs+? where id=?"), {amount.toDb(), receiver->id});
+    // Both rows of one transfer carry one moment.
+    const QString moment = Clock::nowText();
     const QString insert =
         QStringLiteral("insert into chongzhi (czid, hykh, czje, sjczje, czy, bz) values (?, ?, ?, ?, ?, ?)");
     runQuery(db, insert,
-             {Clock::nowText(), payer->hykh, (-amount).toDb(), (-amount).toDb(), czy,
+             {moment, payer->hykh, (-amount).toDb(), (-amount).toDb(), czy,
               QStringLiteral("转出【") + typed + QStringLiteral("】元到会员〖") + receiver->hykh +
                   QStringLiteral("，") + receiver->hyxm + QStringLiteral("〗的帐户")});
     runQuery(db, insert,
-             {Clock::nowText(), receiver->hykh, amount.toDb(), amount.toDb(), czy,
+             {moment, receiver->hykh, amount.toDb(), amount.toDb(), czy,
               QStringLiteral("从会员〖") + payer->hykh + QStringLiteral("，") + payer->hyxm +
                   QStringLiteral("〗转入【") + typed + QStringLiteral("】元")});
     AppendOperationLog(db,

@@ -87,9 +87,15 @@ void requireTransaction(const QSqlDatabase &db)
 void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, const QString &hykh,
                      const QString &remark, const QString &czy)
 {
+    AppendPointsLog(db, Clock::now(), jflx, jf, hykh, remark, czy);
+}
+
+void AppendPointsLog(const QSqlDatabase &db, const QDateTime &at, const QString &jflx, Currency jf, const QString &hykh,
+                     const QString &remark, const QString &czy)
+{
     requireTransaction(db);
     // Written at each sale or use at the counter: kept prepared on the connection.
-    runKept(db, InsertPointsRow, {Clock::nowText(), jflx, jf.toDb(), hykh, czy, remark});
+    runKept(db, InsertPointsRow, {momentText(at), jflx, jf.toDb(), hykh, czy, remark});
 }
 
 PointsLogWriter::PointsLogWriter(const QSqlDatabase &db)

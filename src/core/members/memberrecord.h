@@ -108,6 +108,11 @@ MemberPasswordCheck CheckMemberPasswordOrAdministrator(const QSqlDatabase &db, c
 // one it throws std::logic_error and writes nothing. Throws DbError.
 void AppendPointsLog(const QSqlDatabase &db, const QString &jflx, Currency jf, const QString &hykh,
                      const QString &remark, const QString &czy);
+// The same row keyed by the given moment: the moment of the bill, recharge or
+// redemption it belongs to, so that both carry one time even when the clock
+// turns a second (or midnight) while the operation runs.
+void AppendPointsLog(const QSqlDatabase &db, const QDateTime &at, const QString &jflx, Currency jf, const QString &hykh,
+                     const QString &remark, const QString &czy);
 
 // The same rows for many members in one transaction, the statement prepared
 // once: made inside the caller's open Transaction, used before it ends.

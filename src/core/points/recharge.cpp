@@ -286,8 +286,10 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
                  {balance.toDb(), recharged.toDb(), memberPoints.toDb(), m.hykh});
     if (update.numRowsAffected() != 1)
         throw DbError(QStringLiteral("没有该会员资料！请检查。"));
+    // The recharge row, its points row and its receipt carry one moment.
+    const QDateTime now = Clock::now();
     if (points > Currency())
-        members::AppendPointsLog(db, members::PointsIncrease, points, m.hykh,
+        members::AppendPointsLog(db, now, members::PointsIncrease, points, m.hykh,
                                  QStringLiteral("会员充值，充入金额：") + amountText + QStringLiteral("，增加【") +
                                      points.toShortest() + QStringLiteral("】个积分"),
                                  czy);
@@ -297,7 +299,7 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
     runQuery(
         db,
         QStringLiteral("insert into chongzhi (czid, hykh, czje, yhje, sjczje, czy, bz) values (?, ?, ?, ?, ?, ?, ?)"),
-        {Clock::nowText(), m.hykh, amount.toDb(), bonus, credit.credit.toDb(), czy,
+        {momentText(now), m.hykh, amount.toDb(), bonus, credit.credit.toDb(), czy,
          CutToColumn(input.remark.trimmed(), QStringLiteral("bz"))});
     AppendOperationLog(
         db, QStringLiteral("会员〖") + m.hyxm + QStringLiteral("〗充值：") + amountText + QStringLiteral("元"), czy);
@@ -305,7 +307,7 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
     if (input.printReceipt) {
         const RechargeReceipt receipt{m.hykh,       m.hyxm,    m.hyxb,        m.hyklx, m.hykjb,
                                       m.hyzt,       m.knye_cs, m.ljczje,      m.czcs,  offer.yhsm,
-                                      countPackage, amount,    credit.credit, czy,     Clock::nowText()};
+                                      countPackage, amount,    credit.credit, czy,     momentText(now)};
         const BaseSet settings = ReadBaseSet(db);
         if (settings.printtype == 0) {
             const BaseSet used = PrintReceiptText(db, RechargeReceiptContent(receipt));

@@ -376,7 +376,10 @@ RedemptionResult SaveRedemption(const QSqlDatabase &db, const QString &batch, co
         r.refusal = saveRefusal(redemptiontexts::NoMember, RefusalIcon::Information, RedemptionField::Card);
         return r;
     }
-    if (RedemptionMemberExpired(*member, Clock::now())) {
+    // One reading of the clock: the card is checked at the moment its lines
+    // and points row are stamped with.
+    const QDateTime now = Clock::now();
+    if (RedemptionMemberExpired(*member, now)) {
         r.refusal = saveRefusal(redemptiontexts::ExpiredAgain, RefusalIcon::Warning);
         return r;
     }
@@ -398,7 +401,7 @@ RedemptionResult SaveRedemption(const QSqlDatabase &db, const QString &batch, co
         return r;
     }
 
-    const QString moment = Clock::nowText();
+    const QString moment = momentText(now);
     QSqlQuery line = prepareQuery(
         db, QStringLiteral("update jifen set jfid=?, hykh=?, czy=?, jfid_bak=? where ID=? and ") + Pending);
     QSqlQuery stock = prepareQuery(db, QStringLiteral("update dhsp set kcsl=kcsl-? where spid=?"));
@@ -417,7 +420,7 @@ RedemptionResult SaveRedemption(const QSqlDatabase &db, const QString &batch, co
 
     const QString count = QString::number(lines.size());
     if (total > Currency())
-        members::AppendPointsLog(db, members::PointsDecrease, -total, member->hykh,
+        members::AppendPointsLog(db, now, members::PointsDecrease, -total, member->hykh,
                                  QStringLiteral("会员积分兑换，兑换商品：") + count + QStringLiteral("件，扣减【") +
                                      total.toShortest() + QStringLiteral("】个积分"),
                                  czy);

@@ -193,16 +193,28 @@ void Tfrmhyxf_sp_select::BtnaddClick()
         }
         m_added.insert(added.id);
         m_host.linesChanged();
-        reloadChosen();
+        reloadChosen(added.id);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
 }
 
-void Tfrmhyxf_sp_select::reloadChosen()
+void Tfrmhyxf_sp_select::reloadChosen(qint64 currentId)
 {
+    // The line just added is the one Del takes back: it becomes current and
+    // shows; after a deletion the cursor stays where it was.
+    const int row = DBGridEh2->currentRow();
     // The bill's own lines: other bills and workstations are no business of this browser.
     DBGridEh2->open(DM->ADOC1(), QStringLiteral("select * from tempxfsp where xfid_bak=? order by id"), {m_host.key()});
+    const int rows = DBGridEh2->rowCount();
+    if (rows == 0)
+        return;
+    int target = qBound(0, row, rows - 1);
+    if (currentId != 0)
+        for (int r = 0; r < rows; ++r)
+            if (DBGridEh2->value(r, QStringLiteral("id")).toLongLong() == currentId)
+                target = r;
+    DBGridEh2->setCurrentRow(target);
 }
 
 void Tfrmhyxf_sp_select::BtndeleteClick()

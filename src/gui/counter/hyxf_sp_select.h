@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void reloadChosen();
+    void reloadChosen(qint64 currentId = 0);
 
     Tfrmhyxf &m_host;
     bool m_saved = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace billrules_test
 {
 
@@ -101,6 +103,78 @@ TEST_F(BillRulesTest, AReturnLineTakesItsPointsFromTheExactDiscountedPrice)
         const ReturnBill b = saveReturn(memberReturn(hykh, RefundWay::Cash, "0", c.standard, number));
         EXPECT_EQ(b.points, cur(c.points) + cur(c.points));
     }
+}
+
+// A bill is one moment: its lines and its points-history row carry the
+// bill's own time even when the clock turns while the save runs, here a
+// second at every reading, over midnight. Statistics of a day then never
+// split a bill, and an edit leaves the lines dated with their bill.
+TEST_F(BillRulesTest, EveryLineAndPointsRowCarryTheirBillsMoment)
+{
+    addMember({.hykh = QStringLiteral("S1"), .hyxm = QStringLiteral("甲"), .balance = QStringLiteral("500")});
+    addMember({.hykh = QStringLiteral("C1"),
+               .hyxm = QStringLiteral("乙"),
+               .hyklx = QStringLiteral("计次卡"),
+               .balance = QStringLiteral("10")});
+    const QList<QPair<QString, qint64>> goods{
+        {QStringLiteral("00123"), 1}, {QStringLiteral("6901234567890"), 2}, {QStringLiteral("T10"), 3}};
+    struct Case {
+        const char *what;
+        bool lines;
+        std::function<QString(const QString &number)> save;
+    };
+    const Case cases[] = {
+        {"a sale saved directly", true,
+         [&](const QString &n) {
+             enter(goods, "1", "10", n);
+             return save(sale(QStringLiteral("S1"), Payment::Direct, "45.5", "10", n)).xfid;
+         }},
+        {"a sale through the checkout dialog", true,
+         [&](const QString &n) {
+             enter(goods, "1", "10", n);
+             return save(sale(QStringLiteral("S1"), Payment::CheckoutCard, "45.5", "10", n)).xfid;
+         }},
+        {"a member return", true,
+         [&](const QString &n) {
+             enterReturn({QStringLiteral("00123"), QStringLiteral("T10"), QStringLiteral("T10")}, "1", "10", n);
+             return saveReturn(memberReturn(QStringLiteral("S1"), RefundWay::Card, "32.5", "10", n)).xfid;
+         }},
+        {"a count-card use", false,
+         [&](const QString &n) { return saveUse(countUse(QStringLiteral("C1"), "2", "5", n)).xfid; }},
+    };
+    const auto texts = [](const QStringList &rows) { return rows.join(u',').toStdString(); };
+    QDateTime clock;
+    Clock::setSource([&clock] {
+        clock = clock.addSecs(1);
+        return clock;
+    });
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString number = QStringLiteral("XF2024031500%1").arg(++i, 2, 10, QLatin1Char('0'));
+        clock = QDateTime(QDate(2024, 3, 15), QTime(23, 59, 58));
+        const QString saved = c.save(number);
+        const QString moment = value(QStringLiteral("select xfrq from xfxx where xfid=?"), {saved}).toString();
+        EXPECT_EQ(texts(rowsOf(db(), QStringLiteral("select distinct xfrq from xfsp where xfid=?"), {saved})),
+                  c.lines ? moment.toStdString() : std::string());
+        EXPECT_EQ(texts(rowsOf(db(),
+                               QStringLiteral("select p.jfid from hyjfinfo p join xfxx x on x.hykh=p.hykh and "
+                                              "x.sdjf=p.jf and (x.ysje is null or p.remark like '%'||x.xfid||'%') "
+                                              "where x.xfid=?"),
+                               {saved})),
+                  moment.toStdString());
+    }
+
+    Clock::setFixed(QDateTime(QDate(2024, 3, 16), QTime(9, 0, 0)));
+    // Repointing the sale rewrites its lines' points and leaves every line at the bill's moment.
+    BillRepoint edit;
+    edit.xfid = QStringLiteral("XF202403150001");
+    edit.standard = QStringLiteral("5");
+    edit.cashier = operatorName();
+    RepointBill(db(), edit, operatorName());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from xfsp s join xfxx x on x.xfid=s.xfid where s.xfrq<>x.xfrq"))
+                  .toLongLong(),
+              0);
 }
 
 } // namespace billrules_test

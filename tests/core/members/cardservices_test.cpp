@@ -580,6 +580,20 @@ TEST_F(CardServices, TransferMovesTheBalanceWithTwoRechargeRowsAndTheLog)
               (QStringList{"可用|0|123400|0|0", "挂失|0|123400|0|0"}));
 }
 
+// The two rows of one transfer are one moment, also when the clock turns
+// midnight while it is booked.
+TEST_F(CardServices, BothRowsOfATransferCarryOneMoment)
+{
+    QDateTime clock(QDate(2024, 3, 15), QTime(23, 59, 58));
+    Clock::setSource([&clock] {
+        clock = clock.addSecs(1);
+        return clock;
+    });
+    ASSERT_TRUE(SaveTransfer(db(), {"S1", "S3", "10", Currency::fromInt(10)}, operatorName()).saved());
+    Clock::reset();
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select distinct czid from chongzhi")).size(), 1);
+}
+
 // The amount offered at first is the whole balance: booked unchanged, it leaves
 // the paying card at 0, also where a discounted sale left parts of a cent.
 TEST_F(CardServices, TheOfferedAmountMovesTheWholeBalance)

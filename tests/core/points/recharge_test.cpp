@@ -198,6 +198,21 @@ TEST_F(Recharge, EachKindWritesMemberPointsRechargeAndLogRows)
     }
 }
 
+// A recharge and its points row are one moment, also when the clock turns
+// midnight while the recharge is booked.
+TEST_F(Recharge, TheRechargeAndItsPointsRowCarryOneMoment)
+{
+    QDateTime clock(QDate(2024, 1, 15), QTime(23, 59, 58));
+    Clock::setSource([&clock] {
+        clock = clock.addSecs(1);
+        return clock;
+    });
+    const RechargeResult r = save(QStringLiteral("1001"), QStringLiteral("100"), QStringLiteral("3"));
+    Clock::reset();
+    ASSERT_TRUE(r.saved()) << r.refusal->text.toStdString();
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select czid from chongzhi union select jfid from hyjfinfo")).size(), 1);
+}
+
 TEST_F(Recharge, AFailureAtAnyStepLeavesEveryTableAsBefore)
 {
     const QString missing = QDir(folder()).filePath(QStringLiteral("no-printer"));

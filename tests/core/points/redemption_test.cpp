@@ -389,6 +389,23 @@ TEST_F(Redemption, SavingThreeLinesOfOneGift)
               QStringList{QStringLiteral("2024-01-15 10:31:15|%1|会员〖张三〗兑换商品3件，花费积分：600分").arg(op)});
 }
 
+// The lines of a batch and its points row are one moment, also when the
+// clock turns midnight while the batch is saved.
+TEST_F(Redemption, LinesAndPointsRowCarryOneMoment)
+{
+    pend(batch, QStringLiteral("1001"), QStringLiteral("GA"), 1, 100);
+    pend(batch, QStringLiteral("1001"), QStringLiteral("GB"), 1, 300);
+    QDateTime clock(QDate(2024, 1, 15), QTime(23, 59, 58));
+    Clock::setSource([&clock] {
+        clock = clock.addSecs(1);
+        return clock;
+    });
+    const RedemptionResult r = SaveRedemption(db(), batch, QStringLiteral("1001"), operatorName());
+    Clock::setFixed(moment());
+    ASSERT_TRUE(r.saved()) << r.refusal->text.toStdString();
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select jfid from jifen union select jfid from hyjfinfo")).size(), 1);
+}
+
 TEST_F(Redemption, PointsEqualToTheBatchAreEnoughOneMoreIsNot)
 {
     // 李四 holds 600 points.

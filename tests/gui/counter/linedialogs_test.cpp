@@ -337,6 +337,53 @@ TEST_F(LineDialogsTest, ALongMemoStaysWithinTheListAndTheEditedLineAboveTheFoote
     EXPECT_FALSE(grid->model()->index(0, column).data(Qt::ToolTipRole).isValid());
 }
 
+// Twenty-four lines are on the bill when the browser opens; the twenty-fifth,
+// added with F3, is the current line of 已选商品 and shows whole above its
+// footer, and Del takes back that line, the one shown as current.
+TEST_F(LineDialogsTest, TheBrowsersLineJustAddedIsCurrentShownAndTakenBackByDel)
+{
+    Tfrmhyxf form(m_member);
+    {
+        Transaction t(db());
+        for (int i = 0; i < 24; ++i)
+            runQuery(db(),
+                     QStringLiteral("insert into tempxfsp (spid, spmc, dj, sl, zk, zhdj, hjje, sdjf, xfid_bak) values "
+                                    "('G003', '下划_线', 100000, 1, 10000, 100000, 100000, 0, ?)"),
+                     {form.key()});
+        t.commit();
+    }
+    Tfrmhyxf_sp_select browser(form);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    DBGridEh *chosen = browser.chosenGrid();
+    const auto lineShownWhole = [&](int row) {
+        const QWidget *footer = chosen->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - chosen->viewport()->geometry().top();
+        const QRect r = chosen->visualRect(chosen->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    selectGoods(browser.goodsGrid(), QStringLiteral("G001"));
+    auto *search = child<QLineEdit>(browser, "Edtsearch");
+    Msg::Recorder rec;
+    QTest::keyClick(search, Qt::Key_F3);
+    EXPECT_TRUE(rec.shown().isEmpty());
+    ASSERT_EQ(chosen->rowCount(), 25);
+    const qint64 added = value(QStringLiteral("select max(id) from tempxfsp")).toLongLong();
+    EXPECT_EQ(chosen->currentRow(), 24);
+    EXPECT_EQ(chosen->currentValue(QStringLiteral("id")).toLongLong(), added);
+    EXPECT_EQ(chosen->selectionModel()->selectedRows().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(24); }, 30000));
+
+    QTest::keyClick(search, Qt::Key_Delete);
+    EXPECT_TRUE(rec.shown().isEmpty());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from tempxfsp where id=?"), {added}).toLongLong(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from tempxfsp where spid='G003'")).toLongLong(), 24);
+    // The cursor stays at the bottom of the list, on the line now last.
+    ASSERT_EQ(chosen->rowCount(), 24);
+    EXPECT_EQ(chosen->currentRow(), 23);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lineShownWhole(23); }, 30000));
+}
+
 TEST_F(LineDialogsTest, TheBrowserChecksTheQuantityBeforeTheList)
 {
     Tfrmhyxf form(m_member);

@@ -268,6 +268,58 @@ TEST_F(Pickers, PickedLinesAreChangedAndDeleted)
                                         "确实要删除所有入库明细商品？"}));
 }
 
+// With twenty-four lines picked, the twenty-fifth is the current line of
+// the lower list and shows whole above its footer, in the receipt and the
+// return picker alike; 删除当前 then deletes that line.
+TEST_F(Pickers, TheLinePickedLastIsCurrentShownAndDeletedFirst)
+{
+    runQuery(db(), QStringLiteral("insert into sprkinfo (spid, spmc, sptm, spgg, dw, rksl) values "
+                                  "('A1', '可乐', '6901', '500ml', '瓶', 100)"));
+    const LineGoods b1{QStringLiteral("B1"), QStringLiteral("薯片"), QString(), QString(), QString()};
+    for (const bool receipt : {true, false}) {
+        SCOPED_TRACE(receipt ? "receipt picker" : "return picker");
+        execSql(db(), QStringLiteral("delete from templssp"));
+        {
+            Transaction t(db());
+            for (int i = 0; i < 24; ++i)
+                AddPickedLine(db(), b1, LineValues::preset(Currency::fromInt(5)));
+            t.commit();
+        }
+        std::unique_ptr<ScratchPickerForm> w;
+        if (receipt)
+            w = std::make_unique<Tfrmrksp_select>(ReceiptNo);
+        else
+            w = std::make_unique<Tfrmthsp_select>(ReturnNo);
+        activate(*w);
+        DBGridEh *picked = w->pickedGrid();
+        ASSERT_EQ(picked->rowCount(), 24);
+        ModalScript script;
+        confirmLine(script, QStringLiteral("2"));
+        w->goodsGrid()->setCurrentRow(0);
+        action(*w, "SubMenu_Select")->trigger();
+        ASSERT_EQ(picked->rowCount(), 25);
+        const qint64 added =
+            zv::test::rowsOf(db(), QStringLiteral("select max(ID) from templssp")).value(0).toLongLong();
+        EXPECT_EQ(picked->currentRow(), 24);
+        EXPECT_EQ(picked->currentValue(QStringLiteral("ID")).toLongLong(), added);
+        const auto shownWhole = [picked](int row) {
+            const QWidget *footer = picked->findChild<QWidget *>(QStringLiteral("footer"));
+            const int band = footer->geometry().top() - picked->viewport()->geometry().top();
+            const QRect r = picked->visualRect(picked->model()->index(row, 0));
+            return r.isValid() && r.top() >= 0 && r.bottom() < band;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(24); }, 30000));
+
+        Msg::Recorder rec;
+        rec.answer(Msg::Button::Yes);
+        action(*w, "SubMenu_Delete")->trigger();
+        EXPECT_EQ(rowsOf(db(), QStringLiteral("select count(*) from templssp where ID=%1").arg(added)), "0");
+        EXPECT_EQ(rowsOf(db(), QStringLiteral("select count(*) from templssp")), "24");
+        rec.answer(Msg::Button::No);
+        w->close();
+    }
+}
+
 TEST_F(Pickers, ReceiptPickerSearchesTheCatalogue)
 {
     Tfrmrksp_select w(ReceiptNo);

@@ -545,6 +545,41 @@ TEST_F(RedemptionWindow, TheMenuAndTheMemberListOpenIt)
 
 // ---------------------------------------------------------------- the picker on its own
 
+// With twenty-four gifts picked, the twenty-fifth is the current line of the
+// lower list and shows whole above its footer; 删除当前 deletes that line.
+TEST_F(RedemptionWindow, TheGiftPickedLastIsCurrentShownAndDeletedFirst)
+{
+    for (int i = 0; i < 24; ++i)
+        pick(QStringLiteral("GZ"), 1, 0);
+    Tfrmjf_to_lp_select p(batchAt(moment()), QStringLiteral("1001"), Currency::fromInt(1000));
+    activate(p);
+    DBGridEh *picked = p.pickedGrid();
+    ASSERT_EQ(picked->rowCount(), 24);
+    ModalScript script;
+    script.next([](QDialog &line) { click(line, "Btnok"); });
+    p.goodsGrid()->setCurrentRow(rowOf(p.goodsGrid(), QStringLiteral("GA")));
+    p.SubMenu_SelectClick();
+    ASSERT_EQ(picked->rowCount(), 25);
+    const qint64 added = value(QStringLiteral("select max(ID) from templssp")).toLongLong();
+    EXPECT_EQ(picked->currentRow(), 24);
+    EXPECT_EQ(picked->currentValue(QStringLiteral("ID")).toLongLong(), added);
+    const auto shownWhole = [picked](int row) {
+        const QWidget *footer = picked->findChild<QWidget *>(QStringLiteral("footer"));
+        const int band = footer->geometry().top() - picked->viewport()->geometry().top();
+        const QRect r = picked->visualRect(picked->model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < band;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownWhole(24); }, 30000));
+
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    p.SubMenu_DeleteClick();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from templssp where ID=?"), {added}).toLongLong(), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from templssp")).toLongLong(), 24);
+    rec.answer(Msg::Button::No);
+    p.close();
+}
+
 TEST_F(RedemptionWindow, PickerSearchesBoundValuesAndEmptyBoxesRestrictNothing)
 {
     Tfrmjf_to_lp_select p(batchAt(moment()), QStringLiteral("1001"), Currency::fromInt(1000));
