@@ -1,6 +1,7 @@
 // A printed form or list saved as a PDF reads back as the text printed, as a
 // PDF viewer's search and pdftotext read it, and carries its report's title
 // and the program's name.
+#include "goods/labelsheet.h"
 #include "gridfixture.h"
 #include "util/gridprint.h"
 #include "util/modal.h"
@@ -141,6 +142,30 @@ TEST_F(PrintedPdfList, AListReadsBackAsTheTextPrinted)
                           "2024-01-05", "￥12.50", "合计："})
         EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << " in\n" << text.toStdString();
     EXPECT_EQ(pdfInfo(file, QStringLiteral("Title")), QStringLiteral("商品资料一览表"));
+}
+
+TEST(PrintedPdf, ALabelSheetReadsBackAsTheTextPrinted)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is not installed";
+    const goods::LabelSheet sheet =
+        goods::BuildLabelSheet({{QStringLiteral("XF2026"), QString(), QStringLiteral("小米 250ml")},
+                                {QStringLiteral("RK01"), QString(), QStringLiteral("胶水（长青）")}},
+                               goods::BarcodeEntry::Code128B, goods::LabelContent::GoodsNumber);
+    ASSERT_EQ(sheet.labels.size(), 2);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("labels.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setFullPage(true);
+        QPainter painter(&printer);
+        goods::PaintLabelPage(painter, sheet, 0);
+    }
+    const QString text = pdfText(file);
+    for (const char *t : {"小米 250ml", "胶水（长青）", "XF2026", "RK01"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t << " in\n" << text.toStdString();
 }
 
 // ---- the print copy of a font ----
