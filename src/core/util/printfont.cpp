@@ -3,6 +3,7 @@
 #include "util/gbk.h"
 #include "util/logging.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
@@ -494,6 +495,8 @@ QString makePrintCopy(const QString &family)
     if (family.isEmpty() || !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
         return family;
     const QString copy = copyFamilyOf(family);
+    QElapsedTimer took;
+    took.start();
     int made = 0;
     qreal lastWeight = -1;
     // The weights a printed page uses: its text and its bold titles. A
@@ -521,6 +524,7 @@ QString makePrintCopy(const QString &family)
         }
         ++made;
     }
+    qCDebug(lcUtil) << "print font:" << made << "faces of" << family << "copied in" << took.elapsed() << "ms";
     return made > 0 ? copy : family;
 }
 

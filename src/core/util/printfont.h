@@ -15,21 +15,27 @@ namespace zv
 // made once per run from the installed font and registered under a family
 // of its own, so that a page saved as a PDF reads back as the text printed.
 //
-// Qt's PDF writer (6.4) maps each glyph it embeds back to a character as
+// Qt's PDF writer (6.4) writes no text of its own: a PDF reader reads each
+// glyph back as the character that Qt's map of the embedded font gives it,
 // the lowest code point whose character map entry names that glyph, and a
-// glyph that no code point names to no character at all. The CJK fonts
-// break both: Noto Sans CJK draws the Kangxi radical ⾦ (U+2FA6) with the
-// glyph of 金 (U+91D1), so 金额 reads back as ⾦额 and 胶 as the rarer 㬵;
-// and its OpenType substitutions (the digits of a Latin run, the fi and ff
-// ligatures, quotes under a Chinese locale) put in glyphs that no code point
-// names, which vanish from the text. The copy drops those entries of the
-// character map that would shadow the character text uses, and carries no
-// glyph substitutions, so every glyph drawn is the one the character map
-// names for its character. Its outlines, widths and kerning are the
-// installed font's own: a page looks as it did, but for the ligatures,
-// which print as their letters, and the digits of a code such as
-// XF20260110, which take the digits' usual glyph, as a Chinese locale
-// already gave them.
+// glyph that no code point names as nothing. The CJK fonts break both: Noto
+// Sans CJK draws the Kangxi radical ⾦ (U+2FA6) with the glyph of 金
+// (U+91D1), so 金额 reads back as ⾦额, and 胶 as the rarer 㬵 that shares
+// its glyph; and the substitutions that the text layout applies by the
+// font's OpenType tables put in glyphs that no code point names (the digits
+// of a Latin run such as XF20260110 under a locale other than Chinese, the
+// quotes under a Chinese one), which vanish from the text, or one that
+// names another character (the ligature ﬁ for f and i).
+//
+// Qt 6.4 has no way to turn the substitutions off for a font, nor to write
+// a text of its own beside the glyphs. So the copy leaves out the entries of
+// the character map that would shadow the character a text means, and the
+// glyph substitutions: every glyph drawn is then the one the character map
+// names for its character, which reads back as that character. Its outlines,
+// widths and kerning are the installed font's own, and a page looks as it
+// did, but for the ligatures, which print as their letters, and the digits
+// and ellipsis of a Latin run, which take the shapes they have elsewhere on
+// the page (and under a Chinese locale), of the same widths.
 
 // The families a printed page names for its text: for each family, its
 // print copy where one could be made, then the family itself.
