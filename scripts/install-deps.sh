@@ -20,6 +20,8 @@ packages=(
   libminizip-dev
   # The label tests read printed barcodes back with an independent decoder.
   libzbar-dev
+  # The printed-page tests read a saved PDF's text back (pdftotext, pdfinfo).
+  poppler-utils
   # Typing Chinese: Qt 6's input-method plugin for fcitx5 (the one for ibus
   # comes with libqt6gui6).
   fcitx5-frontend-qt6

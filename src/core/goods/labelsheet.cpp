@@ -1,5 +1,6 @@
 #include "goods/labelsheet.h"
 
+#include "util/printfont.h"
 #include "util/sql.h"
 
 #include <QFont>
@@ -18,8 +19,10 @@ const QString ListSelect = QStringLiteral("select bh,spmc,sptm,spgg,dw,kcsl,tmse
 QFont labelFont()
 {
     QFont font;
-    // Arial where it is installed; the CJK face for the names' Chinese.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")});
+    // Arial where it is installed; the CJK face for the names' Chinese. In
+    // their print copies, so that a sheet saved as a PDF reads back as printed.
+    font.setFamilies(PrintFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")}));
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

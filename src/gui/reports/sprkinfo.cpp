@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +57,8 @@ Tfrmsprkinfo::Tfrmsprkinfo(QWidget *parent) : QueryForm(parent)
 
     auto *djinfo = addToolButton(QStringLiteral("TBtnDJinfo"), QStringLiteral("查看详单(&D)"),
                                  toolButton(QStringLiteral("TBtnClose")));
+    // The picture of the other lists' buttons that open a document.
+    djinfo->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     connect(djinfo, &QToolButton::clicked, this, [this] { TBtnDJinfoClick(); });
     auto *panel = new QWidget(ToolBar1);
     panel->setObjectName(QStringLiteral("Panel1"));

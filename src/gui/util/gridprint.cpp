@@ -30,7 +30,7 @@ namespace
 // inch), which the text layout scales to the device; font sizes are in points.
 constexpr int PrintCellPadding = 2;
 constexpr qreal ScreenDpi = 96.0;
-constexpr int BodyPointSize = 9;
+constexpr int BodyPointSize = ReportPointSize;
 // A row's lines, in ems of the body font. Every line of a cell is given this
 // height, which puts its baseline at four fifths of it whatever fonts the line
 // draws from: otherwise a row whose cells mix digits and Chinese would stand
@@ -302,8 +302,7 @@ GridFit fitGrid(const QList<PrintedColumn> &columns, const QList<QStringList> &r
     QImage device = ReportPages::layoutDevice();
     const qreal dpi = device.logicalDpiX();
     const qreal em = BodyPointSize * dpi / 72.0;
-    QFont body = QTextDocument().defaultFont();
-    body.setPointSize(BodyPointSize);
+    QFont body = ReportFont();
     if (!options.bodyFont.isEmpty())
         body.setFamilies(printFamilies(options.bodyFont));
     QFont bold = body;
@@ -369,9 +368,12 @@ QString escapedText(const QString &text)
 // column) and the footer row after the last line.
 QString gridMarkup(const QList<PrintedColumn> &columns, const GridPrintOptions &options, bool footer)
 {
-    QString html = options.bodyFont.isEmpty()
-                       ? QStringLiteral("<html><body>")
-                       : QStringLiteral("<html><body style=\"font-family:%1\">").arg(cssFamilies(options.bodyFont));
+    QString html = QStringLiteral("<html>");
+    if (!options.title.isEmpty())
+        html += QStringLiteral("<head><title>%1</title></head>").arg(options.title.toHtmlEscaped());
+    html += options.bodyFont.isEmpty()
+                ? QStringLiteral("<body>")
+                : QStringLiteral("<body style=\"font-family:%1\">").arg(cssFamilies(options.bodyFont));
     if (!options.title.isEmpty()) {
         // Points, not pixels: a printer has hundreds of pixels to the inch.
         QString style = QStringLiteral("font-size:%1pt;").arg(titlePointSize(options));
@@ -467,7 +469,6 @@ int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWid
     WaitForGridReading(grid);
     ReportPreview dialog(GridReport(grid, options), parent);
     dialog.setObjectName(QStringLiteral("GridPrintPreview"));
-    dialog.setWindowTitle(options.title.isEmpty() ? QStringLiteral("打印预览") : options.title);
     return runModal(dialog);
 }
 

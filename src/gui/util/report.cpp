@@ -2,6 +2,7 @@
 
 #include "util/errors.h"
 #include "util/modal.h"
+#include "util/printfont.h"
 #include "util/reportpages.h"
 #include "util/reportpreview.h"
 
@@ -67,6 +68,11 @@ ReportTemplate ReportTemplate::fromHtml(const QString &html)
 
 void ReportTemplate::parse(const QString &html)
 {
+    static const QRegularExpression title(QStringLiteral("<title\\b[^>]*>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (const auto m = title.match(html); m.hasMatch())
+        m_title = QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText().simplified();
     static const QRegularExpression open(
         QStringLiteral("<([A-Za-z][A-Za-z0-9]*)\\b[^>]*\\bid\\s*=\\s*[\"']?((?:meo|band)_[A-Za-z0-9_]*)[\"']?[^>]*>"),
         QRegularExpression::CaseInsensitiveOption);
@@ -275,7 +281,15 @@ QStringList printFamilies(const QString &family)
     for (const QString &f : QFont().families())
         if (!families.contains(f, Qt::CaseInsensitive))
             families << f;
-    return families;
+    return PrintFamilies(families);
+}
+
+QFont ReportFont()
+{
+    QFont font;
+    font.setFamilies(PrintFamilies(font.families()));
+    font.setPointSize(ReportPointSize);
+    return font;
 }
 
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
@@ -283,9 +297,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
     auto doc = std::make_unique<QTextDocument>();
     // Nothing is undone: the changes below need not be kept.
     doc->setUndoRedoEnabled(false);
-    QFont font = doc->defaultFont();
-    font.setPointSize(9);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(ReportFont());
     doc->setHtml(html);
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const bool inTable = QTextCursor(b).currentTable() != nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QFont;
 class QPagedPaintDevice;
 class QTextDocument;
 class QWidget;
@@ -34,8 +35,14 @@ namespace zv
 bool PrintsOnOneLine(const QString &text);
 
 // A font family a window names for print, followed by the program's own
-// families, which stand in where the named one is not installed.
+// families, which stand in where the named one is not installed; each with
+// its print copy before it (see PrintFamilies).
 QStringList printFamilies(const QString &family);
+
+// The size of a printed form's text, in points, and the font it is laid out
+// and printed in: the program's families, each with its print copy.
+constexpr int ReportPointSize = 9;
+QFont ReportFont();
 
 // A document of a filled form's HTML as its pages show it.
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html);
@@ -71,6 +78,10 @@ public:
     // Reads a template (a resource path such as ":/reports/xfd.html"); throws UserError when missing.
     explicit ReportTemplate(const QString &path);
     static ReportTemplate fromHtml(const QString &html);
+
+    // The form's name, as its HTML's <title> gives it (empty without one):
+    // the title of its preview and of a PDF printed from it.
+    const QString &title() const { return m_title; }
 
     // Names of the text objects and line tables, as written in the template.
     QStringList objectNames() const;
@@ -138,6 +149,7 @@ private:
     QMarginsF m_margins{10, 10, 10, 10};
     std::optional<LineTableFit> m_fit;
     QString m_numberFamily;
+    QString m_title;
 };
 
 } // namespace zv

@@ -4,7 +4,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -27,7 +26,7 @@ namespace
 {
 
 // The size of the form's text, in points, and of the page numbers.
-constexpr int TextPointSize = 9;
+constexpr int TextPointSize = ReportPointSize;
 // A rule, in points: a printer's dot would be all but invisible.
 constexpr qreal RuleThickness = 0.75;
 // Lines read at once, and the lines whose widths set the columns' widths.
@@ -92,9 +91,7 @@ bool isRule(const QTextBlock &b)
 
 QFont textFont()
 {
-    QFont font = QGuiApplication::font();
-    font.setPointSize(TextPointSize);
-    return font;
+    return ReportFont();
 }
 
 } // namespace

@@ -5,13 +5,16 @@
 #include "util/msgbox.h"
 #include "util/previewwindow.h"
 #include "util/reportpages.h"
+#include "util/texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -22,6 +25,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -67,10 +71,34 @@ constexpr int OnItsWayMs = 500;
 constexpr qreal ZoomStep = 1.25;
 constexpr qreal LeastZoom = 0.1;
 constexpr qreal MostZoom = 4.0;
-// How often the window looks at the pages' progress, and after how long a
-// layout still going shows its bar.
+// How often the window looks at the pages' progress.
 constexpr int PollMs = 100;
-constexpr int BarAfterMs = 300;
+
+// The folder the last print to a file went to, proposed for the next one in
+// this run (the program keeps no settings of its own between runs).
+QString &lastPrintFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A window's title as the name of a file.
+QString fileNameOf(const QString &title)
+{
+    static const QRegularExpression notInNames(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f])"));
+    QString name = title.trimmed();
+    name.replace(notInNames, QStringLiteral("_"));
+    return name.isEmpty() ? QStringLiteral("print") : name;
+}
+
+// The title of a form's preview: the form's own, else its window's.
+QString previewTitle(const ReportTemplate &report, const QWidget *parent)
+{
+    QString title = report.title();
+    if (title.isEmpty() && parent)
+        title = parent->window()->windowTitle();
+    return title.isEmpty() ? previewText("Print Preview") : title;
+}
 
 } // namespace
 
@@ -516,7 +544,7 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     : QDialog(parent), m_pageLayout(report.pageLayout())
 {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(previewText("Print Preview"));
+    setWindowTitle(previewTitle(report, parent));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     auto *box = new QVBoxLayout(this);
@@ -579,9 +607,13 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     m_stop = new QPushButton(QCoreApplication::translate("QPlatformTheme", "Cancel"), m_busy);
     m_stop->setObjectName(QStringLiteral("LayoutStop"));
     m_stop->setAutoDefault(false);
+    m_stopped = new QLabel(m_busy);
+    m_stopped->setObjectName(QStringLiteral("LayoutStopped"));
+    m_stopped->setWordWrap(true);
+    m_stopped->hide();
     row->addWidget(m_bar, 1);
     row->addWidget(m_stop);
-    m_busy->hide();
+    row->addWidget(m_stopped, 1);
 
     box->addWidget(m_tools);
     box->addWidget(m_view, 1);
@@ -607,7 +639,6 @@ ReportPreview::ReportPreview(const ReportTemplate &report, QWidget *parent)
     m_poll->setInterval(PollMs);
     connect(m_poll, &QTimer::timeout, this, [this] { updateState(); });
     m_poll->start();
-    m_opened.start();
 
     PlacePreviewWindow(*this, parent);
     m_view->setFocus();
@@ -700,7 +731,18 @@ void ReportPreview::updateState()
                 ? QStringLiteral("正在生成第 %1 页…（已排 %2 / %3 行）").arg(count + 1).arg(lines).arg(lineCount)
                 : QStringLiteral("正在生成第 %1 页…").arg(count + 1));
     }
-    m_busy->setVisible(m_printing || (laying && m_opened.elapsed() >= BarAfterMs));
+    // The bar and its button show from the first moment: the first page of a
+    // long list may take a while. A stopped layout says that the pages after
+    // those shown are not laid out, and that a print lays them out.
+    const bool stopped = !complete && !m_printing && m_worker->layoutStopped() && !m_worker->failure();
+    m_bar->setVisible(m_printing || laying);
+    m_stop->setVisible(m_printing || laying);
+    if (stopped)
+        m_stopped->setText(
+            QStringLiteral("已停止生成页面：只显示了前 %1 页，其余页面没有生成。打印时会生成并打印全部页面。")
+                .arg(count));
+    m_stopped->setVisible(stopped);
+    m_busy->setVisible(m_printing || laying || stopped);
     if (const std::exception_ptr failure = m_worker->failure(); failure && !m_failureShown) {
         m_failureShown = true;
         try {
@@ -732,6 +774,7 @@ void ReportPreview::printClick()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(m_pageLayout);
     printer.setDocName(windowTitle());
+    proposeFile(printer);
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("ReportPrintDialog"));
     const int count = m_worker->pages();
@@ -741,6 +784,8 @@ void ReportPreview::printClick()
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
     if (runModal(dialog) != QDialog::Accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        lastPrintFolder() = QFileInfo(printer.outputFileName()).absolutePath();
     int from = 0;
     int to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
@@ -753,11 +798,32 @@ void ReportPreview::printClick()
         accept();
 }
 
+void ReportPreview::proposeFile(QPrinter &printer) const
+{
+    // Till a file is printed to, the dialog proposes one of its own (in the
+    // home folder); then one in the folder chosen last.
+    const QString folder = lastPrintFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    const QString name = printer.printerName();
+    printer.setOutputFileName(QDir(folder).filePath(fileNameOf(windowTitle()) + QStringLiteral(".pdf")));
+    // A file name ending in .pdf turns the printer into a PDF file: the
+    // printer the dialog proposes stays the one it was.
+    if (format == QPrinter::NativeFormat && printer.outputFormat() != format) {
+        printer.setOutputFormat(format);
+        printer.setPrinterName(name);
+    }
+}
+
 bool ReportPreview::printTo(QPrinter &printer, int from, int to)
 {
     if (m_printing)
         return false;
     printer.setPageLayout(m_pageLayout);
+    // A PDF carries the form's title and the program's name.
+    printer.setDocName(windowTitle());
+    printer.setCreator(texts::AppTitle);
     m_printing = true;
     m_print->setEnabled(false);
     const int first = from > 0 ? from - 1 : 0;

@@ -65,6 +65,8 @@ private:
     // The thread laid out more pages.
     void pagesArrived();
     void printClick();
+    // The file the print dialog proposes.
+    void proposeFile(QPrinter &printer) const;
     void pageImage(int page, const QImage &image);
     void pageChanged(int page);
 
@@ -78,9 +80,9 @@ private:
     QWidget *m_busy = nullptr;
     QProgressBar *m_bar = nullptr;
     QPushButton *m_stop = nullptr;
+    QLabel *m_stopped = nullptr;
     QTimer *m_poll = nullptr;
     QPageLayout m_pageLayout;
-    QElapsedTimer m_opened;
     QElapsedTimer m_stateShown; // since the count and the bar were last brought up to date
     bool m_printing = false;
     int m_printFirst = 0; // the first page of the print under way (0-based)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTextDocument>
+#include <QToolButton>
 
 namespace queries_test
 {
@@ -320,6 +321,42 @@ TEST_F(QueryWindows, PurchaseQueryModesAndDocumentView)
     EXPECT_EQ(rec.texts(), (QStringList{"采购明细中没有数据！", "采购明细表格内没有要导出的数据！",
                                         "采购明细表格内没有要打印的数据！"}));
     EXPECT_EQ(rec.shown().at(0).caption, QStringLiteral("提醒"));
+}
+
+// Each preview is titled with its report's name, which a PDF printed from it carries too.
+TEST_F(QueryWindows, PreviewsCarryTheirReportsNames)
+{
+    addLedger(QStringLiteral("rk"), QStringLiteral("RK1"), QStringLiteral("2024-01-10"), QStringLiteral("甲"),
+              QStringLiteral("S1"), QStringLiteral("大米"), 10, "5.5");
+    QStringList titles;
+    const auto previewed = [&](const std::function<void()> &press) {
+        ModalScript script;
+        script.next([&](QDialog &d) {
+            titles << (qobject_cast<ReportPreview *>(&d) ? d.windowTitle() : d.objectName());
+            d.reject();
+        });
+        press();
+    };
+    Tfrmhyxfhzinfo bills;
+    bills.show();
+    bills.grid()->setCurrentRow(2);
+    previewed([&] { bills.findChild<QAction *>(QStringLiteral("cgrkmanage_print"))->trigger(); });
+    previewed([&] { bills.findChild<QAction *>(QStringLiteral("cgrkmanage_printall"))->trigger(); });
+    Tfrmhyxfmxinfo lines;
+    lines.show();
+    previewed([&] { pressTool(lines, "TBtnPrint"); });
+    Tfrmspxfmxinfo goods;
+    goods.show();
+    previewed([&] { pressTool(goods, "TBtnPrint"); });
+    Tfrmsprkinfo purchases;
+    purchases.show();
+    purchases.grid()->waitForReading();
+    previewed([&] { pressTool(purchases, "TBtnDJinfo"); });
+    EXPECT_EQ(titles,
+              (QStringList{"会员消费单", "会员消费汇总总表", "会员消费明细总表", "商品消费明细总表", "采购入库单"}));
+    // 查看详单 has its picture, as the other buttons of the tool bar have theirs.
+    for (const char *button : {"TBtnDJinfo", "TBtnSearch", "TBtnPrint"})
+        EXPECT_FALSE(child<QToolButton>(purchases, button)->icon().isNull()) << button;
 }
 
 TEST_F(QueryWindows, MenuOpensEachQueryWindow)

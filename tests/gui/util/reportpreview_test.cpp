@@ -9,10 +9,14 @@
 #include "util/reportpreview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -90,7 +94,8 @@ bool turnUntil(const std::function<bool()> &done, int ms = 10000)
 }
 
 // A stopped layout finishes the page under way and lays out no other: the
-// pages laid out stay, and its bar is gone.
+// pages laid out stay, its bar is gone, and the window says that the pages
+// after them are not laid out, and that a print lays them out.
 void expectLayoutStopped(const ReportPreview &preview, const QProgressBar &bar)
 {
     turnUntil([] { return false; }, 300);
@@ -99,6 +104,12 @@ void expectLayoutStopped(const ReportPreview &preview, const QProgressBar &bar)
     EXPECT_EQ(preview.pageCount(), count);
     EXPECT_FALSE(preview.isLaidOut());
     EXPECT_FALSE(bar.isVisible());
+    const auto *note = preview.findChild<QLabel *>(QStringLiteral("LayoutStopped"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(
+        note->text(),
+        QStringLiteral("已停止生成页面：只显示了前 %1 页，其余页面没有生成。打印时会生成并打印全部页面。").arg(count));
 }
 
 } // namespace
@@ -110,6 +121,9 @@ TEST(ReportPreview, TheFirstPageShowsWhileTheRestIsLaidOutAndTheLayoutCanBeStopp
     ModalScript script;
     script.next([&](QDialog &d) {
         auto &preview = static_cast<ReportPreview &>(d);
+        // The bar and its button show from the first moment, before the first page.
+        EXPECT_TRUE(d.findChild<QProgressBar *>(QStringLiteral("LayoutProgress"))->isVisible());
+        EXPECT_TRUE(d.findChild<QPushButton *>(QStringLiteral("LayoutStop"))->isVisible());
         bool firstShown = false;
         QObject::connect(&preview, &ReportPreview::pageShown, [&](int page) { firstShown |= page == 0; });
         // The thread waits for the lines; the window goes on turning and shows the first page.
@@ -339,6 +353,43 @@ TEST(ReportPreview, APrintStoppedMidwayLeavesNoFile)
     EXPECT_FALSE(printed);
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// The print dialog proposes a file in the folder a print went to last, named
+// after the form; a PDF printed there carries the form's title.
+TEST(ReportPreview, ThePrintDialogProposesTheFolderChosenLast)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("报表"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("一览.pdf"));
+    const auto lines = std::make_shared<HeldLines>(30, 1000000);
+    QString proposed;
+    const auto print = [&](const std::function<void(QDialog &)> &choose) {
+        ModalScript script;
+        script.next([&](QDialog &d) { d.findChild<QAction *>(QStringLiteral("PreviewPrint"))->trigger(); });
+        script.next([&](QDialog &d) {
+            EXPECT_TRUE(qobject_cast<QPrintDialog *>(&d));
+            auto *file = d.findChild<QLineEdit *>(QStringLiteral("filename"));
+            ASSERT_TRUE(file);
+            proposed = file->text();
+            choose(d);
+        });
+        listForm(lines).preview(nullptr, QStringLiteral("单据一览"));
+    };
+    print([&](QDialog &d) {
+        auto *printers = d.findChild<QComboBox *>(QStringLiteral("printers"));
+        ASSERT_TRUE(printers);
+        printers->setCurrentIndex(printers->count() - 1); // Print to File (PDF)
+        d.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(chosen);
+        d.accept();
+    });
+    EXPECT_FALSE(proposed.startsWith(folder));
+    ASSERT_TRUE(QFile::exists(chosen));
+    EXPECT_TRUE(QFile(chosen).size() > 0);
+
+    print([](QDialog &d) { d.reject(); });
+    EXPECT_EQ(proposed, QDir(folder).filePath(QStringLiteral("单据一览.pdf")));
 }
 
 } // namespace reportpreview_test
