@@ -1740,14 +1740,14 @@ void DBGridEh::fitColumnsToRows(int first, int last)
             if (m_data.awaitsKey(row))
                 continue;
             const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
+            // A text is told long by what its characters add up to where
+            // they tell it, so that one no longer than the column asks for
+            // is passed over as well.
             const int atMost = advances.widthAtMost(text);
-            if (atMost >= 0 && atMost <= wholeFits)
-                continue;
-            // Beyond the longest text shown whole only what the column asks for can change.
-            if (atMost >= 0 && atMost <= longFits && wholeFits >= longest)
+            if (atMost >= 0 && (atMost <= wholeFits || (atMost > longest && atMost <= longFits)))
                 continue;
             const int width = metrics.horizontalAdvance(text);
-            if (!isText || width <= longest) {
+            if (!isText || (atMost >= 0 ? atMost : width) <= longest) {
                 wholeWidest = std::max(wholeWidest, width);
                 wholeFits = std::max(wholeFits, width);
             } else {

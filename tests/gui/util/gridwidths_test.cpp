@@ -251,32 +251,43 @@ TEST_F(GridWidths, AListThatScrollsSidewaysShowsCodesWholeAndTextsAsFarAsItsWidt
     }
 }
 
-// Columns given a few pixels more than the list is wide, the text columns
-// holding nothing that long: they give way and the list shows whole, without
-// scrolling sideways; a text column never narrower than its title.
+// Columns given a few pixels more than the list is wide, where a remark
+// column was given more than its values need or holds a remark longer than
+// the list: the remark gives way, ending at the list's right edge, and the
+// list shows without scrolling sideways; a text column never narrower than
+// its title, a remark cut short whole in its tooltip.
 TEST_F(GridWidths, TextColumnsGiveWayForAListJustNarrowerThanTheirGivenWidths)
 {
+    QString remark;
+    for (int i = 0; remark.size() < 60; ++i)
+        remark += QStringLiteral("新增会员《%1》，收工本费：5元，").arg(i, 6, 10, QLatin1Char('0'));
     QList<GridColumn> given = columns();
-    given[5].width = 200; // empty memos below
-    execSql(db(), QStringLiteral("update kcxx set bz=''"));
-    grid->setColumns(given);
-    grid->open(db(), QStringLiteral("select * from kcxx order by id"));
-    QCoreApplication::processEvents();
-    int total = 0;
-    for (int c = 0; c < given.size(); ++c)
-        total += grid->columnWidth(c);
+    given[5].width = 200;
     const int bar = grid->verticalScrollBar()->sizeHint().width();
-    const int outside = grid->width() - grid->viewport()->width();
     const QFontMetrics titles(grid->horizontalHeader()->font());
-    for (const int over : {1, 6, 60}) {
-        grid->resize(total + outside + bar - over, 300);
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-        EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get())) << over;
-        EXPECT_EQ(grid->columnViewportPosition(5) + grid->columnWidth(5), grid->viewport()->width() - bar) << over;
-        EXPECT_GE(grid->columnWidth(5), titles.horizontalAdvance(QStringLiteral("证件号码"))) << over;
-        EXPECT_EQ(grid->columnWidth(5), 200 - over) << over;
-        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << over;
+    for (const QString &longest : {QString(), remark}) {
+        execSql(db(), QStringLiteral("update kcxx set bz=''"));
+        runQuery(db(), QStringLiteral("update kcxx set bz=? where bh='RK202612130002'"), {longest});
+        grid->resize(900, 300);
+        grid->setColumns(given);
+        grid->open(db(), QStringLiteral("select * from kcxx order by id"));
+        QCoreApplication::processEvents();
+        int total = 200;
+        for (int c = 0; c < 5; ++c)
+            total += grid->columnWidth(c);
+        const int outside = grid->width() - grid->viewport()->width();
+        for (const int over : {1, 6, 60}) {
+            grid->resize(total + outside + bar - over, 300);
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::processEvents();
+            const std::string at = std::to_string(over) + (longest.isEmpty() ? "" : " remark");
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get())) << at;
+            EXPECT_EQ(grid->columnViewportPosition(5) + grid->columnWidth(5), grid->viewport()->width() - bar) << at;
+            EXPECT_GE(grid->columnWidth(5), titles.horizontalAdvance(QStringLiteral("证件号码"))) << at;
+            EXPECT_EQ(grid->columnWidth(5), 200 - over) << at;
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << at;
+            EXPECT_EQ(grid->model()->index(1, 5).data(Qt::ToolTipRole).toString(), longest) << at;
+        }
     }
 }
 
