@@ -2,20 +2,12 @@
 
 #include "util/dbgrideh.h"
 
-#include <QHeaderView>
-#include <QScrollBar>
-
 namespace zv::counter
 {
 
 int WidthShowingEveryColumn(const DBGridEh *grid)
 {
-    int width = 0;
-    for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
-        if (!grid->isColumnHidden(c))
-            width += grid->columnWidth(c);
-    return width + grid->verticalHeader()->width() + 2 * grid->frameWidth() +
-           grid->verticalScrollBar()->sizeHint().width();
+    return grid->widthShowingEveryColumn();
 }
 
 } // namespace zv::counter

@@ -113,12 +113,8 @@ std::optional<MemberTreeNode> MemberTreeNodeOf(const QTreeWidgetItem *node)
 
 void ConnectMemberTree(QTreeWidget *tree, QObject *context, const std::function<void()> &changed)
 {
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetupParentLinkTreeView(tree);
     QObject::connect(tree, &QTreeWidget::itemSelectionChanged, context, changed);
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, context, [](QTreeWidgetItem *current) {
-        if (current)
-            current->setExpanded(true);
-    });
 }
 
 std::optional<MemberTreeNode> ChosenMemberTreeNode(const QTreeWidget *tree)

@@ -1496,23 +1496,6 @@ QStringList DBGridEh::sumFields() const
     return fields;
 }
 
-void DBGridEh::applyColumns()
-{
-    m_fieldOf.clear();
-    for (const GridColumn &c : m_columns)
-        m_fieldOf << (c.field.isEmpty() ? -1 : m_data.fieldIndex(c.field));
-    const QFontMetrics titles(horizontalHeader()->font());
-    m_titleWidths.clear();
-    for (int i = 0; i < m_columns.size(); ++i) {
-        setColumnWidth(i, m_columns[i].width);
-        setColumnHidden(i, !m_columns[i].visible);
-        widenColumn(i, titles.horizontalAdvance(m_columns[i].title) + 4);
-        m_titleWidths << columnWidth(i);
-    }
-    m_textWants.fill(0, m_columns.size());
-    horizontalHeader()->setSortIndicatorShown(false);
-}
-
 namespace
 {
 // Rows measured for the widths at a time: those of the first screens, which are read to be shown anyway.
@@ -1520,7 +1503,30 @@ constexpr int FitRowsWhole = 200;
 constexpr int FitRowsKeyed = 64;
 // The cell's margins on both sides, and a little air.
 constexpr int CellPadding = 12;
+// A text up to as wide as this many Chinese characters shows whole.
+constexpr int ShortTextChars = 20;
 } // namespace
+
+void DBGridEh::applyColumns()
+{
+    m_fieldOf.clear();
+    for (const GridColumn &c : m_columns)
+        m_fieldOf << (c.field.isEmpty() ? -1 : m_data.fieldIndex(c.field));
+    const QFontMetrics titles(horizontalHeader()->font());
+    m_floorWidths.clear();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        setColumnWidth(i, m_columns[i].width);
+        setColumnHidden(i, !m_columns[i].visible);
+        const int title = titles.horizontalAdvance(m_columns[i].title) + 4;
+        widenColumn(i, title);
+        // A text column's given width was chosen for another font: it is
+        // what the column takes where there is room, its title the least.
+        m_floorWidths << (m_columns[i].kind == ColumnKind::Text ? title + CellPadding : columnWidth(i));
+    }
+    m_textWants.fill(0, m_columns.size());
+    horizontalHeader()->setSortIndicatorShown(false);
+    fitTextColumnsToWidth();
+}
 
 void DBGridEh::widenColumn(int column, int textWidth)
 {
@@ -1529,14 +1535,19 @@ void DBGridEh::widenColumn(int column, int textWidth)
         setColumnWidth(column, width);
 }
 
-void DBGridEh::widenTextColumn(int column, int textWidth)
+void DBGridEh::widenTextColumn(int column, int wholeWidth, int textWidth)
 {
-    const int want = textWidth + CellPadding;
-    if (column < m_textWants.size() && want > m_textWants[column])
-        m_textWants[column] = want;
-    const int width = std::min(want, std::max(columnWidth(column), textRoom(column)));
-    if (width > columnWidth(column))
-        setColumnWidth(column, width);
+    if (column >= m_textWants.size() || column >= m_floorWidths.size())
+        return;
+    if (wholeWidth > 0)
+        m_floorWidths[column] = std::max(m_floorWidths[column], wholeWidth + CellPadding);
+    if (textWidth > 0)
+        m_textWants[column] = std::max(m_textWants[column], textWidth + CellPadding);
+}
+
+int DBGridEh::longestWholeText() const
+{
+    return ShortTextChars * fontMetrics().horizontalAdvance(QChar(0x6C49));
 }
 
 int DBGridEh::listWidth() const
@@ -1545,27 +1556,73 @@ int DBGridEh::listWidth() const
     return viewport()->width() - (bar->isVisibleTo(this) ? 0 : bar->sizeHint().width());
 }
 
-int DBGridEh::textRoom(int column) const
+namespace
 {
-    int room = listWidth();
-    for (int c = 0; c < m_columns.size(); ++c)
-        if (c != column && !isColumnHidden(c))
-            room -= columnWidth(c);
-    return room;
+// Shares room out among demands, the smaller ones met whole first and the
+// rest split evenly among the larger; lowers each demand to its share and
+// the room by what was given.
+void shareOut(std::vector<int *> &demands, int &room)
+{
+    std::stable_sort(demands.begin(), demands.end(), [](const int *a, const int *b) { return *a < *b; });
+    int left = static_cast<int>(demands.size());
+    for (int *d : demands) {
+        *d = std::clamp(room / left, 0, *d);
+        room -= *d;
+        --left;
+    }
 }
+} // namespace
 
 void DBGridEh::fitTextColumnsToWidth()
 {
-    for (int c = 0; c < m_columns.size() && c < m_textWants.size(); ++c) {
-        if (m_columns[c].kind != ColumnKind::Text || isColumnHidden(c) || m_textWants[c] <= m_titleWidths.value(c))
+    const int list = listWidth();
+    // What the columns take at the least: the others as they are, a text
+    // column its title, footer and the texts it shows whole. Beyond that a
+    // text column asks for its given width first, then for its longest
+    // value, no wider than the list.
+    struct Text {
+        int column;
+        int floor;
+        int given;
+        int longer;
+    };
+    std::vector<Text> texts;
+    int room = list;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (isColumnHidden(c))
             continue;
-        // Never narrower than the column's own width, its title and its footer.
-        int floor = m_titleWidths.value(c);
+        if (m_columns[c].kind != ColumnKind::Text || c >= m_textWants.size() || c >= m_floorWidths.size()) {
+            room -= columnWidth(c);
+            continue;
+        }
+        int floor = m_floorWidths[c];
         if (hasFooter())
             floor = std::max(floor, fontMetrics().horizontalAdvance(footerShown(c)) + CellPadding);
-        const int width = std::max(floor, std::min(m_textWants[c], textRoom(c)));
-        if (width != columnWidth(c))
-            setColumnWidth(c, width);
+        const int given = std::max(floor, std::min(m_columns[c].width, list));
+        const int want = std::max(given, std::min(m_textWants[c], list));
+        texts.push_back({c, floor, given - floor, want - given});
+        room -= floor;
+    }
+    // When the list shows every column without scrolling sideways, the texts
+    // share the room left: given widths before longer values, those asking
+    // for less having it whole first, so that a long memo (or a column given
+    // more than its values need) gives way rather than the names beside it.
+    // Otherwise the list scrolls sideways anyway, and each text shows whole
+    // as far as the list's width goes.
+    if (room >= 0) {
+        std::vector<int *> given;
+        std::vector<int *> longer;
+        for (Text &t : texts) {
+            given.push_back(&t.given);
+            longer.push_back(&t.longer);
+        }
+        shareOut(given, room);
+        shareOut(longer, room);
+    }
+    for (const Text &t : texts) {
+        const int width = t.floor + t.given + t.longer;
+        if (columnWidth(t.column) != width)
+            setColumnWidth(t.column, width);
     }
 }
 
@@ -1664,30 +1721,44 @@ void DBGridEh::fitColumnsToRows(int first, int last)
     const QFontMetrics metrics(font());
     const QFont shown = font();
     CharAdvances advances(shown);
+    const int longest = longestWholeText();
     for (int c = 0; c < m_columns.size(); ++c) {
         const int field = m_fieldOf.value(c, -1);
         if (field < 0 || isColumnHidden(c))
             continue;
-        int widest = 0;
-        // Only a text wider than this widens the column: one whose characters
-        // add up to no more is passed over without laying it out.
-        int fits = columnWidth(c) - CellPadding;
+        const bool isText = m_columns[c].kind == ColumnKind::Text;
+        // Only a text wider than these widens the column: one whose
+        // characters add up to no more is passed over without laying it out.
+        // A text column's texts shown whole raise the least it takes, its
+        // longer texts what it asks for.
+        int wholeFits = (isText ? m_floorWidths.value(c) : columnWidth(c)) - CellPadding;
+        int longFits = isText ? std::max(m_textWants.value(c), m_floorWidths.value(c)) - CellPadding : wholeFits;
+        int wholeWidest = 0;
+        int longWidest = 0;
         for (int r = first; r < end; ++r) {
             const int row = dataRow(r);
             if (m_data.awaitsKey(row))
                 continue;
             const QString text = displayText(m_columns[c].kind, m_data.value(row, field));
+            // A text is told long by what its characters add up to where
+            // they tell it, so that one no longer than the column asks for
+            // is passed over as well.
             const int atMost = advances.widthAtMost(text);
-            if (atMost >= 0 && atMost <= fits)
+            if (atMost >= 0 && (atMost <= wholeFits || (atMost > longest && atMost <= longFits)))
                 continue;
             const int width = metrics.horizontalAdvance(text);
-            widest = std::max(widest, width);
-            fits = std::max(fits, width);
+            if (!isText || (atMost >= 0 ? atMost : width) <= longest) {
+                wholeWidest = std::max(wholeWidest, width);
+                wholeFits = std::max(wholeFits, width);
+            } else {
+                longWidest = std::max(longWidest, width);
+                longFits = std::max(longFits, width);
+            }
         }
-        if (m_columns[c].kind == ColumnKind::Text)
-            widenTextColumn(c, widest);
+        if (isText)
+            widenTextColumn(c, wholeWidest, std::max(wholeWidest, longWidest));
         else
-            widenColumn(c, widest);
+            widenColumn(c, wholeWidest);
     }
     // A column widened after a text column leaves that one less room.
     fitTextColumnsToWidth();
@@ -1718,7 +1789,25 @@ void DBGridEh::setColumnVisible(int column, bool visible)
         return;
     m_columns[column].visible = visible;
     setColumnHidden(column, !visible);
+    // A hidden column was not measured, and the text columns share the room it takes or leaves.
+    if (visible)
+        fitColumnsToRows(0, shownRows() - 1);
+    fitTextColumnsToWidth();
     m_footer->update();
+}
+
+int DBGridEh::widthShowingEveryColumn() const
+{
+    int width = 0;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (m_columns[c].kind == ColumnKind::Text && c < m_floorWidths.size())
+            width += std::max(m_floorWidths[c], m_columns[c].width);
+        else
+            width += columnWidth(c);
+    }
+    return width + verticalHeader()->width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 bool DBGridEh::isColumnVisible(int column) const
@@ -2073,6 +2162,13 @@ QModelIndex DBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
                 row = cursorAction == MovePageUp ? 0 : m_model->rowCount() - 1;
             return m_model->index(row, at.column());
         }
+        // Whole rows are chosen: Ctrl+Home and Ctrl+End go to the first and
+        // the last row and leave the list where it stands sideways, its first
+        // column in view.
+        if ((cursorAction == MoveHome || cursorAction == MoveEnd) && (modifiers & Qt::ControlModifier) &&
+            m_model->rowCount() > 0)
+            return m_model->index(cursorAction == MoveHome ? 0 : m_model->rowCount() - 1,
+                                  at.isValid() ? at.column() : firstVisibleColumn());
         return QTableView::moveCursor(cursorAction, modifiers);
     }
     const int rows = shownRows();
@@ -2094,19 +2190,13 @@ QModelIndex DBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
         target = current + rowsInViewport();
         break;
     case MoveHome:
-        // Ctrl+Home and Ctrl+End go to the first and the last cell, as Qt's own table does.
-        if (modifiers & Qt::ControlModifier) {
+        // Ctrl+Home and Ctrl+End go to the first and the last row, the column kept (see above).
+        if (modifiers & Qt::ControlModifier)
             target = 0;
-            column = firstVisibleColumn();
-        }
         break;
     case MoveEnd:
-        if (modifiers & Qt::ControlModifier) {
+        if (modifiers & Qt::ControlModifier)
             target = rows - 1;
-            column = static_cast<int>(m_columns.size()) - 1;
-            while (column > 0 && isColumnHidden(column))
-                --column;
-        }
         break;
     default:
         break;

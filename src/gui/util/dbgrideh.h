@@ -365,6 +365,11 @@ public:
     // Shows or hides a column (hidden columns are neither printed nor exported).
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const;
+    // The width the grid takes to show each column at its given width or
+    // more (a text column its given width, the others as wide as they are
+    // now): its row marks, frame and a vertical scroll bar included, so that
+    // the last column stays whole when rows come to need the scroll bar.
+    int widthShowingEveryColumn() const;
 
     // Rows: runs the statement and shows its rows; the title sort mark is cleared.
     void open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds = {});
@@ -503,15 +508,21 @@ private:
     void fitColumnsToRows(int first, int last);
     void fitColumnsToFooter();
     void widenColumn(int column, int textWidth);
-    // A text column widens to its values only as far as the list's width
-    // goes: a longer value shows cut short, whole in its cell's tooltip.
-    void widenTextColumn(int column, int textWidth);
+    // A text column's texts that show whole raise the least it takes, its
+    // longer texts what it asks for (see fitTextColumnsToWidth).
+    void widenTextColumn(int column, int wholeWidth, int textWidth);
+    // The widest text a text column shows whole, whatever width it was
+    // given: codes, numbers, dates and names. A longer text (a remark, an
+    // address) may show cut short, whole in its cell's tooltip.
+    int longestWholeText() const;
     // The width of the rows' viewport with room kept for a vertical scroll
     // bar, shown or not, so that the bar coming never pushes a column out.
     int listWidth() const;
-    // The width a text column may take beside the others within the list's width.
-    int textRoom(int column) const;
-    // Text columns wider than their values allow or narrower than they want, fitted to the list's width.
+    // Text columns laid out in the list's width: each takes at least its
+    // title, footer and the texts it shows whole. When the other columns
+    // leave room, the text columns share it and a longer text shows cut
+    // short; when the list scrolls sideways anyway, each shows its longer
+    // texts whole as far as the list's width.
     void fitTextColumnsToWidth();
     // The whole text of a text cell that shows cut short; none for one shown whole.
     QVariant cutTextTip(const QModelIndex &index) const;
@@ -536,8 +547,9 @@ private:
     bool m_layoutBusy = false;
     int m_laidBand = -1;  // the rows' band as last laid out
     int m_laidWidth = -1; // the list's width as last laid out
-    // Each column's width for its title, and the width a text column's widest value asks for.
-    QVector<int> m_titleWidths;
+    // The least each column takes (its title, and the texts a text column
+    // shows whole), and the width a text column's widest value asks for.
+    QVector<int> m_floorWidths;
     QVector<int> m_textWants;
     bool m_painting = false;
     bool m_changing = false;

@@ -1,6 +1,7 @@
 #include "util/treehelpers.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QPointer>
 #include <QStyle>
@@ -138,6 +139,11 @@ void BuildParentLinkTree(QTreeWidget *view, const QSqlDatabase &db, TreeTable ta
 void SetupParentLinkTreeView(QTreeWidget *view)
 {
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A name shows whole: the column is as wide as the longest name shown,
+    // and a tree narrower than that scrolls sideways.
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     QObject::connect(view, &QTreeWidget::currentItemChanged, view, [](QTreeWidgetItem *current) {
         if (current)
             current->setExpanded(true);

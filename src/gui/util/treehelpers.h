@@ -36,7 +36,8 @@ void FillTree(QTreeWidget *view, const std::vector<TreeRow> &rows);
 void BuildParentLinkTree(QTreeWidget *view, const QSqlDatabase &db, TreeTable table, bool hourglass);
 
 // The behaviour every tree of these tables has: no editing in place, the
-// selected branch opens by itself.
+// selected branch opens by itself, names show whole (the tree scrolls
+// sideways when it is narrower than they are).
 void SetupParentLinkTreeView(QTreeWidget *view);
 
 } // namespace zv

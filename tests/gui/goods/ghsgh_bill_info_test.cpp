@@ -168,4 +168,40 @@ TEST_F(SupplyQueryWindow, EmptyViewsSayWhatTheyLack)
     EXPECT_EQ(script.shownDialogs(), QStringList{"GridPrintPreview"});
 }
 
+// On a shop's screen the journal's document numbers, dates, goods numbers and
+// barcodes show whole, and so do the goods and supplier names: the list
+// scrolls sideways rather than cut them. So does the summary's.
+TEST_F(SupplyQueryWindow, NumbersCodesAndNamesShowWholeOnAShopsScreen)
+{
+    const QString supplier = QStringLiteral("广州瑞丰文具有限公司");
+    const QString goods = QStringLiteral("晨光优品中性笔0.5mm黑色（12支装）");
+    runQuery(db(), QStringLiteral("insert into ghsxx (ghsmc) values (?)"), {supplier});
+    runQuery(db(),
+             QStringLiteral("insert into spzhd (bj, djh, kdrq, ghs, spid, spmc, sptm, spgg, sl, zje) values "
+                            "('rk', 'RK201612170001', '2016-12-17', ?, '000123', ?, '6916942965123', '12支', "
+                            "1, 10000)"),
+             {supplier, goods});
+    Tfrmghsgh_bill_info w;
+    w.resize(1000, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto whole = [](DBGridEh *g, const char *field, const QString &text) {
+        const int c = g->columnOfField(QString::fromLatin1(field));
+        return c >= 0 && g->columnWidth(c) >= g->fontMetrics().horizontalAdvance(text) + 6;
+    };
+    DBGridEh *journal = grid(w, "DBGridEh1");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(whole(journal, "djh", QStringLiteral("RK201612170001")));
+    EXPECT_TRUE(whole(journal, "kdrq", QStringLiteral("2016-12-17")));
+    EXPECT_TRUE(whole(journal, "sptm", QStringLiteral("6916942965123")));
+    EXPECT_TRUE(whole(journal, "spmc", goods));
+    EXPECT_TRUE(whole(journal, "ghs", supplier));
+    child<QRadioButton>(w, "Rdo2")->click();
+    DBGridEh *summary = grid(w, "DBGridEh2");
+    summary->waitForReading();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(whole(summary, "sptm", QStringLiteral("6916942965123")));
+    EXPECT_TRUE(whole(summary, "spmc", goods));
+}
+
 } // namespace ghsgh_bill_info_test

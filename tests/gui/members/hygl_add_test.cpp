@@ -286,6 +286,43 @@ TEST_F(MemberEditor, EveryBoxShowsTheLongestValueOfItsColumnWhole)
         check({name, "会员推荐人的工号及姓名电话"});
 }
 
+// At the least size the window takes (a small screen gives it no more), each
+// panel's red discount, offer and count-mode texts stand beside their boxes,
+// whole, never over a box's drop-down arrow.
+TEST_F(MemberEditor, TheRedTextsStandBesideTheirBoxesAtTheWindowsLeastSize)
+{
+    runQuery(db(), QStringLiteral("update hyjb set zk=8750"));
+    runQuery(db(), QStringLiteral("update czjcset set yhsm='充值满五百元赠送五十元'"));
+    auto w = open();
+    w->resize(w->minimumSize());
+    const struct {
+        const char *kind;
+        const char *box;
+        const char *label;
+        const char *text;
+    } cases[] = {
+        {"折扣卡", "Edthykjb_zk", "Panel_zkk_Lblzhekou", "0.875折"},
+        {"储值卡", "Edthykjb_czk", "Panel_czk_Lblzhekou", "0.875折"},
+        {"储值卡", "Edtyhfs_czk", "Panel_czk_Lblyhfs", "充值满五百元赠送五十元"},
+        {"计次卡", "Edthykjb_jck", "Panel_jck_Lblzhekou", "0.875折"},
+        {"计次卡", "Edtjcms_jck", "Panel_jck_jcms", "充值满五百元赠送五十元"},
+    };
+    for (const auto &c : cases) {
+        box<QComboBox>(*w, "Edthyklx")->setCurrentText(QString::fromUtf8(c.kind));
+        QCoreApplication::processEvents();
+        auto *combo = box<QComboBox>(*w, c.box);
+        auto *label = box<QLabel>(*w, c.label);
+        ASSERT_TRUE(combo && label) << c.label;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text)) << c.label;
+        EXPECT_TRUE(label->isVisible()) << c.label;
+        const QRect boxAt(combo->mapTo(w.get(), QPoint(0, 0)), combo->size());
+        const QRect labelAt(label->mapTo(w.get(), QPoint(0, 0)), label->size());
+        EXPECT_FALSE(boxAt.intersects(labelAt)) << c.label;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << c.label;
+        EXPECT_LE(labelAt.right(), w->width()) << c.label;
+    }
+}
+
 TEST_F(MemberEditor, EachSaveTestShowsItsMessageAndPutsTheFocusBack)
 {
     QTemporaryDir dir;

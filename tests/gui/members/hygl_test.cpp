@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -613,6 +614,43 @@ TEST_F(MemberViewTest, ShowsEveryMemberWithItsColumnsAndCount)
     EXPECT_EQ(footerOf(grid, "hyxm"), QStringLiteral("6"));
     EXPECT_EQ(footerOf(grid, "hyjf"), QString());
     EXPECT_EQ(outline(child<QTreeWidget>(*m_view, "TreeView1")).size(), 22);
+}
+
+// On a shop's screen the member view shows an 18-character identity number
+// whole among its two dozen columns, and its tree shows a long group name
+// whole, scrolling sideways where the tree is narrower than the name.
+TEST_F(MemberViewTest, IdentityNumbersAndLongGroupNamesShowWhole)
+{
+    const QString id = QStringLiteral("44010619900307123X");
+    const QString group = QStringLiteral("城东零售批发客户分组（长期合作单位）");
+    runQuery(db(), QStringLiteral("update hyxx set zjhm=? where hykh='A003'"), {id});
+    runQuery(db(), QStringLiteral("insert into hyfz (id, pid, fz_name, pyjm) values (5, 3, ?, '')"), {group});
+    ModalScript script;
+    TfrmMain w(nullptr, TfrmMain::Build::LoggedIn);
+    w.resize(1024, 768);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.BtnhyglClick();
+    QCoreApplication::processEvents();
+    auto *view = qobject_cast<MemberView *>(w.viewContent(MainView::Members));
+    ASSERT_TRUE(view);
+    DBGridEh &grid = *view->grid();
+    const int column = grid.columnOfField(QStringLiteral("zjhm"));
+    ASSERT_GE(column, 0);
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0); // the columns are wider than the screen
+    EXPECT_GE(grid.columnWidth(column), grid.fontMetrics().horizontalAdvance(id) + 6);
+
+    auto *tree = child<QTreeWidget>(*view, "TreeView1");
+    tree->expandAll();
+    tree->setCurrentItem(node(tree, group));
+    QCoreApplication::processEvents();
+    QTreeWidgetItem *deep = node(tree, group);
+    ASSERT_TRUE(deep);
+    const QRect shown = tree->visualItemRect(deep);
+    const int needed = static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(0);
+    EXPECT_GE(tree->columnWidth(0), needed);
+    EXPECT_GE(shown.width(), tree->fontMetrics().horizontalAdvance(group));
+    EXPECT_EQ(tree->horizontalScrollBar()->maximum() > 0, needed > tree->viewport()->width());
 }
 
 TEST_F(MemberViewTest, QuickSearchFindsTypedTextAnywhere)

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -373,6 +374,32 @@ TEST_F(GiftCatalogueWindow, TheTemplateBesideTheProgramOpensOrTheFailureIsShown)
     EXPECT_EQ(rec.shown()[0].text,
               QStringLiteral("找不到导入模板文件“%1”！").arg(QDir::toNativeSeparators(w.templatePath())));
     EXPECT_EQ(rec.shown()[0].icon, Msg::Icon::Warning);
+}
+
+// At the size it opens with, the catalogue shows every column without
+// scrolling sideways; Ctrl+End goes to the last gift with the gift numbers
+// and the footer's label still whole at the list's left.
+TEST_F(GiftCatalogueWindow, TheLastGiftComesIntoViewWithTheFirstColumn)
+{
+    for (int i = 1; i <= 30; ++i)
+        addGift(QStringLiteral("LP%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("电影兑换券大号"), 35, 1500,
+                QStringLiteral("69083345570%1").arg(i, 2, 10, QLatin1Char('0')));
+    Tfrmlpset w;
+    activate(w);
+    DBGridEh *grid = w.grid();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), grid->rowCount() - 1);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(grid->columnViewportPosition(0), 0);
+    const QRect last = grid->visualRect(grid->currentIndex());
+    EXPECT_TRUE(last.isValid() && last.top() >= 0 && last.bottom() < grid->viewport()->height());
+    EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("种类合计：")) + 6);
+    const int lastColumn = grid->gridColumns().size() - 1;
+    EXPECT_LE(grid->columnViewportPosition(lastColumn) + grid->columnWidth(lastColumn), grid->viewport()->width());
 }
 
 } // namespace lpset_test

@@ -207,6 +207,90 @@ TEST_F(GridWidths, ATextColumnGrowsNoWiderThanTheList)
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get()));
 }
 
+// A list whose columns cannot all show at once scrolls sideways: its codes
+// (document numbers, barcodes, identity numbers) show whole whatever width
+// they were given, a name longer than its given width shows whole too, and
+// only a text longer than the list shows cut short at the list's width,
+// whole in its tooltip. A list wide enough shows every text whole.
+TEST_F(GridWidths, AListThatScrollsSidewaysShowsCodesWholeAndTextsAsFarAsItsWidth)
+{
+    const QString name = QStringLiteral("广州瑞丰文具有限公司文具批发部");
+    QString memo;
+    for (int i = 0; memo.size() < 120; ++i)
+        memo += QStringLiteral("备注文字%1，").arg(i);
+    runQuery(db(), QStringLiteral("update kcxx set spmc=? where bh='RK202612130001'"), {name});
+    runQuery(db(), QStringLiteral("update kcxx set spmc=? where bh='RK202612130002'"), {memo});
+    const QFontMetrics metrics(grid->font());
+    ASSERT_GT(metrics.horizontalAdvance(name) + 12, 120);
+    const int bar = grid->verticalScrollBar()->sizeHint().width();
+    for (const bool keyed : {false, true}) {
+        for (const int width : {320, 3000}) {
+            grid->resize(width, 300);
+            grid->setColumns(columns());
+            if (keyed)
+                grid->openKeyed(db(), QStringLiteral("select * from kcxx order by id"), QStringLiteral("id"));
+            else
+                grid->open(db(), QStringLiteral("select * from kcxx order by id"));
+            grid->waitForReading();
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::processEvents();
+            const std::string at = std::to_string(width) + (keyed ? " keyed" : "");
+            for (int r = 0; r < 3; ++r)
+                for (int c : {0, 2, 5})
+                    EXPECT_TRUE(showsWhole(c, grid->cellText(r, c))) << at << " " << r << " " << c;
+            const int list = grid->viewport()->width() - bar;
+            EXPECT_TRUE(showsWhole(1, name)) << at;
+            EXPECT_FALSE(grid->model()->index(0, 1).data(Qt::ToolTipRole).isValid()) << at;
+            const bool memoWhole = metrics.horizontalAdvance(memo) + 12 <= list;
+            EXPECT_EQ(memoWhole, width == 3000) << at;
+            EXPECT_EQ(showsWhole(1, memo), memoWhole) << at;
+            EXPECT_LE(grid->columnWidth(1), std::max(list, metrics.horizontalAdvance(memo) + 12)) << at;
+            EXPECT_EQ(grid->model()->index(1, 1).data(Qt::ToolTipRole).toString(), memoWhole ? QString() : memo) << at;
+            EXPECT_EQ(grid->horizontalScrollBar()->isVisibleTo(grid.get()), width == 320) << at;
+        }
+    }
+}
+
+// Columns given a few pixels more than the list is wide, where a remark
+// column was given more than its values need or holds a remark longer than
+// the list: the remark gives way, ending at the list's right edge, and the
+// list shows without scrolling sideways; a text column never narrower than
+// its title, a remark cut short whole in its tooltip.
+TEST_F(GridWidths, TextColumnsGiveWayForAListJustNarrowerThanTheirGivenWidths)
+{
+    QString remark;
+    for (int i = 0; remark.size() < 60; ++i)
+        remark += QStringLiteral("新增会员《%1》，收工本费：5元，").arg(i, 6, 10, QLatin1Char('0'));
+    QList<GridColumn> given = columns();
+    given[5].width = 200;
+    const int bar = grid->verticalScrollBar()->sizeHint().width();
+    const QFontMetrics titles(grid->horizontalHeader()->font());
+    for (const QString &longest : {QString(), remark}) {
+        execSql(db(), QStringLiteral("update kcxx set bz=''"));
+        runQuery(db(), QStringLiteral("update kcxx set bz=? where bh='RK202612130002'"), {longest});
+        grid->resize(900, 300);
+        grid->setColumns(given);
+        grid->open(db(), QStringLiteral("select * from kcxx order by id"));
+        QCoreApplication::processEvents();
+        int total = 200;
+        for (int c = 0; c < 5; ++c)
+            total += grid->columnWidth(c);
+        const int outside = grid->width() - grid->viewport()->width();
+        for (const int over : {1, 6, 60}) {
+            grid->resize(total + outside + bar - over, 300);
+            for (int i = 0; i < 4; ++i)
+                QCoreApplication::processEvents();
+            const std::string at = std::to_string(over) + (longest.isEmpty() ? "" : " remark");
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisibleTo(grid.get())) << at;
+            EXPECT_EQ(grid->columnViewportPosition(5) + grid->columnWidth(5), grid->viewport()->width() - bar) << at;
+            EXPECT_GE(grid->columnWidth(5), titles.horizontalAdvance(QStringLiteral("证件号码"))) << at;
+            EXPECT_EQ(grid->columnWidth(5), 200 - over) << at;
+            EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << at;
+            EXPECT_EQ(grid->model()->index(1, 5).data(Qt::ToolTipRole).toString(), longest) << at;
+        }
+    }
+}
+
 TEST_F(GridWidths, AColumnOnePixelTooNarrowForATextWidensToIt)
 {
     // Whatever a text's characters add up to, a column one pixel too narrow

@@ -393,4 +393,33 @@ TEST_F(WindowedGrid, PrintAndExportTakeTheWholeListWhereverItIsScrolled)
     EXPECT_EQ(shownTop(), 3000);
 }
 
+// A list too narrow for its columns scrolls sideways, but going to its first
+// or last row leaves it where it stands: its first column stays in view,
+// whether the list is short or shown through a window of rows.
+TEST_F(WindowedGrid, CtrlEndAndCtrlHomeLeaveTheListWhereItStandsSideways)
+{
+    for (const int goods : {0, 20000}) {
+        addGoods(goods);
+        grid->resize(260, 300);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        openList();
+        finishReading();
+        const int rows = goods + 4;
+        ASSERT_EQ(grid->rowCount(), rows);
+        ASSERT_TRUE(grid->horizontalScrollBar()->isVisibleTo(grid.get()));
+        ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0);
+        grid->setFocus();
+        press(Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(grid->currentRow(), rows - 1) << goods;
+        EXPECT_EQ(grid->currentValue(QStringLiteral("bh")).toString(), bhOf(rows - 1)) << goods;
+        EXPECT_TRUE(currentShown()) << goods;
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << goods;
+        EXPECT_EQ(grid->columnViewportPosition(0), 0) << goods;
+        press(Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grid->currentRow(), 0) << goods;
+        EXPECT_EQ(grid->horizontalScrollBar()->value(), 0) << goods;
+    }
+}
+
 } // namespace gridwindow_test

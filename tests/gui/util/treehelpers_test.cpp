@@ -4,6 +4,8 @@
 #include "util/sql.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -151,6 +153,35 @@ TEST(TreeNodes, ViewIsReadOnlyAndOpensTheSelectedBranch)
     EXPECT_FALSE(a1->isExpanded());
     view.setCurrentItem(a1);
     EXPECT_TRUE(a1->isExpanded());
+}
+
+// A name shows whole: a tree narrower than its longest name scrolls sideways
+// to it, a tree wide enough does not scroll; opening a branch whose names are
+// longer widens the column to them.
+TEST(TreeNodes, NamesShowWholeOrTheTreeScrollsSideways)
+{
+    const QString deep = QStringLiteral("城东零售批发客户分组（长期合作单位）");
+    for (const int width : {120, 900}) {
+        QTreeWidget view;
+        view.setHeaderHidden(true);
+        SetupParentLinkTreeView(&view);
+        FillTree(&view, {row(1, "-1", "会员分组"), row(2, "1", "城东零售"),
+                         row(3, "2", "城东零售批发客户分组（长期合作单位）")});
+        view.resize(width, 200);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentItem(SearchNode(&view, QStringLiteral("2")));
+        QApplication::processEvents();
+        const int opened = view.columnWidth(0);
+        view.setCurrentItem(SearchNode(&view, QStringLiteral("3")));
+        QApplication::processEvents();
+        QTreeWidgetItem *node = SearchNode(&view, QStringLiteral("3"));
+        const QRect r = view.visualItemRect(node);
+        EXPECT_GE(view.columnWidth(0), static_cast<QAbstractItemView &>(view).sizeHintForColumn(0)) << width;
+        EXPECT_GE(r.width(), view.fontMetrics().horizontalAdvance(deep)) << width;
+        EXPECT_GE(view.columnWidth(0), opened) << width;
+        EXPECT_EQ(view.horizontalScrollBar()->maximum() > 0, width == 120) << width;
+    }
 }
 
 } // namespace treehelpers_test
