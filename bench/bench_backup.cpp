@@ -11,13 +11,13 @@
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
-#include "app/autobackup.h"
-#include "app/backup.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/app/backup.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
+#include "gui/app/autobackup.h"
+#include "gui/util/share.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,16 +9,16 @@
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
-#include "members/cardchange.h"
-#include "members/cardstatus.h"
-#include "members/cardtransfer.h"
-#include "members/memberphoto.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/members/cardchange.h"
+#include "core/members/cardstatus.h"
+#include "core/members/cardtransfer.h"
+#include "core/members/memberphoto.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

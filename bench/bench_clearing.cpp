@@ -18,12 +18,12 @@
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
-#include "app/dataclearall.h"
-#include "reports/summaries.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/reports/summaries.h"
+#include "core/util/clock.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
+#include "gui/app/dataclearall.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QCheckBox>

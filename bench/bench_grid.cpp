@@ -11,14 +11,14 @@
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
-#include "app/oplogview.h"
-#include "app/rzinfo.h"
-#include "members/hygl.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/share.h"
-#include "util/textorder.h"
-#include "util/zvdata.h"
+#include "core/app/oplogview.h"
+#include "core/util/clock.h"
+#include "core/util/zvdata.h"
+#include "gui/app/rzinfo.h"
+#include "gui/members/hygl.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/share.h"
+#include "gui/util/textorder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -16,13 +16,13 @@
 #include "benchshop.h"
 #include "sqlitewriter.h"
 
-#include "members/memberdeletion.h"
-#include "members/memberzeroing.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/numbers.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/members/memberdeletion.h"
+#include "core/members/memberzeroing.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/numbers.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
-#include "util/pinyin.h"
+#include "core/util/pinyin.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -12,17 +12,17 @@
 #include "benchrow.h"
 #include "sqlitewriter.h"
 
-#include "app/fontwarmup.h"
-#include "app/main.h"
-#include "app/singleinstance.h"
-#include "members/dailyreminder.h"
-#include "util/criteria.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/members/dailyreminder.h"
+#include "core/util/criteria.h"
+#include "core/util/settings.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
+#include "gui/app/fontwarmup.h"
+#include "gui/app/main.h"
+#include "gui/app/singleinstance.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 #include <QComboBox>

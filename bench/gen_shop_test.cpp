@@ -5,10 +5,10 @@
 #include "shopchecks.h"
 #include "sqlitewriter.h"
 
-#include "app/schema.h"
-#include "util/pinyin.h"
-#include "util/sql.h"
-#include "util/zvdata.h"
+#include "core/app/schema.h"
+#include "core/util/pinyin.h"
+#include "core/util/sql.h"
+#include "core/util/zvdata.h"
 
 #include <QCoreApplication>
 #include <QDir>

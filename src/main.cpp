@@ -1,7 +1,7 @@
-#include "app/main.h"
-#include "app/fontwarmup.h"
-#include "app/singleinstance.h"
-#include "util/turnmeter.h"
+#include "gui/app/main.h"
+#include "gui/app/fontwarmup.h"
+#include "gui/app/singleinstance.h"
+#include "gui/util/turnmeter.h"
 
 int main(int argc, char *argv[])
 {

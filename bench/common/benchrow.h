@@ -1,5 +1,5 @@
 #pragma once
-#include "util/turnwatch.h"
+#include "gui/util/turnwatch.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 
 #include "benchrow.h"
 
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/share.h"
-#include "util/shopfont.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/util/clock.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/share.h"
+#include "gui/util/shopfont.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 #include "benchrow.h"
+#include "core/util/zvdata.h"
 #include "sqlitewriter.h"
-#include "util/zvdata.h"
 
 #include <QApplication>
 #include <QString>

@@ -3,14 +3,14 @@
 #include "shopdata.h"
 #include "sqlitewriter.h"
 
-#include "app/cipher.h"
-#include "app/schema.h"
-#include "reports/purchasesums.h"
-#include "reports/summaries.h"
-#include "util/currency.h"
-#include "util/permissions.h"
-#include "util/pinyin.h"
-#include "util/sql.h"
+#include "core/app/cipher.h"
+#include "core/app/schema.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/summaries.h"
+#include "core/util/currency.h"
+#include "core/util/permissions.h"
+#include "core/util/pinyin.h"
+#include "core/util/sql.h"
 
 #include <QCryptographicHash>
 #include <QDir>

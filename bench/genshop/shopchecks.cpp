@@ -2,8 +2,8 @@
 
 #include "sqlitewriter.h"
 
-#include "reports/purchasesums.h"
-#include "reports/summaries.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/summaries.h"
 
 #include <chrono>
 #include <string_view>

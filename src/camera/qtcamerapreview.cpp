@@ -1,7 +1,7 @@
 // The camera module: the live preview of the camera window through
 // QtMultimedia. It is loaded by the program the first time that window opens,
 // so that the program itself starts without the media libraries.
-#include "members/camerapreview.h"
+#include "gui/members/camerapreview.h"
 
 #include <QCamera>
 #include <QCameraDevice>

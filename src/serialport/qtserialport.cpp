@@ -2,7 +2,7 @@
 // SerialPort. It is loaded by the program the first time a drawer on a
 // serial port is opened, so that the program itself starts without the
 // serial-port libraries.
-#include "util/serialportmodule.h"
+#include "core/util/serialportmodule.h"
 
 #include <QByteArray>
 #include <QSerialPort>

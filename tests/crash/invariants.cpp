@@ -1,11 +1,11 @@
 #include "registry.h"
 
-#include "reports/purchasesums.h"
-#include "reports/summaries.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/summaries.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QHash>
 #include <QRegularExpression>

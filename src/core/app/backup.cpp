@@ -1,16 +1,16 @@
-#include "app/backup.h"
+#include "core/app/backup.h"
 
-#include "app/backup_sqlite.h"
-#include "app/schema.h"
-#include "app/schema_tables.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/oplog.h"
-#include "util/settings.h"
-#include "util/sql.h"
-#include "util/sqlitehandle.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/app/backup_sqlite.h"
+#include "core/app/schema.h"
+#include "core/app/schema_tables.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/oplog.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/backup.h"
-#include "util/errors.h"
+#include "core/app/backup.h"
+#include "core/util/errors.h"
 
 #include <QSqlDatabase>
 #include <QString>

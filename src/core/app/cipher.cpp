@@ -1,6 +1,6 @@
-#include "app/cipher.h"
+#include "core/app/cipher.h"
 
-#include "util/gbk.h"
+#include "core/util/gbk.h"
 
 #include <nettle/cast128.h>
 #include <nettle/sha1.h>

@@ -1,6 +1,6 @@
-#include "app/lunar.h"
+#include "core/app/lunar.h"
 
-#include "util/gbk.h"
+#include "core/util/gbk.h"
 
 #include <QTimeZone>
 

@@ -1,12 +1,12 @@
-#include "app/maintenance.h"
+#include "core/app/maintenance.h"
 
-#include "app/backup_sqlite.h"
-#include "reports/summaries.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/texts.h"
-#include "util/zvdata.h"
+#include "core/app/backup_sqlite.h"
+#include "core/reports/summaries.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
+#include "core/util/zvdata.h"
 
 #include <QSqlQuery>
 #include <QVariantList>

@@ -1,11 +1,11 @@
-#include "app/operators.h"
+#include "core/app/operators.h"
 
-#include "app/cipher.h"
-#include "util/oplog.h"
-#include "util/permissions.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/app/cipher.h"
+#include "core/util/oplog.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
-#include "app/oplogview.h"
+#include "core/app/oplogview.h"
 
-#include "util/clock.h"
-#include "util/sql.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 
 namespace zv
 {

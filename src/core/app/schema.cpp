@@ -1,16 +1,16 @@
-#include "app/schema.h"
+#include "core/app/schema.h"
 
-#include "app/schema_tables.h"
-#include "counter/schema.h"
-#include "goods/schema.h"
-#include "members/schema.h"
-#include "points/schema.h"
-#include "reports/purchasesums.h"
-#include "reports/schema.h"
-#include "reports/statistics.h"
-#include "reports/summaries.h"
-#include "util/errors.h"
-#include "util/sql.h"
+#include "core/app/schema_tables.h"
+#include "core/counter/schema.h"
+#include "core/goods/schema.h"
+#include "core/members/schema.h"
+#include "core/points/schema.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/schema.h"
+#include "core/reports/statistics.h"
+#include "core/reports/summaries.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
-#include "app/schema_tables.h"
+#include "core/app/schema_tables.h"
 
-#include "app/cipher.h"
-#include "util/permissions.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/app/cipher.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 namespace zv::app
 {

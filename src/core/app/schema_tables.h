@@ -1,6 +1,6 @@
 #pragma once
-#include "app/schema.h"
-#include "util/schemapart.h"
+#include "core/app/schema.h"
+#include "core/util/schemapart.h"
 
 namespace zv::app
 {

@@ -1,13 +1,13 @@
-#include "counter/billedit.h"
+#include "core/counter/billedit.h"
 
-#include "members/memberrecord.h"
-#include "points/standards.h"
-#include "util/capitals.h"
-#include "util/gbk.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/points/standards.h"
+#include "core/util/capitals.h"
+#include "core/util/gbk.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "counter/consumption.h"
-#include "counter/countermember.h"
-#include "counter/saleline.h"
-#include "util/currency.h"
-#include "util/receipt.h"
-#include "util/settings.h"
+#include "core/counter/consumption.h"
+#include "core/counter/countermember.h"
+#include "core/counter/saleline.h"
+#include "core/util/currency.h"
+#include "core/util/receipt.h"
+#include "core/util/settings.h"
 
 #include <QDateTime>
 #include <QList>

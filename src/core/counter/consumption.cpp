@@ -1,13 +1,13 @@
-#include "counter/consumption.h"
+#include "core/counter/consumption.h"
 
-#include "members/memberrecord.h"
-#include "points/offers.h"
-#include "util/capitals.h"
-#include "util/clock.h"
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/points/offers.h"
+#include "core/util/capitals.h"
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 namespace zv::counter
 {

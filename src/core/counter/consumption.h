@@ -1,9 +1,9 @@
 #pragma once
-#include "counter/countermember.h"
-#include "counter/saleline.h"
-#include "util/currency.h"
-#include "util/receipt.h"
-#include "util/settings.h"
+#include "core/counter/countermember.h"
+#include "core/counter/saleline.h"
+#include "core/util/currency.h"
+#include "core/util/receipt.h"
+#include "core/util/settings.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "counter/countcarduse.h"
+#include "core/counter/countcarduse.h"
 
-#include "members/memberrecord.h"
-#include "util/clock.h"
-#include "util/numbers.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "counter/consumption.h"
-#include "counter/countermember.h"
-#include "util/currency.h"
-#include "util/receipt.h"
+#include "core/counter/consumption.h"
+#include "core/counter/countermember.h"
+#include "core/util/currency.h"
+#include "core/util/receipt.h"
 
 #include <QDateTime>
 #include <QList>

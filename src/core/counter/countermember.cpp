@@ -1,9 +1,9 @@
-#include "counter/countermember.h"
+#include "core/counter/countermember.h"
 
-#include "members/memberlist.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/members/memberlist.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlRecord>
 

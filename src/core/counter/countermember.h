@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "util/currency.h"
+#include "core/members/memberrecord.h"
+#include "core/util/currency.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,12 +1,12 @@
-#include "counter/memberreturn.h"
+#include "core/counter/memberreturn.h"
 
-#include "members/memberrecord.h"
-#include "points/refusal.h"
-#include "util/clock.h"
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/points/refusal.h"
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "counter/consumption.h"
-#include "counter/countermember.h"
-#include "counter/saleline.h"
-#include "util/currency.h"
+#include "core/counter/consumption.h"
+#include "core/counter/countermember.h"
+#include "core/counter/saleline.h"
+#include "core/util/currency.h"
 
 #include <QDateTime>
 #include <QList>

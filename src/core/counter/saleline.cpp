@@ -1,9 +1,9 @@
-#include "counter/saleline.h"
+#include "core/counter/saleline.h"
 
-#include "util/settings.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlRecord>
 

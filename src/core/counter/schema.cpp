@@ -1,4 +1,4 @@
-#include "counter/schema.h"
+#include "core/counter/schema.h"
 
 namespace zv::counter
 {

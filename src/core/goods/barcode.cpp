@@ -1,6 +1,6 @@
-#include "goods/barcode.h"
+#include "core/goods/barcode.h"
 
-#include "util/systemlibrary.h"
+#include "core/util/systemlibrary.h"
 
 #include <QFont>
 #include <QFontMetricsF>

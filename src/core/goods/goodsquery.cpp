@@ -1,8 +1,8 @@
-#include "goods/goodsquery.h"
+#include "core/goods/goodsquery.h"
 
-#include "goods/goodsrecord.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/goods/goodsrecord.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/errors.h"
+#include "core/util/criteria.h"
+#include "core/util/errors.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
-#include "goods/goodsrecord.h"
+#include "core/goods/goodsrecord.h"
 
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 #include <limits>

@@ -1,7 +1,7 @@
-#include "goods/labelsheet.h"
+#include "core/goods/labelsheet.h"
 
-#include "util/printfont.h"
-#include "util/sql.h"
+#include "core/util/printfont.h"
+#include "core/util/sql.h"
 
 #include <QFont>
 #include <QFontMetricsF>

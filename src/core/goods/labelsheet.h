@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/barcode.h"
-#include "util/criteria.h"
+#include "core/goods/barcode.h"
+#include "core/util/criteria.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,9 +1,9 @@
-#include "goods/newgoods.h"
+#include "core/goods/newgoods.h"
 
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 #include <limits>

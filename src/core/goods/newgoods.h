@@ -1,7 +1,7 @@
 #pragma once
-#include "goods/goodsrecord.h"
-#include "goods/purchaselines.h"
-#include "goods/scratchpick.h"
+#include "core/goods/goodsrecord.h"
+#include "core/goods/purchaselines.h"
+#include "core/goods/scratchpick.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "goods/purchaselines.h"
+#include "core/goods/purchaselines.h"
 
-#include "util/texts.h"
+#include "core/util/texts.h"
 
 namespace zv::goods
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/currency.h"
-#include "util/errors.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
 
 #include <QString>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "goods/purchasemanage.h"
+#include "core/goods/purchasemanage.h"
 
-#include "util/oplog.h"
-#include "util/sql.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
-#include "goods/purchasereceipt.h"
+#include "core/goods/purchasereceipt.h"
 
-#include "goods/purchasesave.h"
-#include "util/clock.h"
-#include "util/numbers.h"
-#include "util/oplog.h"
-#include "util/sql.h"
+#include "core/goods/purchasesave.h"
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/purchasing.h"
+#include "core/goods/purchasing.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/purchasing.h"
-#include "util/currency.h"
+#include "core/goods/purchasing.h"
+#include "core/util/currency.h"
 
 #include <QDate>
 #include <QList>

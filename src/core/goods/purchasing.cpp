@@ -1,10 +1,10 @@
-#include "goods/purchasing.h"
+#include "core/goods/purchasing.h"
 
-#include "goods/purchasesave.h"
-#include "util/clock.h"
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/goods/purchasesave.h"
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 namespace zv::goods
 {

@@ -1,6 +1,6 @@
-#include "goods/schema.h"
+#include "core/goods/schema.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 namespace zv::goods
 {

@@ -1,8 +1,8 @@
-#include "goods/scratchpick.h"
+#include "core/goods/scratchpick.h"
 
-#include "util/numbers.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/purchaselines.h"
-#include "util/criteria.h"
+#include "core/goods/purchaselines.h"
+#include "core/util/criteria.h"
 
 #include <QSqlDatabase>
 #include <QString>

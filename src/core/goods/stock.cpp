@@ -1,9 +1,9 @@
-#include "goods/stock.h"
+#include "core/goods/stock.h"
 
-#include "util/errors.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/util/errors.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 #include <optional>

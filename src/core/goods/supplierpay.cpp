@@ -1,12 +1,12 @@
-#include "goods/supplierpay.h"
+#include "core/goods/supplierpay.h"
 
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/numbers.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/numbers.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/purchasemanage.h"
-#include "util/currency.h"
+#include "core/goods/purchasemanage.h"
+#include "core/util/currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "goods/suppliers.h"
+#include "core/goods/suppliers.h"
 
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "goods/supplyquery.h"
+#include "core/goods/supplyquery.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 namespace zv::goods
 {

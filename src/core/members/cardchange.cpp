@@ -1,11 +1,11 @@
-#include "members/cardchange.h"
+#include "core/members/cardchange.h"
 
-#include "members/memberphoto.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberphoto.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QFileInfo>
 

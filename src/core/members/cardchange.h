@@ -1,5 +1,5 @@
 #pragma once
-#include "members/cardstatus.h"
+#include "core/members/cardstatus.h"
 
 #include <QSqlDatabase>
 #include <QString>

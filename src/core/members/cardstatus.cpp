@@ -1,10 +1,10 @@
-#include "members/cardstatus.h"
+#include "core/members/cardstatus.h"
 
-#include "members/memberlist.h"
-#include "members/membertexts.h"
-#include "util/errors.h"
-#include "util/oplog.h"
-#include "util/sql.h"
+#include "core/members/memberlist.h"
+#include "core/members/membertexts.h"
+#include "core/util/errors.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 
 namespace zv::members
 {

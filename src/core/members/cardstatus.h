@@ -1,5 +1,5 @@
 #pragma once
-#include "members/memberrecord.h"
+#include "core/members/memberrecord.h"
 
 #include <QSqlDatabase>
 #include <QString>

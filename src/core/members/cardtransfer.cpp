@@ -1,11 +1,11 @@
-#include "members/cardtransfer.h"
+#include "core/members/cardtransfer.h"
 
-#include "members/memberlist.h"
-#include "members/membertexts.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/members/memberlist.h"
+#include "core/members/membertexts.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 namespace zv::members
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/cardstatus.h"
-#include "util/currency.h"
+#include "core/members/cardstatus.h"
+#include "core/util/currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

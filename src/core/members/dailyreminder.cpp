@@ -1,8 +1,8 @@
-#include "members/dailyreminder.h"
+#include "core/members/dailyreminder.h"
 
-#include "members/reminders.h"
-#include "util/currency.h"
-#include "util/settings.h"
+#include "core/members/reminders.h"
+#include "core/util/currency.h"
+#include "core/util/settings.h"
 
 namespace zv::members
 {

@@ -1,7 +1,7 @@
-#include "members/groups.h"
+#include "core/members/groups.h"
 
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 namespace zv::members
 {

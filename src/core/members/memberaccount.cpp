@@ -1,6 +1,6 @@
-#include "members/memberaccount.h"
+#include "core/members/memberaccount.h"
 
-#include "util/texts.h"
+#include "core/util/texts.h"
 
 namespace zv::members
 {

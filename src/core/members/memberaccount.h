@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "util/criteria.h"
+#include "core/members/memberrecord.h"
+#include "core/util/criteria.h"
 
 #include <QString>
 

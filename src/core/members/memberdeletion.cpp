@@ -1,11 +1,11 @@
-#include "members/memberdeletion.h"
+#include "core/members/memberdeletion.h"
 
-#include "members/memberphoto.h"
-#include "members/memberrecord.h"
-#include "members/membertexts.h"
-#include "util/logging.h"
-#include "util/oplog.h"
-#include "util/sql.h"
+#include "core/members/memberphoto.h"
+#include "core/members/memberrecord.h"
+#include "core/members/membertexts.h"
+#include "core/util/logging.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 
 namespace zv::members
 {

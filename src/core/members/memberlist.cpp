@@ -1,8 +1,8 @@
-#include "members/memberlist.h"
+#include "core/members/memberlist.h"
 
-#include "members/membertexts.h"
-#include "util/clock.h"
-#include "util/sql.h"
+#include "core/members/membertexts.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

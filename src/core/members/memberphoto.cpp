@@ -1,7 +1,7 @@
-#include "members/memberphoto.h"
+#include "core/members/memberphoto.h"
 
-#include "util/errors.h"
-#include "util/logging.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "members/memberpick.h"
+#include "core/members/memberpick.h"
 
-#include "members/membertexts.h"
-#include "util/clock.h"
-#include "util/sql.h"
+#include "core/members/membertexts.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 
 #include <QStringList>
 

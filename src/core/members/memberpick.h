@@ -1,5 +1,5 @@
 #pragma once
-#include "members/memberlist.h"
+#include "core/members/memberlist.h"
 
 #include <QDateTime>
 #include <QString>

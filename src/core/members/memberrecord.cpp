@@ -1,10 +1,10 @@
-#include "members/memberrecord.h"
+#include "core/members/memberrecord.h"
 
-#include "app/operators.h"
-#include "members/memberlist.h"
-#include "util/clock.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/app/operators.h"
+#include "core/members/memberlist.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>

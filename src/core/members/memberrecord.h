@@ -1,5 +1,5 @@
 #pragma once
-#include "util/currency.h"
+#include "core/util/currency.h"
 #include <QSqlQuery>
 
 #include <QDateTime>

@@ -1,13 +1,13 @@
-#include "members/membersave.h"
+#include "core/members/membersave.h"
 
-#include "members/cardchange.h"
-#include "members/memberrecord.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/cardchange.h"
+#include "core/members/memberrecord.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberphoto.h"
-#include "util/currency.h"
+#include "core/members/memberphoto.h"
+#include "core/util/currency.h"
 
 #include <QDate>
 #include <QSqlDatabase>

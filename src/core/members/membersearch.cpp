@@ -1,7 +1,7 @@
-#include "members/membersearch.h"
+#include "core/members/membersearch.h"
 
-#include "util/currency.h"
-#include "util/sql.h"
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 
 #include <QList>
 #include <QSqlQuery>

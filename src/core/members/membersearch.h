@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberlist.h"
-#include "util/errors.h"
+#include "core/members/memberlist.h"
+#include "core/util/errors.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "members/membertree.h"
+#include "core/members/membertree.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 namespace zv::members
 {

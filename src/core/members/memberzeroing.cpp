@@ -1,9 +1,9 @@
-#include "members/memberzeroing.h"
+#include "core/members/memberzeroing.h"
 
-#include "members/memberrecord.h"
-#include "util/currency.h"
-#include "util/oplog.h"
-#include "util/sql.h"
+#include "core/members/memberrecord.h"
+#include "core/util/currency.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "members/mobileexport.h"
+#include "core/members/mobileexport.h"
 
-#include "util/currency.h"
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/sqlitehandle.h"
-#include "util/texts.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
+#include "core/util/texts.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

@@ -1,9 +1,9 @@
-#include "members/reminders.h"
+#include "core/members/reminders.h"
 
-#include "members/memberrecord.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

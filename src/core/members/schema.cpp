@@ -1,4 +1,4 @@
-#include "members/schema.h"
+#include "core/members/schema.h"
 
 namespace zv::members
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/schemapart.h"
+#include "core/util/schemapart.h"
 
 namespace zv::members
 {

@@ -1,11 +1,11 @@
-#include "points/giftimport.h"
+#include "core/points/giftimport.h"
 
-#include "points/gifts.h"
-#include "points/xlsreader.h"
-#include "util/errors.h"
-#include "util/pinyin.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/points/gifts.h"
+#include "core/points/xlsreader.h"
+#include "core/util/errors.h"
+#include "core/util/pinyin.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 #include <QSqlQuery>
 #include <array>

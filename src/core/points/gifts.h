@@ -1,5 +1,5 @@
 #pragma once
-#include "points/refusal.h"
+#include "core/points/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>

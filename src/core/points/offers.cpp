@@ -1,8 +1,8 @@
-#include "points/offers.h"
+#include "core/points/offers.h"
 
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 namespace zv::points
 {

@@ -1,12 +1,12 @@
-#include "points/recharge.h"
+#include "core/points/recharge.h"
 
-#include "members/memberpick.h"
-#include "points/standards.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/members/memberpick.h"
+#include "core/points/standards.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 namespace zv::points
 {

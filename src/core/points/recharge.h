@@ -1,10 +1,10 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "points/offers.h"
-#include "points/refusal.h"
-#include "util/currency.h"
-#include "util/receipt.h"
-#include "util/settings.h"
+#include "core/members/memberrecord.h"
+#include "core/points/offers.h"
+#include "core/points/refusal.h"
+#include "core/util/currency.h"
+#include "core/util/receipt.h"
+#include "core/util/settings.h"
 
 #include <QList>
 #include <QPair>

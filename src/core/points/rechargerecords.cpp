@@ -1,6 +1,6 @@
-#include "points/rechargerecords.h"
+#include "core/points/rechargerecords.h"
 
-#include "members/memberrecord.h"
+#include "core/members/memberrecord.h"
 
 namespace zv::points
 {

@@ -1,4 +1,4 @@
-#include "points/recordsearch.h"
+#include "core/points/recordsearch.h"
 
 namespace zv::points
 {

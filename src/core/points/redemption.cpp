@@ -1,11 +1,11 @@
-#include "points/redemption.h"
+#include "core/points/redemption.h"
 
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/numbers.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/numbers.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 #include <limits>

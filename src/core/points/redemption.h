@@ -1,8 +1,8 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "points/refusal.h"
-#include "util/criteria.h"
-#include "util/currency.h"
+#include "core/members/memberrecord.h"
+#include "core/points/refusal.h"
+#include "core/util/criteria.h"
+#include "core/util/currency.h"
 
 #include <QDateTime>
 #include <QList>

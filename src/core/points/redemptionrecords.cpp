@@ -1,4 +1,4 @@
-#include "points/redemptionrecords.h"
+#include "core/points/redemptionrecords.h"
 
 namespace zv::points
 {

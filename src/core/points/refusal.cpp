@@ -1,4 +1,4 @@
-#include "points/refusal.h"
+#include "core/points/refusal.h"
 
 namespace zv::points
 {

@@ -1,4 +1,4 @@
-#include "points/schema.h"
+#include "core/points/schema.h"
 
 namespace zv::points
 {

@@ -1,7 +1,7 @@
-#include "points/standards.h"
+#include "core/points/standards.h"
 
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 namespace zv::points
 {

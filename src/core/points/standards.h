@@ -1,6 +1,6 @@
 #pragma once
-#include "points/refusal.h"
-#include "util/currency.h"
+#include "core/points/refusal.h"
+#include "core/util/currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

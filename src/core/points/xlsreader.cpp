@@ -1,8 +1,8 @@
-#include "points/xlsreader.h"
+#include "core/points/xlsreader.h"
 
-#include "util/errors.h"
-#include "util/logging.h"
-#include "util/systemlibrary.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "core/util/systemlibrary.h"
 
 #include <QDateTime>
 #include <QDir>

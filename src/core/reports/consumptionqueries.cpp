@@ -1,11 +1,11 @@
-#include "reports/consumptionqueries.h"
+#include "core/reports/consumptionqueries.h"
 
-#include "members/memberrecord.h"
-#include "util/capitals.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/members/memberrecord.h"
+#include "core/util/capitals.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/criteria.h"
+#include "core/util/criteria.h"
 
 #include <QList>
 #include <QMap>

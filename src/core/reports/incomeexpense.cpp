@@ -1,10 +1,10 @@
-#include "reports/incomeexpense.h"
+#include "core/reports/incomeexpense.h"
 
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
-#include "util/texts.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/currency.h"
+#include "core/util/criteria.h"
+#include "core/util/currency.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,10 +1,10 @@
-#include "reports/purchasequery.h"
+#include "core/reports/purchasequery.h"
 
-#include "reports/purchasesums.h"
-#include "util/capitals.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/sql.h"
+#include "core/reports/purchasesums.h"
+#include "core/util/capitals.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/consumptionqueries.h"
+#include "core/reports/consumptionqueries.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "reports/purchasesums.h"
+#include "core/reports/purchasesums.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 namespace zv::reports
 {

@@ -1,7 +1,7 @@
-#include "reports/rankings.h"
+#include "core/reports/rankings.h"
 
-#include "util/clock.h"
-#include "util/sql.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 
 #include <algorithm>
 #include <utility>

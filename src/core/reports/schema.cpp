@@ -1,8 +1,8 @@
-#include "reports/schema.h"
+#include "core/reports/schema.h"
 
-#include "reports/purchasesums.h"
-#include "reports/statistics.h"
-#include "reports/summaries.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/statistics.h"
+#include "core/reports/summaries.h"
 
 namespace zv::reports
 {

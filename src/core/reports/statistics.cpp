@@ -1,6 +1,6 @@
-#include "reports/statistics.h"
+#include "core/reports/statistics.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

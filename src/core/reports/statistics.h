@@ -1,7 +1,7 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/currency.h"
-#include "util/receipt.h"
+#include "core/util/criteria.h"
+#include "core/util/currency.h"
+#include "core/util/receipt.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "reports/summaries.h"
+#include "core/reports/summaries.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

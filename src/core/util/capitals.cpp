@@ -1,4 +1,4 @@
-#include "util/capitals.h"
+#include "core/util/capitals.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "util/comport.h"
+#include "core/util/comport.h"
 
-#include "util/loadablemodule.h"
-#include "util/serialportmodule.h"
+#include "core/util/loadablemodule.h"
+#include "core/util/serialportmodule.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "util/criteria.h"
+#include "core/util/criteria.h"
 
-#include "util/currency.h"
-#include "util/sql.h"
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 
 #include <QSqlQuery>
 

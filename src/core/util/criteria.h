@@ -1,6 +1,6 @@
 #pragma once
-#include "util/errors.h"
-#include "util/texts.h"
+#include "core/util/errors.h"
+#include "core/util/texts.h"
 
 #include <QDate>
 #include <QSqlDatabase>

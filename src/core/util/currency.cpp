@@ -1,4 +1,4 @@
-#include "util/currency.h"
+#include "core/util/currency.h"
 
 #include <cmath>
 #include <limits>

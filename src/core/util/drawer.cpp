@@ -1,8 +1,8 @@
-#include "util/drawer.h"
+#include "core/util/drawer.h"
 
-#include "util/comport.h"
-#include "util/gbk.h"
-#include "util/settings.h"
+#include "core/util/comport.h"
+#include "core/util/gbk.h"
+#include "core/util/settings.h"
 
 #include <optional>
 

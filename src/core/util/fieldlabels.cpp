@@ -1,8 +1,8 @@
-#include "util/fieldlabels.h"
+#include "core/util/fieldlabels.h"
 
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 namespace zv
 {

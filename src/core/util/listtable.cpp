@@ -1,7 +1,7 @@
-#include "util/listtable.h"
+#include "core/util/listtable.h"
 
-#include "util/sql.h"
-#include "util/textlimits.h"
+#include "core/util/sql.h"
+#include "core/util/textlimits.h"
 
 #include <QSqlQuery>
 

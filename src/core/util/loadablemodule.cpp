@@ -1,4 +1,4 @@
-#include "util/loadablemodule.h"
+#include "core/util/loadablemodule.h"
 
 #include <QCoreApplication>
 #include <QDir>

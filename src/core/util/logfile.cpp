@@ -1,6 +1,6 @@
-#include "util/logfile.h"
+#include "core/util/logfile.h"
 
-#include "util/clock.h"
+#include "core/util/clock.h"
 
 #include <QDir>
 #include <QFile>

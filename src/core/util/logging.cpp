@@ -1,4 +1,4 @@
-#include "util/logging.h"
+#include "core/util/logging.h"
 
 namespace zv
 {

@@ -1,9 +1,9 @@
-#include "util/oplog.h"
+#include "core/util/oplog.h"
 
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/permissions.h"
-#include "util/sql.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
 
 namespace zv
 {

@@ -1,4 +1,4 @@
-#include "util/permissions.h"
+#include "core/util/permissions.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "util/pinyin.h"
+#include "core/util/pinyin.h"
 
-#include "util/gbk.h"
+#include "core/util/gbk.h"
 
 #include <QFile>
 #include <QtDebug>

@@ -1,7 +1,7 @@
-#include "util/printfont.h"
+#include "core/util/printfont.h"
 
-#include "util/gbk.h"
-#include "util/logging.h"
+#include "core/util/gbk.h"
+#include "core/util/logging.h"
 
 #include <QElapsedTimer>
 #include <QFont>

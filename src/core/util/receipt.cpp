@@ -1,8 +1,8 @@
-#include "util/receipt.h"
+#include "core/util/receipt.h"
 
-#include "util/comport.h"
-#include "util/gbk.h"
-#include "util/settings.h"
+#include "core/util/comport.h"
+#include "core/util/gbk.h"
+#include "core/util/settings.h"
 
 namespace zv
 {

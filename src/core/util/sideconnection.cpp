@@ -1,8 +1,8 @@
-#include "util/sideconnection.h"
+#include "core/util/sideconnection.h"
 
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/zvdata.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/zvdata.h"
 
 #include <QFileInfo>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "util/sql.h"
+#include "core/util/sql.h"
 
-#include "util/logging.h"
+#include "core/util/logging.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "util/sqlitehandle.h"
+#include "core/util/sqlitehandle.h"
 
 #include <QSqlDriver>
 #include <QVariant>

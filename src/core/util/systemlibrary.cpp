@@ -1,4 +1,4 @@
-#include "util/systemlibrary.h"
+#include "core/util/systemlibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,4 +1,4 @@
-#include "util/textlimits.h"
+#include "core/util/textlimits.h"
 
 #include <QSet>
 

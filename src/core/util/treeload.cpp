@@ -1,6 +1,6 @@
-#include "util/treeload.h"
+#include "core/util/treeload.h"
 
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 namespace zv
 {

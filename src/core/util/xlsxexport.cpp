@@ -1,7 +1,7 @@
-#include "util/xlsxexport.h"
+#include "core/util/xlsxexport.h"
 
-#include "util/currency.h"
-#include "util/errors.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
 
 #include <QDateTime>
 #include <QDir>

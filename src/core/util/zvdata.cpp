@@ -1,10 +1,10 @@
-#include "util/zvdata.h"
+#include "core/util/zvdata.h"
 
-#include "app/schema.h"
-#include "util/errors.h"
-#include "util/logging.h"
-#include "util/sql.h"
-#include "util/sqlitehandle.h"
+#include "core/app/schema.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "app/about.h"
+#include "gui/app/about.h"
 
+#include "core/util/logging.h"
 #include "ui_about.h"
-#include "util/logging.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>

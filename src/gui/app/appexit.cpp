@@ -1,4 +1,4 @@
-#include "app/appexit.h"
+#include "gui/app/appexit.h"
 
 #include <QApplication>
 

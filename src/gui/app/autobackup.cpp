@@ -1,10 +1,10 @@
-#include "app/autobackup.h"
+#include "gui/app/autobackup.h"
 
-#include "app/backup.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
-#include "util/progressrun.h"
-#include "util/share.h"
+#include "core/app/backup.h"
+#include "core/util/logging.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/progressrun.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 

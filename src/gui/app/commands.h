@@ -1,6 +1,6 @@
 #pragma once
-#include "util/commandregistry.h"
-#include "util/mainviews.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/mainviews.h"
 
 #include <QString>
 #include <QStringList>

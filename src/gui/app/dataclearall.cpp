@@ -1,11 +1,11 @@
-#include "app/dataclearall.h"
-#include "util/progressrun.h"
+#include "gui/app/dataclearall.h"
+#include "gui/util/progressrun.h"
 
-#include "app/autobackup.h"
-#include "app/maintenance.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/app/maintenance.h"
+#include "core/util/clock.h"
+#include "gui/app/autobackup.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_dataclearall.h"
 

@@ -1,9 +1,9 @@
-#include "app/datacompress.h"
+#include "gui/app/datacompress.h"
 
-#include "app/autobackup.h"
-#include "app/maintenance.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/app/maintenance.h"
+#include "gui/app/autobackup.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
-#include "app/fontwarmup.h"
-#include "util/shopfont.h"
+#include "gui/app/fontwarmup.h"
+#include "gui/util/shopfont.h"
 
 #include <QFontDatabase>
 #include <QStringList>

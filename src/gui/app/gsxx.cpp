@@ -1,9 +1,9 @@
-#include "app/gsxx.h"
+#include "gui/app/gsxx.h"
 
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/settings.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_gsxx.h"
 

@@ -1,10 +1,10 @@
-#include "app/likai.h"
+#include "gui/app/likai.h"
 
-#include "app/login.h"
-#include "app/operators.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/texts.h"
+#include "core/app/operators.h"
+#include "core/util/texts.h"
+#include "gui/app/login.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_likai.h"
 

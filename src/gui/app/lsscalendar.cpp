@@ -1,7 +1,7 @@
-#include "app/lsscalendar.h"
+#include "gui/app/lsscalendar.h"
 
-#include "util/clock.h"
-#include "util/gbk.h"
+#include "core/util/clock.h"
+#include "core/util/gbk.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/lunar.h"
+#include "core/app/lunar.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/mainviews.h"
+#include "gui/util/mainviews.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "app/relogin.h"
+#include "gui/app/relogin.h"
 
-#include "app/operators.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/app/operators.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QShowEvent>
 

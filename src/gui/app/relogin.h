@@ -1,5 +1,5 @@
 #pragma once
-#include "app/login.h"
+#include "gui/app/login.h"
 
 namespace zv
 {

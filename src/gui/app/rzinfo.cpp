@@ -1,9 +1,9 @@
-#include "app/rzinfo.h"
+#include "gui/app/rzinfo.h"
 
-#include "app/oplogview.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/app/oplogview.h"
+#include "core/util/clock.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_rzinfo.h"
 

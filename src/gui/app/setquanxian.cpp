@@ -1,9 +1,9 @@
-#include "app/setquanxian.h"
+#include "gui/app/setquanxian.h"
 
-#include "app/operators.h"
-#include "util/msgbox.h"
-#include "util/permissions.h"
-#include "util/share.h"
+#include "core/app/operators.h"
+#include "core/util/permissions.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_setquanxian.h"
 

@@ -1,10 +1,10 @@
-#include "app/setquanxian_edit.h"
+#include "gui/app/setquanxian_edit.h"
 
-#include "app/login.h"
-#include "app/operators.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/app/operators.h"
+#include "gui/app/login.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_setquanxian_edit.h"
 

@@ -1,11 +1,11 @@
-#include "app/subsystems.h"
+#include "gui/app/subsystems.h"
 
-#include "app/commands.h"
-#include "counter/commands.h"
-#include "goods/commands.h"
-#include "members/commands.h"
-#include "points/commands.h"
-#include "reports/commands.h"
+#include "gui/app/commands.h"
+#include "gui/counter/commands.h"
+#include "gui/goods/commands.h"
+#include "gui/members/commands.h"
+#include "gui/points/commands.h"
+#include "gui/reports/commands.h"
 
 namespace zv
 {

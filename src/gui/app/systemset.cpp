@@ -1,12 +1,12 @@
-#include "app/systemset.h"
+#include "gui/app/systemset.h"
 
-#include "util/comport.h"
-#include "util/drawer.h"
-#include "util/msgbox.h"
-#include "util/receiptprint.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/comport.h"
+#include "core/util/drawer.h"
+#include "core/util/settings.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/receiptprint.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_systemset.h"
 

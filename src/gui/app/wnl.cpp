@@ -1,9 +1,9 @@
-#include "app/wnl.h"
+#include "gui/app/wnl.h"
 
-#include "app/lsscalendar.h"
-#include "app/lunar.h"
-#include "util/clock.h"
-#include "util/modal.h"
+#include "core/app/lunar.h"
+#include "core/util/clock.h"
+#include "gui/app/lsscalendar.h"
+#include "gui/util/modal.h"
 
 #include "ui_wnl.h"
 

@@ -1,11 +1,11 @@
-#include "app/zdsz.h"
+#include "gui/app/zdsz.h"
 
-#include "app/zdsz_edit.h"
-#include "util/fieldlabels.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/util/fieldlabels.h"
+#include "core/util/sql.h"
+#include "gui/app/zdsz_edit.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_zdsz.h"
 

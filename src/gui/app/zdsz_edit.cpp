@@ -1,10 +1,10 @@
-#include "app/zdsz_edit.h"
+#include "gui/app/zdsz_edit.h"
 
-#include "util/errors.h"
-#include "util/fieldlabels.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/errors.h"
+#include "core/util/fieldlabels.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_zdsz_edit.h"
 

@@ -1,9 +1,9 @@
-#include "counter/billprint.h"
+#include "gui/counter/billprint.h"
 
-#include "util/clock.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 // The printed forms live in a resource of the window library.
 static void initSavedBillReports()

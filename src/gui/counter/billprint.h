@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/billedit.h"
-#include "util/report.h"
+#include "core/counter/billedit.h"
+#include "gui/util/report.h"
 
 #include <QList>
 #include <QPair>

@@ -1,13 +1,13 @@
-#include "counter/commands.h"
+#include "gui/counter/commands.h"
 
-#include "counter/counterview.h"
-#include "counter/hyth.h"
-#include "counter/hyxf_jck.h"
-#include "members/memberrecord.h"
-#include "util/commandregistry.h"
-#include "util/mainviews.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/memberrecord.h"
+#include "gui/counter/counterview.h"
+#include "gui/counter/hyth.h"
+#include "gui/counter/hyxf_jck.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/mainviews.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv::counter
 {

@@ -1,9 +1,9 @@
 #pragma once
-#include "counter/consumption.h"
-#include "counter/countermember.h"
-#include "members/memberrecord.h"
-#include "util/currency.h"
-#include "util/mainviews.h"
+#include "core/counter/consumption.h"
+#include "core/counter/countermember.h"
+#include "core/members/memberrecord.h"
+#include "core/util/currency.h"
+#include "gui/util/mainviews.h"
 
 #include <QHash>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "counter/formkeys.h"
+#include "gui/counter/formkeys.h"
 
-#include "util/datebox.h"
+#include "gui/util/datebox.h"
 
 #include <QApplication>
 #include <QDialog>

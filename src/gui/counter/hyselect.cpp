@@ -1,13 +1,13 @@
-#include "counter/hyselect.h"
+#include "gui/counter/hyselect.h"
 
-#include "counter/refusalbox.h"
-#include "members/membergrid.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/members/membergrid.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/countermember.h"
-#include "util/form.h"
+#include "core/counter/countermember.h"
+#include "gui/util/form.h"
 
 #include <functional>
 

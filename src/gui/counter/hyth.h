@@ -1,8 +1,8 @@
 #pragma once
-#include "counter/hyxf.h"
-#include "counter/memberreturn.h"
-#include "counter/pendinglinesform.h"
-#include "util/form.h"
+#include "core/counter/memberreturn.h"
+#include "gui/counter/hyxf.h"
+#include "gui/counter/pendinglinesform.h"
+#include "gui/util/form.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "counter/hyth_spinfo.h"
+#include "gui/counter/hyth_spinfo.h"
 
-#include "counter/hyth.h"
-#include "counter/memberreturn.h"
-#include "counter/refusalbox.h"
-#include "util/dbgrideh.h"
-#include "util/share.h"
+#include "core/counter/memberreturn.h"
+#include "gui/counter/hyth.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/share.h"
 
 namespace zv::counter
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/hyxf_edit.h"
-#include "counter/hyxf_spinfo.h"
+#include "gui/counter/hyxf_edit.h"
+#include "gui/counter/hyxf_spinfo.h"
 
 namespace zv::counter
 {

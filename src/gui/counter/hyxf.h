@@ -1,8 +1,8 @@
 #pragma once
-#include "counter/consumption.h"
-#include "counter/countermember.h"
-#include "counter/pendinglinesform.h"
-#include "util/form.h"
+#include "core/counter/consumption.h"
+#include "core/counter/countermember.h"
+#include "gui/counter/pendinglinesform.h"
+#include "gui/util/form.h"
 
 #include <optional>
 

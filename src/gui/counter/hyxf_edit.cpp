@@ -1,13 +1,13 @@
-#include "counter/hyxf_edit.h"
+#include "gui/counter/hyxf_edit.h"
 
-#include "counter/pendinglinesform.h"
-#include "counter/refusalbox.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/textlimit.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "gui/counter/pendinglinesform.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
-#include "counter/saleline.h"
-#include "util/currency.h"
-#include "util/form.h"
+#include "core/counter/saleline.h"
+#include "core/util/currency.h"
+#include "gui/util/form.h"
 
 #include <QSqlRecord>
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "counter/countcarduse.h"
-#include "members/memberrecord.h"
-#include "util/form.h"
-#include "util/report.h"
+#include "core/counter/countcarduse.h"
+#include "core/members/memberrecord.h"
+#include "gui/util/form.h"
+#include "gui/util/report.h"
 
 #include <optional>
 

@@ -1,16 +1,16 @@
-#include "counter/hyxf_money_select.h"
+#include "gui/counter/hyxf_money_select.h"
 
-#include "counter/hyxf.h"
-#include "counter/refusalbox.h"
-#include "counter/salereceipt.h"
-#include "util/comport.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/receiptprint.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/texts.h"
+#include "core/util/comport.h"
+#include "core/util/numbers.h"
+#include "core/util/settings.h"
+#include "core/util/texts.h"
+#include "gui/counter/hyxf.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/counter/salereceipt.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/receiptprint.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 #include <QCheckBox>

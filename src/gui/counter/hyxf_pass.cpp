@@ -1,12 +1,12 @@
-#include "counter/hyxf_pass.h"
+#include "gui/counter/hyxf_pass.h"
 
-#include "counter/hyxf.h"
-#include "util/commandregistry.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/counter/hyxf.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/consumption.h"
-#include "util/form.h"
+#include "core/counter/consumption.h"
+#include "gui/util/form.h"
 
 #include <optional>
 

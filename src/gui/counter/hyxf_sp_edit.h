@@ -1,7 +1,7 @@
 #pragma once
-#include "counter/billedit.h"
-#include "counter/countermember.h"
-#include "util/form.h"
+#include "core/counter/billedit.h"
+#include "core/counter/countermember.h"
+#include "gui/util/form.h"
 
 #include <optional>
 

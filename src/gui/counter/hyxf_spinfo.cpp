@@ -1,14 +1,14 @@
-#include "counter/hyxf_spinfo.h"
+#include "gui/counter/hyxf_spinfo.h"
 
-#include "counter/pendinglinesform.h"
-#include "counter/refusalbox.h"
-#include "counter/saleline.h"
-#include "util/dbgrideh.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/counter/saleline.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "gui/counter/pendinglinesform.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "counter/listwidth.h"
+#include "gui/counter/listwidth.h"
 
-#include "util/dbgrideh.h"
+#include "gui/util/dbgrideh.h"
 
 namespace zv::counter
 {

@@ -1,12 +1,12 @@
-#include "counter/pendinglinesform.h"
+#include "gui/counter/pendinglinesform.h"
 
-#include "counter/refusalbox.h"
-#include "counter/saleline.h"
-#include "util/dbgrideh.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/share.h"
-#include "util/zvdata.h"
+#include "core/counter/saleline.h"
+#include "core/util/numbers.h"
+#include "core/util/zvdata.h"
+#include "gui/counter/refusalbox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/countermember.h"
-#include "util/currency.h"
+#include "core/counter/countermember.h"
+#include "core/util/currency.h"
 
 #include <QString>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "counter/rechargeopener.h"
+#include "gui/counter/rechargeopener.h"
 
-#include "members/memberlist.h"
-#include "util/commandregistry.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
+#include "core/members/memberlist.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
 
 namespace zv::counter
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "counter/countermember.h"
-#include "util/msgbox.h"
+#include "core/counter/countermember.h"
+#include "gui/util/msgbox.h"
 
 namespace zv::counter
 {

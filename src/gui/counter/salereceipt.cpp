@@ -1,4 +1,4 @@
-#include "counter/salereceipt.h"
+#include "gui/counter/salereceipt.h"
 
 // The printed forms live in a resource of the window library.
 static void initCounterReports()

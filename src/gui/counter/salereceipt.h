@@ -1,7 +1,7 @@
 #pragma once
-#include "counter/consumption.h"
-#include "util/clock.h"
-#include "util/report.h"
+#include "core/counter/consumption.h"
+#include "core/util/clock.h"
+#include "gui/util/report.h"
 
 namespace zv::counter
 {

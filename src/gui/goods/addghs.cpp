@@ -1,8 +1,8 @@
-#include "goods/addghs.h"
+#include "gui/goods/addghs.h"
 
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_addghs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/ghsxx_add.h"
-#include "util/form.h"
+#include "gui/goods/ghsxx_add.h"
+#include "gui/util/form.h"
 
 #include <functional>
 #include <memory>

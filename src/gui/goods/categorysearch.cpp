@@ -1,9 +1,9 @@
-#include "goods/categorysearch.h"
+#include "gui/goods/categorysearch.h"
 
-#include "goods/categories.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/goods/categories.h"
+#include "core/util/logging.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -1,10 +1,10 @@
 #pragma once
-#include "goods/purchasing.h"
-#include "goods/zhifubufen.h"
-#include "util/dbgrideh.h"
-#include "util/form.h"
-#include "util/numbers.h"
-#include "util/report.h"
+#include "core/goods/purchasing.h"
+#include "core/util/numbers.h"
+#include "gui/goods/zhifubufen.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/form.h"
+#include "gui/util/report.h"
 
 #include <QDate>
 #include <memory>

@@ -1,14 +1,14 @@
-#include "goods/cgrk_manage.h"
+#include "gui/goods/cgrk_manage.h"
 
-#include "goods/cgrk_fk_history.h"
-#include "goods/cgrk_manage_search.h"
-#include "goods/ghsyfk_fk.h"
-#include "goods/supplierpay.h"
-#include "util/gridlistform.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/share.h"
+#include "core/goods/supplierpay.h"
+#include "gui/goods/cgrk_fk_history.h"
+#include "gui/goods/cgrk_manage_search.h"
+#include "gui/goods/ghsyfk_fk.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QMenu>

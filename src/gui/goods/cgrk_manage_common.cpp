@@ -1,15 +1,15 @@
-#include "goods/cgrk_manage_common.h"
+#include "gui/goods/cgrk_manage_common.h"
 
-#include "goods/supplierpay.h"
-#include "util/capitals.h"
-#include "util/clock.h"
-#include "util/gridlistform.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/settings.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/goods/supplierpay.h"
+#include "core/util/capitals.h"
+#include "core/util/clock.h"
+#include "core/util/logging.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

@@ -1,9 +1,9 @@
 #pragma once
-#include "goods/purchasemanage.h"
-#include "util/criteriasearch.h"
-#include "util/currency.h"
-#include "util/queryform.h"
-#include "util/report.h"
+#include "core/goods/purchasemanage.h"
+#include "core/util/currency.h"
+#include "gui/util/criteriasearch.h"
+#include "gui/util/queryform.h"
+#include "gui/util/report.h"
 
 #include <QSqlRecord>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "goods/cgrk_manage_search.h"
+#include "gui/goods/cgrk_manage_search.h"
 
 namespace zv::goods
 {

@@ -1,12 +1,12 @@
-#include "goods/cgrk_new_add.h"
+#include "gui/goods/cgrk_new_add.h"
 
-#include "goods/goodsboxes.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/pinyin.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/numbers.h"
+#include "core/util/pinyin.h"
+#include "gui/goods/goodsboxes.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_cgrk_new_add.h"
 

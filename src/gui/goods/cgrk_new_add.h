@@ -1,7 +1,7 @@
 #pragma once
-#include "goods/newgoods.h"
-#include "goods/purchaselineboxes.h"
-#include "util/form.h"
+#include "core/goods/newgoods.h"
+#include "gui/goods/purchaselineboxes.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "goods/cgth.h"
+#include "gui/goods/cgth.h"
 
-#include "goods/purchasereturn.h"
-#include "goods/scratchpick.h"
-#include "goods/thsp_select.h"
-#include "goods/thsp_select_edit.h"
-#include "goods/tuikuanbufen.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/goods/purchasereturn.h"
+#include "core/goods/scratchpick.h"
+#include "gui/goods/thsp_select.h"
+#include "gui/goods/thsp_select_edit.h"
+#include "gui/goods/tuikuanbufen.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_cgth.h"
 

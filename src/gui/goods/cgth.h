@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/cgrk.h"
+#include "gui/goods/cgrk.h"
 
 #include <memory>
 

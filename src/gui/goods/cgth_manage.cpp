@@ -1,9 +1,9 @@
-#include "goods/cgth_manage.h"
+#include "gui/goods/cgth_manage.h"
 
-#include "goods/cgth_manage_search.h"
-#include "goods/cgth_tk_history.h"
-#include "goods/ghsysk_sk.h"
-#include "util/modal.h"
+#include "gui/goods/cgth_manage_search.h"
+#include "gui/goods/cgth_tk_history.h"
+#include "gui/goods/ghsysk_sk.h"
+#include "gui/util/modal.h"
 
 namespace zv::goods
 {

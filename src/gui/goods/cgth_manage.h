@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/cgrk_manage.h"
+#include "gui/goods/cgrk_manage.h"
 
 namespace zv::goods
 {

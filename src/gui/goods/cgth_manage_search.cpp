@@ -1,4 +1,4 @@
-#include "goods/cgth_manage_search.h"
+#include "gui/goods/cgth_manage_search.h"
 
 namespace zv::goods
 {

@@ -1,6 +1,6 @@
-#include "goods/ggmc.h"
+#include "gui/goods/ggmc.h"
 
-#include "util/textlimit.h"
+#include "gui/util/textlimit.h"
 
 #include <QLineEdit>
 #include <QToolBar>

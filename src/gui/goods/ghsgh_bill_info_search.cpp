@@ -1,12 +1,12 @@
-#include "goods/ghsgh_bill_info_search.h"
+#include "gui/goods/ghsgh_bill_info_search.h"
 
-#include "goods/suppliers.h"
-#include "goods/supplyquery.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/textlimit.h"
+#include "core/goods/suppliers.h"
+#include "core/goods/supplyquery.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_ghsgh_bill_info_search.h"
 

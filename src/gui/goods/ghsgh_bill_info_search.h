@@ -1,6 +1,6 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/form.h"
+#include "core/util/criteria.h"
+#include "gui/util/form.h"
 
 #include <functional>
 #include <memory>

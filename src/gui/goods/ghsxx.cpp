@@ -1,15 +1,15 @@
-#include "goods/ghsxx.h"
+#include "gui/goods/ghsxx.h"
 
-#include "goods/ghsgh_bill_info.h"
-#include "goods/ghsxx_add.h"
-#include "goods/ghsxx_search.h"
-#include "goods/suppliers.h"
-#include "util/gridprint.h"
-#include "util/gridreportlines.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/share.h"
+#include "core/goods/suppliers.h"
+#include "gui/goods/ghsgh_bill_info.h"
+#include "gui/goods/ghsxx_add.h"
+#include "gui/goods/ghsxx_search.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -1,11 +1,11 @@
-#include "goods/ghsxx_add.h"
+#include "gui/goods/ghsxx_add.h"
 
-#include "util/gridlistform.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/pinyin.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/pinyin.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_ghsxx_add.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "goods/suppliers.h"
-#include "util/form.h"
-#include "util/maintenancelistform.h"
+#include "core/goods/suppliers.h"
+#include "gui/util/form.h"
+#include "gui/util/maintenancelistform.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "goods/ghsxx_search.h"
+#include "gui/goods/ghsxx_search.h"
 
-#include "util/textlimit.h"
+#include "gui/util/textlimit.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
-#include "goods/ghsyfk.h"
+#include "gui/goods/ghsyfk.h"
 
-#include "goods/ghsfk_rkinfo.h"
-#include "goods/ghsyfk_fk.h"
-#include "goods/ghsyfk_search.h"
-#include "goods/supplierpay.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "core/goods/supplierpay.h"
+#include "gui/goods/ghsfk_rkinfo.h"
+#include "gui/goods/ghsyfk_fk.h"
+#include "gui/goods/ghsyfk_search.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAction>
 #include <QMenu>

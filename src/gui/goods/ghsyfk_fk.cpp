@@ -1,13 +1,13 @@
-#include "goods/ghsyfk_fk.h"
+#include "gui/goods/ghsyfk_fk.h"
 
-#include "goods/cgrk_manage_common.h"
-#include "util/gridlistform.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/share.h"
-#include "util/textlimit.h"
-#include "util/texts.h"
+#include "core/util/numbers.h"
+#include "core/util/texts.h"
+#include "gui/goods/cgrk_manage_common.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_ghsyfk_fk.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/supplierpay.h"
-#include "util/form.h"
+#include "core/goods/supplierpay.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

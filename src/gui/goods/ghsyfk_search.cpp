@@ -1,4 +1,4 @@
-#include "goods/ghsyfk_search.h"
+#include "gui/goods/ghsyfk_search.h"
 
 namespace zv::goods
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/cgrk_manage_common.h"
+#include "gui/goods/cgrk_manage_common.h"
 
 namespace zv::goods
 {

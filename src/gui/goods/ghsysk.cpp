@@ -1,9 +1,9 @@
-#include "goods/ghsysk.h"
+#include "gui/goods/ghsysk.h"
 
-#include "goods/ghsysk_search.h"
-#include "goods/ghsysk_sk.h"
-#include "goods/ghsysk_thinfo.h"
-#include "util/modal.h"
+#include "gui/goods/ghsysk_search.h"
+#include "gui/goods/ghsysk_sk.h"
+#include "gui/goods/ghsysk_thinfo.h"
+#include "gui/util/modal.h"
 
 namespace zv::goods
 {

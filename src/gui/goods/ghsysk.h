@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/ghsyfk.h"
+#include "gui/goods/ghsyfk.h"
 
 namespace zv::goods
 {

@@ -1,4 +1,4 @@
-#include "goods/ghsysk_search.h"
+#include "gui/goods/ghsysk_search.h"
 
 namespace zv::goods
 {

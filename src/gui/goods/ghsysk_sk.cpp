@@ -1,4 +1,4 @@
-#include "goods/ghsysk_sk.h"
+#include "gui/goods/ghsysk_sk.h"
 
 #include "ui_ghsysk_sk.h"
 

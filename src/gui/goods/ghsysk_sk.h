@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/ghsyfk_fk.h"
+#include "gui/goods/ghsyfk_fk.h"
 
 namespace zv::goods
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/goodsrecord.h"
+#include "core/goods/goodsrecord.h"
 
 #include <QComboBox>
 #include <QLineEdit>

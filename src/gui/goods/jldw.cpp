@@ -1,6 +1,6 @@
-#include "goods/jldw.h"
+#include "gui/goods/jldw.h"
 
-#include "util/textlimit.h"
+#include "gui/util/textlimit.h"
 
 #include <QLineEdit>
 #include <QToolBar>

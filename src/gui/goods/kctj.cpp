@@ -1,13 +1,13 @@
-#include "goods/kctj.h"
+#include "gui/goods/kctj.h"
 
-#include "goods/goodsboxes.h"
-#include "goods/kctj_cbj.h"
-#include "goods/stock.h"
-#include "util/gridlistform.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/share.h"
+#include "core/goods/stock.h"
+#include "gui/goods/goodsboxes.h"
+#include "gui/goods/kctj_cbj.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include "ui_kctj.h"
 

@@ -1,11 +1,11 @@
-#include "goods/kctj_cbj.h"
+#include "gui/goods/kctj_cbj.h"
 
-#include "goods/stock.h"
-#include "util/gridlistform.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/texts.h"
+#include "core/goods/stock.h"
+#include "core/util/texts.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_kctj_cbj.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/currency.h"
-#include "util/form.h"
+#include "core/util/currency.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/labelsheet.h"
-#include "util/form.h"
+#include "core/goods/labelsheet.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "goods/purchaselineboxes.h"
+#include "gui/goods/purchaselineboxes.h"
 
-#include "util/inputrules.h"
-#include "util/msgbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/purchaselines.h"
+#include "core/goods/purchaselines.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "goods/rksp_select.h"
+#include "gui/goods/rksp_select.h"
 
-#include "goods/purchaselineboxes.h"
-#include "goods/rksp_select_add.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/goods/purchaselineboxes.h"
+#include "gui/goods/rksp_select_add.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_scratchpickerform.h"
 

@@ -1,8 +1,8 @@
-#include "goods/rksp_select_add.h"
+#include "gui/goods/rksp_select_add.h"
 
-#include "goods/rksp_select_rkinfo.h"
-#include "util/inputrules.h"
-#include "util/share.h"
+#include "gui/goods/rksp_select_rkinfo.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/share.h"
 
 #include "ui_rksp_select_add.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "goods/purchaselineboxes.h"
-#include "goods/scratchpick.h"
-#include "util/form.h"
+#include "core/goods/scratchpick.h"
+#include "gui/goods/purchaselineboxes.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

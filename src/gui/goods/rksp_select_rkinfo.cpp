@@ -1,10 +1,10 @@
-#include "goods/rksp_select_rkinfo.h"
+#include "gui/goods/rksp_select_rkinfo.h"
 
-#include "goods/scratchpick.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/goods/scratchpick.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_rksp_select_rkinfo.h"
 

@@ -1,11 +1,11 @@
-#include "goods/scratchpickerform.h"
+#include "gui/goods/scratchpickerform.h"
 
-#include "goods/goodsboxes.h"
-#include "goods/purchaselineboxes.h"
-#include "util/dbgrideh.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/share.h"
+#include "core/util/numbers.h"
+#include "gui/goods/goodsboxes.h"
+#include "gui/goods/purchaselineboxes.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_scratchpickerform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/scratchpick.h"
-#include "util/form.h"
+#include "core/goods/scratchpick.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
-#include "goods/splb.h"
+#include "gui/goods/splb.h"
 
-#include "goods/categories.h"
-#include "goods/categorysearch.h"
-#include "goods/splb_add.h"
-#include "util/logging.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/treehelpers.h"
+#include "core/goods/categories.h"
+#include "core/util/logging.h"
+#include "gui/goods/categorysearch.h"
+#include "gui/goods/splb_add.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/treehelpers.h"
 
 #include "ui_splb.h"
 

@@ -1,11 +1,11 @@
-#include "goods/splb_add.h"
+#include "gui/goods/splb_add.h"
 
-#include "goods/categories.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/pinyin.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/goods/categories.h"
+#include "core/util/pinyin.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_splb_add.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/goodsrecord.h"
-#include "util/form.h"
+#include "core/goods/goodsrecord.h"
+#include "gui/util/form.h"
 
 #include <QString>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "goods/spzl_alert.h"
+#include "gui/goods/spzl_alert.h"
 
-#include "goods/spzl_alert_edit.h"
-#include "goods/spzl_alert_search.h"
-#include "goods/stock.h"
-#include "util/gridlistform.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
+#include "core/goods/stock.h"
+#include "gui/goods/spzl_alert_edit.h"
+#include "gui/goods/spzl_alert_search.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
 
 #include <QToolButton>
 

@@ -1,10 +1,10 @@
-#include "goods/spzl_alert_search.h"
+#include "gui/goods/spzl_alert_search.h"
 
-#include "goods/spzl_alert.h"
-#include "goods/stock.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/goods/stock.h"
+#include "gui/goods/spzl_alert.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_spzl_alert_search.h"
 

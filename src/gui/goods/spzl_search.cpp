@@ -1,13 +1,13 @@
-#include "goods/spzl_search.h"
+#include "gui/goods/spzl_search.h"
 
-#include "goods/goodsrecord.h"
-#include "util/clock.h"
-#include "util/gridlistform.h"
-#include "util/logging.h"
-#include "util/maintenancelistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/goods/goodsrecord.h"
+#include "core/util/clock.h"
+#include "core/util/logging.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/maintenancelistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_spzl_search.h"
 

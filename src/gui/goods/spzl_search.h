@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/goodsquery.h"
-#include "util/form.h"
+#include "core/goods/goodsquery.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

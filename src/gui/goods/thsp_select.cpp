@@ -1,12 +1,12 @@
-#include "goods/thsp_select.h"
+#include "gui/goods/thsp_select.h"
 
-#include "goods/thsp_select_add.h"
-#include "goods/thsp_select_edit.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/share.h"
+#include "core/util/numbers.h"
+#include "gui/goods/thsp_select_add.h"
+#include "gui/goods/thsp_select_edit.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_scratchpickerform.h"
 

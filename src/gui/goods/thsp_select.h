@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/scratchpickerform.h"
+#include "gui/goods/scratchpickerform.h"
 
 namespace zv::goods
 {

@@ -1,10 +1,10 @@
-#include "goods/thsp_select_edit.h"
+#include "gui/goods/thsp_select_edit.h"
 
-#include "util/inputrules.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/share.h"
+#include "core/util/logging.h"
+#include "core/util/numbers.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_thsp_select_edit.h"
 

@@ -1,4 +1,4 @@
-#include "goods/tuikuanbufen.h"
+#include "gui/goods/tuikuanbufen.h"
 
 #include "ui_tuikuanbufen.h"
 

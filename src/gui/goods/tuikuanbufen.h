@@ -1,5 +1,5 @@
 #pragma once
-#include "goods/zhifubufen.h"
+#include "gui/goods/zhifubufen.h"
 
 #include <memory>
 

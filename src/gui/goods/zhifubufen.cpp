@@ -1,7 +1,7 @@
-#include "goods/zhifubufen.h"
+#include "gui/goods/zhifubufen.h"
 
-#include "util/inputrules.h"
-#include "util/msgbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
 
 #include "ui_zhifubufen.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/cardstatus.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/cardstatus.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "members/guashi_pass.h"
+#include "gui/members/guashi_pass.h"
 
-#include "members/cardrefusalbox.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/members/cardrefusalbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_guashi_pass.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/cardstatus.h"
-#include "util/form.h"
+#include "core/members/cardstatus.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "members/hybillinfo.h"
+#include "gui/members/hybillinfo.h"
 
-#include "members/memberaccount.h"
+#include "core/members/memberaccount.h"
 
 #include "ui_hybillinfo.h"
 

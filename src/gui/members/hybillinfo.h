@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "util/form.h"
+#include "core/members/memberrecord.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "members/hyedit_pass.h"
+#include "gui/members/hyedit_pass.h"
 
-#include "members/hygl_add.h"
-#include "members/memberrecord.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/members/memberrecord.h"
+#include "gui/members/hygl_add.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_hyedit_pass.h"
 

@@ -1,12 +1,12 @@
-#include "members/hyfz.h"
+#include "gui/members/hyfz.h"
 
-#include "members/groups.h"
-#include "members/hyfz_add.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
-#include "util/treehelpers.h"
+#include "core/members/groups.h"
+#include "gui/members/hyfz_add.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
+#include "gui/util/treehelpers.h"
 
 #include "ui_hyfz.h"
 

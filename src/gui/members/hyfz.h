@@ -1,5 +1,5 @@
 #pragma once
-#include "util/form.h"
+#include "gui/util/form.h"
 
 #include <QString>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "members/hyfz_add.h"
+#include "gui/members/hyfz_add.h"
 
-#include "members/groups.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/pinyin.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/members/groups.h"
+#include "core/util/pinyin.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_hyfz_add.h"
 

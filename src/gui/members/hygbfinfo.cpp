@@ -1,8 +1,8 @@
-#include "members/hygbfinfo.h"
+#include "gui/members/hygbfinfo.h"
 
-#include "members/hygbfinfo_search.h"
-#include "members/memberaccount.h"
-#include "util/share.h"
+#include "core/members/memberaccount.h"
+#include "gui/members/hygbfinfo_search.h"
+#include "gui/util/share.h"
 
 namespace zv::members
 {

@@ -1,6 +1,6 @@
-#include "members/hygbfinfo_search.h"
+#include "gui/members/hygbfinfo_search.h"
 
-#include "util/inputrules.h"
+#include "gui/util/inputrules.h"
 
 #include <QLineEdit>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/membergrid.h"
-#include "util/form.h"
-#include "util/report.h"
+#include "gui/members/membergrid.h"
+#include "gui/util/form.h"
+#include "gui/util/report.h"
 
 #include <QDateTime>
 #include <memory>

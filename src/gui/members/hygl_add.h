@@ -1,6 +1,6 @@
 #pragma once
-#include "members/membersave.h"
-#include "util/form.h"
+#include "core/members/membersave.h"
+#include "gui/util/form.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,11 +1,11 @@
-#include "members/hygl_exportmobile.h"
+#include "gui/members/hygl_exportmobile.h"
 
-#include "members/mobileexport.h"
-#include "members/mrsjtx_alert_exportmobile.h"
-#include "util/clock.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/mobileexport.h"
+#include "core/util/clock.h"
+#include "gui/members/mrsjtx_alert_exportmobile.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_hygl_exportmobile.h"
 

@@ -1,10 +1,10 @@
-#include "members/hygl_pz.h"
+#include "gui/members/hygl_pz.h"
 
-#include "members/memberphoto.h"
-#include "util/loadablemodule.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/memberphoto.h"
+#include "core/util/loadablemodule.h"
+#include "core/util/logging.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_hygl_pz.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/camerapreview.h"
-#include "util/form.h"
+#include "gui/members/camerapreview.h"
+#include "gui/util/form.h"
 
 #include <QImage>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/cardchange.h"
-#include "util/form.h"
+#include "core/members/cardchange.h"
+#include "gui/util/form.h"
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "members/hyjb_set.h"
+#include "gui/members/hyjb_set.h"
 
-#include "members/hyjb_set_add.h"
-#include "members/hyjb_set_search.h"
-#include "members/levels.h"
-#include "util/errors.h"
-#include "util/share.h"
+#include "core/members/levels.h"
+#include "core/util/errors.h"
+#include "gui/members/hyjb_set_add.h"
+#include "gui/members/hyjb_set_search.h"
+#include "gui/util/share.h"
 
 #include <QSqlRecord>
 

@@ -1,10 +1,10 @@
-#include "members/hyjb_set_add.h"
+#include "gui/members/hyjb_set_add.h"
 
-#include "members/hyjb_set.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/members/hyjb_set.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_hyjb_set_add.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/levels.h"
-#include "util/form.h"
-#include "util/maintenancelistform.h"
+#include "core/members/levels.h"
+#include "gui/util/form.h"
+#include "gui/util/maintenancelistform.h"
 
 #include <memory>
 

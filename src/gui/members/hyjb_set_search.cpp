@@ -1,7 +1,7 @@
-#include "members/hyjb_set_search.h"
+#include "gui/members/hyjb_set_search.h"
 
-#include "members/hyjb_set.h"
-#include "util/textlimit.h"
+#include "gui/members/hyjb_set.h"
+#include "gui/util/textlimit.h"
 
 #include <QLineEdit>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/maintenancelistform.h"
+#include "gui/util/maintenancelistform.h"
 
 namespace zv::members
 {

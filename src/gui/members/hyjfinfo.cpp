@@ -1,9 +1,9 @@
-#include "members/hyjfinfo.h"
+#include "gui/members/hyjfinfo.h"
 
-#include "members/memberaccount.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/memberaccount.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QToolBar>

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/memberlist.h"
-#include "util/dbgrideh.h"
-#include "util/form.h"
+#include "core/members/memberlist.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/form.h"
 
 #include <QHash>
 #include <memory>

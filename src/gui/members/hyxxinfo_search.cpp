@@ -1,9 +1,9 @@
-#include "members/hyxxinfo_search.h"
+#include "gui/members/hyxxinfo_search.h"
 
-#include "util/clock.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_hyxxinfo_search.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/membersearch.h"
-#include "util/form.h"
+#include "core/members/membersearch.h"
+#include "gui/util/form.h"
 
 #include <functional>
 #include <memory>

@@ -1,12 +1,12 @@
-#include "members/hyzz.h"
+#include "gui/members/hyzz.h"
 
-#include "members/cardrefusalbox.h"
-#include "members/jf_to_lp_hyselect.h"
-#include "util/gridlistform.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/members/cardrefusalbox.h"
+#include "gui/members/jf_to_lp_hyselect.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_hyzz.h"
 

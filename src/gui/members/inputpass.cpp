@@ -1,13 +1,13 @@
-#include "members/inputpass.h"
+#include "gui/members/inputpass.h"
 
-#include "members/cardrefusalbox.h"
-#include "members/hyzz.h"
-#include "members/jf_to_lp_hyselect.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/members/cardrefusalbox.h"
+#include "gui/members/hyzz.h"
+#include "gui/members/jf_to_lp_hyselect.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_inputpass.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/cardtransfer.h"
-#include "util/form.h"
+#include "core/members/cardtransfer.h"
+#include "gui/util/form.h"
 
 #include <memory>
 #include <optional>

@@ -1,12 +1,12 @@
-#include "members/jf_to_lp_hyselect.h"
+#include "gui/members/jf_to_lp_hyselect.h"
 
-#include "members/membertreeview.h"
-#include "members/shownerrors.h"
-#include "util/gridlistform.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "gui/members/membertreeview.h"
+#include "gui/members/shownerrors.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_jf_to_lp_hyselect.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/membergrid.h"
-#include "members/memberpick.h"
-#include "util/form.h"
+#include "core/members/memberpick.h"
+#include "gui/members/membergrid.h"
+#include "gui/util/form.h"
 
 #include <memory>
 #include <optional>

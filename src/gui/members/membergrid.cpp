@@ -1,6 +1,6 @@
-#include "members/membergrid.h"
+#include "gui/members/membergrid.h"
 
-#include "util/logging.h"
+#include "core/util/logging.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/memberlist.h"
-#include "util/dbgrideh.h"
+#include "core/members/memberlist.h"
+#include "gui/util/dbgrideh.h"
 
 #include <QHash>
 #include <QObject>

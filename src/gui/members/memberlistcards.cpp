@@ -1,16 +1,16 @@
 // The card services of the member lists: loss report, status, card change and transfer.
-#include "members/memberlistcommands.h"
-#include "members/memberlistsupport.h"
+#include "gui/members/memberlistcommands.h"
+#include "gui/members/memberlistsupport.h"
 
-#include "members/cardrefusalbox.h"
-#include "members/cardstatus.h"
-#include "members/guashi_pass.h"
-#include "members/hyhk_bk.h"
-#include "members/hyzt_set.h"
-#include "members/inputpass.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/cardstatus.h"
+#include "gui/members/cardrefusalbox.h"
+#include "gui/members/guashi_pass.h"
+#include "gui/members/hyhk_bk.h"
+#include "gui/members/hyzt_set.h"
+#include "gui/members/inputpass.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv::members
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/membergrid.h"
-#include "members/memberlist.h"
+#include "core/members/memberlist.h"
+#include "gui/members/membergrid.h"
 
 #include <QObject>
 #include <optional>

@@ -1,11 +1,11 @@
 // Deletion and zeroing of members from the member lists.
-#include "members/memberdeletion.h"
-#include "members/memberlistcommands.h"
-#include "members/memberlistsupport.h"
-#include "members/memberzeroing.h"
-#include "util/gridlistform.h"
-#include "util/share.h"
-#include "util/zvdata.h"
+#include "core/members/memberdeletion.h"
+#include "core/members/memberzeroing.h"
+#include "core/util/zvdata.h"
+#include "gui/members/memberlistcommands.h"
+#include "gui/members/memberlistsupport.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/share.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>

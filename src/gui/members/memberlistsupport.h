@@ -1,9 +1,9 @@
 #pragma once
 // Shared by the files that implement MemberListCommands.
-#include "members/memberrecord.h"
-#include "members/shownerrors.h"
-#include "util/logging.h"
-#include "util/msgbox.h"
+#include "core/members/memberrecord.h"
+#include "core/util/logging.h"
+#include "gui/members/shownerrors.h"
+#include "gui/util/msgbox.h"
 
 namespace zv::members::listcommands
 {

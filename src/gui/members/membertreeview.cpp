@@ -1,6 +1,6 @@
-#include "members/membertreeview.h"
+#include "gui/members/membertreeview.h"
 
-#include "util/treehelpers.h"
+#include "gui/util/treehelpers.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,5 +1,5 @@
 #pragma once
-#include "members/membertree.h"
+#include "core/members/membertree.h"
 
 #include <QSqlDatabase>
 #include <functional>

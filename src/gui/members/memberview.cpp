@@ -1,11 +1,11 @@
-#include "members/memberview.h"
+#include "gui/members/memberview.h"
 
-#include "members/memberlistcommands.h"
-#include "members/membertreeview.h"
-#include "members/shownerrors.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/members/memberlistcommands.h"
+#include "gui/members/membertreeview.h"
+#include "gui/members/shownerrors.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_memberview.h"
 

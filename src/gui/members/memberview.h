@@ -1,6 +1,6 @@
 #pragma once
-#include "members/membergrid.h"
-#include "util/mainviews.h"
+#include "gui/members/membergrid.h"
+#include "gui/util/mainviews.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
-#include "members/mrsjtx_alert_exportmobile.h"
+#include "gui/members/mrsjtx_alert_exportmobile.h"
 
-#include "members/mobileexport.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/progressrun.h"
+#include "core/members/mobileexport.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/progressrun.h"
 
 #include "ui_mrsjtx_alert_exportmobile.h"
 

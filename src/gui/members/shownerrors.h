@@ -1,5 +1,5 @@
 #pragma once
-#include "util/msgbox.h"
+#include "gui/util/msgbox.h"
 
 #include <exception>
 

@@ -1,15 +1,15 @@
-#include "members/sjtx.h"
+#include "gui/members/sjtx.h"
 
-#include "members/reminders.h"
-#include "members/sjtx_add.h"
-#include "members/sjtx_edit.h"
-#include "members/sjtx_search.h"
-#include "util/clock.h"
-#include "util/gridlistform.h"
-#include "util/gridreportlines.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/members/reminders.h"
+#include "core/util/clock.h"
+#include "gui/members/sjtx_add.h"
+#include "gui/members/sjtx_edit.h"
+#include "gui/members/sjtx_search.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QToolButton>
 

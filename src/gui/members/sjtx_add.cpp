@@ -1,13 +1,13 @@
-#include "members/sjtx_add.h"
+#include "gui/members/sjtx_add.h"
 
-#include "members/memberrecord.h"
-#include "members/sjtx_add_search.h"
-#include "util/clock.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/members/memberrecord.h"
+#include "core/util/clock.h"
+#include "gui/members/sjtx_add_search.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_sjtx_add.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "members/reminders.h"
-#include "util/form.h"
+#include "core/members/reminders.h"
+#include "gui/util/form.h"
 
 #include <array>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "members/sjtx_add_search.h"
+#include "gui/members/sjtx_add_search.h"
 
-#include "util/dbgrideh.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_sjtx_add_search.h"
 

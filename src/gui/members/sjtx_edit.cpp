@@ -1,10 +1,10 @@
-#include "members/sjtx_edit.h"
+#include "gui/members/sjtx_edit.h"
 
-#include "members/memberrecord.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/members/memberrecord.h"
+#include "core/util/clock.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_sjtx_edit.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "members/reminders.h"
-#include "members/sjtx_add.h"
-#include "util/form.h"
+#include "core/members/reminders.h"
+#include "gui/members/sjtx_add.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

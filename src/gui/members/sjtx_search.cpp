@@ -1,7 +1,7 @@
-#include "members/sjtx_search.h"
+#include "gui/members/sjtx_search.h"
 
-#include "members/reminders.h"
-#include "util/clock.h"
+#include "core/members/reminders.h"
+#include "core/util/clock.h"
 
 namespace zv::members
 {

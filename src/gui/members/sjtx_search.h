@@ -1,5 +1,5 @@
 #pragma once
-#include "util/criteriasearch.h"
+#include "gui/util/criteriasearch.h"
 
 namespace zv::members
 {

@@ -1,4 +1,4 @@
-#include "members/viewmemberphoto.h"
+#include "gui/members/viewmemberphoto.h"
 
 #include "ui_viewmemberphoto.h"
 

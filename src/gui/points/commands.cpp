@@ -1,13 +1,13 @@
-#include "points/commands.h"
+#include "gui/points/commands.h"
 
-#include "points/czjc_set.h"
-#include "points/hychongzhi.h"
-#include "points/hychongzhi_info.h"
-#include "points/jf_to_lp.h"
-#include "points/jf_to_lp_search.h"
-#include "points/lpset.h"
-#include "points/standardlist.h"
-#include "util/commandregistry.h"
+#include "gui/points/czjc_set.h"
+#include "gui/points/hychongzhi.h"
+#include "gui/points/hychongzhi_info.h"
+#include "gui/points/jf_to_lp.h"
+#include "gui/points/jf_to_lp_search.h"
+#include "gui/points/lpset.h"
+#include "gui/points/standardlist.h"
+#include "gui/util/commandregistry.h"
 
 namespace zv::points
 {

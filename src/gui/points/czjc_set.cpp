@@ -1,10 +1,10 @@
-#include "points/czjc_set.h"
+#include "gui/points/czjc_set.h"
 
-#include "points/czjc_set_add.h"
-#include "points/offers.h"
-#include "points/refusalbox.h"
-#include "util/errors.h"
-#include "util/share.h"
+#include "core/points/offers.h"
+#include "core/util/errors.h"
+#include "gui/points/czjc_set_add.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/share.h"
 
 #include <QSqlRecord>
 

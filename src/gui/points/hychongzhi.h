@@ -1,6 +1,6 @@
 #pragma once
-#include "points/recharge.h"
-#include "util/form.h"
+#include "core/points/recharge.h"
+#include "gui/util/form.h"
 
 #include <memory>
 #include <optional>

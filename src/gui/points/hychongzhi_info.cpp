@@ -1,7 +1,7 @@
-#include "points/hychongzhi_info.h"
+#include "gui/points/hychongzhi_info.h"
 
-#include "points/hychongzhi_info_search.h"
-#include "points/rechargerecords.h"
+#include "core/points/rechargerecords.h"
+#include "gui/points/hychongzhi_info_search.h"
 
 namespace zv::points
 {

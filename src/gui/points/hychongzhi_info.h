@@ -1,5 +1,5 @@
 #pragma once
-#include "points/memberrecordsform.h"
+#include "gui/points/memberrecordsform.h"
 
 namespace zv::points
 {

@@ -1,8 +1,8 @@
-#include "points/hychongzhi_info_search.h"
+#include "gui/points/hychongzhi_info_search.h"
 
-#include "points/hychongzhi_info.h"
-#include "points/rechargerecords.h"
-#include "points/recordsearch.h"
+#include "core/points/rechargerecords.h"
+#include "core/points/recordsearch.h"
+#include "gui/points/hychongzhi_info.h"
 
 namespace zv::points
 {

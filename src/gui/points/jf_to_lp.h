@@ -1,8 +1,8 @@
 #pragma once
-#include "members/memberrecord.h"
-#include "points/redemption.h"
-#include "util/currency.h"
-#include "util/form.h"
+#include "core/members/memberrecord.h"
+#include "core/points/redemption.h"
+#include "core/util/currency.h"
+#include "gui/util/form.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "points/jf_to_lp_search.h"
+#include "gui/points/jf_to_lp_search.h"
 
-#include "points/jf_to_lp_search_search.h"
-#include "points/redemptionrecords.h"
+#include "core/points/redemptionrecords.h"
+#include "gui/points/jf_to_lp_search_search.h"
 
 namespace zv::points
 {

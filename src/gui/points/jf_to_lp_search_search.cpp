@@ -1,9 +1,9 @@
-#include "points/jf_to_lp_search_search.h"
+#include "gui/points/jf_to_lp_search_search.h"
 
-#include "points/jf_to_lp_search.h"
-#include "points/recordsearch.h"
-#include "points/redemptionrecords.h"
-#include "util/inputrules.h"
+#include "core/points/recordsearch.h"
+#include "core/points/redemptionrecords.h"
+#include "gui/points/jf_to_lp_search.h"
+#include "gui/util/inputrules.h"
 
 #include <QLineEdit>
 

@@ -1,14 +1,14 @@
-#include "points/jf_to_lp_select.h"
+#include "gui/points/jf_to_lp_select.h"
 
-#include "points/jf_to_lp_select_add.h"
-#include "points/jf_to_lp_select_edit.h"
-#include "points/redemption.h"
-#include "points/refusalbox.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/points/redemption.h"
+#include "core/util/sql.h"
+#include "gui/points/jf_to_lp_select_add.h"
+#include "gui/points/jf_to_lp_select_edit.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
-#include "goods/scratchpickerform.h"
-#include "util/currency.h"
+#include "core/util/currency.h"
+#include "gui/goods/scratchpickerform.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,9 +1,9 @@
-#include "points/jf_to_lp_select_add.h"
+#include "gui/points/jf_to_lp_select_add.h"
 
-#include "points/refusalbox.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_jf_to_lp_select_add.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "points/redemption.h"
-#include "util/form.h"
+#include "core/points/redemption.h"
+#include "gui/util/form.h"
 
 #include <memory>
 

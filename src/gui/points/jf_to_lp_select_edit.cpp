@@ -1,7 +1,7 @@
-#include "points/jf_to_lp_select_edit.h"
+#include "gui/points/jf_to_lp_select_edit.h"
 
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv::points
 {

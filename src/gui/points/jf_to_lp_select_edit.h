@@ -1,5 +1,5 @@
 #pragma once
-#include "points/jf_to_lp_select_add.h"
+#include "gui/points/jf_to_lp_select_add.h"
 
 namespace zv::points
 {

@@ -1,13 +1,13 @@
-#include "points/lpset.h"
+#include "gui/points/lpset.h"
 
-#include "points/gifts.h"
-#include "points/lpset_add.h"
-#include "points/lpset_search.h"
-#include "points/spzl_in_excel.h"
-#include "util/gridprint.h"
-#include "util/gridreportlines.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "core/points/gifts.h"
+#include "gui/points/lpset_add.h"
+#include "gui/points/lpset_search.h"
+#include "gui/points/spzl_in_excel.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QToolButton>
 

@@ -1,11 +1,11 @@
-#include "points/lpset_add.h"
+#include "gui/points/lpset_add.h"
 
-#include "points/refusalbox.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/pinyin.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/util/pinyin.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include "ui_lpset_add.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "points/gifts.h"
-#include "util/form.h"
-#include "util/maintenancelistform.h"
+#include "core/points/gifts.h"
+#include "gui/util/form.h"
+#include "gui/util/maintenancelistform.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "points/lpset_search.h"
+#include "gui/points/lpset_search.h"
 
-#include "util/inputrules.h"
+#include "gui/util/inputrules.h"
 
 #include <QLineEdit>
 

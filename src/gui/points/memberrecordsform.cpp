@@ -1,8 +1,8 @@
-#include "points/memberrecordsform.h"
+#include "gui/points/memberrecordsform.h"
 
-#include "util/dbgrideh.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv::points
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/queryform.h"
+#include "core/util/criteria.h"
+#include "gui/util/queryform.h"
 
 namespace zv::points
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "points/refusal.h"
-#include "util/msgbox.h"
+#include "core/points/refusal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAction>
 #include <QToolBar>

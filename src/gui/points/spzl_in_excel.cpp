@@ -1,12 +1,12 @@
-#include "points/spzl_in_excel.h"
+#include "gui/points/spzl_in_excel.h"
 
-#include "points/giftimport.h"
-#include "points/refusalbox.h"
-#include "util/gridlistform.h"
-#include "util/logging.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/points/giftimport.h"
+#include "core/util/logging.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_spzl_in_excel.h"
 

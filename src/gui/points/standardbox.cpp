@@ -1,8 +1,8 @@
-#include "points/standardbox.h"
+#include "gui/points/standardbox.h"
 
-#include "points/refusalbox.h"
-#include "points/standards.h"
-#include "util/inputrules.h"
+#include "core/points/standards.h"
+#include "gui/points/refusalbox.h"
+#include "gui/util/inputrules.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "points/standarddialog.h"
+#include "gui/points/standarddialog.h"
 
-#include "points/refusalbox.h"
-#include "points/standardlist.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/points/refusalbox.h"
+#include "gui/points/standardlist.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include "ui_standarddialog.h"
 

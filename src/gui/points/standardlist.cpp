@@ -1,9 +1,9 @@
-#include "points/standardlist.h"
+#include "gui/points/standardlist.h"
 
-#include "points/refusalbox.h"
-#include "points/standarddialog.h"
-#include "util/errors.h"
-#include "util/share.h"
+#include "core/util/errors.h"
+#include "gui/points/refusalbox.h"
+#include "gui/points/standarddialog.h"
+#include "gui/util/share.h"
 
 #include <QSqlRecord>
 #include <QStyledItemDelegate>

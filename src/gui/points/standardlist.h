@@ -1,6 +1,6 @@
 #pragma once
-#include "points/standards.h"
-#include "util/maintenancelistform.h"
+#include "core/points/standards.h"
+#include "gui/util/maintenancelistform.h"
 
 namespace zv::points
 {

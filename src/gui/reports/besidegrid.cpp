@@ -1,10 +1,10 @@
-#include "reports/besidegrid.h"
+#include "gui/reports/besidegrid.h"
 
-#include "reports/keptreader.h"
-#include "util/dbgrideh.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/zvdata.h"
+#include "core/util/sql.h"
+#include "core/util/zvdata.h"
+#include "gui/reports/keptreader.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/share.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

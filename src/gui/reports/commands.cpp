@@ -1,12 +1,12 @@
-#include "reports/commands.h"
+#include "gui/reports/commands.h"
 
-#include "reports/jbtj.h"
-#include "reports/querycommands.h"
-#include "reports/shouru_zhichu.h"
-#include "reports/shouru_zhichu_info.h"
-#include "reports/szlx_set.h"
-#include "reports/zhtj.h"
-#include "util/commandregistry.h"
+#include "gui/reports/jbtj.h"
+#include "gui/reports/querycommands.h"
+#include "gui/reports/shouru_zhichu.h"
+#include "gui/reports/shouru_zhichu_info.h"
+#include "gui/reports/szlx_set.h"
+#include "gui/reports/zhtj.h"
+#include "gui/util/commandregistry.h"
 
 namespace zv::reports
 {

@@ -1,4 +1,4 @@
-#include "reports/consumptionsearch.h"
+#include "gui/reports/consumptionsearch.h"
 
 namespace zv::reports
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "reports/consumptionqueries.h"
-#include "util/criteriasearch.h"
+#include "core/reports/consumptionqueries.h"
+#include "gui/util/criteriasearch.h"
 
 #include <functional>
 

@@ -1,12 +1,12 @@
-#include "reports/hyxfhzinfo.h"
-#include "reports/reportcolumns.h"
+#include "gui/reports/hyxfhzinfo.h"
+#include "gui/reports/reportcolumns.h"
 
-#include "reports/querycommands.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/gridreportlines.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "gui/reports/querycommands.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #pragma once
-#include "reports/consumptionsearch.h"
-#include "util/queryform.h"
-#include "util/report.h"
+#include "gui/reports/consumptionsearch.h"
+#include "gui/util/queryform.h"
+#include "gui/util/report.h"
 
 class QAction;
 class QMenu;

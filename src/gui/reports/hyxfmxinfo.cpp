@@ -1,5 +1,5 @@
-#include "reports/hyxfmxinfo.h"
-#include "reports/reportcolumns.h"
+#include "gui/reports/hyxfmxinfo.h"
+#include "gui/reports/reportcolumns.h"
 
 namespace zv::reports
 {

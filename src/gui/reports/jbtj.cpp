@@ -1,14 +1,14 @@
-#include "reports/jbtj.h"
+#include "gui/reports/jbtj.h"
 
-#include "util/clock.h"
-#include "util/comport.h"
-#include "util/datebox.h"
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
-#include "util/receiptprint.h"
-#include "util/report.h"
-#include "util/settings.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "core/util/comport.h"
+#include "core/util/settings.h"
+#include "gui/util/datebox.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/receiptprint.h"
+#include "gui/util/report.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 #include <QCheckBox>

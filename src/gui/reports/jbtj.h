@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/statisticsform.h"
+#include "gui/reports/statisticsform.h"
 
 class QCheckBox;
 class QDateEdit;

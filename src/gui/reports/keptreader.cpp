@@ -1,14 +1,14 @@
-#include "reports/keptreader.h"
+#include "gui/reports/keptreader.h"
 
-#include "util/errors.h"
-#include "util/gridreader.h"
-#include "util/logging.h"
-#include "util/progressrun.h"
-#include "util/share.h"
-#include "util/sideconnection.h"
-#include "util/sql.h"
-#include "util/sqlitehandle.h"
-#include "util/zvdata.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "core/util/sideconnection.h"
+#include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
+#include "core/util/zvdata.h"
+#include "gui/util/gridreader.h"
+#include "gui/util/progressrun.h"
+#include "gui/util/share.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "reports/listprint.h"
+#include "gui/reports/listprint.h"
 
-#include "util/dbgrideh.h"
+#include "gui/util/dbgrideh.h"
 
 namespace zv::reports
 {

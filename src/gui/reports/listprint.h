@@ -1,5 +1,5 @@
 #pragma once
-#include "util/gridprint.h"
+#include "gui/util/gridprint.h"
 
 #include <QString>
 

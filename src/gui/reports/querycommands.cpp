@@ -1,12 +1,12 @@
-#include "reports/querycommands.h"
+#include "gui/reports/querycommands.h"
 
-#include "reports/hyxfhzinfo.h"
-#include "reports/hyxfmxinfo.h"
-#include "reports/rankingform.h"
-#include "reports/sprkinfo.h"
-#include "reports/spxfhzinfo.h"
-#include "reports/spxfmxinfo.h"
-#include "util/commandregistry.h"
+#include "gui/reports/hyxfhzinfo.h"
+#include "gui/reports/hyxfmxinfo.h"
+#include "gui/reports/rankingform.h"
+#include "gui/reports/sprkinfo.h"
+#include "gui/reports/spxfhzinfo.h"
+#include "gui/reports/spxfmxinfo.h"
+#include "gui/util/commandregistry.h"
 
 static void initQueryReports()
 {

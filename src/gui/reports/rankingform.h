@@ -1,8 +1,8 @@
 #pragma once
-#include "reports/rankings.h"
-#include "util/form.h"
-#include "util/gridlistform.h"
-#include "util/gridprint.h"
+#include "core/reports/rankings.h"
+#include "gui/util/form.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/gridprint.h"
 
 #include <memory>
 

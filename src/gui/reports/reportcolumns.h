@@ -1,7 +1,7 @@
 #pragma once
 // How the report windows describe their grids' columns and printed lists.
-#include "util/dbgrideh.h"
-#include "util/gridprint.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridprint.h"
 
 #include <QString>
 

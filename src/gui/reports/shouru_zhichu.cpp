@@ -1,12 +1,12 @@
-#include "reports/shouru_zhichu.h"
+#include "gui/reports/shouru_zhichu.h"
 
-#include "reports/incomeexpense.h"
-#include "util/gridlistform.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/textlimit.h"
+#include "core/reports/incomeexpense.h"
+#include "core/util/sql.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "reports/shouru_zhichu_info.h"
+#include "gui/reports/shouru_zhichu_info.h"
 
-#include "reports/incomeexpense.h"
-#include "reports/shouru_zhichu_info_search.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/share.h"
+#include "core/reports/incomeexpense.h"
+#include "gui/reports/shouru_zhichu_info_search.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include <QToolButton>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/queryform.h"
+#include "gui/util/queryform.h"
 
 namespace zv::reports
 {

@@ -1,7 +1,7 @@
-#include "reports/shouru_zhichu_info_search.h"
+#include "gui/reports/shouru_zhichu_info_search.h"
 
-#include "reports/incomeexpense.h"
-#include "util/inputrules.h"
+#include "core/reports/incomeexpense.h"
+#include "gui/util/inputrules.h"
 
 #include <QLineEdit>
 

@@ -1,15 +1,15 @@
-#include "reports/sprkinfo.h"
-#include "reports/reportcolumns.h"
+#include "gui/reports/sprkinfo.h"
+#include "gui/reports/reportcolumns.h"
 
-#include "reports/besidegrid.h"
-#include "reports/querycommands.h"
-#include "util/DBGrid2Excel.h"
-#include "util/clock.h"
-#include "util/datebox.h"
-#include "util/gridreportlines.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "gui/reports/besidegrid.h"
+#include "gui/reports/querycommands.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/datebox.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #pragma once
-#include "reports/purchasequery.h"
-#include "util/form.h"
-#include "util/queryform.h"
-#include "util/report.h"
+#include "core/reports/purchasequery.h"
+#include "gui/util/form.h"
+#include "gui/util/queryform.h"
+#include "gui/util/report.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,8 +1,8 @@
-#include "reports/spxfhzinfo.h"
-#include "reports/reportcolumns.h"
+#include "gui/reports/spxfhzinfo.h"
+#include "gui/reports/reportcolumns.h"
 
-#include "reports/besidegrid.h"
-#include "util/share.h"
+#include "gui/reports/besidegrid.h"
+#include "gui/util/share.h"
 
 namespace zv::reports
 {

@@ -1,6 +1,6 @@
 #pragma once
-#include "reports/consumptionsearch.h"
-#include "util/queryform.h"
+#include "gui/reports/consumptionsearch.h"
+#include "gui/util/queryform.h"
 
 namespace zv::reports
 {

@@ -1,5 +1,5 @@
-#include "reports/spxfmxinfo.h"
-#include "reports/reportcolumns.h"
+#include "gui/reports/spxfmxinfo.h"
+#include "gui/reports/reportcolumns.h"
 
 namespace zv::reports
 {

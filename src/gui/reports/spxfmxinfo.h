@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/detailqueryform.h"
+#include "gui/reports/detailqueryform.h"
 
 namespace zv::reports
 {

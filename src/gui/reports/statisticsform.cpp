@@ -1,15 +1,15 @@
-#include "reports/statisticsform.h"
+#include "gui/reports/statisticsform.h"
 
-#include "reports/keptreader.h"
-#include "util/clock.h"
-#include "util/datebox.h"
-#include "util/gridlistform.h"
-#include "util/gridreportlines.h"
-#include "util/msgbox.h"
-#include "util/progressrun.h"
-#include "util/report.h"
-#include "util/settings.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "core/util/settings.h"
+#include "gui/reports/keptreader.h"
+#include "gui/util/datebox.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/progressrun.h"
+#include "gui/util/report.h"
+#include "gui/util/share.h"
 
 #include <QCoreApplication>
 #include <QEvent>

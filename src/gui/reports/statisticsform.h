@@ -1,8 +1,8 @@
 #pragma once
-#include "reports/listprint.h"
-#include "reports/statistics.h"
-#include "util/dbgrideh.h"
-#include "util/form.h"
+#include "core/reports/statistics.h"
+#include "gui/reports/listprint.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/form.h"
 
 #include <QList>
 

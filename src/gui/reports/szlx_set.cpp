@@ -1,11 +1,11 @@
-#include "reports/szlx_set.h"
+#include "gui/reports/szlx_set.h"
 
-#include "reports/incomeexpense.h"
-#include "reports/szlx_set_add.h"
-#include "reports/szlx_set_search.h"
-#include "util/errors.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "core/reports/incomeexpense.h"
+#include "core/util/errors.h"
+#include "gui/reports/szlx_set_add.h"
+#include "gui/reports/szlx_set_search.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QSqlRecord>
 

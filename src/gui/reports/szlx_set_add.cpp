@@ -1,11 +1,11 @@
-#include "reports/szlx_set_add.h"
+#include "gui/reports/szlx_set_add.h"
 
-#include "reports/incomeexpense.h"
-#include "reports/szlx_set.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/textlimit.h"
+#include "core/reports/incomeexpense.h"
+#include "gui/reports/szlx_set.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
+#include "gui/util/textlimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

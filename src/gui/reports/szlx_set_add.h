@@ -1,6 +1,6 @@
 #pragma once
-#include "util/form.h"
-#include "util/maintenancelistform.h"
+#include "gui/util/form.h"
+#include "gui/util/maintenancelistform.h"
 
 class QComboBox;
 class QLineEdit;

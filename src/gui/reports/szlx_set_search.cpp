@@ -1,9 +1,9 @@
-#include "reports/szlx_set_search.h"
+#include "gui/reports/szlx_set_search.h"
 
-#include "reports/incomeexpense.h"
-#include "reports/szlx_set.h"
-#include "util/msgbox.h"
-#include "util/textlimit.h"
+#include "core/reports/incomeexpense.h"
+#include "gui/reports/szlx_set.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/textlimit.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "reports/zhtj.h"
+#include "gui/reports/zhtj.h"
 
-#include "util/clock.h"
-#include "util/datebox.h"
-#include "util/msgbox.h"
-#include "util/report.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "gui/util/datebox.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/report.h"
+#include "gui/util/share.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
-#include "util/DBGrid2Excel.h"
+#include "gui/util/DBGrid2Excel.h"
 
-#include "util/dbgrideh.h"
-#include "util/errors.h"
-#include "util/keyedrowsreader.h"
-#include "util/logging.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/progressrun.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/keyedrowsreader.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/progressrun.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/xlsxexport.h"
+#include "core/util/xlsxexport.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "util/commandregistry.h"
+#include "gui/util/commandregistry.h"
 
-#include "util/msgbox.h"
+#include "gui/util/msgbox.h"
 
 namespace zv
 {

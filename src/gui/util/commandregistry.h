@@ -1,5 +1,5 @@
 #pragma once
-#include "util/modal.h"
+#include "gui/util/modal.h"
 
 #include <QHash>
 #include <QKeySequence>

@@ -1,11 +1,11 @@
-#include "util/criteriasearch.h"
+#include "gui/util/criteriasearch.h"
 
-#include "util/clock.h"
-#include "util/datebox.h"
-#include "util/errors.h"
-#include "util/msgbox.h"
-#include "util/queryform.h"
-#include "util/share.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "gui/util/datebox.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/queryform.h"
+#include "gui/util/share.h"
 
 #include <QComboBox>
 #include <QCompleter>

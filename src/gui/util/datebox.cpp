@@ -1,9 +1,9 @@
-#include "util/datebox.h"
+#include "gui/util/datebox.h"
 
-#include "util/clock.h"
-#include "util/inputrules.h"
-#include "util/msgbox.h"
-#include "util/texts.h"
+#include "core/util/clock.h"
+#include "core/util/texts.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

@@ -1,13 +1,13 @@
-#include "util/dbgrideh.h"
+#include "gui/util/dbgrideh.h"
 
-#include "app/backup_sqlite.h"
+#include "core/app/backup_sqlite.h"
 
-#include "util/currency.h"
-#include "util/errors.h"
-#include "util/gridreader.h"
-#include "util/logging.h"
-#include "util/sql.h"
-#include "util/textorder.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "core/util/sql.h"
+#include "gui/util/gridreader.h"
+#include "gui/util/textorder.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include "util/gridkeys.h"
+#include "gui/util/gridkeys.h"
 
 #include <functional>
 #include <limits>

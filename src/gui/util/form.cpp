@@ -1,6 +1,6 @@
-#include "util/form.h"
+#include "gui/util/form.h"
 
-#include "util/msgbox.h"
+#include "gui/util/msgbox.h"
 
 #include <QShowEvent>
 

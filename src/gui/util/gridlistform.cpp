@@ -1,9 +1,9 @@
-#include "util/gridlistform.h"
+#include "gui/util/gridlistform.h"
 
-#include "util/DBGrid2Excel.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
-#include "util/criteria.h"
-#include "util/dbgrideh.h"
-#include "util/form.h"
+#include "core/util/criteria.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/form.h"
 
 #include <QDialog>
 #include <memory>

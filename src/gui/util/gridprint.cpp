@@ -1,13 +1,13 @@
-#include "util/gridprint.h"
+#include "gui/util/gridprint.h"
 
-#include "util/dbgrideh.h"
-#include "util/errors.h"
-#include "util/gridreportlines.h"
-#include "util/logging.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/reportpages.h"
-#include "util/reportpreview.h"
+#include "core/util/errors.h"
+#include "core/util/logging.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/reportpages.h"
+#include "gui/util/reportpreview.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/report.h"
+#include "gui/util/report.h"
 
 #include <QObject>
 #include <QPageLayout>

@@ -1,10 +1,10 @@
-#include "util/gridreader.h"
+#include "gui/util/gridreader.h"
 
-#include "util/errors.h"
-#include "util/progressrun.h"
-#include "util/sql.h"
-#include "util/sqlitehandle.h"
-#include "util/textorder.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
+#include "gui/util/progressrun.h"
+#include "gui/util/textorder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "util/gridreportlines.h"
+#include "gui/util/gridreportlines.h"
 
-#include "util/dbgrideh.h"
-#include "util/keyedrowsreader.h"
-#include "util/progressrun.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/keyedrowsreader.h"
+#include "gui/util/progressrun.h"
 
 #include <QHash>
 #include <QSqlField>

@@ -1,8 +1,8 @@
-#include "util/inputrules.h"
+#include "gui/util/inputrules.h"
 
-#include "util/currency.h"
-#include "util/msgbox.h"
-#include "util/texts.h"
+#include "core/util/currency.h"
+#include "core/util/texts.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/texts.h"
+#include "core/util/texts.h"
 #include <QString>
 #include <functional>
 

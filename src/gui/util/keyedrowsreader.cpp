@@ -1,8 +1,8 @@
-#include "util/keyedrowsreader.h"
+#include "gui/util/keyedrowsreader.h"
 
-#include "util/gridreader.h"
-#include "util/sql.h"
-#include "util/textorder.h"
+#include "core/util/sql.h"
+#include "gui/util/gridreader.h"
+#include "gui/util/textorder.h"
 
 #include <QHash>
 #include <QSqlDriver>

@@ -1,6 +1,6 @@
 #pragma once
-#include "util/dbgrideh.h"
-#include "util/sideconnection.h"
+#include "core/util/sideconnection.h"
+#include "gui/util/dbgrideh.h"
 
 #include <QList>
 #include <QPair>

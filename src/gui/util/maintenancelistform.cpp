@@ -1,10 +1,10 @@
-#include "util/maintenancelistform.h"
+#include "gui/util/maintenancelistform.h"
 
-#include "util/DBGrid2Excel.h"
-#include "util/listtable.h"
-#include "util/modal.h"
-#include "util/queryform.h"
-#include "util/share.h"
+#include "core/util/listtable.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/modal.h"
+#include "gui/util/queryform.h"
+#include "gui/util/share.h"
 
 #include <QComboBox>
 #include <QFormLayout>

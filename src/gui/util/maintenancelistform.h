@@ -1,6 +1,6 @@
 #pragma once
-#include "util/gridlistform.h"
-#include "util/msgbox.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/msgbox.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "util/mainviews.h"
+#include "gui/util/mainviews.h"
 
 #include <map>
 

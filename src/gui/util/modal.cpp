@@ -1,4 +1,4 @@
-#include "util/modal.h"
+#include "gui/util/modal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "util/msgbox.h"
+#include "gui/util/msgbox.h"
 
-#include "util/errors.h"
-#include "util/modal.h"
+#include "core/util/errors.h"
+#include "gui/util/modal.h"
 
 #include <QFontMetrics>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "util/previewwindow.h"
+#include "gui/util/previewwindow.h"
 
-#include "util/logging.h"
+#include "core/util/logging.h"
 
 #include <QAction>
 #include <QCoreApplication>

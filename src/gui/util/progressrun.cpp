@@ -1,10 +1,10 @@
-#include "util/progressrun.h"
+#include "gui/util/progressrun.h"
 
-#include "util/gridreader.h"
-#include "util/logging.h"
-#include "util/share.h"
-#include "util/sideconnection.h"
-#include "util/zvdata.h"
+#include "core/util/logging.h"
+#include "core/util/sideconnection.h"
+#include "core/util/zvdata.h"
+#include "gui/util/gridreader.h"
+#include "gui/util/share.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,10 +1,10 @@
-#include "util/queryform.h"
+#include "gui/util/queryform.h"
 
-#include "util/DBGrid2Excel.h"
-#include "util/gridreportlines.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/gridreportlines.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QGuiApplication>
 #include <QToolBar>

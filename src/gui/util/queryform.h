@@ -1,6 +1,6 @@
 #pragma once
-#include "util/gridlistform.h"
-#include "util/gridprint.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/gridprint.h"
 
 namespace zv
 {

@@ -1,9 +1,9 @@
-#include "util/receiptprint.h"
+#include "gui/util/receiptprint.h"
 
-#include "util/drawer.h"
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/share.h"
+#include "core/util/drawer.h"
+#include "core/util/settings.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/receipt.h"
+#include "core/util/receipt.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
-#include "util/report.h"
+#include "gui/util/report.h"
 
-#include "util/errors.h"
-#include "util/modal.h"
-#include "util/printfont.h"
-#include "util/reportpages.h"
-#include "util/reportpreview.h"
+#include "core/util/errors.h"
+#include "core/util/printfont.h"
+#include "gui/util/modal.h"
+#include "gui/util/reportpages.h"
+#include "gui/util/reportpreview.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "util/reportpages.h"
+#include "gui/util/reportpages.h"
 
-#include "util/logging.h"
+#include "core/util/logging.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>

@@ -1,11 +1,11 @@
-#include "util/reportpreview.h"
+#include "gui/util/reportpreview.h"
 
-#include "util/logging.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/previewwindow.h"
-#include "util/reportpages.h"
-#include "util/texts.h"
+#include "core/util/logging.h"
+#include "core/util/texts.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/previewwindow.h"
+#include "gui/util/reportpages.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "util/rights.h"
+#include "gui/util/rights.h"
 
-#include "util/msgbox.h"
-#include "util/oplog.h"
-#include "util/share.h"
-#include "util/texts.h"
+#include "core/util/oplog.h"
+#include "core/util/texts.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 namespace zv
 {

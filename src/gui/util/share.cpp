@@ -1,4 +1,4 @@
-#include "util/share.h"
+#include "gui/util/share.h"
 
 namespace zv
 {

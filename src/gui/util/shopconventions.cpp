@@ -1,7 +1,7 @@
-#include "util/shopconventions.h"
+#include "gui/util/shopconventions.h"
 
-#include "util/inputrules.h"
-#include "util/shopfont.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/shopfont.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "util/shopfont.h"
+#include "gui/util/shopfont.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/textlimits.h"
+#include "core/util/textlimits.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "util/textorder.h"
+#include "gui/util/textorder.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "util/treehelpers.h"
+#include "gui/util/treehelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 #pragma once
-#include "util/treeload.h"
+#include "core/util/treeload.h"
 
 #include <QSqlDatabase>
 #include <QString>

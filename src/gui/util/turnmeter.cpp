@@ -1,6 +1,6 @@
-#include "util/turnmeter.h"
+#include "gui/util/turnmeter.h"
 
-#include "util/turnwatch.h"
+#include "gui/util/turnwatch.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "util/turnwatch.h"
+#include "gui/util/turnwatch.h"
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>

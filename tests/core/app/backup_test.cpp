@@ -1,12 +1,12 @@
-#include "app/backup.h"
-#include "app/schema.h"
-#include "app/schema_tables.h"
+#include "core/app/backup.h"
+#include "core/app/schema.h"
+#include "core/app/schema_tables.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/settings.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,11 @@
 // A backup or restore cut short (the program killed, the power lost) leaves
 // its unfinished copy behind; the next start or the next backup removes it,
 // and never a finished file.
-#include "app/backup.h"
+#include "core/app/backup.h"
+#include "core/util/clock.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/settings.h"
-#include "util/sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/cipher.h"
-#include "util/gbk.h"
+#include "core/app/cipher.h"
+#include "core/util/gbk.h"
 
 #include <gtest/gtest.h>
 

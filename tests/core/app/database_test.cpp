@@ -1,13 +1,13 @@
-#include "app/cipher.h"
-#include "app/schema.h"
-#include "app/schema_tables.h"
+#include "core/app/cipher.h"
+#include "core/app/schema.h"
+#include "core/app/schema_tables.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/oplog.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/oplog.h"
-#include "util/permissions.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/lunar.h"
+#include "core/app/lunar.h"
 #include "qtprint.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
-#include "app/maintenance.h"
-#include "app/schema_tables.h"
+#include "core/app/maintenance.h"
+#include "core/app/schema_tables.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/summaries.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "reports/purchasesums.h"
-#include "reports/summaries.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <QDir>
 #include <QFileInfo>

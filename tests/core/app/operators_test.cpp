@@ -1,11 +1,11 @@
-#include "app/cipher.h"
-#include "app/operators.h"
+#include "core/app/cipher.h"
+#include "core/app/operators.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/permissions.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <QSqlQuery>
 #include <stdexcept>

@@ -1,8 +1,8 @@
-#include "app/oplogview.h"
+#include "core/app/oplogview.h"
+#include "core/util/clock.h"
+#include "core/util/oplog.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/oplog.h"
-#include "util/sql.h"
 
 namespace oplogview_test
 {

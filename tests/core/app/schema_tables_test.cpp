@@ -1,5 +1,5 @@
-#include "app/schema_tables.h"
-#include "util/permissions.h"
+#include "core/app/schema_tables.h"
+#include "core/util/permissions.h"
 
 #include <QRegularExpression>
 #include <QSet>

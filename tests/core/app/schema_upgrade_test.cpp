@@ -1,11 +1,11 @@
-#include "app/schema.h"
+#include "core/app/schema.h"
+#include "core/members/dailyreminder.h"
+#include "core/members/membersearch.h"
+#include "core/reports/purchasesums.h"
+#include "core/reports/summaries.h"
+#include "core/util/sql.h"
+#include "core/util/zvdata.h"
 #include "dbfixture.h"
-#include "members/dailyreminder.h"
-#include "members/membersearch.h"
-#include "reports/purchasesums.h"
-#include "reports/summaries.h"
-#include "util/sql.h"
-#include "util/zvdata.h"
 
 #include <QDir>
 #include <QFile>

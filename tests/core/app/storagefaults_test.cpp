@@ -4,15 +4,15 @@
 // commits whole or leaves every table as it was and tells the cashier why in
 // Chinese, naming the file.
 #include "../goods/purchasefixture.h"
-#include "app/schema.h"
 #include "childprocess.h"
-#include "goods/purchasereceipt.h"
-#include "goods/scratchpick.h"
-#include "points/recharge.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/zvdata.h"
+#include "core/app/schema.h"
+#include "core/goods/purchasereceipt.h"
+#include "core/goods/scratchpick.h"
+#include "core/points/recharge.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/zvdata.h"
 
 #include <QDir>
 #include <QFile>

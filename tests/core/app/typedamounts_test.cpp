@@ -1,16 +1,16 @@
 // Amounts, points and prices that reach the operations as text, whatever the
 // boxes let through: each is refused with the box's message or stored
 // exactly (rounded once to four decimals), and nothing ever wraps around.
+#include "core/goods/goodsrecord.h"
+#include "core/members/cardtransfer.h"
+#include "core/members/membersave.h"
+#include "core/points/recharge.h"
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "goods/goodsrecord.h"
-#include "members/cardtransfer.h"
-#include "members/membersave.h"
-#include "points/recharge.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/errors.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <functional>
 #include <vector>

@@ -2,11 +2,11 @@
 // Returns, count-card uses and saved bills of the counter, driven through
 // the counter's operations.
 #include "consumptionfixture.h"
-#include "counter/billedit.h"
-#include "counter/countcarduse.h"
-#include "counter/memberreturn.h"
-#include "util/clock.h"
-#include "util/sql.h"
+#include "core/counter/billedit.h"
+#include "core/counter/countcarduse.h"
+#include "core/counter/memberreturn.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 
 namespace zv::test
 {

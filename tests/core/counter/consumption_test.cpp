@@ -2,8 +2,8 @@
 // amounts and payment paths; points, levels and rewards; texts that would
 // break a statement; and nothing at all written when any step fails.
 #include "consumptionfixture.h"
-#include "members/memberrecord.h"
-#include "reports/statistics.h"
+#include "core/members/memberrecord.h"
+#include "core/reports/statistics.h"
 
 #include <QSqlDatabase>
 #include <gtest/gtest.h>

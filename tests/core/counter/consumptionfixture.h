@@ -1,6 +1,6 @@
 #pragma once
 // A bill being entered for a member, saved through the counter's operation.
-#include "counter/consumption.h"
+#include "core/counter/consumption.h"
 #include "counterfixture.h"
 
 #include <QList>

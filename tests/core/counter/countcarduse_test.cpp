@@ -2,8 +2,8 @@
 // column written, points and the level rule, the receipt on both paths, a
 // port failure rolling everything back, and a form kept open past midnight.
 #include "billfixture.h"
-#include "util/gbk.h"
-#include "util/numbers.h"
+#include "core/util/gbk.h"
+#include "core/util/numbers.h"
 
 #include <gtest/gtest.h>
 

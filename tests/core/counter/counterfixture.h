@@ -1,12 +1,12 @@
 #pragma once
 // Members, levels, offers and received goods for the tests of the counter.
+#include "core/util/clock.h"
+#include "core/util/comport.h"
+#include "core/util/currency.h"
+#include "core/util/numbers.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/comport.h"
-#include "util/currency.h"
-#include "util/numbers.h"
-#include "util/settings.h"
-#include "util/sql.h"
 
 #include <QDir>
 #include <QFile>

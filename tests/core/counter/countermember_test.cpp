@@ -1,7 +1,7 @@
 // The counter's member: lookup by card, pinyin or name with hostile text,
 // the refusals of an expired or unusable card, the browser's list and the
 // checks before a sale or a return, in their order.
-#include "counter/countermember.h"
+#include "core/counter/countermember.h"
 #include "counterfixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // order. After every step the members' figures and the stock agree with the
 // rows that record them.
 #include "billfixture.h"
-#include "points/recharge.h"
+#include "core/points/recharge.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Texts that reach the counter's operations longer than their columns are
 // stored cut as their boxes cut them, whichever operation writes them.
 #include "billfixture.h"
-#include "util/textlimits.h"
+#include "core/util/textlimits.h"
 
 #include <functional>
 #include <gtest/gtest.h>

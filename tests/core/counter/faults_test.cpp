@@ -5,13 +5,13 @@
 // taken away while the program runs. Each sale, return, count-card use,
 // deletion and shift ticket then fails with its Chinese message and leaves
 // every table as it was, and the same work goes through once the fault is gone.
-#include "app/schema.h"
 #include "billfixture.h"
 #include "childprocess.h"
-#include "reports/statistics.h"
-#include "util/errors.h"
-#include "util/receipt.h"
-#include "util/settings.h"
+#include "core/app/schema.h"
+#include "core/reports/statistics.h"
+#include "core/util/errors.h"
+#include "core/util/receipt.h"
+#include "core/util/settings.h"
 
 #include <QDir>
 #include <QFile>

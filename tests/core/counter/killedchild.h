@@ -1,7 +1,7 @@
 // Counter operations saved by a copy of this test program that is killed
 // outright at random moments (SIGKILL: no destructor, no rollback, no close).
 #pragma once
-#include "util/sql.h"
+#include "core/util/sql.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Pricing of a sale line: the level discount, the line total and the points,
 // each computed exactly and rounded once; the minimum price on the pickers.
-#include "counter/saleline.h"
+#include "core/counter/saleline.h"
 
 #include <gtest/gtest.h>
 

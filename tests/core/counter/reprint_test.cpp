@@ -3,8 +3,8 @@
 // the printer or the template; printing writes nothing and the counter's
 // reprint never sends the drawer command.
 #include "billfixture.h"
-#include "members/memberrecord.h"
-#include "util/gbk.h"
+#include "core/members/memberrecord.h"
+#include "core/util/gbk.h"
 
 #include <gtest/gtest.h>
 

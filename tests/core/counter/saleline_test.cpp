@@ -1,7 +1,7 @@
 // Pending sale lines: additions under the stock rule, deletions and clears
 // that stay within their key or workstation, the standard change and the
 // line editor.
-#include "counter/saleline.h"
+#include "core/counter/saleline.h"
 #include "counterfixture.h"
 
 #include <gtest/gtest.h>

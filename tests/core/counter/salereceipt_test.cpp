@@ -1,7 +1,7 @@
 // Sale receipts as they reach the printer, byte for byte, and the texts of
 // the two printed forms.
 #include "consumptionfixture.h"
-#include "util/gbk.h"
+#include "core/util/gbk.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // spend rewards in a scripted order. After every step the member figures, the
 // stock and the bills agree with the rows that record them.
 #include "consumptionfixture.h"
-#include "members/cardtransfer.h"
-#include "points/recharge.h"
+#include "core/members/cardtransfer.h"
+#include "core/points/recharge.h"
 
 #include <gtest/gtest.h>
 

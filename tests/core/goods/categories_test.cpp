@@ -1,6 +1,6 @@
+#include "core/goods/categories.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/categories.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
+#include "core/goods/goodsquery.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/goodsquery.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
+#include "core/goods/goodsrecord.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/goodsrecord.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
+#include "core/goods/labelsheet.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/labelsheet.h"
-#include "util/sql.h"
 
 #include <QImage>
 #include <QPainter>

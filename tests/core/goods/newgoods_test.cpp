@@ -1,6 +1,6 @@
+#include "core/goods/newgoods.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/newgoods.h"
-#include "util/sql.h"
 
 namespace newgoods_test
 {

@@ -1,12 +1,12 @@
-#include "goods/purchasemanage.h"
-#include "goods/purchasereceipt.h"
-#include "goods/purchasereturn.h"
-#include "goods/scratchpick.h"
-#include "goods/supplierpay.h"
+#include "core/goods/purchasemanage.h"
+#include "core/goods/purchasereceipt.h"
+#include "core/goods/purchasereturn.h"
+#include "core/goods/scratchpick.h"
+#include "core/goods/supplierpay.h"
 
+#include "core/util/clock.h"
 #include "linetexts.h"
 #include "purchasefixture.h"
-#include "util/clock.h"
 
 // Purchase figures followed from one box, document or payment to the next,
 // as a shop works them through: a line typed box by box, a receipt saved and

@@ -1,9 +1,9 @@
 #pragma once
+#include "core/util/currency.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
 #include "money.h"
-#include "util/currency.h"
-#include "util/numbers.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "goods/goodsrecord.h"
-#include "goods/purchasemanage.h"
-#include "goods/purchasereceipt.h"
-#include "goods/purchasereturn.h"
-#include "goods/supplierpay.h"
-#include "goods/suppliers.h"
+#include "core/goods/goodsrecord.h"
+#include "core/goods/purchasemanage.h"
+#include "core/goods/purchasereceipt.h"
+#include "core/goods/purchasereturn.h"
+#include "core/goods/supplierpay.h"
+#include "core/goods/suppliers.h"
 
+#include "core/util/clock.h"
+#include "core/util/errors.h"
 #include "purchasefixture.h"
-#include "util/clock.h"
-#include "util/errors.h"
 
 namespace purchaseledger_test
 {

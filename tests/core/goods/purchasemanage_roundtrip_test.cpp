@@ -1,10 +1,10 @@
-#include "goods/purchasemanage.h"
-#include "goods/purchasereceipt.h"
-#include "goods/purchasereturn.h"
-#include "goods/supplierpay.h"
+#include "core/goods/purchasemanage.h"
+#include "core/goods/purchasereceipt.h"
+#include "core/goods/purchasereturn.h"
+#include "core/goods/supplierpay.h"
 
+#include "core/util/clock.h"
 #include "purchasefixture.h"
-#include "util/clock.h"
 
 namespace purchasemanage_roundtrip_test
 {

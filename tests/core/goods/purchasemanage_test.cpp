@@ -1,9 +1,9 @@
-#include "goods/purchasemanage.h"
+#include "core/goods/purchasemanage.h"
 
+#include "core/util/clock.h"
+#include "core/util/errors.h"
 #include "dbfixture.h"
 #include "storeddocs.h"
-#include "util/clock.h"
-#include "util/errors.h"
 
 namespace purchasemanage_test
 {

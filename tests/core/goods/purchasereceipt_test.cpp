@@ -1,7 +1,7 @@
-#include "goods/purchasereceipt.h"
+#include "core/goods/purchasereceipt.h"
 
+#include "core/util/clock.h"
 #include "purchasefixture.h"
-#include "util/clock.h"
 
 #include <numeric>
 

@@ -1,7 +1,7 @@
-#include "goods/purchasereturn.h"
+#include "core/goods/purchasereturn.h"
 
+#include "core/util/clock.h"
 #include "purchasefixture.h"
-#include "util/clock.h"
 
 namespace purchasereturn_test
 {

@@ -1,7 +1,7 @@
+#include "core/goods/scratchpick.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/scratchpick.h"
-#include "util/numbers.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,9 +1,9 @@
-#include "goods/stock.h"
+#include "core/goods/stock.h"
 
+#include "core/util/clock.h"
+#include "core/util/errors.h"
 #include "dbfixture.h"
 #include "storeddocs.h"
-#include "util/clock.h"
-#include "util/errors.h"
 
 namespace stock_test
 {

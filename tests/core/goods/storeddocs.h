@@ -5,10 +5,10 @@
 // counts, one ledger row per line, saved lines, header, payment or refund made
 // at once and the supplier's account. Tests of what comes after a save
 // (deletions, payments, lists, printed forms) start from these rows.
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 #include "money.h"
 #include "qtprint.h"
-#include "util/currency.h"
-#include "util/sql.h"
 
 #include <QList>
 #include <QMap>

@@ -1,10 +1,10 @@
-#include "goods/supplierpay.h"
+#include "core/goods/supplierpay.h"
 
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/numbers.h"
 #include "dbfixture.h"
 #include "storeddocs.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/numbers.h"
 
 namespace supplierpay_test
 {

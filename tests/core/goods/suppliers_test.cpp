@@ -1,6 +1,6 @@
+#include "core/goods/suppliers.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/suppliers.h"
-#include "util/sql.h"
 
 #include <QMap>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
+#include "core/goods/supplyquery.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/supplyquery.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "members/groups.h"
+#include "core/members/groups.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/sql.h"
 
 namespace groups_test
 {

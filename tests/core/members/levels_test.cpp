@@ -1,8 +1,8 @@
-#include "members/levels.h"
+#include "core/members/levels.h"
 
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 namespace levels_test
 {

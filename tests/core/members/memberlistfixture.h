@@ -1,9 +1,9 @@
 #pragma once
+#include "core/members/memberlist.h"
+#include "core/util/clock.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "members/memberlist.h"
-#include "util/clock.h"
-#include "util/permissions.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,9 +1,9 @@
+#include "core/members/memberpick.h"
+#include "core/members/membersearch.h"
+#include "core/members/membertree.h"
+#include "core/util/clock.h"
 #include "expirycases.h"
 #include "memberlistfixture.h"
-#include "members/memberpick.h"
-#include "members/membersearch.h"
-#include "members/membertree.h"
-#include "util/clock.h"
 
 namespace memberlists_test
 {

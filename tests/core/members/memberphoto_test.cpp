@@ -1,9 +1,9 @@
+#include "core/members/memberphoto.h"
+#include "core/members/membersave.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "members/memberphoto.h"
-#include "members/membersave.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/sql.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/operators.h"
+#include "core/app/operators.h"
+#include "core/members/memberrecord.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
 #include "expirycases.h"
-#include "members/memberrecord.h"
-#include "util/clock.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
+#include "core/members/membersearch.h"
 #include "memberlistfixture.h"
-#include "members/membersearch.h"
 
 namespace membersearch_test
 {

@@ -1,8 +1,8 @@
+#include "core/members/memberzeroing.h"
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "memberlistfixture.h"
-#include "members/memberzeroing.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
+#include "core/members/memberaccount.h"
+#include "core/members/mobileexport.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "members/memberaccount.h"
-#include "members/mobileexport.h"
-#include "util/errors.h"
-#include "util/sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
+#include "core/members/dailyreminder.h"
+#include "core/members/reminders.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "members/dailyreminder.h"
-#include "members/reminders.h"
-#include "util/settings.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 #include <map>

@@ -1,6 +1,6 @@
-#include "points/recharge.h"
-#include "points/standards.h"
-#include "util/texts.h"
+#include "core/points/recharge.h"
+#include "core/points/standards.h"
+#include "core/util/texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "points/giftimport.h"
+#include "core/points/giftimport.h"
 
-#include "points/xlsreader.h"
+#include "core/points/xlsreader.h"
+#include "core/util/pinyin.h"
+#include "core/util/sql.h"
 #include "redemptionfixture.h"
-#include "util/pinyin.h"
-#include "util/sql.h"
 
 #include <QFile>
 #include <QJsonArray>

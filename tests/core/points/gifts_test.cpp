@@ -1,7 +1,7 @@
-#include "points/gifts.h"
+#include "core/points/gifts.h"
 
+#include "core/util/texts.h"
 #include "redemptionfixture.h"
-#include "util/texts.h"
 
 namespace gifts_test
 {

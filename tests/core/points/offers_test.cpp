@@ -1,7 +1,7 @@
-#include "points/offers.h"
+#include "core/points/offers.h"
 
+#include "core/util/texts.h"
 #include "pointsfixture.h"
-#include "util/texts.h"
 
 namespace offers_test
 {

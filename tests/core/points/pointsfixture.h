@@ -1,8 +1,8 @@
 #pragma once
 // Members and offers for the tests of stored value and points.
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/currency.h"
-#include "util/sql.h"
 
 #include <QString>
 #include <QStringList>

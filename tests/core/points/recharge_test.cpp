@@ -1,14 +1,14 @@
-#include "points/recharge.h"
+#include "core/points/recharge.h"
 
-#include "members/cardtransfer.h"
-#include "members/memberrecord.h"
-#include "points/standards.h"
+#include "core/members/cardtransfer.h"
+#include "core/members/memberrecord.h"
+#include "core/points/standards.h"
+#include "core/util/clock.h"
+#include "core/util/comport.h"
+#include "core/util/gbk.h"
+#include "core/util/settings.h"
+#include "core/util/texts.h"
 #include "pointsfixture.h"
-#include "util/clock.h"
-#include "util/comport.h"
-#include "util/gbk.h"
-#include "util/settings.h"
-#include "util/texts.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "points/rechargerecords.h"
+#include "core/points/rechargerecords.h"
 
 #include "pointsfixture.h"
 

@@ -1,7 +1,7 @@
-#include "points/rechargerecords.h"
-#include "points/recordsearch.h"
-#include "points/redemption.h"
-#include "points/redemptionrecords.h"
+#include "core/points/rechargerecords.h"
+#include "core/points/recordsearch.h"
+#include "core/points/redemption.h"
+#include "core/points/redemptionrecords.h"
 
 #include "redemptionfixture.h"
 

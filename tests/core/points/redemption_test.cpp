@@ -1,9 +1,9 @@
-#include "points/redemption.h"
+#include "core/points/redemption.h"
 
-#include "members/memberrecord.h"
-#include "points/recharge.h"
+#include "core/members/memberrecord.h"
+#include "core/points/recharge.h"
+#include "core/util/texts.h"
 #include "redemptionfixture.h"
-#include "util/texts.h"
 
 namespace redemption_test
 {

@@ -1,9 +1,9 @@
 #pragma once
 // Gifts, members with points and lines of a redemption batch, for the
 // redemption tests of the core and of the windows.
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "pointsfixture.h"
-#include "util/clock.h"
-#include "util/sql.h"
 
 #include <QDateTime>
 

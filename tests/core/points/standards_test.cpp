@@ -1,7 +1,7 @@
-#include "points/standards.h"
+#include "core/points/standards.h"
 
+#include "core/util/texts.h"
 #include "pointsfixture.h"
-#include "util/texts.h"
 
 namespace standards_test
 {

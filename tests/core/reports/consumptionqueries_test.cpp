@@ -1,6 +1,6 @@
+#include "core/reports/consumptionqueries.h"
+#include "core/util/clock.h"
 #include "queriesfixture.h"
-#include "reports/consumptionqueries.h"
-#include "util/clock.h"
 
 namespace consumptionqueries_test
 {

@@ -1,8 +1,8 @@
-#include "reports/incomeexpense.h"
+#include "core/reports/incomeexpense.h"
 
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

@@ -1,7 +1,7 @@
-#include "reports/incomeexpense.h"
+#include "core/reports/incomeexpense.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 

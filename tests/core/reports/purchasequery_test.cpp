@@ -1,6 +1,6 @@
+#include "core/reports/purchasequery.h"
+#include "core/util/clock.h"
 #include "queriesfixture.h"
-#include "reports/purchasequery.h"
-#include "util/clock.h"
 
 namespace purchasequery_test
 {

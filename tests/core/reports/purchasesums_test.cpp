@@ -1,6 +1,6 @@
+#include "core/reports/purchasequery.h"
+#include "core/reports/purchasesums.h"
 #include "queriesfixture.h"
-#include "reports/purchasequery.h"
-#include "reports/purchasesums.h"
 
 namespace purchasesums_test
 {

@@ -2,9 +2,9 @@
 // A small shop of members, categories, bills, lines, redemptions, recharges
 // and purchase ledger lines, written straight into the tables, for the tests
 // of the queries and rankings.
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/currency.h"
-#include "util/sql.h"
 
 #include <QSqlRecord>
 

@@ -1,5 +1,5 @@
+#include "core/reports/rankings.h"
 #include "queriesfixture.h"
-#include "reports/rankings.h"
 
 namespace rankings_test
 {

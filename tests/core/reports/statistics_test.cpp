@@ -1,10 +1,10 @@
-#include "reports/statistics.h"
+#include "core/reports/statistics.h"
 
+#include "core/util/clock.h"
+#include "core/util/comport.h"
+#include "core/util/gbk.h"
+#include "core/util/settings.h"
 #include "statsfixture.h"
-#include "util/clock.h"
-#include "util/comport.h"
-#include "util/gbk.h"
-#include "util/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // A hand-made trading day for the statistics tests: bills, recharges and
 // other income and expense of two operators, with rows on both edges of the
 // period and just outside it.
+#include "core/util/currency.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/currency.h"
-#include "util/sql.h"
 
 #include <QList>
 #include <QString>

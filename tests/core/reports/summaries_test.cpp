@@ -1,12 +1,12 @@
 #include "../counter/billfixture.h"
-#include "app/maintenance.h"
-#include "goods/goodsrecord.h"
-#include "members/cardtransfer.h"
-#include "members/memberdeletion.h"
-#include "points/recharge.h"
-#include "reports/consumptionqueries.h"
-#include "reports/rankings.h"
-#include "reports/summaries.h"
+#include "core/app/maintenance.h"
+#include "core/goods/goodsrecord.h"
+#include "core/members/cardtransfer.h"
+#include "core/members/memberdeletion.h"
+#include "core/points/recharge.h"
+#include "core/reports/consumptionqueries.h"
+#include "core/reports/rankings.h"
+#include "core/reports/summaries.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
-#include "util/clock.h"
-#include "util/logfile.h"
-#include "util/logging.h"
+#include "core/util/clock.h"
+#include "core/util/logfile.h"
+#include "core/util/logging.h"
 
 #include <QDir>
 #include <QFile>

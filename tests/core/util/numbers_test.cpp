@@ -1,9 +1,9 @@
+#include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/numbers.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/errors.h"
-#include "util/numbers.h"
-#include "util/settings.h"
-#include "util/sql.h"
 
 #include <QSqlQuery>
 #include <vector>

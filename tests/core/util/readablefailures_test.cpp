@@ -1,9 +1,9 @@
 // Failures a cashier can act on are told in Chinese, naming the file or port;
 // the driver's or system's own words stay only as the detail.
+#include "core/util/comport.h"
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/comport.h"
-#include "util/errors.h"
-#include "util/sql.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
+#include "core/util/comport.h"
+#include "core/util/gbk.h"
+#include "core/util/receipt.h"
+#include "core/util/settings.h"
 #include "dbfixture.h"
 #include "fakeport.h"
-#include "util/comport.h"
-#include "util/gbk.h"
-#include "util/receipt.h"
-#include "util/settings.h"
 
 #include <QDir>
 #include <QFile>

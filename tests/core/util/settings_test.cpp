@@ -1,8 +1,8 @@
+#include "core/util/errors.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/errors.h"
-#include "util/settings.h"
-#include "util/sql.h"
-#include "util/texts.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

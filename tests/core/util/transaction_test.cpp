@@ -1,6 +1,6 @@
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/errors.h"
-#include "util/sql.h"
 
 #include <QDir>
 #include <QSqlDatabase>

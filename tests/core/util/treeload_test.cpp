@@ -1,7 +1,7 @@
-#include "util/treeload.h"
+#include "core/util/treeload.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/sql.h"
 
 namespace treeload_test
 {

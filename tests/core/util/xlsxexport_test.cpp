@@ -1,6 +1,6 @@
-#include "util/currency.h"
-#include "util/errors.h"
-#include "util/xlsxexport.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
+#include "core/util/xlsxexport.h"
 #include "xlsxread.h"
 
 #include <QDate>

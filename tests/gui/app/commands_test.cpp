@@ -1,12 +1,12 @@
-#include "app/about.h"
-#include "app/commands.h"
-#include "app/main.h"
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/permissions.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "gui/app/about.h"
+#include "gui/app/commands.h"
+#include "gui/app/main.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Fonts read ahead on a thread of their own while the program starts.
-#include "app/fontwarmup.h"
-#include "util/shopfont.h"
-#include "util/texts.h"
+#include "core/util/texts.h"
+#include "gui/app/fontwarmup.h"
+#include "gui/util/shopfont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,9 +1,9 @@
-#include "app/gsxx.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/settings.h"
-#include "util/sql.h"
+#include "gui/app/gsxx.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QApplication>

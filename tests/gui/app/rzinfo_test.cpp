@@ -1,12 +1,12 @@
 #include "../../core/util/xlsxread.h"
-#include "app/commands.h"
-#include "app/rzinfo.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/DBGrid2Excel.h"
-#include "util/clock.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/app/commands.h"
+#include "gui/app/rzinfo.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // every button on it reachable.
 #include "screenfit.h"
 
-#include "app/main.h"
 #include "dbfixture.h"
-#include "members/hygl_add.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/app/main.h"
+#include "gui/members/hygl_add.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QLabel>

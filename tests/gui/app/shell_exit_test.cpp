@@ -1,10 +1,10 @@
-#include "app/main.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/msgbox.h"
-#include "util/rights.h"
-#include "util/share.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "gui/app/main.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/rights.h"
+#include "gui/util/share.h"
 
 #include <QSqlQuery>
 

@@ -1,8 +1,8 @@
-#include "app/databackup.h"
-#include "app/systemset.h"
-#include "app/zdsz_edit.h"
 #include "dbfixture.h"
-#include "util/msgbox.h"
+#include "gui/app/databackup.h"
+#include "gui/app/systemset.h"
+#include "gui/app/zdsz_edit.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

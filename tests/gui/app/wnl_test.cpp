@@ -1,10 +1,10 @@
-#include "app/lsscalendar.h"
-#include "app/lunar.h"
-#include "app/wnl.h"
+#include "core/app/lunar.h"
+#include "core/util/clock.h"
+#include "core/util/gbk.h"
+#include "gui/app/lsscalendar.h"
+#include "gui/app/wnl.h"
+#include "gui/util/modal.h"
 #include "qtprint.h"
-#include "util/clock.h"
-#include "util/gbk.h"
-#include "util/modal.h"
 
 #include <QFontMetrics>
 #include <QImage>

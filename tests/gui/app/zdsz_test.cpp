@@ -1,10 +1,10 @@
-#include "app/zdsz.h"
-#include "app/zdsz_edit.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "gui/app/zdsz.h"
+#include "gui/app/zdsz_edit.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 #include "widgettest.h"
 
 #include <QAbstractItemModel>

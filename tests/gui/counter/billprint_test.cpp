@@ -1,4 +1,4 @@
-#include "counter/billprint.h"
+#include "gui/counter/billprint.h"
 
 #include <QTextDocument>
 #include <gtest/gtest.h>

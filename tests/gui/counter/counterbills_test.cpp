@@ -1,12 +1,12 @@
-#include "app/main.h"
-#include "app/operators.h"
-#include "counter/counterview.h"
+#include "core/app/operators.h"
+#include "core/util/gbk.h"
 #include "countertest.h"
-#include "util/dbgrideh.h"
-#include "util/gbk.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
+#include "gui/app/main.h"
+#include "gui/counter/counterview.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QComboBox>
 #include <QDialog>

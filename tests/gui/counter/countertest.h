@@ -1,12 +1,12 @@
 #pragma once
+#include "core/util/clock.h"
+#include "core/util/comport.h"
+#include "core/util/currency.h"
+#include "core/util/settings.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/commandregistry.h"
-#include "util/comport.h"
-#include "util/currency.h"
-#include "util/dbgrideh.h"
-#include "util/settings.h"
-#include "util/sql.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/dbgrideh.h"
 #include "widgettest.h"
 
 #include <QDir>

@@ -3,16 +3,16 @@
 // each save through its window shows the Chinese message, leaves every table
 // and the current-member panel as they were and keeps the form open, and the
 // same form saves once the fault is gone.
-#include "app/main.h"
-#include "app/schema.h"
-#include "counter/billedit.h"
-#include "counter/counterview.h"
-#include "counter/hyxf.h"
+#include "core/app/schema.h"
+#include "core/counter/billedit.h"
+#include "core/util/zvdata.h"
 #include "countertest.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/zvdata.h"
+#include "gui/app/main.h"
+#include "gui/counter/counterview.h"
+#include "gui/counter/hyxf.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "counter/hyth.h"
-#include "counter/hyth_spinfo.h"
+#include "core/util/numbers.h"
 #include "countertest.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
+#include "gui/counter/hyth.h"
+#include "gui/counter/hyth_spinfo.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,11 +1,11 @@
-#include "app/main.h"
-#include "app/operators.h"
-#include "counter/counterview.h"
-#include "counter/hyxf_jck.h"
+#include "core/app/operators.h"
+#include "core/util/gbk.h"
 #include "countertest.h"
-#include "util/gbk.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/app/main.h"
+#include "gui/counter/counterview.h"
+#include "gui/counter/hyxf_jck.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "app/main.h"
-#include "counter/counterview.h"
-#include "counter/hyxf_pass.h"
 #include "countertest.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/app/main.h"
+#include "gui/counter/counterview.h"
+#include "gui/counter/hyxf_pass.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QDialog>
 #include <QLabel>

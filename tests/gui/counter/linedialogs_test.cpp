@@ -1,12 +1,12 @@
-#include "counter/hyxf.h"
-#include "counter/hyxf_edit.h"
-#include "counter/hyxf_sp_select.h"
-#include "counter/hyxf_spinfo.h"
+#include "core/util/numbers.h"
 #include "countertest.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
+#include "gui/counter/hyxf.h"
+#include "gui/counter/hyxf_edit.h"
+#include "gui/counter/hyxf_sp_select.h"
+#include "gui/counter/hyxf_spinfo.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QCheckBox>
 #include <QLabel>

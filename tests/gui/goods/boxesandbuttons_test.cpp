@@ -1,12 +1,12 @@
 // Boxes wide enough for what they take, list buttons with their pictures,
 // and the gift picker's search row in the order the gift list shows.
-#include "goods/ghsxx.h"
-#include "goods/ghsxx_search.h"
-#include "goods/jldw.h"
-#include "points/jf_to_lp_select.h"
+#include "gui/goods/ghsxx.h"
+#include "gui/goods/ghsxx_search.h"
+#include "gui/goods/jldw.h"
+#include "gui/points/jf_to_lp_select.h"
 
 #include "dbfixture.h"
-#include "util/modal.h"
+#include "gui/util/modal.h"
 #include "widgettest.h"
 
 #include <QFontMetrics>

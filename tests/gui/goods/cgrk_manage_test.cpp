@@ -1,15 +1,15 @@
-#include "goods/cgrk_manage.h"
-#include "goods/cgth_manage.h"
+#include "gui/goods/cgrk_manage.h"
+#include "gui/goods/cgth_manage.h"
 
 #include "../../core/goods/storeddocs.h"
+#include "core/util/capitals.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
 #include "goodswindowtest.h"
-#include "util/capitals.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "goods/cgrk_new_add.h"
+#include "gui/goods/cgrk_new_add.h"
 
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
 #include "goodswindowtest.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/sql.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

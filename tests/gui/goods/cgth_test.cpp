@@ -1,14 +1,14 @@
-#include "goods/cgth.h"
-#include "goods/scratchpickerform.h"
+#include "gui/goods/cgth.h"
+#include "gui/goods/scratchpickerform.h"
 
+#include "core/util/clock.h"
+#include "core/util/numbers.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/numbers.h"
-#include "util/report.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/report.h"
 #include "widgettest.h"
 
 #include <QComboBox>

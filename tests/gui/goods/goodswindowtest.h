@@ -1,8 +1,8 @@
 #pragma once
 // What the window tests of goods and purchasing do to a window again and again.
-#include "util/commandregistry.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
 #include "widgettest.h"
 
 #include <QAction>

@@ -1,17 +1,17 @@
 // The goods and purchasing dialogs driven with the keyboard alone: Enter walks
 // from box to box, reaches the window's save or OK button, and Enter on a
 // focused button presses it.
-#include "goods/ghsyfk_fk.h"
-#include "goods/kctj_cbj.h"
-#include "goods/spzl_add.h"
-#include "goods/spzl_alert_edit.h"
-#include "goods/zhifubufen.h"
+#include "gui/goods/ghsyfk_fk.h"
+#include "gui/goods/kctj_cbj.h"
+#include "gui/goods/spzl_add.h"
+#include "gui/goods/spzl_alert_edit.h"
+#include "gui/goods/zhifubufen.h"
 
 #include "../../core/goods/storeddocs.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "goods/ggmc.h"
-#include "goods/jldw.h"
+#include "gui/goods/ggmc.h"
+#include "gui/goods/jldw.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "goods/printbarcode.h"
+#include "gui/goods/printbarcode.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QAction>

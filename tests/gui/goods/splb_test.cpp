@@ -1,10 +1,10 @@
-#include "goods/splb.h"
+#include "gui/goods/splb.h"
 
+#include "core/goods/categories.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "goods/categories.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QAction>

@@ -1,14 +1,14 @@
-#include "goods/kctj.h"
-#include "goods/spzl_alert.h"
+#include "gui/goods/kctj.h"
+#include "gui/goods/spzl_alert.h"
 
 #include "../../core/goods/storeddocs.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
 #include "goodswindowtest.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QCheckBox>

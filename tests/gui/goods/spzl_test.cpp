@@ -1,12 +1,12 @@
-#include "goods/spzl.h"
+#include "gui/goods/spzl.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
 #include "goodswindowtest.h"
-#include "util/commandregistry.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
-#include "members/hyedit_pass.h"
+#include "gui/members/hyedit_pass.h"
 
-#include "app/operators.h"
+#include "core/app/operators.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "memberphototest.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
-#include "util/texts.h"
 #include "widgettest.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "members/hyfz.h"
+#include "gui/members/hyfz.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "members/hygl_pz.h"
-#include "members/memberphoto.h"
-#include "members/viewmemberphoto.h"
+#include "core/members/memberphoto.h"
+#include "gui/members/hygl_pz.h"
+#include "gui/members/viewmemberphoto.h"
 
+#include "core/util/loadablemodule.h"
 #include "dbfixture.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "memberphototest.h"
-#include "util/loadablemodule.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "widgettest.h"
 
 #include <QCameraDevice>

@@ -1,11 +1,11 @@
-#include "members/hyjb_set.h"
+#include "gui/members/hyjb_set.h"
 
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "dbfixture.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "../../core/members/memberlistfixture.h"
-#include "members/jf_to_lp_hyselect.h"
-#include "util/clock.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "core/util/clock.h"
+#include "gui/members/jf_to_lp_hyselect.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "points/czjc_set.h"
+#include "gui/points/czjc_set.h"
 
 #include "../../core/points/pointsfixture.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

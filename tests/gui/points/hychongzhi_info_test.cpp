@@ -1,12 +1,12 @@
-#include "points/hychongzhi_info.h"
+#include "gui/points/hychongzhi_info.h"
 
 #include "../../core/points/pointsfixture.h"
-#include "points/hychongzhi_info_search.h"
+#include "core/util/clock.h"
+#include "gui/points/hychongzhi_info_search.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "recordswindowtest.h"
-#include "util/clock.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "points/jf_to_lp_search.h"
+#include "gui/points/jf_to_lp_search.h"
 
 #include "../../core/points/redemptionfixture.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "recordswindowtest.h"
-#include "util/commandregistry.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

@@ -1,14 +1,14 @@
-#include "points/lpset.h"
+#include "gui/points/lpset.h"
 
 #include "../../core/points/redemptionfixture.h"
-#include "points/giftimport.h"
-#include "points/lpset_add.h"
-#include "points/spzl_in_excel.h"
-#include "util/commandregistry.h"
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/pinyin.h"
+#include "core/points/giftimport.h"
+#include "core/util/pinyin.h"
+#include "gui/points/lpset_add.h"
+#include "gui/points/spzl_in_excel.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

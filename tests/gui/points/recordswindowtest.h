@@ -1,7 +1,7 @@
 #pragma once
-#include "util/dbgrideh.h"
-#include "util/gridlistform.h"
-#include "util/modal.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridlistform.h"
+#include "gui/util/modal.h"
 #include "widgettest.h"
 
 #include <QComboBox>

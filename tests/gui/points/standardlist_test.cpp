@@ -1,9 +1,9 @@
-#include "points/standardlist.h"
+#include "gui/points/standardlist.h"
 
 #include "../../core/points/pointsfixture.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QCheckBox>

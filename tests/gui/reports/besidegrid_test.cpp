@@ -1,8 +1,8 @@
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "reports/besidegrid.h"
-#include "util/dbgrideh.h"
-#include "util/errors.h"
-#include "util/sql.h"
+#include "gui/reports/besidegrid.h"
+#include "gui/util/dbgrideh.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>

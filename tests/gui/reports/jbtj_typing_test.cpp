@@ -1,12 +1,12 @@
 // The shift statistics' start typed section by section, as a cashier corrects
 // it before asking for the shift's figures.
-#include "reports/jbtj.h"
+#include "gui/reports/jbtj.h"
 
 #include "../../core/reports/statsfixture.h"
-#include "util/clock.h"
-#include "util/datebox.h"
-#include "util/dbgrideh.h"
-#include "util/msgbox.h"
+#include "core/util/clock.h"
+#include "gui/util/datebox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QDateEdit>

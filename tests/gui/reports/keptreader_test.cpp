@@ -1,7 +1,7 @@
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "reports/keptreader.h"
-#include "util/errors.h"
-#include "util/sql.h"
+#include "gui/reports/keptreader.h"
 
 #include <QDir>
 #include <QElapsedTimer>

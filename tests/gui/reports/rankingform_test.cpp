@@ -1,11 +1,11 @@
-#include "reports/rankingform.h"
+#include "gui/reports/rankingform.h"
 
 #include "../../core/reports/queriesfixture.h"
 #include "../points/recordswindowtest.h"
-#include "util/clock.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "core/util/clock.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

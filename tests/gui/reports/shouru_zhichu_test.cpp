@@ -1,13 +1,13 @@
-#include "reports/shouru_zhichu.h"
-#include "reports/shouru_zhichu_info.h"
+#include "gui/reports/shouru_zhichu.h"
+#include "gui/reports/shouru_zhichu_info.h"
 
 #include "../points/recordswindowtest.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/clock.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/sql.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QComboBox>

@@ -7,9 +7,9 @@
 // the program runs the check on a screen of the shop's size.
 #include "../../core/goods/storeddocs.h"
 #include "dbfixture.h"
-#include "util/commandregistry.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/commandregistry.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

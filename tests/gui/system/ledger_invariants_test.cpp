@@ -2,14 +2,14 @@
 // change of card whose history stays under the old number, an opening balance
 // no remark states. The books as the program writes them pass; a member row
 // that no longer agrees with its history is found.
+#include "core/members/cardchange.h"
+#include "core/members/cardstatus.h"
+#include "core/members/membersave.h"
+#include "core/points/recharge.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "members/cardchange.h"
-#include "members/cardstatus.h"
-#include "members/membersave.h"
-#include "points/recharge.h"
 #include "registry.h"
-#include "util/clock.h"
-#include "util/sql.h"
 
 #include <QDir>
 

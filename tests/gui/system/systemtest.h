@@ -2,9 +2,9 @@
 // What the proofs over every window share: the whole database as text, to
 // show that a refused command or value changed nothing, and the operator
 // whose rights a proof sets.
+#include "core/util/permissions.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/permissions.h"
-#include "util/sql.h"
 
 #include <QFile>
 #include <QMap>
@@ -116,13 +116,13 @@ private:
 // into a window's boxes, each either refused (the window's message, or the key
 // filter keeping the box as it was) with no table changed, or stored as the
 // box showed it, within its column.
+#include "core/util/currency.h"
+#include "core/util/textlimits.h"
+#include "gui/util/datebox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 #include "repeats.h"
-#include "util/currency.h"
-#include "util/datebox.h"
-#include "util/inputrules.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/textlimits.h"
 
 #include <QApplication>
 #include <QClipboard>

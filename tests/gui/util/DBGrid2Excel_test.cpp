@@ -1,8 +1,8 @@
 #include "../../core/util/xlsxread.h"
 #include "gridfixture.h"
-#include "util/DBGrid2Excel.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QFileDialog>

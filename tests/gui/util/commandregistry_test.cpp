@@ -1,4 +1,4 @@
-#include "util/commandregistry.h"
+#include "gui/util/commandregistry.h"
 
 #include <gtest/gtest.h>
 #include <optional>

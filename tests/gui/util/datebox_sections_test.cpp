@@ -1,8 +1,8 @@
 // Digits typed into a date or time box after a click go into the section
 // clicked, and only there: the cashier's "2019", "03", "08".
-#include "util/datebox.h"
+#include "gui/util/datebox.h"
 
-#include "util/msgbox.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
-#include "util/datebox.h"
+#include "gui/util/datebox.h"
 
-#include "util/clock.h"
-#include "util/msgbox.h"
+#include "core/util/clock.h"
+#include "gui/util/msgbox.h"
 #include "widgettest.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
+#include "core/util/clock.h"
+#include "core/util/currency.h"
+#include "core/util/errors.h"
 #include "gridfixture.h"
-#include "util/clock.h"
-#include "util/currency.h"
-#include "util/errors.h"
 
 #include <QApplication>
 #include <QCollator>

@@ -1,8 +1,8 @@
 #pragma once
 // A goods list in a grid, shared by the grid, print and export tests.
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/dbgrideh.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
 
 #include <memory>
 

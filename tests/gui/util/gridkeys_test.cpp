@@ -1,4 +1,4 @@
-#include "util/gridkeys.h"
+#include "gui/util/gridkeys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // holds: swept over row counts and over every size, pixel by pixel, around
 // the sizes where either scroll bar comes and goes.
 #include "dbfixture.h"
+#include "gui/util/dbgrideh.h"
 #include "repeats.h"
-#include "util/dbgrideh.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

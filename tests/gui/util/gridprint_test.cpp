@@ -1,10 +1,10 @@
 #include "gridfixture.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/reportpages.h"
+#include "gui/util/reportpreview.h"
 #include "laidoutgrid.h"
-#include "util/gridprint.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/reportpages.h"
-#include "util/reportpreview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,8 +1,8 @@
+#include "core/util/errors.h"
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/dbgrideh.h"
-#include "util/errors.h"
-#include "util/gridreader.h"
-#include "util/sql.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/gridreader.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,10 +2,10 @@
 // thousand rows around the screen, everything else speaks the whole list.
 #include "../../core/util/xlsxread.h"
 #include "gridfixture.h"
-#include "util/DBGrid2Excel.h"
-#include "util/gridprint.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/DBGrid2Excel.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QHeaderView>

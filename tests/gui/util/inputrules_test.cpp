@@ -1,5 +1,5 @@
-#include "util/inputrules.h"
-#include "util/msgbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
 // A grid's printed form laid out whole on a device's pages, for tests that
 // look at its pages: the program's own page-at-a-time layout, every page.
-#include "util/gridprint.h"
-#include "util/reportpages.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/reportpages.h"
 
 #include <QPaintDevice>
 #include <QPainter>

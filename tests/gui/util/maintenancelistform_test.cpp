@@ -1,9 +1,9 @@
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/maintenancelistform.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/share.h"
-#include "util/sql.h"
+#include "gui/util/maintenancelistform.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/share.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

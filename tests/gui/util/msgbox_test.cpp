@@ -1,5 +1,5 @@
-#include "util/errors.h"
-#include "util/msgbox.h"
+#include "core/util/errors.h"
+#include "gui/util/msgbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,12 +1,12 @@
 // Every print preview opens readable and within the screen, its print button
 // on the tool bar and not behind the bar's overflow, and closes when asked.
-#include "goods/printbarcode.h"
 #include "gridfixture.h"
-#include "reports/listprint.h"
-#include "util/gridprint.h"
-#include "util/modal.h"
-#include "util/report.h"
-#include "util/reportpreview.h"
+#include "gui/goods/printbarcode.h"
+#include "gui/reports/listprint.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/modal.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpreview.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

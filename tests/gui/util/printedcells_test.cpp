@@ -1,9 +1,9 @@
 // Printed lists and forms keep numbers, codes and short captions on one line:
 // split, "6901234" over "567892" reads as two values.
 #include "gridfixture.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/report.h"
 #include "laidoutgrid.h"
-#include "util/gridprint.h"
-#include "util/report.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>

@@ -1,12 +1,12 @@
 // A printed list read back from its pages as a printer receives them: the
 // texts drawn on each page and whether the page shows them whole.
 #include "gridfixture.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/modal.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpreview.h"
 #include "laidoutgrid.h"
 #include "textpage.h"
-#include "util/gridprint.h"
-#include "util/modal.h"
-#include "util/report.h"
-#include "util/reportpreview.h"
 
 #include <QDialog>
 #include <QFontMetricsF>

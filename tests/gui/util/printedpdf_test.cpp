@@ -1,14 +1,14 @@
 // A printed form or list saved as a PDF reads back as the text printed, as a
 // PDF viewer's search and pdftotext read it, and carries its report's title
 // and the program's name.
-#include "goods/labelsheet.h"
+#include "core/goods/labelsheet.h"
+#include "core/util/printfont.h"
+#include "core/util/texts.h"
 #include "gridfixture.h"
-#include "util/gridprint.h"
-#include "util/modal.h"
-#include "util/printfont.h"
-#include "util/report.h"
-#include "util/reportpreview.h"
-#include "util/texts.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/modal.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpreview.h"
 
 #include <QDialog>
 #include <QFontDatabase>

@@ -3,9 +3,9 @@
 // under the last row of a page. Checked on what is drawn, apart from how the
 // pages are laid out.
 #include "gridfixture.h"
+#include "gui/util/gridprint.h"
+#include "gui/util/reportpages.h"
 #include "textpage.h"
-#include "util/gridprint.h"
-#include "util/reportpages.h"
 
 #include <QHash>
 #include <QImage>

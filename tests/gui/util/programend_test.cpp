@@ -4,8 +4,8 @@
 // threads that read beside it and Qt's pooled threads slow to go at its end,
 // and names the threads it finds where the leak check begins.
 #include "dbfixture.h"
+#include "gui/util/gridreader.h"
 #include "programend.h"
-#include "util/gridreader.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "util/progressrun.h"
+#include "gui/util/progressrun.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/sql.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "../../core/util/fakeport.h"
+#include "core/util/comport.h"
+#include "core/util/settings.h"
 #include "dbfixture.h"
-#include "util/comport.h"
-#include "util/msgbox.h"
-#include "util/receiptprint.h"
-#include "util/settings.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/receiptprint.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "util/errors.h"
-#include "util/modal.h"
-#include "util/report.h"
-#include "util/reportpreview.h"
+#include "core/util/errors.h"
+#include "gui/util/modal.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpreview.h"
 
 #include <QDialog>
 #include <QEventLoop>

@@ -1,8 +1,8 @@
 // A form laid out a page at a time: a long list is never one document, and
 // no line is lost or repeated where one page ends and the next begins.
-#include "util/errors.h"
-#include "util/report.h"
-#include "util/reportpages.h"
+#include "core/util/errors.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpages.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>

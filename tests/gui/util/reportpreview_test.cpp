@@ -1,12 +1,12 @@
 // The preview of a form: its first page shows while the others are still
 // being laid out beside the window, which can be stopped; printing runs
 // beside the window too.
-#include "util/errors.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
-#include "util/report.h"
-#include "util/reportpages.h"
-#include "util/reportpreview.h"
+#include "core/util/errors.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
+#include "gui/util/report.h"
+#include "gui/util/reportpages.h"
+#include "gui/util/reportpreview.h"
 
 #include <QAction>
 #include <QComboBox>

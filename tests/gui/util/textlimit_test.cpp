@@ -1,6 +1,6 @@
 // A box limited to its column keeps a long text exactly as the operations
 // keep one that reached them another way.
-#include "util/textlimit.h"
+#include "gui/util/textlimit.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "util/treehelpers.h"
+#include "gui/util/treehelpers.h"
 
+#include "core/util/sql.h"
 #include "dbfixture.h"
-#include "util/sql.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 // Values a cashier may type into every kind of number box, as the keys let
 // them through: each is refused with the box's message or accepted as the
 // number it is; a value the program cannot hold is never accepted.
-#include "util/inputrules.h"
-#include "util/msgbox.h"
+#include "gui/util/inputrules.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // Every window and box belongs to the window that opened it, so that the
 // window manager keeps it above that window (and the chain reaches the main
 // window); a window opens within the screen.
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "childprocess.h"
 
+#include "core/util/errors.h"
 #include "repeats.h"
-#include "util/errors.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "dbfixture.h"
 
-#include "util/clock.h"
-#include "util/sql.h"
-#include "util/texts.h"
+#include "core/util/clock.h"
+#include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QFile>
 #include <QSqlQuery>

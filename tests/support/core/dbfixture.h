@@ -1,5 +1,5 @@
 #pragma once
-#include "util/zvdata.h"
+#include "core/util/zvdata.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

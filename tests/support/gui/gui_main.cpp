@@ -1,10 +1,10 @@
-#include "app/appexit.h"
-#include "app/subsystems.h"
 #include "dbfixture.h"
+#include "gui/app/appexit.h"
+#include "gui/app/subsystems.h"
+#include "gui/util/share.h"
+#include "gui/util/shopconventions.h"
 #include "programend.h"
 #include "testparts.h"
-#include "util/share.h"
-#include "util/shopconventions.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // The rules a printed page shows, found on an image of the page.
-#include "util/reportpages.h"
+#include "gui/util/reportpages.h"
 
 #include <QImage>
 #include <QList>

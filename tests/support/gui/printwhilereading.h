@@ -1,8 +1,8 @@
 #pragma once
 // A print button pressed while the list it prints is still being read.
-#include "util/dbgrideh.h"
-#include "util/modal.h"
-#include "util/msgbox.h"
+#include "gui/util/dbgrideh.h"
+#include "gui/util/modal.h"
+#include "gui/util/msgbox.h"
 
 #include <QAbstractButton>
 #include <QDialog>
