@@ -4,6 +4,7 @@
 #include "app/autobackup.h"
 #include "app/maintenance.h"
 #include "util/clock.h"
+#include "util/datebox.h"
 #include "util/msgbox.h"
 #include "util/share.h"
 
@@ -36,6 +37,7 @@ Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : TForm(parent), m_ui(std::m
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn3Click);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn2Click);
+    MarkClosesWindow(m_ui->BitBtn2);
 }
 
 Tfrmdataclearall::~Tfrmdataclearall() = default;
