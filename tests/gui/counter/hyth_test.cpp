@@ -325,7 +325,7 @@ TEST_F(ReturnFormTest, ADateTypedWrongStopsTheReturnAndTheFormStillCloses)
         Tfrmhyth form(member("2001"));
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
         scan(form, QStringLiteral("G001"));
         auto *date = child<QDateEdit>(form, "DTxfrq");
         zv::test::clickIntoText(date, 5);

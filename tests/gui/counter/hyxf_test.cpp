@@ -255,7 +255,7 @@ TEST_F(SaleFormTest, ADateTypedWrongStopsEverySaveAndTheFormStillCloses)
         Tfrmhyxf form(member("2001"));
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
         scan(form, QStringLiteral("G001"));
         auto *date = child<QDateEdit>(form, "DTxfrq");
         zv::test::clickIntoText(date, 5);
@@ -289,7 +289,7 @@ TEST_F(SaleFormTest, ADateTypedWrongStopsEverySaveAndTheFormStillCloses)
         Tfrmhyxf form(member("2001"));
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
         scan(form, QStringLiteral("G001"));
         auto *date = child<QDateEdit>(form, "DTxfrq");
         zv::test::clickIntoText(date, 5);

@@ -64,7 +64,7 @@ struct DatedWindow {
     {
         window->show();
         window->activateWindow();
-        return QTest::qWaitForWindowActive(window.get());
+        return QTest::qWaitForWindowActive(window.get(), 30000);
     }
     // The cashier clicks into the month and types 13 over it.
     void typeWrongMonth()

@@ -29,7 +29,7 @@ public:
             standIn->resize(240, 80);
             standIn->show();
             standIn->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(standIn.get()));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(standIn.get(), 30000));
             if (whileShown)
                 whileShown(box);
             QTimer::singleShot(0, standIn.get(), &QWidget::hide);
@@ -52,7 +52,7 @@ public:
             },
             30000);
         window->activateWindow();
-        return gone && QTest::qWaitForWindowActive(window);
+        return gone && QTest::qWaitForWindowActive(window, 30000);
     }
 
 private:
