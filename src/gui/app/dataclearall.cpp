@@ -4,6 +4,7 @@
 #include "core/app/maintenance.h"
 #include "core/util/clock.h"
 #include "gui/app/autobackup.h"
+#include "gui/util/datebox.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
@@ -36,6 +37,7 @@ Tfrmdataclearall::Tfrmdataclearall(QWidget *parent) : TForm(parent), m_ui(std::m
     connect(m_ui->BitBtn3, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn3Click);
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn1Click);
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, &Tfrmdataclearall::BitBtn2Click);
+    MarkClosesWindow(m_ui->BitBtn2);
 }
 
 Tfrmdataclearall::~Tfrmdataclearall() = default;

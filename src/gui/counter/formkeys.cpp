@@ -15,8 +15,8 @@ namespace
 class FormKeys : public QObject
 {
 public:
-    FormKeys(QDialog *form, QHash<int, std::function<void()>> keys)
-        : QObject(form), m_form(form), m_keys(std::move(keys))
+    FormKeys(QDialog *form, QHash<int, std::function<void()>> keys, int closeKey)
+        : QObject(form), m_form(form), m_keys(std::move(keys)), m_closeKey(closeKey)
     {
         qApp->installEventFilter(this);
     }
@@ -32,11 +32,15 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        if (m_closeKey != 0 && key->key() == m_closeKey) {
+            m_form->reject();
+            return true;
+        }
         const auto found = m_keys.constFind(key->key());
         if (found == m_keys.constEnd())
             return false;
-        // A date typed wrong has just been refused: the key waits for it, never runs on the old date.
-        if (FocusHoldsRefusedText())
+        // The key waits for a date typed wrong, never runs on the date before it.
+        if (!AcceptTypedBoxes(m_form))
             return true;
         // A copy: the handler may close and free the window.
         const std::function<void()> handler = *found;
@@ -47,13 +51,14 @@ protected:
 private:
     QDialog *m_form;
     QHash<int, std::function<void()>> m_keys;
+    int m_closeKey;
 };
 
 } // namespace
 
-void InstallFormKeys(QDialog *form, QHash<int, std::function<void()>> keys)
+void InstallFormKeys(QDialog *form, QHash<int, std::function<void()>> keys, int closeKey)
 {
-    new FormKeys(form, std::move(keys));
+    new FormKeys(form, std::move(keys), closeKey);
 }
 
 } // namespace zv::counter

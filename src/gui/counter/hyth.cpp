@@ -220,7 +220,7 @@ Tfrmhyth::Tfrmhyth(const SaleMember &member, QWidget *parent) : TForm(parent), m
     connect(Btndelete, &QPushButton::clicked, this, &Tfrmhyth::BtndeleteClick);
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyth::BtnSaveClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
-    InstallFormKeys(this, {{Qt::Key_F4, [this] { reject(); }}, {Qt::Key_F5, [this] { BtnSaveClick(); }}});
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnSaveClick(); }}}, Qt::Key_F4);
 
     DTxfrq->setDate(Clock::today());
     Edtshitui->setText(QStringLiteral("0"));

@@ -261,9 +261,8 @@ Tfrmhyxf::Tfrmhyxf(const SaleMember &member, QWidget *parent) : TForm(parent), m
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf::BtnSaveClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
     // Keys the form sees before its controls: F4 closes, F5 saves, F9 recharges.
-    InstallFormKeys(this, {{Qt::Key_F4, [this] { reject(); }},
-                           {Qt::Key_F5, [this] { BtnSaveClick(); }},
-                           {Qt::Key_F9, [this] { BtnchongzhiClick(); }}});
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnSaveClick(); }}, {Qt::Key_F9, [this] { BtnchongzhiClick(); }}},
+                    Qt::Key_F4);
 
     // Set up at construction, so that the opener's first look finds the bill.
     DTxfrq->setDate(Clock::today());

@@ -5,6 +5,7 @@
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -39,25 +41,99 @@ bool matchesFormat(const QString &text, const QString &format)
     return true;
 }
 
-// A key that runs a command of the window rather than editing a box: with Alt
-// or Ctrl, or a function key; a modifier pressed alone is none yet.
-bool reachesTheWindow(const QKeyEvent &key)
+// The date or time box a widget is, or is part of.
+QAbstractSpinBox *typedBoxOf(QWidget *w)
 {
-    switch (key.key()) {
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Control:
-    case Qt::Key_Shift:
-    case Qt::Key_Meta:
-        return false;
-    default:
-        break;
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<DateBox *>(w) || qobject_cast<TimeBox *>(w))
+            return static_cast<QAbstractSpinBox *>(w);
+        if (w->isWindow())
+            break;
     }
-    return (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
-           (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35);
+    return nullptr;
 }
 
+bool pressesButton(const QKeyEvent &key)
+{
+    return !key.isAutoRepeat() && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+// A control that runs a command of its window when pressed, or when its
+// Alt+letter is typed.
+bool isCommand(const QObject *o)
+{
+    return qobject_cast<const QAbstractButton *>(o) || qobject_cast<const QTabBar *>(o);
+}
+
+// A command of a window runs on what its date and time boxes hold: what was
+// typed is taken first, and a text that is no value keeps the command from
+// running. A click on a control that takes the focus has already been through
+// the box's leaving (refused, the press never arrives here); this also
+// stops the controls that leave the focus in the box (tool buttons, tabs),
+// the buttons' Alt+letters, and, after a box was left for a close button that
+// did not close the window after all, any button clicked or pressed with
+// Space or Enter.
+class CommandGuard : public QObject
+{
+public:
+    explicit CommandGuard(QObject *parent) : QObject(parent) { setObjectName(name()); }
+
+    static void ensure()
+    {
+        if (!qApp || qApp->findChild<QObject *>(name(), Qt::FindDirectChildrenOnly))
+            return;
+        qApp->installEventFilter(new CommandGuard(qApp));
+    }
+
+protected:
+    static QString name() { return QStringLiteral("zvDateCommandGuard"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            break;
+        case QEvent::KeyPress:
+            // Space or Enter on a focused button presses it (this guard, set
+            // up with the first box, sees keys before the rule that has Enter do that).
+            if (!pressesButton(*static_cast<QKeyEvent *>(event)))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        if (!isCommand(watched))
+            return false;
+        auto *control = static_cast<QWidget *>(watched);
+        if (!control->isEnabled() || typedBoxOf(control) || ClosesWindow(control))
+            return false;
+        return !AcceptTypedBoxes(control->window());
+    }
+};
+
+const char ClosesWindowProperty[] = "zvClosesWindow";
+
 } // namespace
+
+bool ClosesWindow(const QWidget *control)
+{
+    if (!qobject_cast<const QAbstractButton *>(control))
+        return false;
+    if (control->property(ClosesWindowProperty).toBool())
+        return true;
+    // Btnclose, BtnExit, Btncancel, TBtnClose, TBtn_Exit, CancelBtn ...
+    static const QRegularExpression names(QStringLiteral("^(T?Btn_?(close|exit|cancel)\\d*|CancelBtn)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return names.match(control->objectName()).hasMatch();
+}
+
+void MarkClosesWindow(QWidget *control)
+{
+    control->setProperty(ClosesWindowProperty, true);
+}
 
 template <class Edit> TypedBox<Edit>::TypedBox(QWidget *parent) : Edit(parent)
 {
@@ -79,6 +155,8 @@ template <class Edit> TypedBox<Edit>::TypedBox(QWidget *parent) : Edit(parent)
     QObject::connect(line, &QLineEdit::selectionChanged, this, moved);
     QObject::connect(line, &QLineEdit::textChanged, this, moved);
     line->installEventFilter(this);
+    keepRoomAroundText();
+    CommandGuard::ensure();
 }
 
 template <class Edit> bool TypedBox<Edit>::eventFilter(QObject *watched, QEvent *event)
@@ -175,24 +253,6 @@ template <class Edit> QDateTime TypedBox<Edit>::dateTimeFromText(const QString &
         return this->minimumDateTime();
     const QDateTime v = valueOf(text);
     return v.isValid() ? v : this->dateTime();
-}
-
-template <class Edit> bool TypedBox<Edit>::event(QEvent *event)
-{
-    if (event->type() != QEvent::ShortcutOverride)
-        return Edit::event(event);
-    // A key the box does not take for itself goes to the window's shortcuts,
-    // which leave the focus here: what was typed counts first, as if the box
-    // were left; a text that is no value keeps the key from running anything.
-    const bool result = Edit::event(event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    if (event->isAccepted() || this->isReadOnly() || !reachesTheWindow(*key))
-        return result;
-    if (!acceptTyped()) {
-        event->accept();
-        return true;
-    }
-    return result;
 }
 
 template <class Edit> void TypedBox<Edit>::stepBy(int steps)
@@ -327,6 +387,11 @@ template <class Edit> void TypedBox<Edit>::erase(bool backward)
         line->setText(kept);
     } else if (backward && at > 0) {
         --at;
+        // At the start of a section the digit before the separator goes.
+        if (!text.at(at).isDigit() && at > 0 && text.at(at - 1).isDigit()) {
+            line->setCursorPosition(at);
+            --at;
+        }
         if (text.at(at).isDigit())
             line->backspace();
     } else if (!backward && at < text.size()) {
@@ -388,15 +453,61 @@ template <class Edit> void TypedBox<Edit>::focusOutEvent(QFocusEvent *event)
 {
     const bool leaving = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (leaving && !m_refusing && this->isVisible() && this->isEnabled() && !this->isReadOnly()) {
-        const bool byMousePress =
-            event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
-        if (!acceptTyped()) {
-            if (byMousePress)
-                SwallowPressAfterRefusal(this);
-            return;
+        // The control the focus goes to has it already.
+        const QWidget *to = QApplication::focusWidget();
+        const bool toCloser = to && to != this && ClosesWindow(to) &&
+                              (event->reason() == Qt::MouseFocusReason || event->reason() == Qt::ShortcutFocusReason);
+        if (!(toCloser && !holdsValue())) {
+            const bool byMousePress =
+                event->reason() == Qt::MouseFocusReason && QGuiApplication::mouseButtons() != Qt::NoButton;
+            if (!acceptTyped()) {
+                if (byMousePress)
+                    SwallowPressAfterRefusal(this);
+                return;
+            }
         }
     }
-    Edit::focusOutEvent(event);
+    keepTextAcross([&] { Edit::focusOutEvent(event); });
+}
+
+template <class Edit> void TypedBox<Edit>::keepTextAcross(const std::function<void()> &step)
+{
+    QLineEdit *line = this->lineEdit();
+    const QString typed = line->text();
+    const bool keep = !holdsValue();
+    step();
+    if (keep && line->text() != typed) {
+        const QScopedValueRollback<bool> own(m_editing, true);
+        line->setText(typed);
+    }
+}
+
+template <class Edit> QSize TypedBox<Edit>::sizeHint() const
+{
+    // The edit measures its widest value to the pixel, which leaves the first
+    // digit against the frame and the last against the arrow: half a digit of
+    // room each side (the text margins) and half a digit more for the cursor.
+    QSize size = Edit::sizeHint();
+    size.rwidth() += this->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 3 / 2;
+    return size;
+}
+
+template <class Edit> void TypedBox<Edit>::keepRoomAroundText()
+{
+    const int room = this->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 2;
+    this->lineEdit()->setTextMargins(room, 0, room, 0);
+}
+
+template <class Edit> void TypedBox<Edit>::changeEvent(QEvent *event)
+{
+    Edit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        keepRoomAroundText();
+}
+
+template <class Edit> QSize TypedBox<Edit>::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 template <class Edit> bool TypedBox<Edit>::acceptTyped()
@@ -527,24 +638,11 @@ bool TimeBox::isTypedChar(QChar c) const
     return c.isDigit() || c == QLatin1Char(':');
 }
 
-bool FocusHoldsRefusedText()
-{
-    QWidget *focus = QApplication::focusWidget();
-    for (QWidget *w = focus; w; w = w->parentWidget()) {
-        if (const auto *box = qobject_cast<const DateBox *>(w))
-            return box->isEnabled() && !box->isReadOnly() && !box->holdsValue();
-        if (const auto *box = qobject_cast<const TimeBox *>(w))
-            return box->isEnabled() && !box->isReadOnly() && !box->holdsValue();
-        if (w->isWindow())
-            break;
-    }
-    return false;
-}
-
 bool AcceptTypedBoxes(QWidget *window)
 {
-    const auto usable = [](const QAbstractSpinBox *box) {
-        return box->isVisible() && box->isEnabled() && !box->isReadOnly();
+    // The boxes of this window, not those of a dialog it owns.
+    const auto usable = [window](const QAbstractSpinBox *box) {
+        return box->window() == window && box->isVisible() && box->isEnabled() && !box->isReadOnly();
     };
     for (DateBox *box : window->findChildren<DateBox *>())
         if (usable(box) && !box->acceptTyped())

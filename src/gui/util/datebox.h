@@ -5,6 +5,8 @@
 #include <QTime>
 #include <QTimeEdit>
 
+#include <functional>
+
 class QCalendarWidget;
 
 namespace zv
@@ -22,11 +24,15 @@ extern const QString NotATime;
 // wherever in it: the first replaces the section, the next ones fill it, and a
 // full section or a separator typed moves on to the next section. Digits never
 // run over into a neighbouring section; a section of one digit stands for that
-// number (a month of 3 is March). The text typed is taken when the box is left, and before a key
-// that acts on the window while the box keeps the focus (a button's
-// Alt+letter, a function key); a text that is no value is then refused with a
-// message and kept for correction, never dropped. A box with a special value
-// text (an empty birthday) takes an emptied text as that value.
+// number (a month of 3 is March); Backspace at the start of a section takes
+// the digit before the separator. The text typed is taken when the box is
+// left, and before a command of its window runs: a button or tab clicked,
+// even one that takes no focus, a button's Alt+letter, a function key of the
+// window. A text that is no value is then refused with a message, kept for
+// correction (also while the message shows) and never dropped; the command
+// does not run and the box has the focus again. Closing the window is no
+// command on the box (see ClosesWindow). A box with a special value text (an
+// empty birthday) takes an emptied text as that value.
 template <class Edit> class TypedBox : public Edit
 {
 public:
@@ -43,6 +49,11 @@ public:
     // of the value the cursor is in, from the value typed.
     void stepBy(int steps) override;
 
+    // Wide enough for the widest value with room on both sides, however
+    // tight the window's layout.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     // The value a typed text stands for; invalid when it is none.
     virtual QDateTime valueOf(const QString &text) const = 0;
@@ -56,16 +67,23 @@ protected:
     QValidator::State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
     QDateTime dateTimeFromText(const QString &text) const override;
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void changeEvent(QEvent *event) override;
 
     bool holdsSpecialText(const QString &text) const;
 
 private:
+    // The typed text that is no value, kept while the base class would put
+    // the last value back (the window losing the focus to a message box, the
+    // focus going to a close button).
+    void keepTextAcross(const std::function<void()> &step);
+    // Text margins of half a digit, for the font the box has.
+    void keepRoomAroundText();
+
     // A section of the text in the box: where it starts, the digits it holds
     // and the digits it holds when full.
     struct Section {
@@ -159,14 +177,20 @@ DateBox *NewDatePicker(QWidget *parent, const QString &name);
 TimeBox *NewTimePicker(QWidget *parent, const QString &name);
 
 // Takes what was typed into the date and time boxes of window, as leaving them
-// would, before the window reads them on a command that leaves the focus
-// where it is (a click on a tab): false when a box refused its text, whose
-// message has then been shown.
+// would, before the window acts on them with a command that leaves the focus
+// where it is (a function key, a click on a tab): false when a box refused its
+// text, whose message has then been shown and which holds the focus again.
 bool AcceptTypedBoxes(QWidget *window);
 
-// Whether the focus is in a date or time box holding a text that is no value.
-// The box has refused it with its message as the key reached it; a window
-// that acts on its keys before its controls see them leaves such a key alone.
-bool FocusHoldsRefusedText();
+// Whether control closes its window rather than acting on what the window's
+// boxes hold: a button named as the program names its close buttons (Btnclose,
+// BtnExit, CancelBtn, TBtnClose, ...) or marked by MarkClosesWindow. A date or
+// time box left for such a button refuses nothing: the window closes whatever
+// the box holds. When it stays open after all (the mouse let go beside the
+// button, a question answered No), the text stays in the box as typed, and the
+// window's next command refuses it.
+bool ClosesWindow(const QWidget *control);
+// For a close button the program's names do not tell.
+void MarkClosesWindow(QWidget *control);
 
 } // namespace zv

@@ -10,6 +10,7 @@
 #include "gui/app/dataclearall.h"
 #include "gui/app/datacompress.h"
 #include "gui/app/datarestore.h"
+#include "gui/util/datebox.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "widgettest.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace backup_windows_test
 {
@@ -509,6 +511,32 @@ TEST_F(BackupWindows, ClearWindowAnsweredNoDeletesNothing)
     EXPECT_EQ(rec.texts(), QStringList{QStringLiteral("确实要将上述选定的数据清除吗？")});
     EXPECT_EQ(count(QStringLiteral("sjtx")), 1);
     EXPECT_EQ(count(QStringLiteral("rzinfo")), 0);
+}
+
+// A range typed wrong clears nothing; 取消退出 closes whatever the ranges hold.
+TEST_F(BackupWindows, ClearWindowWaitsForADateTypedWrongButClosesWithIt)
+{
+    runQuery(db(), QStringLiteral("insert into chongzhi (czid, hykh, czje) values ('2024-01-06 00:00:00', '1001', 2)"));
+    Msg::Recorder rec;
+    rec.answer(Msg::Button::Yes);
+    ModalScript script;
+    script.next([&](QDialog &d) {
+        child<QCheckBox>(d, "Chkhycz")->setChecked(true);
+        auto *from = child<QDateEdit>(d, "DateFrom4");
+        from->setFocus();
+        from->selectAll();
+        QTest::keyClicks(from, QStringLiteral("2024-13-01"));
+        click(d, "BitBtn1");
+        EXPECT_EQ(rec.texts(), QStringList{NotADate});
+        EXPECT_TRUE(d.isVisible());
+        rec.clear();
+        click(d, "BitBtn2");
+        EXPECT_TRUE(rec.texts().isEmpty());
+        EXPECT_FALSE(d.isVisible());
+    });
+    Tfrmdataclearall w;
+    EXPECT_EQ(runModal(w), QDialog::Rejected);
+    EXPECT_EQ(count(QStringLiteral("chongzhi")), 1);
 }
 
 // ---- compaction command ----

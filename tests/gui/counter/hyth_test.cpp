@@ -2,9 +2,11 @@
 #include "countertest.h"
 #include "gui/counter/hyth.h"
 #include "gui/counter/hyth_spinfo.h"
+#include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "messagestandin.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 
 namespace hyth_test
 {
@@ -302,6 +305,49 @@ TEST_F(ReturnFormTest, F4AndEscCloseWithoutBookingAndLeaveOtherWorkstationsLines
                   QStringList{QStringLiteral("XF202403150009OTHERPC")});
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from xfxx")).toInt(), 0);
+}
+
+// A date typed wrong stops the return as it stops a sale; closing still closes.
+TEST_F(ReturnFormTest, ADateTypedWrongStopsTheReturnAndTheFormStillCloses)
+{
+    const struct {
+        const char *name;
+        std::function<void(Tfrmhyth &)> run;
+        bool closes;
+    } commands[] = {
+        {"F5", [](Tfrmhyth &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_F5); }, false},
+        {"确定(F5)", [](Tfrmhyth &f) { zv::test::click(f, "BtnSave"); }, false},
+        {"F4", [](Tfrmhyth &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_F4); }, true},
+        {"关闭(F4)", [](Tfrmhyth &f) { zv::test::click(f, "Btnclose"); }, true},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        Tfrmhyth form(member("2001"));
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
+        scan(form, QStringLiteral("G001"));
+        auto *date = child<QDateEdit>(form, "DTxfrq");
+        zv::test::clickIntoText(date, 5);
+        QTest::keyClicks(date, QStringLiteral("13"));
+        Msg::Recorder rec;
+        for (int i = 0; i < 3; ++i)
+            rec.answer(Msg::Button::Yes);
+        QStringList shownMeanwhile;
+        zv::test::MessagesTakeTheFocus desktop(rec, [&](const Msg::Shown &) { shownMeanwhile << date->text(); });
+        c.run(form);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from xfxx")).toInt(), 0);
+        if (c.closes) {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(rec.texts(), QStringList{NotADate});
+        EXPECT_EQ(shownMeanwhile, QStringList{QStringLiteral("2024-13-15")});
+        ASSERT_TRUE(desktop.giveBack(&form));
+        EXPECT_TRUE(date->hasFocus());
+        EXPECT_EQ(date->text(), QStringLiteral("2024-13-15"));
+    }
 }
 
 TEST_F(ReturnFormTest, AFailedSaveBooksNothingAndKeepsTheFormWithItsLines)

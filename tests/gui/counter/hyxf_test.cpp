@@ -11,6 +11,7 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "messagestandin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace hyxf_test
@@ -235,33 +237,82 @@ TEST_F(SaleFormTest, RechargeKeyChecksTheMemberAndTheSaveReadsTheBalanceAfterIt)
     EXPECT_EQ(form.saved()->member.knye_cs, Currency::fromInt(70));
 }
 
-TEST_F(SaleFormTest, AKeyPressedOnADateTypedWrongWaitsForIt)
+// The cashier clicks into the month of the date, types 13 and saves (or
+// recharges): the box says so once, showing the date typed meanwhile, has the
+// focus again with it, and nothing is written, on that date or another.
+TEST_F(SaleFormTest, ADateTypedWrongStopsEverySaveAndTheFormStillCloses)
 {
-    // The cashier types a date that is none and presses F5 (or F4, F9) in the box:
-    // the box says so once, and nothing runs on the old date.
+    const struct {
+        const char *name;
+        std::function<void(Tfrmhyxf &)> run;
+    } commands[] = {
+        {"F5", [](Tfrmhyxf &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_F5); }},
+        {"确认收费(F5)", [](Tfrmhyxf &f) { zv::test::click(f, "BtnSave"); }},
+        {"F9", [](Tfrmhyxf &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_F9); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        Tfrmhyxf form(member("2001"));
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
+        scan(form, QStringLiteral("G001"));
+        auto *date = child<QDateEdit>(form, "DTxfrq");
+        zv::test::clickIntoText(date, 5);
+        QTest::keyClicks(date, QStringLiteral("13"));
+        Msg::Recorder rec;
+        for (int i = 0; i < 3; ++i)
+            rec.answer(Msg::Button::Yes);
+        QStringList shownMeanwhile;
+        zv::test::MessagesTakeTheFocus desktop(rec, [&](const Msg::Shown &) { shownMeanwhile << date->text(); });
+        c.run(form);
+        EXPECT_EQ(rec.texts(), QStringList{NotADate});
+        EXPECT_EQ(shownMeanwhile, QStringList{QStringLiteral("2024-13-15")});
+        EXPECT_EQ(count(QStringLiteral("xfxx")), 0);
+        EXPECT_EQ(text(form, "Lblxfdh"), QStringLiteral("XF202403150001"));
+        ASSERT_TRUE(desktop.giveBack(&form));
+        EXPECT_TRUE(date->hasFocus());
+        EXPECT_EQ(date->text(), QStringLiteral("2024-13-15"));
+    }
+
+    // Closing is no save: F4, 关闭返回(F4) and Esc close the form whatever the date shows, without a word.
+    const struct {
+        const char *name;
+        std::function<void(Tfrmhyxf &)> run;
+    } closings[] = {
+        {"F4", [](Tfrmhyxf &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_F4); }},
+        {"关闭返回(F4)", [](Tfrmhyxf &f) { zv::test::click(f, "Btnclose"); }},
+        {"Esc", [](Tfrmhyxf &f) { QTest::keyClick(child<QDateEdit>(f, "DTxfrq"), Qt::Key_Escape); }},
+    };
+    for (const auto &c : closings) {
+        SCOPED_TRACE(c.name);
+        Tfrmhyxf form(member("2001"));
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, 30000));
+        scan(form, QStringLiteral("G001"));
+        auto *date = child<QDateEdit>(form, "DTxfrq");
+        zv::test::clickIntoText(date, 5);
+        QTest::keyClicks(date, QStringLiteral("13"));
+        Msg::Recorder rec;
+        zv::test::MessagesTakeTheFocus desktop(rec);
+        c.run(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'|').toStdString();
+        EXPECT_EQ(count(QStringLiteral("xfxx")), 0);
+    }
+
+    // Mended, F5 saves on the date typed.
     Tfrmhyxf form(member("2001"));
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     scan(form, QStringLiteral("G001"));
     auto *date = child<QDateEdit>(form, "DTxfrq");
     date->setFocus();
     date->findChild<QLineEdit *>()->selectAll();
-    QTest::keyClicks(date, QStringLiteral("20241345"));
-    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F4, Qt::Key_F9}) {
-        Msg::Recorder rec;
-        rec.answer(Msg::Button::Yes);
-        QTest::keyClick(QApplication::focusWidget(), key);
-        ASSERT_EQ(rec.shown().size(), 1) << key;
-        EXPECT_EQ(rec.shown()[0].text, NotADate);
-        EXPECT_EQ(count(QStringLiteral("xfxx")), 0);
-        EXPECT_TRUE(form.isVisible());
-    }
-    // Mended, the same key saves on the date typed.
-    date->findChild<QLineEdit *>()->selectAll();
     QTest::keyClicks(date, QStringLiteral("20240316"));
     Msg::Recorder rec;
     rec.answer(Msg::Button::Yes);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    QTest::keyClick(date, Qt::Key_F5);
     EXPECT_EQ(rows(QStringLiteral("select xfid from xfxx")), QStringList{QStringLiteral("XF202403160001")});
 }
 

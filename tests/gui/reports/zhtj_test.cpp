@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace zhtj_test
 {
@@ -199,6 +200,40 @@ TEST_F(ComprehensiveWindow, ADateTypedAndNotLeftCountsWhenATabIsClicked)
     EXPECT_TRUE(child<QDateEdit>(w, "DatePicker1")->hasFocus());
     EXPECT_EQ(child<QDateEdit>(w, "DatePicker1")->text(), QStringLiteral("2016-13-01"));
     EXPECT_EQ(label(w, "Lbltjsj"), QStringLiteral("2016-01-01 到 2024-03-12"));
+}
+
+// Closing runs nothing on the dates: 关闭 closes the window whatever they
+// hold, while 统计 and 打印 wait for them.
+TEST_F(ComprehensiveWindow, ADateTypedWrongStopsTheCountingButNotTheClosing)
+{
+    for (const char *button : {"BtnSearch", "BtnPrint"}) {
+        SCOPED_TRACE(button);
+        Tfrmzhtj w;
+        activate(w);
+        typeInto(w, "DatePicker1", QStringLiteral("2016-13-01"));
+        Msg::Recorder rec;
+        zv::test::click(w, button);
+        EXPECT_EQ(rec.texts(), QStringList{NotADate});
+        EXPECT_FALSE(grid(w, "DBGridEh1")->isOpen());
+        EXPECT_TRUE(child<QDateEdit>(w, "DatePicker1")->hasFocus());
+    }
+    const struct {
+        const char *name;
+        std::function<void(Tfrmzhtj &)> run;
+    } closings[] = {
+        {"关闭(&X)", [](Tfrmzhtj &w) { zv::test::click(w, "Btnexit"); }},
+        {"Alt+X", [](Tfrmzhtj &w) { QTest::keyClick(child<QDateEdit>(w, "DatePicker1"), Qt::Key_X, Qt::AltModifier); }},
+    };
+    for (const auto &c : closings) {
+        SCOPED_TRACE(c.name);
+        Tfrmzhtj w;
+        activate(w);
+        typeInto(w, "DatePicker1", QStringLiteral("2016-13-01"));
+        Msg::Recorder rec;
+        c.run(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 30000));
+        EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join(u'|').toStdString();
+    }
 }
 
 TEST_F(ComprehensiveWindow, PrintsListsWithTheirTitlesAndTheSummaryReport)

@@ -303,22 +303,27 @@ TEST_F(DateSections, TheCursorPutByKeysChoosesTheSectionToo)
     EXPECT_TRUE(rec.texts().isEmpty());
     EXPECT_EQ(box->date(), QDate(2026, 4, 9));
 
-    // Backspace and Delete pass over a separator rather than join two sections.
+    // Backspace at the start of a section takes the digit before the
+    // separator, and what is typed then goes into that section; Delete
+    // passes over a separator rather than join two sections.
     clickInto(8);
     QTest::keyClick(box, Qt::Key_Backspace);
-    EXPECT_EQ(shown(), QStringLiteral("2026-04-09"));
-    EXPECT_EQ(line()->cursorPosition(), 7);
+    EXPECT_EQ(shown(), QStringLiteral("2026-0-09"));
+    EXPECT_EQ(line()->cursorPosition(), 6);
+    QTest::keyClicks(box, QStringLiteral("5"));
+    EXPECT_EQ(shown(), QStringLiteral("2026-05-09"));
+    clickInto(7);
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClick(box, Qt::Key_Delete);
-    EXPECT_EQ(shown(), QStringLiteral("2026-04-9"));
+    EXPECT_EQ(shown(), QStringLiteral("2026-05-9"));
     QTest::keyClicks(box, QStringLiteral("1"));
-    EXPECT_EQ(shown(), QStringLiteral("2026-04-19"));
+    EXPECT_EQ(shown(), QStringLiteral("2026-05-19"));
 
     // A selection across a separator loses its digits only.
     QTest::keyClick(box, Qt::Key_Left);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
-    ASSERT_EQ(line()->selectedText(), QStringLiteral("4-1"));
+    ASSERT_EQ(line()->selectedText(), QStringLiteral("5-1"));
     QTest::keyClick(box, Qt::Key_Delete);
     EXPECT_EQ(shown(), QStringLiteral("2026-0-9"));
     QTest::keyClicks(box, QStringLiteral("3"));
@@ -326,6 +331,11 @@ TEST_F(DateSections, TheCursorPutByKeysChoosesTheSectionToo)
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_TRUE(rec.texts().isEmpty());
     EXPECT_EQ(box->date(), QDate(2026, 3, 9));
+
+    // At the start of the first section there is nothing before it.
+    clickInto(0);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(shown(), QStringLiteral("2026-03-09"));
 }
 
 // Reached with Tab, or emptied, the box takes a whole value in its usual forms.
