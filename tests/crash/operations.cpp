@@ -633,8 +633,7 @@ Outcome saveReceipt(OpContext &c)
     std::tie(r.fkfs, r.confirmedPaid) = settlement(c, goods::PendingReceiptTotal(c.db, number, c.computer));
     r.computerName = c.computer;
     c.announce(stamps({{"rzinfo", 1}}));
-    goods::SavePurchaseReceipt(c.db, r, c.czy);
-    return Outcome::Committed;
+    return goods::SavePurchaseReceipt(c.db, r, c.czy).saved() ? Outcome::Committed : Outcome::Refused;
 }
 
 Outcome saveReturn(OpContext &c)
@@ -650,13 +649,8 @@ Outcome saveReturn(OpContext &c)
     std::tie(r.tkfs, r.confirmedRefund) = settlement(c, goods::PendingReturnTotal(c.db, number, c.computer));
     r.computerName = c.computer;
     c.announce(stamps({{"rzinfo", 1}}));
-    try {
-        goods::SavePurchaseReturn(c.db, r, c.czy);
-    } catch (const goods::PurchaseError &) {
-        // Stock taken back by a deleted receipt since the lines were picked.
-        return Outcome::Refused;
-    }
-    return Outcome::Committed;
+    // Refused: stock taken back by a deleted receipt since the lines were picked.
+    return goods::SavePurchaseReturn(c.db, r, c.czy).saved() ? Outcome::Committed : Outcome::Refused;
 }
 
 // Lines a return can no longer take are discarded, as the window's discard does.
@@ -700,11 +694,9 @@ Outcome settle(OpContext &c, goods::StoredDocument kind)
                             : Currency::fromRaw(qMax<qint64>(100, doc->open.raw() / 100 * c.below(100) / 100 * 100));
     s.remark = QStringLiteral("结算");
     c.announce(stamps({{"rzinfo", 1}}));
-    if (receipt)
-        goods::PaySupplier(c.db, s, c.czy);
-    else
-        goods::ReceiveRefund(c.db, s, c.czy);
-    return Outcome::Committed;
+    const goods::SupplierSettlementResult r =
+        receipt ? goods::PaySupplier(c.db, s, c.czy) : goods::ReceiveRefund(c.db, s, c.czy);
+    return r.saved() ? Outcome::Committed : Outcome::Refused;
 }
 
 Outcome backup(OpContext &c)

@@ -19,9 +19,9 @@ namespace
 using members::cardkind::Count;
 using members::cardkind::StoredValue;
 
-Refusal billInfo(const QString &text, const QString &caption = CaptionHint)
+Refusal<> billInfo(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Information};
+    return Refusal<>{text, caption, RefusalIcon::Information};
 }
 
 const QString NothingToEdit = QStringLiteral("没有可修改的消费记录！");
@@ -31,19 +31,6 @@ const QString CountCardNotDeletable = QStringLiteral("计次卡消费不能被�
 // A bill whose card no member holds any more (the card was changed since):
 // deleting it could give nothing back to anyone.
 const QString CardGoneNotDeletable = QStringLiteral("该消费单的会员卡号已不存在（可能已换卡），不能删除！");
-
-RefusalIcon iconOf(points::RefusalIcon icon)
-{
-    switch (icon) {
-    case points::RefusalIcon::Warning:
-        return RefusalIcon::Warning;
-    case points::RefusalIcon::Error:
-        return RefusalIcon::Error;
-    case points::RefusalIcon::Information:
-        break;
-    }
-    return RefusalIcon::Information;
-}
 
 MemberFigures figuresOf(const QSqlDatabase &db, const QString &hykh)
 {
@@ -128,32 +115,32 @@ QString BillCardType(const QSqlDatabase &db, const SavedBill &bill)
 
 // ---- Editing ------------------------------------------------------------------
 
-std::optional<Refusal> CheckBillEditOpen(const QSqlDatabase &db, const QString &czy, const QString &xfid)
+std::optional<Refusal<>> CheckBillEditOpen(const QSqlDatabase &db, const QString &czy, const QString &xfid)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_editxf")))
         return billInfo(texts::NoRight);
     const std::optional<SavedBill> bill = LoadSavedBill(db, xfid);
     if (!bill)
-        return billInfo(NothingToEdit, CaptionRemind);
+        return billInfo(NothingToEdit, texts::CaptionRemind);
     if (BillCardType(db, *bill) == Count)
-        return Refusal{CountCardNotEditable, CaptionHint, RefusalIcon::Warning};
+        return Refusal<>{CountCardNotEditable, texts::CaptionHint, RefusalIcon::Warning};
     return std::nullopt;
 }
 
-std::optional<Refusal> CheckBillRepoint(const BillRepoint &edit)
+std::optional<Refusal<>> CheckBillRepoint(const BillRepoint &edit)
 {
     if (edit.standard.trimmed().isEmpty())
-        return billInfo(QStringLiteral("请选择消费积分标准！"), CaptionRemind);
+        return billInfo(QStringLiteral("请选择消费积分标准！"), texts::CaptionRemind);
     if (edit.cashier.trimmed().isEmpty())
-        return billInfo(QStringLiteral("请选择收银员！"), CaptionRemind);
+        return billInfo(QStringLiteral("请选择收银员！"), texts::CaptionRemind);
     if (const auto r = points::ValidatePointsStandard(edit.standard.trimmed(), points::NoPointsWord))
-        return Refusal{r->text, r->caption, iconOf(r->icon)};
+        return r->to<NoField>();
     return std::nullopt;
 }
 
 RepointResult RepointBill(const QSqlDatabase &db, const BillRepoint &edit, const QString &czy)
 {
-    if (const std::optional<Refusal> r = CheckBillRepoint(edit))
+    if (const std::optional<Refusal<>> r = CheckBillRepoint(edit))
         throw UserError(r->text);
     const QString standard = edit.standard.trimmed();
 
@@ -198,7 +185,7 @@ RepointResult RepointBill(const QSqlDatabase &db, const BillRepoint &edit, const
 
 // ---- Deleting -------------------------------------------------------------------
 
-std::optional<Refusal> CheckBillDelete(const QSqlDatabase &db, const QString &czy, const QString &xfid)
+std::optional<Refusal<>> CheckBillDelete(const QSqlDatabase &db, const QString &czy, const QString &xfid)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_deletexf")))
         return billInfo(texts::NoRight);
@@ -207,9 +194,9 @@ std::optional<Refusal> CheckBillDelete(const QSqlDatabase &db, const QString &cz
         return billInfo(NothingToDelete);
     const QString cardType = BillCardType(db, *bill);
     if (cardType == Count)
-        return Refusal{CountCardNotDeletable, CaptionHint, RefusalIcon::Warning};
+        return Refusal<>{CountCardNotDeletable, texts::CaptionHint, RefusalIcon::Warning};
     if (!members::LoadMember(db, bill->hykh))
-        return Refusal{CardGoneNotDeletable, CaptionHint, RefusalIcon::Warning};
+        return Refusal<>{CardGoneNotDeletable, texts::CaptionHint, RefusalIcon::Warning};
     return std::nullopt;
 }
 

@@ -51,7 +51,7 @@ QString BillCardType(const QSqlDatabase &db, const SavedBill &bill);
 // The checks before the edit window opens, in order: right base_editxf, a bill
 // selected, the bill not a count-card use ("计次卡消费不能修改！"). xfid is the
 // selected bill (empty when the list has none).
-std::optional<Refusal> CheckBillEditOpen(const QSqlDatabase &db, const QString &czy, const QString &xfid);
+std::optional<Refusal<>> CheckBillEditOpen(const QSqlDatabase &db, const QString &czy, const QString &xfid);
 
 // The edit window's figures at F5.
 struct BillRepoint {
@@ -64,7 +64,7 @@ struct BillRepoint {
 // The refusals of F5 before anything runs: an empty standard
 // ("请选择消费积分标准！"), an empty cashier ("请选择收银员！"), then the
 // standard box's own check (0, or a text neither a number nor "不积分").
-std::optional<Refusal> CheckBillRepoint(const BillRepoint &edit);
+std::optional<Refusal<>> CheckBillRepoint(const BillRepoint &edit);
 
 struct RepointResult {
     QString xfid;
@@ -91,7 +91,7 @@ inline const QString RepointDone = QStringLiteral("修改成功！");
 // The checks before the question, in order: right base_deletexf, a bill
 // selected ("没有要删除的消费记录！"), not a count-card bill
 // ("计次卡消费不能被删除！", warning).
-std::optional<Refusal> CheckBillDelete(const QSqlDatabase &db, const QString &czy, const QString &xfid);
+std::optional<Refusal<>> CheckBillDelete(const QSqlDatabase &db, const QString &czy, const QString &xfid);
 inline const QString DeleteBillQuestion = QStringLiteral("确实要删除这条消费记录吗？");
 
 struct DeletedBill {

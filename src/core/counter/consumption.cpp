@@ -16,9 +16,9 @@ namespace
 
 using members::cardkind::StoredValue;
 
-Refusal refusal(const QString &text, const QString &caption, RefusalIcon icon)
+Refusal<> refusal(const QString &text, const QString &caption, RefusalIcon icon)
 {
-    return Refusal{text, caption, icon};
+    return Refusal<>{text, caption, icon};
 }
 
 // The amount box: blanks around it do not count, an empty box is 0.
@@ -172,30 +172,30 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
 {
     SaleCheck out;
     if (figures.lines == 0) {
-        out.refusal = refusal(QStringLiteral("还没有选择销售明细商品！"), CaptionHint, RefusalIcon::Information);
+        out.refusal = refusal(QStringLiteral("还没有选择销售明细商品！"), texts::CaptionHint, RefusalIcon::Information);
         return out;
     }
     const std::optional<Currency> paid = amountOf(sale.paid);
     if (!paid) {
-        out.refusal = refusal(texts::NotMoney, CaptionHint, RefusalIcon::Error);
+        out.refusal = refusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error);
         return out;
     }
     // The form proposes the due to the cent (10.125 as 10.13): neither that
     // amount nor the exact due typed out asks; the bill keeps its exact due.
     const Currency cents = CheckoutDue(figures.due);
     if (*paid > cents && *paid > figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), texts::CaptionRemind, true};
     else if (*paid < cents && *paid < figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), texts::CaptionRemind, true};
     const PaymentSplit split = SplitPayment(Payment::Direct, hyklx == StoredValue, *paid, figures.due, figures.balance);
     if (split.cardShort)
         out.questions << SaleQuestion{
             QStringLiteral("卡内金额不足，从储值卡中支付：%1元，另支付现金：%2元，是否确认？")
                 .arg(asBalanceLabel(sale, split.card, split.card.toShortest()), split.cash.toShortest()),
-            CaptionHint, false};
+            texts::CaptionHint, false};
     out.questions << SaleQuestion{QStringLiteral("会员“%1”消费单号：%2，应收：%3元，实收：%4元，是否确认？")
                                       .arg(hyxm, sale.xfid, figures.due.toShortest(), sale.paid.trimmed()),
-                                  CaptionHint, false};
+                                  texts::CaptionHint, false};
     return out;
 }
 
@@ -205,30 +205,30 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
     CheckoutCheck out;
     const QString t = sale.paid.trimmed();
     if (t.isEmpty()) {
-        out.refusal = refusal(QStringLiteral("请输入实收金额！"), CaptionRemind, RefusalIcon::Information);
+        out.refusal = refusal(QStringLiteral("请输入实收金额！"), texts::CaptionRemind, RefusalIcon::Information);
         return out;
     }
     // The box takes any money value; one below 0 is below the due.
     const std::optional<Currency> tendered = Currency::parse(t);
     if (!tendered) {
-        out.refusal = refusal(texts::NotValid, CaptionHint, RefusalIcon::Error);
+        out.refusal = refusal(texts::NotValid, texts::CaptionHint, RefusalIcon::Error);
         return out;
     }
     const Currency due = CheckoutDue(figures.due);
     if (*tendered < due) {
-        out.refusal = refusal(QStringLiteral("实收金额不能小于应收金额！"), CaptionHint, RefusalIcon::Warning);
+        out.refusal = refusal(QStringLiteral("实收金额不能小于应收金额！"), texts::CaptionHint, RefusalIcon::Warning);
         return out;
     }
     if (sale.payment == Payment::CheckoutCard && hyklx == StoredValue) {
         if (figures.balance <= Currency()) {
             out.notice =
-                refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), CaptionRemind, RefusalIcon::Warning);
+                refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), texts::CaptionRemind, RefusalIcon::Warning);
             out.switchToCash = true;
         } else if (figures.balance < due) {
             out.notice = refusal(QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：%2元！")
                                      .arg(asBalanceLabel(sale, figures.balance, figures.balance.toShortest()),
                                           (due - figures.balance).toShortest()),
-                                 CaptionRemind, RefusalIcon::Warning);
+                                 texts::CaptionRemind, RefusalIcon::Warning);
         }
     }
     out.confirmation = QStringLiteral("会员“%1”消费单号：%2，应收%3元，\n\n实收%4元，找零%5元，是否确认？")
@@ -255,7 +255,7 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     // a save that runs across a second or midnight stays one moment.
     const QDateTime savedAt = Clock::now();
     const CurrentMember shown = CurrentMemberFrom(*member);
-    if (std::optional<Refusal> r = CounterMemberRefusal(shown, savedAt))
+    if (std::optional<Refusal<>> r = CounterMemberRefusal(shown, savedAt))
         throw UserError(r->text);
     if (member->hyklx == members::cardkind::Count)
         throw UserError(QStringLiteral("计次卡不能用此窗口消费！"));

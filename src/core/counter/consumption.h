@@ -74,7 +74,7 @@ struct SaleQuestion {
     bool defaultYes = false;
 };
 struct SaleCheck {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     QList<SaleQuestion> questions; // each must be answered Yes
 };
 // Direct save: no lines; the amount received not a money value; the more/less
@@ -84,8 +84,8 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
 // Checkout dialog: the tendered box empty, not money, below the due; then
 // the balance notice and the final question.
 struct CheckoutCheck {
-    std::optional<Refusal> refusal;
-    std::optional<Refusal> notice; // "该会员卡余额为零…" or the shortfall warning; does not stop the save
+    std::optional<Refusal<>> refusal;
+    std::optional<Refusal<>> notice; // "该会员卡余额为零…" or the shortfall warning; does not stop the save
     bool switchToCash = false;     // a card of balance 0 pays in cash
     QString confirmation;          // the final question
 };

@@ -15,9 +15,9 @@ namespace zv::counter
 namespace
 {
 
-Refusal useWarning(const QString &text, const QString &caption = CaptionRemind)
+Refusal<> useWarning(const QString &text, const QString &caption = texts::CaptionRemind)
 {
-    return Refusal{text, caption, RefusalIcon::Warning};
+    return Refusal<>{text, caption, RefusalIcon::Warning};
 }
 
 const QString UsesEmpty = QStringLiteral("请填写本次消费次数！");
@@ -37,7 +37,7 @@ std::optional<qint64> wholeOf(const QString &text)
     return t.toLongLong();
 }
 
-std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerUse)
+std::optional<Refusal<>> checkBoxes(const QString &uses, const QString &pointsPerUse)
 {
     if (pointsPerUse.trimmed().isEmpty())
         return useWarning(PointsEmpty);
@@ -45,11 +45,11 @@ std::optional<Refusal> checkBoxes(const QString &uses, const QString &pointsPerU
         return useWarning(UsesEmpty);
     const std::optional<qint64> n = wholeOf(uses);
     if (!n)
-        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+        return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     if (*n == 0)
         return useWarning(UsesZero);
     if (!wholeOf(pointsPerUse))
-        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+        return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     return std::nullopt;
 }
 
@@ -125,19 +125,19 @@ PointsPerUseBox LoadPointsPerUseBox(const QSqlDatabase &db, const QString &czy)
     return box;
 }
 
-std::optional<Refusal> LeaveUsesBox(const QString &text)
+std::optional<Refusal<>> LeaveUsesBox(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return useWarning(UsesEmpty);
     const std::optional<qint64> n = wholeOf(text);
     if (!n)
-        return Refusal{texts::NotValid, CaptionHint, RefusalIcon::Error};
+        return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     if (*n == 0)
         return useWarning(UsesZero);
     return std::nullopt;
 }
 
-std::optional<Refusal> LeavePointsPerUseBox(const QString &text)
+std::optional<Refusal<>> LeavePointsPerUseBox(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return useWarning(PointsEmpty);
@@ -161,7 +161,7 @@ CountCardCheck CheckCountCardUse(const CountCardUse &use)
 CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, const QString &czy,
                                const QDateTime &now)
 {
-    if (std::optional<Refusal> r = checkBoxes(use.uses, use.pointsPerUse))
+    if (std::optional<Refusal<>> r = checkBoxes(use.uses, use.pointsPerUse))
         throw UserError(r->text);
     const qint64 n = *wholeOf(use.uses);
     const qint64 p = *wholeOf(use.pointsPerUse);
@@ -174,7 +174,7 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
         throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能消费！"));
     if (member->hyklx != members::cardkind::Count)
         throw UserError(QStringLiteral("该会员不是计次卡会员，不能计次消费！"));
-    if (std::optional<Refusal> r = CounterMemberRefusal(*member, now))
+    if (std::optional<Refusal<>> r = CounterMemberRefusal(*member, now))
         throw UserError(r->text);
     // The uses left are read here, inside the transaction, so two counters
     // cannot both take the last use.

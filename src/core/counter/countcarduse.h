@@ -30,8 +30,8 @@ PointsPerUseBox LoadPointsPerUseBox(const QSqlDatabase &db, const QString &czy);
 
 // Leaving the boxes: the uses box empty ("请填写本次消费次数！") or 0
 // ("消费次数不能为零！"); the points box empty ("请选择消费次数标准！").
-std::optional<Refusal> LeaveUsesBox(const QString &text);
-std::optional<Refusal> LeavePointsPerUseBox(const QString &text);
+std::optional<Refusal<>> LeaveUsesBox(const QString &text);
+std::optional<Refusal<>> LeavePointsPerUseBox(const QString &text);
 
 // The form at the moment of saving.
 struct CountCardUse {
@@ -50,7 +50,7 @@ struct CountCardUse {
 // shows left: "消费次数不能大于剩余次数！"), and the confirmation
 // "会员“…”消费单号：…，本次消费次数n次，是否确认？".
 struct CountCardCheck {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     QString confirmation;
 };
 CountCardCheck CheckCountCardUse(const CountCardUse &use);

@@ -27,16 +27,15 @@ std::optional<members::MemberRecord> firstMember(const QSqlDatabase &db, const Q
     return members::MemberFromRecord(q.record());
 }
 
-Refusal memberWarning(const QString &text, const QString &caption = CaptionHint)
+Refusal<> memberWarning(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Warning};
+    return Refusal<>{text, caption, RefusalIcon::Warning};
 }
 
-SaleStart refused(Refusal r, StartFocus focus = StartFocus::None)
+SaleStart refused(const Refusal<> &r, StartFocus focus = StartFocus::None)
 {
     SaleStart s;
-    s.refusal = std::move(r);
-    s.focus = focus;
+    s.refusal = r.to(focus);
     return s;
 }
 
@@ -115,7 +114,7 @@ std::optional<members::MemberRecord> FindCounterMember(const QSqlDatabase &db, c
                        QStringLiteral("%") + likeEscape(t) + QStringLiteral("%"));
 }
 
-std::optional<Refusal> CounterMemberRefusal(const CurrentMember &m, const QDateTime &now, bool fromBrowser)
+std::optional<Refusal<>> CounterMemberRefusal(const CurrentMember &m, const QDateTime &now, bool fromBrowser)
 {
     if (members::MemberCardExpired(m.dqrq, now))
         return memberWarning(fromBrowser ? QStringLiteral("该会员已过期，不能再消费，请另外选取！")
@@ -130,12 +129,12 @@ CounterLookup LookupCounterMember(const QSqlDatabase &db, const QString &text, c
 {
     CounterLookup out;
     if (text.trimmed().isEmpty()) {
-        out.refusal = Refusal{QStringLiteral("请输入会员卡号/姓名/拼音简码！"), CaptionHint};
+        out.refusal = Refusal<>{QStringLiteral("请输入会员卡号/姓名/拼音简码！"), texts::CaptionHint};
         return out;
     }
     const std::optional<members::MemberRecord> found = FindCounterMember(db, text);
     if (!found) {
-        out.refusal = Refusal{QStringLiteral("没有符合该条件的会员资料！请检查。"), CaptionHint};
+        out.refusal = Refusal<>{QStringLiteral("没有符合该条件的会员资料！请检查。"), texts::CaptionHint};
         return out;
     }
     out.member = CurrentMemberFrom(*found);
@@ -156,7 +155,7 @@ CounterLookup TakeBrowserMember(const QSqlDatabase &db, const QString &hykh, con
     CounterLookup out;
     const std::optional<members::MemberRecord> m = members::LoadMember(db, hykh);
     if (!m) {
-        out.refusal = Refusal{QStringLiteral("没有会员信息，无法选择！"), CaptionRemind};
+        out.refusal = Refusal<>{QStringLiteral("没有会员信息，无法选择！"), texts::CaptionRemind};
         return out;
     }
     out.member = CurrentMemberFrom(*m);
@@ -183,12 +182,12 @@ SaleStart CheckConsumptionStart(const QSqlDatabase &db, const QString &czy, cons
                                 const QDateTime &now)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_addxf")))
-        return refused(Refusal{texts::NoRight, CaptionHint});
+        return refused(Refusal<>{texts::NoRight, texts::CaptionHint});
     if (panel.isEmpty())
-        return refused(memberWarning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), texts::CaptionRemind),
                        StartFocus::Lookup);
     if (!memberStored(db, panel.hykh))
-        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能消费！"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能消费！"), texts::CaptionRemind),
                        StartFocus::Lookup);
     if (panel.hyzt != Usable)
         return refused(memberWarning(QStringLiteral("该会员卡不可用，不能消费！")));
@@ -213,12 +212,12 @@ SaleStart CheckReturnStart(const QSqlDatabase &db, const QString &czy, const Cur
                            const QDateTime &now)
 {
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_hyth")))
-        return refused(Refusal{texts::NoRight, CaptionHint});
+        return refused(Refusal<>{texts::NoRight, texts::CaptionHint});
     if (panel.isEmpty())
-        return refused(memberWarning(QStringLiteral("没有要退货的会员信息！请输入会员资料。"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("没有要退货的会员信息！请输入会员资料。"), texts::CaptionRemind),
                        StartFocus::Lookup);
     if (!memberStored(db, panel.hykh))
-        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能退货！"), CaptionRemind),
+        return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能退货！"), texts::CaptionRemind),
                        StartFocus::Lookup);
     if (panel.hyzt != Usable)
         return refused(memberWarning(QStringLiteral("该会员卡不可用，不能退货！")));
@@ -227,7 +226,7 @@ SaleStart CheckReturnStart(const QSqlDatabase &db, const QString &czy, const Cur
     if (panel.hyklx == Count)
         return refused(memberWarning(QStringLiteral("计次卡不能退货！")));
     if (!billsListed)
-        return refused(Refusal{QStringLiteral("没有可修改的消费记录！"), CaptionRemind});
+        return refused(Refusal<>{QStringLiteral("没有可修改的消费记录！"), texts::CaptionRemind});
     if (panel.hyklx == StoredValue)
         return opens(StartWindow::ReturnPassword);
     if (panel.hyklx == Discount)

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/members/memberrecord.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,17 +16,6 @@
 // command; the commands' results say how its figures changed.
 namespace zv::counter
 {
-
-// How a refusal is shown: the text, the box's caption and icon.
-enum class RefusalIcon { Information, Warning, Error };
-struct Refusal {
-    QString text;
-    QString caption;
-    RefusalIcon icon = RefusalIcon::Information;
-};
-
-inline const QString CaptionHint = QStringLiteral("提示");
-inline const QString CaptionRemind = QStringLiteral("提醒");
 
 // The member the counter shows, as figures (the window formats them).
 struct CurrentMember {
@@ -73,14 +63,14 @@ std::optional<members::MemberRecord> FindCounterMember(const QSqlDatabase &db, c
 // Why the counter refuses a member it found: expired (from 00:00 of the
 // expiry day) before a status other than "可用". fromBrowser picks the
 // browser's texts, which ask for another choice.
-std::optional<Refusal> CounterMemberRefusal(const CurrentMember &m, const QDateTime &now, bool fromBrowser = false);
+std::optional<Refusal<>> CounterMemberRefusal(const CurrentMember &m, const QDateTime &now, bool fromBrowser = false);
 
 // Enter in the lookup box. refusal without member: nothing to show (empty
 // text, no match): the panel stays as it was. refusal with member: the panel
 // shows the member but its bills are not listed and nothing can be started
 // for it. member without refusal: accepted.
 struct CounterLookup {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     std::optional<CurrentMember> member;
     bool accepted() const { return member.has_value() && !refusal.has_value(); }
 };
@@ -117,8 +107,7 @@ enum class StartWindow {
 // Where the window puts the focus after a refusal.
 enum class StartFocus { None, Lookup };
 struct SaleStart {
-    std::optional<Refusal> refusal;
-    StartFocus focus = StartFocus::None;
+    std::optional<Refusal<StartFocus>> refusal;
     StartWindow window = StartWindow::None;
     bool started() const { return !refusal.has_value() && window != StartWindow::None; }
 };

@@ -1,7 +1,7 @@
 #include "core/counter/memberreturn.h"
 
 #include "core/members/memberrecord.h"
-#include "core/points/refusal.h"
+#include "core/points/boxvalue.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
@@ -15,13 +15,13 @@ namespace zv::counter
 namespace
 {
 
-Refusal returnInfo(const QString &text, const QString &caption = CaptionHint)
+Refusal<> returnInfo(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Information};
+    return Refusal<>{text, caption, RefusalIcon::Information};
 }
-Refusal returnError(const QString &text, const QString &caption = CaptionHint)
+Refusal<> returnError(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Error};
+    return Refusal<>{text, caption, RefusalIcon::Error};
 }
 
 const QString NoReturnLines = QStringLiteral("还没有选择退货商品！");
@@ -103,7 +103,7 @@ AddLineResult AddPickedReturnLine(const QSqlDatabase &db, const QString &key, co
     const std::optional<SaleGoods> g = FindSaleGoods(db, spid);
     if (!g || g->spid.compare(spid, Qt::CaseInsensitive) != 0) {
         AddLineResult out;
-        out.refusal = returnInfo(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        out.refusal = returnInfo(QStringLiteral("没有商品信息，无法选择！"), texts::CaptionRemind);
         return out;
     }
     AddLineResult out = appendReturnLine(db, key, *g, zk, standard);
@@ -119,7 +119,7 @@ Statement ReturnGoodsStatement(const QString &text)
     return s;
 }
 
-std::optional<Refusal> RestandardReturnLines(const QSqlDatabase &db, const QString &key, const QString &standard)
+std::optional<Refusal<>> RestandardReturnLines(const QSqlDatabase &db, const QString &key, const QString &standard)
 {
     const QString t = standard.trimmed();
     if (t.isEmpty())
@@ -142,7 +142,7 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
 {
     ReturnEditorExit out;
     if (field == EditorField::Price && values.price.trimmed().isEmpty()) {
-        out.refusal = returnInfo(QStringLiteral("退货单价不能为空！"), CaptionRemind);
+        out.refusal = returnInfo(QStringLiteral("退货单价不能为空！"), texts::CaptionRemind);
         out.values = values;
         return out;
     }
@@ -153,7 +153,7 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
     if (!out.refusal && field == EditorField::Price) {
         const std::optional<Currency> p = returnBoxMoney(values.price);
         if (p && *p < openingPrice)
-            out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), CaptionRemind);
+            out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), texts::CaptionRemind);
     }
     return out;
 }
@@ -163,8 +163,7 @@ EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64
 {
     EditorSave out;
     const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal{text, CaptionHint, icon};
-        out.focus = focus;
+        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
         return out;
     };
     if (values.price.trimmed().isEmpty())
@@ -221,13 +220,13 @@ ReturnCheck CheckReturnSave(const QSqlDatabase &db, const MemberReturn &r, const
     }
     out.due = PendingTotal(db, key);
     if (*refund > out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), texts::CaptionRemind, false};
     else if (*refund < out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), texts::CaptionRemind, false};
     const QString way = r.way == RefundWay::Cash ? QStringLiteral("现金") : QStringLiteral("退款到储值卡");
     out.questions << SaleQuestion{QStringLiteral("会员“%1”退货，消费单号：%2，实退%3元，退款方式：%4，是否确认？")
                                       .arg(r.hyxm, r.xfid, r.refund.trimmed(), way),
-                                  CaptionHint, false};
+                                  texts::CaptionHint, false};
     return out;
 }
 
@@ -246,7 +245,7 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     const std::optional<members::MemberRecord> member = members::LoadMember(db, r.hykh);
     if (!member)
         throw UserError(QStringLiteral("会员资料库中没有该会员资料，不能退货！"));
-    if (std::optional<Refusal> refused = CounterMemberRefusal(CurrentMemberFrom(*member), now))
+    if (std::optional<Refusal<>> refused = CounterMemberRefusal(CurrentMemberFrom(*member), now))
         throw UserError(refused->text);
     if (member->hyklx == members::cardkind::Count)
         throw UserError(QStringLiteral("计次卡不能退货！"));

@@ -43,7 +43,7 @@ Statement ReturnGoodsStatement(const QString &text);
 // The standard box changed: "不扣积分" zeroes every line of the key; a number
 // v gives r4(hjje ÷ v) (0 for v = 0); an empty text changes nothing; any other
 // text is refused ("输入的不是货币型数据！请检查。") and changes nothing.
-std::optional<Refusal> RestandardReturnLines(const QSqlDatabase &db, const QString &key, const QString &standard);
+std::optional<Refusal<>> RestandardReturnLines(const QSqlDatabase &db, const QString &key, const QString &standard);
 
 // ---- Line editor ----------------------------------------------------------------
 
@@ -52,8 +52,8 @@ std::optional<Refusal> RestandardReturnLines(const QSqlDatabase &db, const QStri
 // price when the editor opened is accepted with the notice
 // "退货单价低于原销售单价！". No field tests a minimum price.
 struct ReturnEditorExit {
-    std::optional<Refusal> refusal; // the field keeps the focus, values unchanged
-    std::optional<Refusal> notice;  // shown, then the values are taken
+    std::optional<Refusal<>> refusal; // the field keeps the focus, values unchanged
+    std::optional<Refusal<>> notice;  // shown, then the values are taken
     EditorValues values;
 };
 ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &values, Currency openingPrice);
@@ -68,7 +68,7 @@ EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64
 // Leaving the refund box: empty becomes "0.00"; a text that is no money value
 // of 0 or more is refused. Nothing in value when refused.
 struct RefundBoxExit {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     QString text;
 };
 RefundBoxExit LeaveRefundBox(const QString &text);
@@ -90,7 +90,7 @@ struct MemberReturn {
 // not a money value; R above or below the due D; the confirmation naming the
 // refund way. Reads the pending lines of the key now.
 struct ReturnCheck {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     QList<SaleQuestion> questions; // each must be answered Yes
     Currency due;                  // D
 };

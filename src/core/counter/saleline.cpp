@@ -20,17 +20,17 @@ Currency exactRound(__int128 numerator, __int128 denominator)
     return Currency::fromRaw(divideHalfEven(numerator, denominator));
 }
 
-Refusal lineInfo(const QString &text, const QString &caption = CaptionHint)
+Refusal<> lineInfo(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Information};
+    return Refusal<>{text, caption, RefusalIcon::Information};
 }
-Refusal lineWarning(const QString &text, const QString &caption = CaptionHint)
+Refusal<> lineWarning(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Warning};
+    return Refusal<>{text, caption, RefusalIcon::Warning};
 }
-Refusal lineError(const QString &text, const QString &caption = CaptionHint)
+Refusal<> lineError(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return Refusal{text, caption, RefusalIcon::Error};
+    return Refusal<>{text, caption, RefusalIcon::Error};
 }
 
 // A money box: a money value of 0 or more.
@@ -91,7 +91,7 @@ AddLineResult appendLine(const QSqlDatabase &db, const QString &key, const SaleG
                          const QString &standard, bool downZdsj, PricePath path)
 {
     AddLineResult out;
-    if (std::optional<Refusal> r = CheckStockForAddition(db, g.spid, g.rksl, n)) {
+    if (std::optional<Refusal<>> r = CheckStockForAddition(db, g.spid, g.rksl, n)) {
         out.refusal = std::move(r);
         return out;
     }
@@ -198,7 +198,7 @@ Statement SaleGoodsStatement(const QString &text, bool inStockOnly)
     return s;
 }
 
-std::optional<Refusal> CheckStockForAddition(const QSqlDatabase &db, const QString &spid, qint64 rksl, qint64 n)
+std::optional<Refusal<>> CheckStockForAddition(const QSqlDatabase &db, const QString &spid, qint64 rksl, qint64 n)
 {
     if (rksl <= 0)
         return lineInfo(QStringLiteral("该商品库存数量为0，请另选！"));
@@ -245,17 +245,17 @@ AddLineResult AddPickedLine(const QSqlDatabase &db, const QString &key, const QS
 {
     AddLineResult out;
     if (n == 0) {
-        out.refusal = lineInfo(QStringLiteral("消费数量不能为0！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("消费数量不能为0！"), texts::CaptionRemind);
         return out;
     }
     if (n < 0) {
-        out.refusal = lineInfo(QStringLiteral("消费数量必须是大于0的整数！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("消费数量必须是大于0的整数！"), texts::CaptionRemind);
         return out;
     }
     Transaction t(db);
     const std::optional<SaleGoods> g = goodsWhere(db, QStringLiteral("s.spid=?"), spid);
     if (!g) {
-        out.refusal = lineInfo(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        out.refusal = lineInfo(QStringLiteral("没有商品信息，无法选择！"), texts::CaptionRemind);
         return out;
     }
     out = appendLine(db, key, *g, n, zk, standard, ReadBaseSet(db).DownZdsj, PricePath::Picker);
@@ -288,7 +288,7 @@ void RekeyPendingLines(const QSqlDatabase &db, const QString &oldKey, const QStr
     runQuery(db, QStringLiteral("update tempxfsp set xfid_bak=? where xfid_bak=?"), {newKey, oldKey});
 }
 
-std::optional<Refusal> RestandardPendingLines(const QSqlDatabase &db, const QString &key, const QString &standard)
+std::optional<Refusal<>> RestandardPendingLines(const QSqlDatabase &db, const QString &key, const QString &standard)
 {
     const QString t = standard.trimmed();
     if (t.isEmpty())
@@ -335,7 +335,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     EditorExit out;
     out.values = values;
     EditorValues &v = out.values;
-    const auto refuse = [&](Refusal r) {
+    const auto refuse = [&](Refusal<> r) {
         out.refusal = std::move(r);
         out.values = values;
         return out;
@@ -354,7 +354,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     switch (field) {
     case EditorField::Price: {
         if (v.price.trimmed().isEmpty())
-            return refuse(lineInfo(QStringLiteral("销售单价不能为空！"), CaptionRemind));
+            return refuse(lineInfo(QStringLiteral("销售单价不能为空！"), texts::CaptionRemind));
         const std::optional<Currency> p = lineBoxMoney(v.price);
         if (!p)
             return refuse(lineError(texts::NotMoney));
@@ -387,7 +387,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     }
     case EditorField::Net: {
         if (v.net.trimmed().isEmpty())
-            return refuse(lineInfo(QStringLiteral("折后单价不能为空！"), CaptionRemind));
+            return refuse(lineInfo(QStringLiteral("折后单价不能为空！"), texts::CaptionRemind));
         const std::optional<Currency> n = lineBoxMoney(v.net);
         if (!n)
             return refuse(lineError(texts::NotMoney));
@@ -443,8 +443,7 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
 {
     EditorSave out;
     const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal{text, CaptionHint, icon};
-        out.focus = focus;
+        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
         return out;
     };
     if (values.price.trimmed().isEmpty())
@@ -480,8 +479,7 @@ EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint6
 std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out)
 {
     const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal{text, CaptionHint, icon};
-        out.focus = focus;
+        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
         return std::nullopt;
     };
     if (values.discount.trimmed().isEmpty())

@@ -67,7 +67,7 @@ Statement SaleGoodsStatement(const QString &text, bool inStockOnly = false);
 // Stock rule for an addition of n units: rksl above 0, and the pending
 // quantity of this goods on every key (other bills, other workstations,
 // returns being entered) plus n not above rksl. Reads now. Throws DbError.
-std::optional<Refusal> CheckStockForAddition(const QSqlDatabase &db, const QString &spid, qint64 rksl, qint64 n);
+std::optional<Refusal<>> CheckStockForAddition(const QSqlDatabase &db, const QString &spid, qint64 rksl, qint64 n);
 
 // A pending line as stored.
 struct PendingLine {
@@ -93,7 +93,7 @@ Currency PendingTotal(const QSqlDatabase &db, const QString &key);
 // Outcome of an addition: the refusal (nothing written), or the new line's id
 // and the bill's new total.
 struct AddLineResult {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     qint64 id = 0;
     Currency billTotal;
     bool added() const { return !refusal.has_value(); }
@@ -120,7 +120,7 @@ void RekeyPendingLines(const QSqlDatabase &db, const QString &oldKey, const QStr
 // The standard box changed: every line of the key earns r4(hjje ÷ V) points
 // (0 for "不积分" or a V of 0); an empty text changes nothing; a text that is
 // no money value is refused and changes nothing.
-std::optional<Refusal> RestandardPendingLines(const QSqlDatabase &db, const QString &key, const QString &standard);
+std::optional<Refusal<>> RestandardPendingLines(const QSqlDatabase &db, const QString &key, const QString &standard);
 
 // ---- Line editor ------------------------------------------------------------
 
@@ -151,7 +151,7 @@ struct EditorValues {
 // Leaving a field: its checks, then the values it recomputes. A refusal
 // leaves the values as they were (the window puts the focus back).
 struct EditorExit {
-    std::optional<Refusal> refusal;
+    std::optional<Refusal<>> refusal;
     EditorValues values;
 };
 EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Currency lowest, bool downZdsj);
@@ -160,8 +160,7 @@ EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Curre
 // (pending quantity of the goods on every key − this line's stored quantity
 // + the new one), then the line rewritten with points by the standard.
 struct EditorSave {
-    std::optional<Refusal> refusal;
-    std::optional<EditorField> focus;
+    std::optional<Refusal<EditorField>> refusal;
     Currency billTotal;
     bool saved() const { return !refusal.has_value(); }
 };

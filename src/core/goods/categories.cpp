@@ -11,14 +11,19 @@ namespace zv::goods
 namespace
 {
 
-const QString NameMissingText = QStringLiteral("请填写商品类别名称！");
-const QString DuplicateText = QStringLiteral("所填写的商品类别名称已经存在！请检查。");
-const QString RootRenameText = QStringLiteral("【所有类别】为系统默认，不能被修改！");
-const QString RootDeleteText = QStringLiteral("【所有类别】为系统默认，不能被删除！");
-const QString HasChildrenText = QStringLiteral("所删除的商品类别下还有子类别，不能被删除！");
-const QString NothingToModifyText = QStringLiteral("没有要修改的商品类别数据！");
-const QString NothingToDeleteText = QStringLiteral("没有要删除的商品类别数据！");
-const QString ParentGoneText = QStringLiteral("所选的上级类别已经不存在！请检查。");
+const CategoryRefusal NameMissing(QStringLiteral("请填写商品类别名称！"), texts::CaptionHint, RefusalIcon::Information,
+                                  CategoryField::Name);
+const CategoryRefusal DuplicateName(QStringLiteral("所填写的商品类别名称已经存在！请检查。"), texts::CaptionDuplicate,
+                                    RefusalIcon::Error, CategoryField::Name);
+const CategoryRefusal RootRename(QStringLiteral("【所有类别】为系统默认，不能被修改！"), texts::CaptionError,
+                                 RefusalIcon::Error);
+const CategoryRefusal RootDelete(QStringLiteral("【所有类别】为系统默认，不能被删除！"), texts::CaptionError,
+                                 RefusalIcon::Error);
+const CategoryRefusal HasChildren(QStringLiteral("所删除的商品类别下还有子类别，不能被删除！"), texts::CaptionError,
+                                  RefusalIcon::Error);
+const CategoryRefusal NothingToModify(QStringLiteral("没有要修改的商品类别数据！"));
+const CategoryRefusal NothingToDelete(QStringLiteral("没有要删除的商品类别数据！"));
+const CategoryRefusal ParentGone(QStringLiteral("所选的上级类别已经不存在！请检查。"));
 
 bool isRoot(const QString &name)
 {
@@ -53,63 +58,71 @@ qint64 NextCategoryNumber(const QSqlDatabase &db)
     return top.toLongLong() + 1;
 }
 
-qint64 AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name, const QString &pyjm)
+OrRefusal<qint64, CategoryField> AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name,
+                                            const QString &pyjm)
 {
     const QString trimmed = CutToColumn(name.trimmed(), QStringLiteral("lb_name"));
     if (trimmed.isEmpty())
-        throw CategoryError(CategoryRefusal::NameMissing, NameMissingText);
+        return {NameMissing};
     Transaction t(db);
     if (nameTaken(db, trimmed, -1))
-        throw CategoryError(CategoryRefusal::DuplicateName, DuplicateText);
+        return {DuplicateName};
     if (!scalar(db, QStringLiteral("select id from splb where id=?"), {parentId}).isValid())
-        throw CategoryError(CategoryRefusal::NotFound, ParentGoneText);
+        return {ParentGone};
     const qint64 id = NextCategoryNumber(db);
     runQuery(db, QStringLiteral("insert into splb (id, pid, lb_name, pyjm) values (?, ?, ?, ?)"),
              {id, parentId, trimmed, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm"))});
     t.commit();
-    return id;
+    return {std::nullopt, id};
 }
 
-void CheckCategoryRename(const QString &name)
+std::optional<CategoryRefusal> CheckCategoryRename(const QString &name)
 {
     if (isRoot(name))
-        throw CategoryError(CategoryRefusal::RootCategory, RootRenameText);
+        return RootRename;
+    return std::nullopt;
 }
 
-void RenameCategory(const QSqlDatabase &db, const QString &oldName, const QString &name, const QString &pyjm)
+std::optional<CategoryRefusal> RenameCategory(const QSqlDatabase &db, const QString &oldName, const QString &name,
+                                              const QString &pyjm)
 {
-    CheckCategoryRename(oldName);
+    if (auto refused = CheckCategoryRename(oldName))
+        return refused;
     const QString trimmed = CutToColumn(name.trimmed(), QStringLiteral("lb_name"));
     if (trimmed.isEmpty())
-        throw CategoryError(CategoryRefusal::NameMissing, NameMissingText);
+        return NameMissing;
     Transaction t(db);
     const std::optional<qint64> id = categoryId(db, oldName);
     if (!id)
-        throw CategoryError(CategoryRefusal::NotFound, NothingToModifyText);
+        return NothingToModify;
     if (trimmed != oldName && nameTaken(db, trimmed, *id))
-        throw CategoryError(CategoryRefusal::DuplicateName, DuplicateText);
+        return DuplicateName;
     runQuery(db, QStringLiteral("update splb set lb_name=?, pyjm=? where id=?"),
              {trimmed, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), *id});
     t.commit();
+    return std::nullopt;
 }
 
-void CheckCategoryDeletion(const QSqlDatabase &db, const QString &name)
+std::optional<CategoryRefusal> CheckCategoryDeletion(const QSqlDatabase &db, const QString &name)
 {
     if (isRoot(name))
-        throw CategoryError(CategoryRefusal::RootCategory, RootDeleteText);
+        return RootDelete;
     const std::optional<qint64> id = categoryId(db, name);
     if (!id)
-        throw CategoryError(CategoryRefusal::NotFound, NothingToDeleteText);
+        return NothingToDelete;
     if (scalar(db, QStringLiteral("select count(*) from splb where pid=?"), {*id}).toInt() > 0)
-        throw CategoryError(CategoryRefusal::HasChildren, HasChildrenText);
+        return HasChildren;
+    return std::nullopt;
 }
 
-void DeleteCategory(const QSqlDatabase &db, const QString &name)
+std::optional<CategoryRefusal> DeleteCategory(const QSqlDatabase &db, const QString &name)
 {
     Transaction t(db);
-    CheckCategoryDeletion(db, name);
+    if (auto refused = CheckCategoryDeletion(db, name))
+        return refused;
     runQuery(db, QStringLiteral("delete from splb where lb_name=?"), {name});
     t.commit();
+    return std::nullopt;
 }
 
 int CategoryCount(const QSqlDatabase &db)

@@ -25,7 +25,8 @@ criteria::SqlText textCondition(const char *column, const QString &typed, bool f
     in.criterion = &c;
     in.fuzzy = fuzzy;
     in.text = typed;
-    return criteria::condition(in);
+    // A text criterion is never refused.
+    return criteria::condition(in).value;
 }
 
 } // namespace
@@ -62,11 +63,12 @@ std::optional<qint64> ParseGroupedInteger(const QString &shown)
     return minus ? -value : value;
 }
 
-criteria::SqlText GoodsQueryStatement(const QSqlDatabase &db, const GoodsQuery &q)
+OrRefusal<criteria::SqlText, GoodsQueryField> GoodsQueryStatement(const QSqlDatabase &db, const GoodsQuery &q)
 {
     if (q.from.isValid() != q.to.isValid())
-        throw GoodsQueryError(QStringLiteral("最近进货日期起始或结束日期不能为空！"),
-                              q.from.isValid() ? GoodsQueryField::ToDate : GoodsQueryField::FromDate, false);
+        return {GoodsQueryRefusal(QStringLiteral("最近进货日期起始或结束日期不能为空！"), texts::CaptionHint,
+                                  RefusalIcon::Information,
+                                  q.from.isValid() ? GoodsQueryField::ToDate : GoodsQueryField::FromDate)};
 
     QList<criteria::SqlText> parts;
     parts << textCondition("bh", q.bh, q.fuzzy) << textCondition("spmc", q.spmc, q.fuzzy)
@@ -85,13 +87,13 @@ criteria::SqlText GoodsQueryStatement(const QSqlDatabase &db, const GoodsQuery &
         const qsizetype op = criteria::comparisons().indexOf(q.comparison);
         const std::optional<qint64> n = ParseGroupedInteger(q.stock);
         if (op < 0 || !n)
-            throw GoodsQueryError(texts::NotValid, GoodsQueryField::Stock, true);
+            return {GoodsQueryRefusal(texts::NotValid, texts::CaptionHint, RefusalIcon::Error, GoodsQueryField::Stock)};
         parts << criteria::SqlText{QStringLiteral("kcsl") + criteria::comparisons()[op] + QStringLiteral("?"), {*n}};
     }
     const criteria::SqlText where = criteria::allOf(parts);
     if (where.isEmpty())
-        return {SelectGoods, {}};
-    return {SelectGoods + QStringLiteral(" where ") + where.sql, where.binds};
+        return {std::nullopt, {SelectGoods, {}}};
+    return {std::nullopt, {SelectGoods + QStringLiteral(" where ") + where.sql, where.binds}};
 }
 
 QString ResolveCategoryName(const QSqlDatabase &db, const QString &typed)

@@ -1,6 +1,7 @@
 #pragma once
-#include "core/util/criteria.h"
 #include "core/util/errors.h"
+#include "core/util/criteria.h"
+#include "core/util/refusal.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -35,27 +36,14 @@ struct GoodsQuery {
 // The input a refused query sends the focus to.
 enum class GoodsQueryField { FromDate, ToDate, Stock };
 
-class GoodsQueryError : public UserError
-{
-public:
-    GoodsQueryError(const QString &text, GoodsQueryField field, bool errorIcon)
-        : UserError(text), m_field(field), m_errorIcon(errorIcon)
-    {
-    }
-    GoodsQueryField field() const { return m_field; }
-    bool errorIcon() const { return m_errorIcon; }
-
-private:
-    GoodsQueryField m_field;
-    bool m_errorIcon;
-};
+using GoodsQueryRefusal = Refusal<GoodsQueryField>;
 
 // The list statement of a query: each filled box adds its condition (the
 // category always exactly, number 0 when no category has the name; the last
 // purchase only with both dates; the stock only with a comparison and a
-// number), an empty box none. Throws GoodsQueryError for one date without the
-// other or a stock text that is not a whole number, DbError.
-criteria::SqlText GoodsQueryStatement(const QSqlDatabase &db, const GoodsQuery &query);
+// number), an empty box none. Refused for one date without the other or a
+// stock text that is not a whole number. Throws DbError.
+OrRefusal<criteria::SqlText, GoodsQueryField> GoodsQueryStatement(const QSqlDatabase &db, const GoodsQuery &query);
 
 // The whole number of a box that shows thousands separators ("1,000",
 // "-1,000", or "(1,000)" for a negative one); nothing for other text.

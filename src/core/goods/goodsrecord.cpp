@@ -1,5 +1,6 @@
 #include "core/goods/goodsrecord.h"
 
+#include "core/util/errors.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
@@ -13,35 +14,36 @@ namespace zv::goods
 namespace
 {
 
-const QString Caption = QStringLiteral("提示");
-
-GoodsError refusal(const QString &text, RefusalIcon icon, GoodsField field)
+GoodsRefusal refusal(const QString &text, RefusalIcon icon, GoodsField field)
 {
-    return GoodsError(text, Caption, icon, field);
+    return GoodsRefusal(text, texts::CaptionHint, icon, field);
 }
 
-GoodsError goneError()
+const QString GoneText = QStringLiteral("该商品资料已经不存在！请刷新后再试。");
+
+GoodsRefusal goneRefusal()
 {
-    return refusal(QStringLiteral("该商品资料已经不存在！请刷新后再试。"), RefusalIcon::Information, GoodsField::None);
+    return refusal(GoneText, RefusalIcon::Information, GoodsField::None);
 }
 
 // A price box: empty means 0, as the box itself completes it when left. The
 // box takes no "-", so a price below 0 is refused as the box refuses text.
-Currency price(const QString &typed, GoodsField field)
+// Nothing when refused.
+std::optional<Currency> price(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return Currency();
     const std::optional<Currency> c = Currency::parse(t);
     if (!c || *c < Currency())
-        throw refusal(texts::NotMoney, RefusalIcon::Error, field);
+        return std::nullopt;
     return *c;
 }
 
 // A stock limit box: empty means 0; anything but a whole number that an
 // INTEGER limit column holds for the rest of the program is refused before
-// the save begins, so nothing is half written.
-qint64 limit(const QString &typed, const QString &what, GoodsField field)
+// the save begins, so nothing is half written. Nothing when refused.
+std::optional<qint64> limit(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -52,13 +54,12 @@ qint64 limit(const QString &typed, const QString &what, GoodsField field)
     for (const QChar c : t)
         digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     if (!ok || !digitsOnly || n > std::numeric_limits<qint32>::max())
-        throw refusal(
-            QStringLiteral("%1必须是0到%2之间的整数！请检查。").arg(what).arg(std::numeric_limits<qint32>::max()),
-            RefusalIcon::Error, field);
+        return std::nullopt;
     return n;
 }
 
 struct CheckedGoods {
+    std::optional<GoodsRefusal> refusal;
     QString bh, spmc, pyjm, sptm, spgg, dw, bz;
     qint64 lbid = -1;
     Currency jj, sj, zdsj;
@@ -68,24 +69,53 @@ struct CheckedGoods {
 CheckedGoods check(const QSqlDatabase &db, const GoodsForm &f)
 {
     CheckedGoods g;
+    const auto refuse = [&](const GoodsRefusal &r) {
+        g.refusal = r;
+        return g;
+    };
     g.bh = CutToColumn(f.bh.trimmed(), QStringLiteral("bh"));
     if (g.bh.isEmpty())
-        throw refusal(QStringLiteral("商品编号不能为空！"), RefusalIcon::Information, GoodsField::Number);
+        return refuse(refusal(QStringLiteral("商品编号不能为空！"), RefusalIcon::Information, GoodsField::Number));
     g.spmc = CutToColumn(f.spmc.trimmed(), QStringLiteral("spmc"));
     if (g.spmc.isEmpty())
-        throw refusal(QStringLiteral("商品名称不能为空！"), RefusalIcon::Information, GoodsField::Name);
+        return refuse(refusal(QStringLiteral("商品名称不能为空！"), RefusalIcon::Information, GoodsField::Name));
     const QString lb = f.lb.trimmed();
     if (!lb.isEmpty()) {
         const std::optional<qint64> id = CategoryIdOf(db, lb);
         if (!id)
-            throw refusal(QStringLiteral("所填写的商品类别名称不存在！"), RefusalIcon::Warning, GoodsField::Category);
+            return refuse(
+                refusal(QStringLiteral("所填写的商品类别名称不存在！"), RefusalIcon::Warning, GoodsField::Category));
         g.lbid = *id;
     }
-    g.jj = price(f.jj, GoodsField::PurchasePrice);
-    g.sj = price(f.sj, GoodsField::SalePrice);
-    g.zdsj = price(f.zdsj, GoodsField::LowestPrice);
-    g.kcsx = limit(f.kcsx, QStringLiteral("库存上限"), GoodsField::UpperLimit);
-    g.kcxx = limit(f.kcxx, QStringLiteral("库存下限"), GoodsField::LowerLimit);
+    const struct {
+        const QString &typed;
+        Currency &value;
+        GoodsField field;
+    } prices[] = {{f.jj, g.jj, GoodsField::PurchasePrice},
+                  {f.sj, g.sj, GoodsField::SalePrice},
+                  {f.zdsj, g.zdsj, GoodsField::LowestPrice}};
+    for (const auto &p : prices) {
+        const std::optional<Currency> v = price(p.typed);
+        if (!v)
+            return refuse(refusal(texts::NotMoney, RefusalIcon::Error, p.field));
+        p.value = *v;
+    }
+    const struct {
+        const QString &typed;
+        qint64 &value;
+        const char *what;
+        GoodsField field;
+    } limits[] = {{f.kcsx, g.kcsx, "库存上限", GoodsField::UpperLimit},
+                  {f.kcxx, g.kcxx, "库存下限", GoodsField::LowerLimit}};
+    for (const auto &l : limits) {
+        const std::optional<qint64> v = limit(l.typed);
+        if (!v)
+            return refuse(refusal(QStringLiteral("%1必须是0到%2之间的整数！请检查。")
+                                      .arg(QString::fromUtf8(l.what))
+                                      .arg(std::numeric_limits<qint32>::max()),
+                                  RefusalIcon::Error, l.field));
+        l.value = *v;
+    }
     g.pyjm = CutToColumn(f.pyjm.trimmed(), QStringLiteral("pyjm"));
     g.sptm = CutToColumn(f.sptm.trimmed(), QStringLiteral("sptm"));
     g.spgg = CutToColumn(f.spgg.trimmed(), QStringLiteral("spgg"));
@@ -100,10 +130,10 @@ bool numberTaken(const QSqlDatabase &db, const QString &bh, qint64 exceptId)
     return scalar(db, QStringLiteral("select count(*) from kcxx where bh=? and ID<>?"), {bh, exceptId}).toInt() > 0;
 }
 
-GoodsError takenError()
+GoodsRefusal takenRefusal()
 {
-    return GoodsError(QStringLiteral("该商品编号已存在！请重新输入。"), goodstexts::TakenNumberCaption,
-                      RefusalIcon::Information, GoodsField::Number);
+    return GoodsRefusal(QStringLiteral("该商品编号已存在！请重新输入。"), goodstexts::TakenNumberCaption,
+                        RefusalIcon::Information, GoodsField::Number);
 }
 
 // Writes a goods item's copies into one table's rows of the old number. The
@@ -145,11 +175,17 @@ SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &
                      const QString &czy)
 {
     const CheckedGoods g = check(db, form);
+    SavedGoods saved{g.refusal, 0, g.bh, g.spmc};
+    if (g.refusal)
+        return saved;
+    const auto refuse = [&](const GoodsRefusal &r) {
+        saved.refusal = r;
+        return saved;
+    };
     Transaction t(db);
-    SavedGoods saved{0, g.bh, g.spmc};
     if (mode == GoodsEditMode::Add) {
         if (numberTaken(db, g.bh, -1))
-            throw takenError();
+            return refuse(takenRefusal());
         QSqlQuery q = runQuery(db,
                                QStringLiteral("insert into kcxx (bh, spmc, lbid, sptm, pyjm, spgg, dw, kcsx, kcxx, jj, "
                                               "sj, zdsj, bz) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -163,10 +199,10 @@ SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &
 
     const QVariant id = scalar(db, QStringLiteral("select ID from kcxx where bh=?"), {selectedKey});
     if (!id.isValid())
-        throw goneError();
+        return refuse(goneRefusal());
     saved.id = id.toLongLong();
     if (g.bh != selectedKey && numberTaken(db, g.bh, saved.id))
-        throw takenError();
+        return refuse(takenRefusal());
     runQuery(db,
              QStringLiteral("update kcxx set bh=?, spmc=?, lbid=?, sptm=?, pyjm=?, spgg=?, dw=?, kcsx=?, kcxx=?, jj=?, "
                             "sj=?, zdsj=?, bz=? where ID=?"),
@@ -194,18 +230,19 @@ bool GoodsHasStockRecord(const QSqlDatabase &db, const QString &bh)
     return scalar(db, QStringLiteral("select count(*) from sprkinfo where spid=?"), {bh}).toInt() > 0;
 }
 
-void DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy)
+std::optional<GoodsRefusal> DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy)
 {
     Transaction t(db);
     QSqlQuery row = runQuery(db, QStringLiteral("select bh, spmc from kcxx where ID=?"), {id});
     if (!row.next())
-        throw goneError();
+        return goneRefusal();
     const QString bh = row.value(0).toString();
     const QString spmc = row.value(1).toString();
     runQuery(db, QStringLiteral("delete from sprkinfo where spid=?"), {bh});
     AppendOperationLog(db, QStringLiteral("删除商品基本资料《%1》，〖%2〗").arg(bh, spmc), czy);
     runQuery(db, QStringLiteral("delete from kcxx where ID=?"), {id});
     t.commit();
+    return std::nullopt;
 }
 
 GoodsForm LoadGoodsForm(const QSqlDatabase &db, const QString &bh)
@@ -215,7 +252,7 @@ GoodsForm LoadGoodsForm(const QSqlDatabase &db, const QString &bh)
                                           "from kcxx where bh=?"),
                            {bh});
     if (!q.next())
-        throw goneError();
+        throw UserError(GoneText);
     GoodsForm f;
     f.bh = q.value(0).toString();
     f.spmc = q.value(1).toString();

@@ -1,6 +1,7 @@
 #pragma once
-#include "core/util/currency.h"
 #include "core/util/errors.h"
+#include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,31 +46,16 @@ enum class GoodsField {
     LowerLimit,
 };
 
-enum class RefusalIcon { Information, Warning, Error };
+// A refused save or deletion.
+using GoodsRefusal = Refusal<GoodsField>;
 
-// A refused save or deletion, with the caption and icon the window shows it with.
-class GoodsError : public UserError
-{
-public:
-    GoodsError(const QString &text, const QString &caption, RefusalIcon icon, GoodsField field)
-        : UserError(text), m_caption(caption), m_icon(icon), m_field(field)
-    {
-    }
-    QString caption() const { return m_caption; }
-    RefusalIcon icon() const { return m_icon; }
-    GoodsField field() const { return m_field; }
-
-private:
-    QString m_caption;
-    RefusalIcon m_icon;
-    GoodsField m_field;
-};
-
-// What a successful save wrote.
+// What a save wrote, or why it wrote nothing.
 struct SavedGoods {
+    std::optional<GoodsRefusal> refusal;
     qint64 id = 0; // kcxx.ID
     QString bh;
     QString spmc;
+    bool saved() const { return !refusal.has_value(); }
 };
 
 // Adds a goods record, or changes the one whose number is selectedKey. Checks
@@ -79,7 +65,7 @@ struct SavedGoods {
 // transaction as the row and its log row, the number, name, barcode,
 // size, unit and category into the purchase lines, the stock record,
 // the purchase ledger, the return lines and the bill lines, on every save.
-// Throws GoodsError or DbError; a failure leaves every table as it was.
+// Throws DbError; a refusal or a failure leaves every table as it was.
 SavedGoods SaveGoods(const QSqlDatabase &db, GoodsEditMode mode, const QString &selectedKey, const GoodsForm &form,
                      const QString &czy);
 
@@ -88,13 +74,13 @@ bool GoodsHasStockRecord(const QSqlDatabase &db, const QString &bh);
 
 // Deletes the goods record with this key together with its stock record and
 // writes the log row, in one transaction. Purchase lines, ledger rows and bill
-// lines keep the number. Throws GoodsError (the item is gone) or DbError.
-void DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy);
+// lines keep the number. Refused when the item is gone. Throws DbError.
+std::optional<GoodsRefusal> DeleteGoods(const QSqlDatabase &db, qint64 id, const QString &czy);
 
 // The editor's boxes filled from a stored goods item: prices in their
 // shortest decimal form, limits as whole numbers, the category by its name
-// (empty when no category has the stored number). Throws GoodsError when the
-// item is gone.
+// (empty when no category has the stored number). An item gone is nothing to
+// show, a failure to read: throws UserError.
 GoodsForm LoadGoodsForm(const QSqlDatabase &db, const QString &bh);
 
 // The name of the category with this number; empty when there is none.

@@ -13,16 +13,14 @@ namespace zv::goods
 namespace
 {
 
-const QString TakenNumberCaption = QStringLiteral("商品编号重复");
-
-NewGoodsRefused newGoodsRefusal(NewGoodsField field, const QString &text, LineIcon icon,
+NewGoodsRefusal newGoodsRefusal(NewGoodsField field, const QString &text, RefusalIcon icon,
                                 const QString &caption = texts::CaptionHint)
 {
-    return NewGoodsRefused(field, {text, caption, icon});
+    return NewGoodsRefusal(text, caption, icon, field);
 }
 
-// A price box: empty is 0, as leaving it completes it.
-Currency newGoodsPrice(const QString &typed, NewGoodsField field)
+// A price box: empty is 0, as leaving it completes it. Nothing when refused.
+std::optional<Currency> newGoodsPrice(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -32,13 +30,14 @@ Currency newGoodsPrice(const QString &typed, NewGoodsField field)
         plain = plain && ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'));
     const std::optional<Currency> c = plain ? Currency::parse(t) : std::nullopt;
     if (!c || *c > LinePriceEditor::MaxAmount)
-        throw newGoodsRefusal(field, texts::NotMoney, LineIcon::Error);
+        return std::nullopt;
     return *c;
 }
 
 // A stock limit box: empty is 0; anything but a whole number the limit column
 // holds is refused before the save begins, so nothing is half written.
-qint64 newGoodsLimit(const QString &typed, const QString &what, NewGoodsField field)
+// Nothing when refused.
+std::optional<qint64> newGoodsLimit(const QString &typed)
 {
     const QString t = typed.trimmed();
     if (t.isEmpty())
@@ -48,16 +47,27 @@ qint64 newGoodsLimit(const QString &typed, const QString &what, NewGoodsField fi
         digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const qint64 n = digits ? t.toLongLong() : -1;
     if (n < 0 || n > std::numeric_limits<qint32>::max())
-        throw newGoodsRefusal(
-            field,
-            QStringLiteral("%1必须是0到%2之间的整数！请检查。").arg(what).arg(std::numeric_limits<qint32>::max()),
-            LineIcon::Error);
+        return std::nullopt;
     return n;
+}
+
+NewGoodsRefusal limitRefusal(const QString &what, NewGoodsField field)
+{
+    return newGoodsRefusal(
+        field, QStringLiteral("%1必须是0到%2之间的整数！请检查。").arg(what).arg(std::numeric_limits<qint32>::max()),
+        RefusalIcon::Error);
 }
 
 bool newGoodsNumberTaken(const QSqlDatabase &db, const QString &bh)
 {
     return scalar(db, QStringLiteral("select count(*) from kcxx where bh=?"), {bh}).toInt() > 0;
+}
+
+SavedNewGoods refusedNewGoods(const NewGoodsRefusal &r)
+{
+    SavedNewGoods s;
+    s.refusal = r;
+    return s;
 }
 
 } // namespace
@@ -67,32 +77,42 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
 {
     const QString bh = CutToColumn(form.bh.trimmed(), QStringLiteral("bh"));
     if (bh.isEmpty())
-        throw newGoodsRefusal(NewGoodsField::Number, QStringLiteral("商品编号不能为空！"), LineIcon::Information);
+        return refusedNewGoods(
+            newGoodsRefusal(NewGoodsField::Number, QStringLiteral("商品编号不能为空！"), RefusalIcon::Information));
     const QString spmc = CutToColumn(form.spmc.trimmed(), QStringLiteral("spmc"));
     if (spmc.isEmpty())
-        throw newGoodsRefusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), LineIcon::Information);
-    const auto taken = [&] {
-        return newGoodsRefusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"),
-                               LineIcon::Information, TakenNumberCaption);
-    };
+        return refusedNewGoods(
+            newGoodsRefusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), RefusalIcon::Information));
+    const NewGoodsRefusal taken = newGoodsRefusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"),
+                                                  RefusalIcon::Information, goodstexts::TakenNumberCaption);
     if (newGoodsNumberTaken(db, bh))
-        throw taken();
+        return refusedNewGoods(taken);
     qint64 lbid = -1;
     const QString lb = form.lb.trimmed();
     if (!lb.isEmpty()) {
         const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {lb});
         if (!id.isValid())
-            throw newGoodsRefusal(NewGoodsField::Category, QStringLiteral("所填写的商品类别名称不存在！"),
-                                  LineIcon::Warning);
+            return refusedNewGoods(newGoodsRefusal(
+                NewGoodsField::Category, QStringLiteral("所填写的商品类别名称不存在！"), RefusalIcon::Warning));
         lbid = id.toLongLong();
     }
-    const Currency jj = newGoodsPrice(form.jj, NewGoodsField::PresetPrice);
-    const Currency sj = newGoodsPrice(form.sj, NewGoodsField::SalePrice);
-    const Currency zdsj = newGoodsPrice(form.zdsj, NewGoodsField::LowestPrice);
-    const qint64 kcsx = newGoodsLimit(form.kcsx, QStringLiteral("库存上限"), NewGoodsField::UpperLimit);
-    const qint64 kcxx = newGoodsLimit(form.kcxx, QStringLiteral("库存下限"), NewGoodsField::LowerLimit);
+    const std::optional<Currency> jj = newGoodsPrice(form.jj);
+    if (!jj)
+        return refusedNewGoods(newGoodsRefusal(NewGoodsField::PresetPrice, texts::NotMoney, RefusalIcon::Error));
+    const std::optional<Currency> sj = newGoodsPrice(form.sj);
+    if (!sj)
+        return refusedNewGoods(newGoodsRefusal(NewGoodsField::SalePrice, texts::NotMoney, RefusalIcon::Error));
+    const std::optional<Currency> zdsj = newGoodsPrice(form.zdsj);
+    if (!zdsj)
+        return refusedNewGoods(newGoodsRefusal(NewGoodsField::LowestPrice, texts::NotMoney, RefusalIcon::Error));
+    const std::optional<qint64> kcsx = newGoodsLimit(form.kcsx);
+    if (!kcsx)
+        return refusedNewGoods(limitRefusal(QStringLiteral("库存上限"), NewGoodsField::UpperLimit));
+    const std::optional<qint64> kcxx = newGoodsLimit(form.kcxx);
+    if (!kcxx)
+        return refusedNewGoods(limitRefusal(QStringLiteral("库存下限"), NewGoodsField::LowerLimit));
     if (line.quantity <= 0)
-        throw LineRefused(LineBox::Quantity, {texts::NotValid, texts::CaptionHint, LineIcon::Error});
+        return refusedNewGoods(newGoodsRefusal(NewGoodsField::Quantity, texts::NotValid, RefusalIcon::Error));
 
     const QString sptm = CutToColumn(form.sptm.trimmed(), QStringLiteral("sptm"));
     const QString spgg = CutToColumn(form.spgg.trimmed(), QStringLiteral("spgg"));
@@ -100,14 +120,14 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
     Transaction t(db);
     // Checked again inside the transaction: the number may have been taken meanwhile.
     if (newGoodsNumberTaken(db, bh))
-        throw taken();
+        return refusedNewGoods(taken);
     SavedNewGoods saved;
     QSqlQuery goods =
         runQuery(db,
                  QStringLiteral("insert into kcxx (bh, spmc, lbid, sptm, pyjm, spgg, dw, kcsx, kcxx, jj, "
                                 "sj, zdsj, bz, kcsl) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                 {bh, spmc, lbid, sptm, CutToColumn(form.pyjm.trimmed(), QStringLiteral("pyjm")), spgg, dw, kcsx, kcxx,
-                  jj.toDb(), sj.toDb(), zdsj.toDb(), CutToColumn(form.bz.trimmed(), QStringLiteral("bz"))});
+                 {bh, spmc, lbid, sptm, CutToColumn(form.pyjm.trimmed(), QStringLiteral("pyjm")), spgg, dw, *kcsx,
+                  *kcxx, jj->toDb(), sj->toDb(), zdsj->toDb(), CutToColumn(form.bz.trimmed(), QStringLiteral("bz"))});
     saved.goodsId = goods.lastInsertId().toLongLong();
     QSqlQuery pending =
         runQuery(db,

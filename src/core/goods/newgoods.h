@@ -15,36 +15,35 @@ namespace zv::goods
 // editor's, trimmed by the save.
 using NewGoodsForm = GoodsForm;
 
-// The box a refusal sends the focus to.
-enum class NewGoodsField { Number, Name, Category, PresetPrice, SalePrice, LowestPrice, UpperLimit, LowerLimit };
-
-class NewGoodsRefused : public UserError
-{
-public:
-    NewGoodsRefused(NewGoodsField field, const LineMessage &message)
-        : UserError(message.text), m_field(field), m_message(message)
-    {
-    }
-    NewGoodsField field() const { return m_field; }
-    const LineMessage &message() const { return m_message; }
-
-private:
-    NewGoodsField m_field;
-    LineMessage m_message;
+// The box a refusal sends the focus to; Quantity is the line's quantity box.
+enum class NewGoodsField {
+    Number,
+    Name,
+    Category,
+    PresetPrice,
+    SalePrice,
+    LowestPrice,
+    UpperLimit,
+    LowerLimit,
+    Quantity
 };
 
-// What the save wrote.
+using NewGoodsRefusal = Refusal<NewGoodsField>;
+
+// What the save wrote, or why it wrote nothing.
 struct SavedNewGoods {
+    std::optional<NewGoodsRefusal> refusal;
     qint64 goodsId = 0; // kcxx.ID
     qint64 lineId = 0;  // rkinfo.id of the pending line
+    bool saved() const { return !refusal.has_value(); }
 };
 
 // Checks number, name, a number already taken (caption "商品编号重复"), the
 // category, then the prices and limits, before anything is written; then, in
 // one transaction, adds the goods record with stock 0 and the receipt's
 // pending line of receiptNo and computerName with the line's values. Writes
-// no log row. Throws NewGoodsRefused or DbError; a failure leaves both tables
-// as they were.
+// no log row. Throws DbError; a refusal or a failure leaves both tables as
+// they were.
 SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &form, const LineValues &line,
                                    const QString &receiptNo, const QString &computerName);
 

@@ -34,11 +34,6 @@ bool fits(Wide raw)
     return raw >= 0 && raw <= LinePriceEditor::MaxAmount.raw();
 }
 
-LineMessage errorMessage(const QString &text)
-{
-    return {text, texts::CaptionHint, LineIcon::Error};
-}
-
 const QString &messageOf(LineBox box)
 {
     switch (box) {
@@ -52,6 +47,12 @@ const QString &messageOf(LineBox box)
         break;
     }
     return texts::NotMoney;
+}
+
+// The box's own message when it holds no acceptable value.
+LineRefusal notAccepted(LineBox box)
+{
+    return LineRefusal(messageOf(box), texts::CaptionHint, RefusalIcon::Error, box);
 }
 
 bool digitsOnly(const QString &t, bool point)
@@ -201,7 +202,7 @@ LineTexts LineValues::texts() const
 LineExit LinePriceEditor::leave(LineBox box, const LineTexts &boxes) const
 {
     LineExit out{boxes, std::nullopt};
-    auto refuse = [&](const LineMessage &m) {
+    auto refuse = [&](const LineRefusal &m) {
         out.texts = boxes;
         out.texts[box] = completed(box, boxes[box]);
         out.refusal = m;
@@ -212,19 +213,19 @@ LineExit LinePriceEditor::leave(LineBox box, const LineTexts &boxes) const
     out.texts[box] = completed(box, boxes[box]);
     const QString own = out.texts[box].trimmed();
     if (box == LineBox::Quantity ? !wholeOf(own) : !moneyOf(own))
-        return refuse(errorMessage(messageOf(box)));
+        return refuse(notAccepted(box));
 
     // The other boxes hold what their own rules accepted; one that does not
     // cannot take part in a computation.
     Read r;
     if (const std::optional<LineBox> bad = readAll(out.texts, r)) {
-        out.refusal = errorMessage(messageOf(*bad));
+        out.refusal = notAccepted(*bad);
         out.texts = boxes;
         return out;
     }
 
     if (box == LineBox::Quantity && m_limit && r.q > *m_limit)
-        return refuse({linetexts::ReturnAboveStock, texts::CaptionHint, LineIcon::Information});
+        return refuse(LineRefusal(linetexts::ReturnAboveStock, texts::CaptionHint, RefusalIcon::Information, box));
     if (box == LineBox::Discount && r.z > Currency::fromInt(1)) {
         out.texts.discount = QStringLiteral("1");
         r.z = Currency::fromInt(1);
@@ -238,19 +239,19 @@ LineExit LinePriceEditor::leave(LineBox box, const LineTexts &boxes) const
     case LineBox::Price:
     case LineBox::Discount:
         if (!fits(pz) || !fits(pzq))
-            return refuse(errorMessage(messageOf(box)));
+            return refuse(notAccepted(box));
         d = Currency::fromRaw(static_cast<qint64>(pz));
         t = Currency::fromRaw(static_cast<qint64>(pzq));
         break;
     case LineBox::Quantity:
         if (!fits(pzq))
-            return refuse(errorMessage(messageOf(box)));
+            return refuse(notAccepted(box));
         t = Currency::fromRaw(static_cast<qint64>(pzq));
         break;
     case LineBox::Discounted: {
         const Wide qd = Wide(r.d.raw()) * r.q;
         if (!fits(qd))
-            return refuse(errorMessage(messageOf(box)));
+            return refuse(notAccepted(box));
         if (r.d > r.p || r.p.isZero())
             z = Currency::fromInt(1);
         else
@@ -277,18 +278,18 @@ LineExit LinePriceEditor::leave(LineBox box, const LineTexts &boxes) const
     return out;
 }
 
-LineValues LinePriceEditor::read(const LineTexts &boxes) const
+OrRefusal<LineValues, LineBox> LinePriceEditor::read(const LineTexts &boxes) const
 {
     Read r;
     if (const std::optional<LineBox> bad = readAll(boxes, r))
-        throw LineRefused(*bad, errorMessage(messageOf(*bad)));
+        return {notAccepted(*bad)};
     LineValues v;
     v.price = r.p;
     v.quantity = r.q;
     v.discount = r.z > Currency::fromInt(1) ? Currency::fromInt(1) : r.z;
     v.discounted = r.d;
     v.total = r.t;
-    return v;
+    return {std::nullopt, v};
 }
 
 } // namespace zv::goods

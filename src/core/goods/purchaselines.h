@@ -1,6 +1,6 @@
 #pragma once
 #include "core/util/currency.h"
-#include "core/util/errors.h"
+#include "core/util/refusal.h"
 
 #include <QString>
 #include <optional>
@@ -27,15 +27,9 @@ struct LineTexts {
     bool operator==(const LineTexts &) const = default;
 };
 
-enum class LineIcon { Information, Warning, Error };
-
-// A message the window shows with its caption and icon.
-struct LineMessage {
-    QString text;
-    QString caption;
-    LineIcon icon = LineIcon::Information;
-    bool operator==(const LineMessage &) const = default;
-};
+// A box holding no acceptable value, or a line dialog refusing its
+// quantity: the message, and the box whose text is refused.
+using LineRefusal = Refusal<LineBox>;
 
 // A line's values as they are written into a row.
 struct LineValues {
@@ -53,24 +47,12 @@ struct LineValues {
 };
 
 // What leaving a box gives: the boxes afterwards, or a refusal (the box keeps
-// its text for correction, nothing else changes, the focus goes back).
+// its text for correction, nothing else changes, the focus goes back to the
+// box left, whichever box the refusal names).
 struct LineExit {
     LineTexts texts;
-    std::optional<LineMessage> refusal;
+    std::optional<LineRefusal> refusal;
     bool accepted() const { return !refusal; }
-};
-
-// A line box holds no acceptable value, or a line dialog refuses its quantity.
-class LineRefused : public UserError
-{
-public:
-    LineRefused(LineBox box, const LineMessage &message) : UserError(message.text), m_box(box), m_message(message) {}
-    LineBox box() const { return m_box; }
-    const LineMessage &message() const { return m_message; }
-
-private:
-    LineBox m_box;
-    LineMessage m_message;
 };
 
 // The rules of the five boxes. Writing a computed value into a box is not
@@ -85,8 +67,8 @@ public:
     LineExit leave(LineBox box, const LineTexts &boxes) const;
 
     // The values to write, read from the boxes as their rules would complete
-    // them. Throws LineRefused for the first box that holds no acceptable value.
-    LineValues read(const LineTexts &boxes) const;
+    // them; refused for the first box that holds no acceptable value.
+    OrRefusal<LineValues, LineBox> read(const LineTexts &boxes) const;
 
     // Values a line never exceeds: a quantity is a whole number up to this,
     // and no amount of a line (typed or computed) goes beyond MaxAmount, so

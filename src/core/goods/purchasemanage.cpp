@@ -190,11 +190,11 @@ QList<criteria::Criterion> DocumentSearchCriteria(StoredDocument kind, DocumentS
     };
 }
 
-criteria::SqlText DocumentSearchStatement(StoredDocument kind, DocumentSearchList list,
-                                          const criteria::SearchInput &input)
+criteria::Search DocumentSearchStatement(StoredDocument kind, DocumentSearchList list,
+                                         const criteria::SearchInput &input)
 {
     if (!input.criterion)
-        throw criteria::CriteriaError(criteria::NoCriterion, criteria::Field::Criterion, false);
+        return {criteria::MissingChoice(criteria::NoCriterion, criteria::Field::Criterion)};
     const DocumentTables &t = tablesOf(kind);
     const QString column = input.criterion->column;
     // An empty box compares with the empty text, never with NULL.
@@ -234,7 +234,7 @@ criteria::SqlText DocumentSearchStatement(StoredDocument kind, DocumentSearchLis
     }
     if (list == DocumentSearchList::Manager)
         out.sql += QStringLiteral(" order by %1.%2 desc").arg(t.header, t.number);
-    return out;
+    return {std::nullopt, out};
 }
 
 Currency CostAfterReceiptLineRemoved(qint64 q, Currency c, qint64 sl, Currency zje)
@@ -247,12 +247,12 @@ Currency CostAfterReceiptLineRemoved(qint64 q, Currency c, qint64 sl, Currency z
     return cost < Currency() ? c : cost;
 }
 
-void DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QString &czy)
+std::optional<Refusal<>> DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QString &czy)
 {
     Transaction t(db);
     const std::optional<Header> h = readHeader(db, StoredDocument::Receipt, rkid);
     if (!h)
-        throw UserError(managetexts::ReceiptGone.arg(rkid));
+        return Refusal<>{managetexts::ReceiptGone.arg(rkid)};
 
     QSqlQuery ledger = prepareQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"));
     QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-? where spid=?"));
@@ -279,14 +279,15 @@ void DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QS
     AppendOperationLog(db, QStringLiteral("删除采购入库单，删除的入库单号：") + h->number, czy);
     runQuery(db, QStringLiteral("delete from rkd where rkid=?"), {h->number});
     t.commit();
+    return std::nullopt;
 }
 
-void DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QString &czy)
+std::optional<Refusal<>> DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QString &czy)
 {
     Transaction t(db);
     const std::optional<Header> h = readHeader(db, StoredDocument::Return, thid);
     if (!h)
-        throw UserError(managetexts::ReturnGone.arg(thid));
+        return Refusal<>{managetexts::ReturnGone.arg(thid)};
 
     QSqlQuery ledger = prepareQuery(db, QStringLiteral("delete from spzhd where djh=? and spid=?"));
     QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+? where spid=?"));
@@ -306,6 +307,7 @@ void DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QSt
     AppendOperationLog(db, QStringLiteral("删除采购退货单，删除的退货单号：") + h->number, czy);
     runQuery(db, QStringLiteral("delete from thd where thid=?"), {h->number});
     t.commit();
+    return std::nullopt;
 }
 
 } // namespace zv::goods

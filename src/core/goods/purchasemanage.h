@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
 
@@ -40,10 +41,10 @@ QList<criteria::Criterion> DocumentSearchCriteria(StoredDocument kind, DocumentS
 // The whole statement of a search. A goods criterion in fuzzy mode with an
 // empty value lists every document; elsewhere an empty value matches the
 // documents whose column holds any text (fuzzy) or exactly the empty text
-// (exact); the payment or refund kind always compares exactly. Throws
-// criteria::CriteriaError when no criterion is chosen.
-criteria::SqlText DocumentSearchStatement(StoredDocument kind, DocumentSearchList list,
-                                          const criteria::SearchInput &input);
+// (exact); the payment or refund kind always compares exactly. Refused when
+// no criterion is chosen.
+criteria::Search DocumentSearchStatement(StoredDocument kind, DocumentSearchList list,
+                                         const criteria::SearchInput &input);
 
 // The cost a goods item keeps when a receipt line of sl pieces worth zje
 // leaves a stock of q at cost c: the receipt's moving average taken back,
@@ -59,18 +60,19 @@ Currency CostAfterReceiptLineRemoved(qint64 q, Currency c, qint64 sl, Currency z
 // stock and cost (CostAfterReceiptLineRemoved on the stock and cost read
 // afresh for each line); then the lines, the payments, the receipt's current
 // payable, paid and unpaid amounts off its supplier's account, the log row
-// "删除采购入库单，删除的入库单号：" + number and the header. Throws
-// UserError when no receipt has the number, DbError when a statement fails;
-// either way nothing is changed.
-void DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QString &czy);
+// "删除采购入库单，删除的入库单号：" + number and the header. Refused when
+// no receipt has the number; throws DbError when a statement fails; either
+// way nothing is changed.
+std::optional<Refusal<>> DeletePurchaseReceipt(const QSqlDatabase &db, const QString &rkid, const QString &czy);
 
 // Deletes the stored return with this number and reverses its save, in one
 // transaction: per saved line its ledger rows, and its quantity back into
 // both stock counts (the cost untouched); the lines, the refunds, the return's
 // current amounts off its supplier's account (a return without supplier is
 // in no account), the log row "删除采购退货单，删除的退货单号：" + number
-// and the header. Throws UserError or DbError; nothing is changed then.
-void DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QString &czy);
+// and the header. Refused when no return has the number; throws DbError;
+// nothing is changed then.
+std::optional<Refusal<>> DeletePurchaseReturn(const QSqlDatabase &db, const QString &thid, const QString &czy);
 
 // Texts of the two deletions.
 namespace managetexts

@@ -1,5 +1,7 @@
 #include "core/goods/purchasereceipt.h"
 
+#include "core/util/errors.h"
+#include "core/util/texts.h"
 #include "core/goods/purchasesave.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
@@ -21,24 +23,33 @@ const QString GoodsGoneText = QStringLiteral("商品〖%1〗%2已不在商品资
 const QString UnknownKindText = QStringLiteral("付款方式只能是“现付”或“挂帐”！");
 
 struct Checked {
+    std::optional<PurchaseRefusal> refusal;
     QList<PendingLine> lines;
     QString supplier; // as the supplier list spells it
     Currency total;
     Settlement settlement;
 };
 
+Checked receiptRefused(const QString &text, const QString &caption, RefusalIcon icon, PurchaseField field)
+{
+    Checked c;
+    c.refusal = PurchaseRefusal(text, caption, icon, field);
+    return c;
+}
+
 Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
 {
     Checked c;
     const QString typed = r.ghs.trimmed();
     if (typed.isEmpty())
-        throw PurchaseError(PurchaseRefusal::NoSupplier, receipttexts::NoSupplier);
+        return receiptRefused(receipttexts::NoSupplier, texts::CaptionHint, RefusalIcon::Information, PurchaseField::Supplier);
     c.supplier = purchasesave::storedSupplierName(db, typed);
     if (c.supplier.isEmpty())
-        throw PurchaseError(PurchaseRefusal::UnknownSupplier, receipttexts::UnknownSupplier);
+        return receiptRefused(receipttexts::UnknownSupplier, texts::CaptionError, RefusalIcon::Warning,
+                       PurchaseField::Supplier);
     c.lines = purchasesave::readPendingLines(db, ReceiptLines, PendingKey(r.rkid, r.computerName));
     if (c.lines.isEmpty())
-        throw PurchaseError(PurchaseRefusal::NoLines, receipttexts::NoLines);
+        return receiptRefused(receipttexts::NoLines, texts::CaptionHint, RefusalIcon::Information, PurchaseField::AddLine);
     // A receipt would otherwise open a stock record of goods that no longer exist.
     QSqlQuery exists = prepareQuery(db, QStringLiteral("select count(*) from kcxx where bh=?"));
     for (const PendingLine &l : c.lines) {
@@ -48,24 +59,26 @@ Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
         const bool found = exists.value(0).toInt() > 0;
         exists.finish();
         if (!found)
-            throw PurchaseError(PurchaseRefusal::GoodsMissing, GoodsGoneText.arg(l.spid, l.spmc));
+            return receiptRefused(GoodsGoneText.arg(l.spid, l.spmc), texts::CaptionHint, RefusalIcon::Warning,
+                           PurchaseField::Lines);
     }
     c.total = purchasesave::totalOf(c.lines);
     const QString kind = r.fkfs.trimmed();
     if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
-        throw PurchaseError(PurchaseRefusal::UnknownKind, UnknownKindText);
+        return receiptRefused(UnknownKindText, texts::CaptionHint, RefusalIcon::Warning, PurchaseField::Lines);
     const std::optional<Settlement> s = Settle(kind, r.confirmedPaid, c.total);
     if (!s)
-        throw PurchaseError(PurchaseRefusal::PaidAboveTotal, receipttexts::PaidAboveTotal);
+        return receiptRefused(receipttexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning, PurchaseField::Paid);
     c.settlement = *s;
     return c;
 }
 
 } // namespace
 
-Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt)
+OrRefusal<Currency, PurchaseField> CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt)
 {
-    return receiptCheck(db, receipt).total;
+    const Checked c = receiptCheck(db, receipt);
+    return {c.refusal, c.total};
 }
 
 SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &r, const QString &czy)
@@ -73,6 +86,10 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
     Transaction tx(db);
     const Checked c = receiptCheck(db, r);
     SavedReceipt saved;
+    if (c.refusal) {
+        saved.refusal = c.refusal;
+        return saved;
+    }
     saved.rkid = RecheckDocumentNumber(db, series::Receipt, r.rkid);
     saved.total = c.total;
     saved.settlement = c.settlement;
@@ -93,8 +110,9 @@ SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &
     for (const PendingLine &l : c.lines) {
         goods.addBindValue(l.spid);
         execQuery(goods);
+        // Checked in this transaction just before: a row gone now is a failure.
         if (!goods.next())
-            throw PurchaseError(PurchaseRefusal::GoodsMissing, GoodsGoneText.arg(l.spid, l.spmc));
+            throw UserError(GoodsGoneText.arg(l.spid, l.spmc));
         const qint64 q = goods.value(0).toLongLong();
         const Currency cost = Currency::fromDb(goods.value(1));
         goods.finish();

@@ -25,18 +25,20 @@ struct PurchaseReceipt {
 };
 
 struct SavedReceipt {
+    std::optional<PurchaseRefusal> refusal; // nothing written then
     QString rkid; // the number it was stored under (moved on when taken meanwhile)
     QString fkid; // the payment's number; empty when no payment row was written
     Currency total;
     Settlement settlement;
     int lines = 0;
+    bool saved() const { return !refusal.has_value(); }
 };
 
 // The refusals of completion, in its order: supplier missing or unknown, no
 // pending line, a line whose goods record is gone, an amount confirmed at
 // once above the total. Writes nothing; returns the total of the pending
-// lines. Throws PurchaseError or DbError.
-Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt);
+// lines. Throws DbError.
+OrRefusal<Currency, PurchaseField> CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt);
 
 // Saves the receipt in one transaction: the numbers checked again, then per
 // pending line in the order entered the goods item's stock and cost read
@@ -44,8 +46,9 @@ Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &rec
 // price and date (the receipt date), its stock record, a ledger row and the
 // line itself made a saved line; then the receipt row, the payment made at
 // once, the supplier's account and the log row, written for operator czy.
-// Refusals are those of CheckPurchaseReceipt (PurchaseError); any failure
-// leaves every table as before, the lines still pending.
+// Refusals are those of CheckPurchaseReceipt, checked again in the
+// transaction; a refusal or any failure leaves every table as before, the
+// lines still pending.
 SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt, const QString &czy);
 
 // The receipt's number changed (another date): its pending lines follow it

@@ -1,5 +1,6 @@
 #include "core/goods/purchasereturn.h"
 
+#include "core/util/texts.h"
 #include "core/goods/purchasesave.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
@@ -22,15 +23,23 @@ const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3
 const QString ReturnUnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
 
 struct ReturnChecked {
+    std::optional<PurchaseRefusal> refusal;
     QList<PendingLine> lines;
     QString supplier; // as the supplier list spells it; empty for none
     Currency total;
     Settlement settlement;
 };
 
+ReturnChecked returnRefused(const QString &text, const QString &caption, RefusalIcon icon, PurchaseField field)
+{
+    ReturnChecked c;
+    c.refusal = PurchaseRefusal(text, caption, icon, field);
+    return c;
+}
+
 // Nothing may leave the stock record below 0: the lines of one goods item
 // together must fit into its stock as it stands now.
-void checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
+std::optional<PurchaseRefusal> checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
 {
     QHash<QString, qint64> wanted;
     QList<const PendingLine *> firsts;
@@ -48,8 +57,10 @@ void checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
         stock.finish();
         const qint64 n = wanted.value(l->spid.toCaseFolded());
         if (n > rksl)
-            throw PurchaseError(PurchaseRefusal::AboveStock, AboveStockText.arg(l->spid, l->spmc).arg(n).arg(rksl));
+            return PurchaseRefusal(AboveStockText.arg(l->spid, l->spmc).arg(n).arg(rksl), texts::CaptionHint,
+                                   RefusalIcon::Warning, PurchaseField::Lines);
     }
+    return std::nullopt;
 }
 
 ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
@@ -60,34 +71,38 @@ ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
     if (!typed.isEmpty()) {
         c.supplier = purchasesave::storedSupplierName(db, typed);
         if (c.supplier.isEmpty())
-            throw PurchaseError(PurchaseRefusal::UnknownSupplier, returntexts::UnknownSupplier);
+            return returnRefused(returntexts::UnknownSupplier, texts::CaptionRemind, RefusalIcon::Warning,
+                           PurchaseField::Supplier);
     }
     const QString kind = r.tkfs.trimmed();
     if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
-        throw PurchaseError(PurchaseRefusal::UnknownKind, ReturnUnknownKindText);
+        return returnRefused(ReturnUnknownKindText, texts::CaptionHint, RefusalIcon::Warning, PurchaseField::Lines);
     c.lines = purchasesave::readPendingLines(db, ReturnLines, PendingKey(r.thid, r.computerName));
     c.total = purchasesave::totalOf(c.lines);
     if (c.supplier.isEmpty()) {
         // A confirmed part refund leaves the rest owed, which needs a supplier to owe it.
         const bool owed = r.confirmedRefund ? *r.confirmedRefund != c.total : kind == purchasetexts::OnAccount;
         if (owed)
-            throw PurchaseError(PurchaseRefusal::OnAccountWithoutSupplier, returntexts::OnAccountWithoutSupplier);
+            return returnRefused(returntexts::OnAccountWithoutSupplier, texts::CaptionHint, RefusalIcon::Warning,
+                           PurchaseField::Kind);
     }
     if (c.lines.isEmpty())
-        throw PurchaseError(PurchaseRefusal::NoLines, returntexts::NoLines);
-    checkStock(db, c.lines);
+        return returnRefused(returntexts::NoLines, texts::CaptionHint, RefusalIcon::Information, PurchaseField::AddLine);
+    if ((c.refusal = checkStock(db, c.lines)))
+        return c;
     const std::optional<Settlement> s = Settle(kind, r.confirmedRefund, c.total);
     if (!s)
-        throw PurchaseError(PurchaseRefusal::PaidAboveTotal, returntexts::PaidAboveTotal);
+        return returnRefused(returntexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning, PurchaseField::Paid);
     c.settlement = *s;
     return c;
 }
 
 } // namespace
 
-Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
+OrRefusal<Currency, PurchaseField> CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
 {
-    return returnCheck(db, ret).total;
+    const ReturnChecked c = returnCheck(db, ret);
+    return {c.refusal, c.total};
 }
 
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, const QString &czy)
@@ -95,6 +110,10 @@ SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, 
     Transaction tx(db);
     const ReturnChecked c = returnCheck(db, r);
     SavedReturn saved;
+    if (c.refusal) {
+        saved.refusal = c.refusal;
+        return saved;
+    }
     saved.thid = RecheckDocumentNumber(db, series::Return, r.thid);
     saved.total = c.total;
     saved.settlement = c.settlement;

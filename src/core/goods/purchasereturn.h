@@ -23,18 +23,20 @@ struct PurchaseReturn {
 };
 
 struct SavedReturn {
+    std::optional<PurchaseRefusal> refusal; // nothing written then
     QString thid;
     QString tkid; // empty when no refund row was written
     Currency total;
     Settlement settlement;
     int lines = 0;
+    bool saved() const { return !refusal.has_value(); }
 };
 
 // The refusals of completion, in its order: an unknown supplier, a refund
 // owed by no supplier, no pending line, a goods item whose lines take more
 // than its stock record holds, an amount confirmed at once above the total.
-// Writes nothing; returns the total. Throws PurchaseError or DbError.
-Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret);
+// Writes nothing; returns the total. Throws DbError.
+OrRefusal<Currency, PurchaseField> CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret);
 
 // Saves the return in one transaction: the numbers checked again, per pending
 // line in the order entered both stock counts lowered (the average cost, last
@@ -42,7 +44,8 @@ Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret);
 // and the line made a saved line; then the return row, the refund received at
 // once, the supplier's account (not for a return without supplier) and the
 // log row, written for operator czy. Refusals are those of
-// CheckPurchaseReturn; any failure leaves every table as before.
+// CheckPurchaseReturn, checked again in the transaction; a refusal or any
+// failure leaves every table as before.
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret, const QString &czy);
 
 // Whether any goods item was ever received (returns are made of received goods only).

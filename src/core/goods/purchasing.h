@@ -1,6 +1,6 @@
 #pragma once
 #include "core/util/currency.h"
-#include "core/util/errors.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,28 +19,18 @@ inline const QString AtOnce = QStringLiteral("现付");    // settled at once
 inline const QString OnAccount = QStringLiteral("挂帐"); // owed
 } // namespace purchasetexts
 
-// Why a receipt or return cannot be saved as it stands. The text of the
-// refusal is the message the window shows.
-enum class PurchaseRefusal {
-    NoSupplier,               // no supplier chosen (receipts need one)
-    UnknownSupplier,          // the supplier typed is not among the suppliers
-    OnAccountWithoutSupplier, // a return owed by nobody
-    NoLines,                  // nothing to save
-    UnknownKind,              // a kind other than 现付 and 挂帐
-    GoodsMissing,             // a line's goods record is gone
-    AboveStock,               // a return takes more of a goods item than is in stock
-    PaidAboveTotal,           // the amount settled at once exceeds the total
+// Where a refused receipt or return sends the user back to.
+enum class PurchaseField {
+    None,
+    Supplier, // the supplier box: none chosen, or one not among the suppliers
+    AddLine,  // the button that adds a line: there is no line to save
+    Lines,    // the lines: a goods item gone, more returned than in stock, an unknown kind
+    Paid,     // the amount settled at once, above the total: its dialog opens again
+    Kind,     // the settlement kind: a return owed by nobody goes back to 现付
 };
 
-class PurchaseError : public UserError
-{
-public:
-    PurchaseError(PurchaseRefusal refusal, const QString &text) : UserError(text), m_refusal(refusal) {}
-    PurchaseRefusal refusal() const { return m_refusal; }
-
-private:
-    PurchaseRefusal m_refusal;
-};
+// Why a receipt or return cannot be saved as it stands.
+using PurchaseRefusal = Refusal<PurchaseField>;
 
 // How a document is settled at its save.
 struct Settlement {

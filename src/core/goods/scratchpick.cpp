@@ -1,5 +1,6 @@
 #include "core/goods/scratchpick.h"
 
+#include "core/util/errors.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
 #include "core/util/texts.h"
@@ -11,11 +12,9 @@ namespace zv::goods
 namespace
 {
 
-const QString Remind = QStringLiteral("提醒");
-
-LineRefused quantityRefusal(const QString &text, const QString &caption = texts::CaptionHint)
+LineRefusal quantityRefusal(const QString &text, const QString &caption = texts::CaptionHint)
 {
-    return LineRefused(LineBox::Quantity, {text, caption, LineIcon::Information});
+    return LineRefusal(text, caption, RefusalIcon::Information, LineBox::Quantity);
 }
 
 QStringList scratchColumn(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
@@ -202,33 +201,36 @@ qint64 ReturnEditLimit(const QSqlDatabase &db, ReturnLineMode mode, const QStrin
     return stock - PendingReturnQuantity(db, spid, pendingKey);
 }
 
-qint64 AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods, const LineValues &values, qint64 returnable)
+OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods,
+                                               const LineValues &values, qint64 returnable)
 {
     if (values.quantity <= 0)
-        throw quantityRefusal(linetexts::ReturnZero);
+        return {quantityRefusal(linetexts::ReturnZero)};
     if (values.quantity > returnable)
-        throw quantityRefusal(linetexts::ReturnAboveStock);
-    return AddPickedLine(db, goods, values);
+        return {quantityRefusal(linetexts::ReturnAboveStock)};
+    return {std::nullopt, AddPickedLine(db, goods, values)};
 }
 
-void SaveReturnLineEdit(const QSqlDatabase &db, ReturnLineMode mode, qint64 id, const QString &spid,
-                        const QString &pendingKey, qint64 limit, const LineValues &values)
+std::optional<LineRefusal> SaveReturnLineEdit(const QSqlDatabase &db, ReturnLineMode mode, qint64 id,
+                                              const QString &spid, const QString &pendingKey, qint64 limit,
+                                              const LineValues &values)
 {
     if (values.quantity <= 0)
-        throw quantityRefusal(linetexts::ReturnZero);
+        return quantityRefusal(linetexts::ReturnZero);
     if (values.quantity > limit)
-        throw quantityRefusal(linetexts::ReturnAboveStock);
+        return quantityRefusal(linetexts::ReturnAboveStock);
     Transaction t(db);
     const bool saved = mode == ReturnLineMode::ReturnLineEditSaved;
     const PurchaseLine line = saved ? PendingReturnLine(db, id) : PickedLine(db, id);
     const qint64 all = saved ? PendingReturnQuantity(db, spid, pendingKey) : PickedQuantity(db, spid);
     if (all - line.values.quantity + values.quantity > limit)
-        throw quantityRefusal(linetexts::ReturnSumAboveStock, Remind);
+        return quantityRefusal(linetexts::ReturnSumAboveStock, texts::CaptionRemind);
     if (saved)
         ChangePendingReturnLine(db, id, values);
     else
         ChangePickedLine(db, id, values);
     t.commit();
+    return std::nullopt;
 }
 
 // ---- Goods lists of the pickers ----

@@ -101,16 +101,19 @@ qint64 ReturnableQuantity(const QSqlDatabase &db, const QString &spid, const QSt
 qint64 ReturnEditLimit(const QSqlDatabase &db, ReturnLineMode mode, const QString &spid, const QString &pendingKey);
 
 // The return line dialog's OK: refuses a quantity of 0 or above returnable
-// (LineRefused on the quantity box), else appends the picked line. Returns its ID.
-qint64 AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods, const LineValues &values, qint64 returnable);
+// (on the quantity box), else appends the picked line. Returns its ID.
+OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods,
+                                               const LineValues &values, qint64 returnable);
 
 // The return line editor's OK: with S the quantity of the goods item over
 // the lines of its kind (pending lines of the return, or picked lines), this
 // one included, and O this line's stored quantity, refuses S - O + Q above
-// limit (LineRefused on the quantity box, caption "提醒"), a quantity of 0 or
-// one above limit; otherwise changes the line. Reads and writes in one transaction.
-void SaveReturnLineEdit(const QSqlDatabase &db, ReturnLineMode mode, qint64 id, const QString &spid,
-                        const QString &pendingKey, qint64 limit, const LineValues &values);
+// limit (on the quantity box, caption "提醒"), a quantity of 0 or one above
+// limit; otherwise changes the line. Reads and writes in one transaction.
+// A line gone throws UserError.
+std::optional<LineRefusal> SaveReturnLineEdit(const QSqlDatabase &db, ReturnLineMode mode, qint64 id,
+                                              const QString &spid, const QString &pendingKey, qint64 limit,
+                                              const LineValues &values);
 
 // ---- Goods lists of the pickers ----
 

@@ -13,6 +13,13 @@ namespace zv::goods
 namespace
 {
 
+// The dialogs check their boxes first, so what reaches these refusals is a
+// goods item deleted meanwhile: shown as the error it is to the user.
+Refusal<> stockRefusal(const QString &text)
+{
+    return Refusal<>(text, texts::CaptionError, RefusalIcon::Error);
+}
+
 const QString AlertSelect =
     QStringLiteral("select kcxx.bh,kcxx.spmc,kcxx.sptm,kcxx.spgg,kcxx.dw,kcxx.kcsl,kcxx.kcsx,kcxx.kcxx,splb.lb_name "
                    "from kcxx,splb where (kcxx.kcsl>=kcxx.kcsx or kcxx.kcsl<=kcxx.kcxx)");
@@ -85,14 +92,16 @@ criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSe
             cond.binds};
 }
 
-void ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx, const QString &czy)
+std::optional<Refusal<>> ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx,
+                                           const QString &czy)
 {
     Transaction t(db);
     QSqlQuery q = runQuery(db, QStringLiteral("update kcxx set kcsx=?, kcxx=? where bh=?"), {kcsx, kcxx, bh});
     if (q.numRowsAffected() < 1)
-        throw UserError(stocktexts::GoodsGone.arg(bh));
+        return stockRefusal(stocktexts::GoodsGone.arg(bh));
     AppendOperationLog(db, stocktexts::LimitsChanged, czy);
     t.commit();
+    return std::nullopt;
 }
 
 criteria::SqlText StockStatisticsStatement()
@@ -119,14 +128,14 @@ criteria::SqlText StockStatisticsStatement(const QSqlDatabase &db, const StockFi
     return out;
 }
 
-void CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString &czy)
+std::optional<Refusal<>> CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString &czy)
 {
     if (change.cost < Currency())
-        throw UserError(texts::NotMoney);
+        return stockRefusal(texts::NotMoney);
     Transaction t(db);
     QSqlQuery goods = runQuery(db, QStringLiteral("select spmc, cbj from kcxx where bh=?"), {change.bh});
     if (!goods.next())
-        throw UserError(stocktexts::GoodsGone.arg(change.bh));
+        return stockRefusal(stocktexts::GoodsGone.arg(change.bh));
     const QString name = goods.value(0).toString();
     const Currency old = Currency::fromDb(goods.value(1));
     goods.finish();
@@ -137,6 +146,7 @@ void CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString
         QStringLiteral("修改商品《%1》的库存成本价，原成本价：%2元，现成本价：%3元").arg(name, old.toFixed2(), typed),
         czy);
     t.commit();
+    return std::nullopt;
 }
 
 QStringList UnitNameList(const QSqlDatabase &db)

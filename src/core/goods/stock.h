@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
 
@@ -32,9 +33,9 @@ criteria::SqlText StockAlertStatement();
 criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSearch &search);
 
 // Writes the two limits of the goods item and the log row "修改了商品库存警戒值",
-// in one transaction. Throws UserError when the goods item is gone (nothing
-// is written), DbError when a statement fails.
-void ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx, const QString &czy);
+// in one transaction. Refused when the goods item is gone (nothing is
+// written); throws DbError when a statement fails.
+std::optional<Refusal<>> ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx, const QString &czy);
 
 // ---- Stock statistics -------------------------------------------------------
 
@@ -61,9 +62,9 @@ struct CostChange {
 
 // Sets the goods item's moving average cost and writes the log row naming
 // the old cost (two decimals, as the dialog shows it) and the new one, in one
-// transaction; nothing else changes. Throws UserError (negative cost, goods
-// gone) or DbError.
-void CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString &czy);
+// transaction; nothing else changes. Refused for a negative cost or a goods
+// item gone. Throws DbError.
+std::optional<Refusal<>> CorrectCost(const QSqlDatabase &db, const CostChange &change, const QString &czy);
 
 // The value lists of the dialogs, in table order.
 QStringList UnitNameList(const QSqlDatabase &db);           // jldw.dwmc

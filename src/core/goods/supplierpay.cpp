@@ -90,19 +90,23 @@ void makeAccount(const QSqlDatabase &db, const QString &supplier)
 SupplierSettlementResult settle(const QSqlDatabase &db, const Side &s, const SupplierSettlement &in, const QString &czy,
                                 const QString &logSentence)
 {
+    SupplierSettlementResult r;
+    const auto refuse = [&](const QString &text) {
+        r.refusal = Refusal<>{text};
+        return r;
+    };
     if (in.amount < Currency())
-        throw UserError(texts::NotMoney);
+        return refuse(texts::NotMoney);
     Transaction t(db);
     const std::optional<DocumentAmounts> doc = readAmounts(db, s, in.document);
     if (!doc)
-        throw UserError(s.gone.arg(in.document));
+        return refuse(s.gone.arg(in.document));
     if (doc->kind != settletexts::OnAccount)
-        throw UserError(s.notOnAccount);
+        return refuse(s.notOnAccount);
     // What is stored now decides, not what the dialog showed when it opened.
     if (in.amount > doc->open)
-        throw UserError(s.tooLarge);
+        return refuse(s.tooLarge);
 
-    SupplierSettlementResult r;
     r.number = RecheckDocumentNumber(db, s.series, in.number);
     r.done = doc->done + in.amount;
     r.open = doc->open - in.amount;

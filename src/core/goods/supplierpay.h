@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/goods/purchasemanage.h"
 #include "core/util/currency.h"
 
@@ -35,10 +36,12 @@ struct SupplierSettlement {
 };
 
 struct SupplierSettlementResult {
+    std::optional<Refusal<>> refusal; // nothing written then
     QString number;       // the number it was saved under (moved on when the drawn one was taken meanwhile)
     Currency done;        // the document's paid or refunded amount now
     Currency open;        // what is still outstanding
     bool settled = false; // nothing is outstanding: the document turned "现付"
+    bool saved() const { return !refusal.has_value(); }
 };
 
 // Pays a receipt on account. The receipt's stored amounts decide: the
@@ -46,9 +49,9 @@ struct SupplierSettlementResult {
 // exactly when nothing is left. The supplier's account row is raised; when
 // it is missing it is made from the supplier's documents (contact, telephone
 // and bank account from the supplier record), so it holds their sums as
-// every account row does. Throws UserError (the receipt is gone or no longer
-// on account, the amount is negative or too large) or DbError; nothing is
-// written then.
+// every account row does. Refused when the receipt is gone or no longer on
+// account, or the amount is negative or too large. Throws DbError, or
+// UserError when the drawn number cannot be kept; nothing is written then.
 SupplierSettlementResult PaySupplier(const QSqlDatabase &db, const SupplierSettlement &payment, const QString &czy);
 
 // The mirror for a return: a refund received from its supplier.

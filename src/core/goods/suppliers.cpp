@@ -1,5 +1,6 @@
 #include "core/goods/suppliers.h"
 
+#include "core/util/texts.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 
@@ -10,20 +11,23 @@ namespace zv::goods
 namespace
 {
 
-const QString SupplierNameMissingText = QStringLiteral("请填写供货商名称信息！");
-const QString SupplierDuplicateText = QStringLiteral("供货商名称重复，请检查！");
-const QString NotFoundText = QStringLiteral("该供货商资料已经不存在！请刷新后再试。");
+const SupplierRefusal SupplierNameMissing(QStringLiteral("请填写供货商名称信息！"), texts::CaptionHint,
+                                          RefusalIcon::Information, SupplierField::Name);
+const SupplierRefusal SupplierNameTaken(QStringLiteral("供货商名称重复，请检查！"), texts::CaptionHint, RefusalIcon::Error,
+                                        SupplierField::Name);
+const SupplierRefusal SupplierGone(QStringLiteral("该供货商资料已经不存在！请刷新后再试。"));
 
 bool supplierNameTaken(const QSqlDatabase &db, const QString &name, qint64 except)
 {
     return scalar(db, QStringLiteral("select count(*) from ghsxx where ghsmc=? and id<>?"), {name, except}).toInt() > 0;
 }
 
-QString storedName(const QSqlDatabase &db, qint64 id)
+// The supplier's name as stored; nothing when the supplier is gone.
+std::optional<QString> storedName(const QSqlDatabase &db, qint64 id)
 {
     const QVariant name = scalar(db, QStringLiteral("select ghsmc from ghsxx where id=?"), {id});
     if (!name.isValid())
-        throw SupplierError(SupplierRefusal::NotFound, NotFoundText);
+        return std::nullopt;
     return name.toString();
 }
 
@@ -49,32 +53,35 @@ SupplierFields TrimmedSupplier(const SupplierFields &f)
             kept(f.cz, "cz"),       kept(f.yhzh, "yhzh"), kept(f.lxdz, "lxdz")};
 }
 
-qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields)
+OrRefusal<qint64, SupplierField> AddSupplier(const QSqlDatabase &db, const SupplierFields &fields)
 {
     const SupplierFields s = TrimmedSupplier(fields);
     if (s.ghsmc.isEmpty())
-        throw SupplierError(SupplierRefusal::NameMissing, SupplierNameMissingText);
+        return {SupplierNameMissing};
     Transaction t(db);
     if (supplierNameTaken(db, s.ghsmc, -1))
-        throw SupplierError(SupplierRefusal::DuplicateName, SupplierDuplicateText);
+        return {SupplierNameTaken};
     QSqlQuery q = runQuery(db,
                            QStringLiteral("insert into ghsxx (ghsmc, pyjm, lxr, dh, cz, yhzh, lxdz) "
                                           "values (?, ?, ?, ?, ?, ?, ?)"),
                            {s.ghsmc, s.pyjm, s.lxr, s.dh, s.cz, s.yhzh, s.lxdz});
     const qint64 id = q.lastInsertId().toLongLong();
     t.commit();
-    return id;
+    return {std::nullopt, id};
 }
 
-void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields)
+std::optional<SupplierRefusal> ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields)
 {
     const SupplierFields s = TrimmedSupplier(fields);
     if (s.ghsmc.isEmpty())
-        throw SupplierError(SupplierRefusal::NameMissing, SupplierNameMissingText);
+        return SupplierNameMissing;
     Transaction t(db);
-    const QString old = storedName(db, id);
+    const std::optional<QString> stored = storedName(db, id);
+    if (!stored)
+        return SupplierGone;
+    const QString old = *stored;
     if (s.ghsmc != old && supplierNameTaken(db, s.ghsmc, id))
-        throw SupplierError(SupplierRefusal::DuplicateName, SupplierDuplicateText);
+        return SupplierNameTaken;
     runQuery(db, QStringLiteral("update ghsxx set ghsmc=?, pyjm=?, lxr=?, dh=?, cz=?, yhzh=?, lxdz=? where id=?"),
              {s.ghsmc, s.pyjm, s.lxr, s.dh, s.cz, s.yhzh, s.lxdz, id});
     // Also when the name is unchanged: the account row keeps copies of the
@@ -84,17 +91,22 @@ void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fie
     for (const QString &table : namedByTables())
         runQuery(db, QStringLiteral("update %1 set ghs=? where ghs=?").arg(table), {s.ghsmc, old});
     t.commit();
+    return std::nullopt;
 }
 
-void DeleteSupplier(const QSqlDatabase &db, qint64 id)
+std::optional<SupplierRefusal> DeleteSupplier(const QSqlDatabase &db, qint64 id)
 {
     Transaction t(db);
-    const QString name = storedName(db, id);
+    const std::optional<QString> stored = storedName(db, id);
+    if (!stored)
+        return SupplierGone;
+    const QString name = *stored;
     runQuery(db, QStringLiteral("delete from ghsyfkinfo where ghs=?"), {name});
     runQuery(db, QStringLiteral("delete from ghsytkinfo where ghs=?"), {name});
     runQuery(db, QStringLiteral("delete from ghsyfyt where ghs=?"), {name});
     runQuery(db, QStringLiteral("delete from ghsxx where id=?"), {id});
     t.commit();
+    return std::nullopt;
 }
 
 QStringList SupplierNames(const QSqlDatabase &db)

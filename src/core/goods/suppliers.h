@@ -1,5 +1,6 @@
 #pragma once
 #include "core/util/errors.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -22,40 +23,30 @@ struct SupplierFields {
     QString lxdz;  // address
 };
 
-enum class SupplierRefusal {
-    NameMissing,   // "请填写供货商名称信息！"
-    DuplicateName, // "供货商名称重复，请检查！"
-    NotFound,      // the supplier is gone
-};
+// The box of the supplier dialogs a refusal sends the focus back to.
+enum class SupplierField { None, Name };
 
-class SupplierError : public UserError
-{
-public:
-    SupplierError(SupplierRefusal refusal, const QString &text) : UserError(text), m_refusal(refusal) {}
-    SupplierRefusal refusal() const { return m_refusal; }
-
-private:
-    SupplierRefusal m_refusal;
-};
+// A refused supplier change: the name missing or taken, the supplier gone.
+using SupplierRefusal = Refusal<SupplierField>;
 
 // The fields with every text trimmed and kept within its column's limit.
 SupplierFields TrimmedSupplier(const SupplierFields &fields);
 
-// Appends a supplier; returns its key (ghsxx.id). Throws SupplierError or DbError.
-qint64 AddSupplier(const QSqlDatabase &db, const SupplierFields &fields);
+// Appends a supplier; returns its key (ghsxx.id). Throws DbError.
+OrRefusal<qint64, SupplierField> AddSupplier(const QSqlDatabase &db, const SupplierFields &fields);
 
 // Writes the supplier row with this key and, in the same transaction and on
 // every save, carries the name into the account row (with the contact,
 // telephone and bank account copies), payments, refunds, receipts and their
 // lines, the goods ledger and returns and their lines. The duplicate test runs
 // only when the name changes and never counts the supplier itself. Throws
-// SupplierError or DbError; a failure leaves every table as it was.
-void ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields);
+// DbError; a refusal or a failure leaves every table as it was.
+std::optional<SupplierRefusal> ModifySupplier(const QSqlDatabase &db, qint64 id, const SupplierFields &fields);
 
 // Deletes the supplier with this key together with its payments, refunds and
 // account row, in one transaction. Receipts, returns, their lines and the
-// goods ledger keep the name. Throws SupplierError (NotFound) or DbError.
-void DeleteSupplier(const QSqlDatabase &db, qint64 id);
+// goods ledger keep the name. Refused when the supplier is gone. Throws DbError.
+std::optional<SupplierRefusal> DeleteSupplier(const QSqlDatabase &db, qint64 id);
 
 // Every supplier name in table order.
 QStringList SupplierNames(const QSqlDatabase &db);

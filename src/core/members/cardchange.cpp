@@ -14,15 +14,7 @@ namespace zv::members
 namespace
 {
 
-using ChangeIcon = CardRefusal::Icon;
 
-CardRefusal changeRefusal(const QString &text, const QString &caption, ChangeIcon icon, CardField field)
-{
-    return CardRefusal{text, caption, icon, field};
-}
-
-const QString ChangeHint = QStringLiteral("提示");
-const QString ChangeReminder = QStringLiteral("提醒");
 
 bool holdsValue(const QString &kind)
 {
@@ -53,36 +45,36 @@ std::optional<CardRefusal> changeCheck(const QSqlDatabase &db, const QString &da
     const QString oldCard = input.oldCard.trimmed();
     const QString newCard = newCardOf(input);
     if (oldCard.isEmpty())
-        return changeRefusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), ChangeHint, ChangeIcon::Information,
+        return CardRefusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), texts::CaptionHint, RefusalIcon::Information,
                              CardField::Card);
     const QString status = stored ? stored->hyzt : input.shownStatus;
     if (status == cardstatus::Stopped || status == cardstatus::Lost)
-        return changeRefusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), ChangeHint,
-                             ChangeIcon::Information, CardField::Card);
+        return CardRefusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), texts::CaptionHint,
+                             RefusalIcon::Information, CardField::Card);
     if (newCard.isEmpty())
-        return changeRefusal(QStringLiteral("请填写新会员卡号！"), ChangeHint, ChangeIcon::Information,
+        return CardRefusal(QStringLiteral("请填写新会员卡号！"), texts::CaptionHint, RefusalIcon::Information,
                              CardField::NewCard);
     if (!sameCard(oldCard, newCard) &&
         (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {newCard}).toLongLong() > 0 ||
          CardNumberHasHistory(db, dataFolder, newCard)))
-        return changeRefusal(QStringLiteral("新会员卡号【") + newCard +
+        return CardRefusal(QStringLiteral("新会员卡号【") + newCard +
                                  QStringLiteral("】已经在会员库中启用，请重新填写！"),
-                             QStringLiteral("会员卡号已启用"), ChangeIcon::Warning, CardField::NewCard);
+                             QStringLiteral("会员卡号已启用"), RefusalIcon::Warning, CardField::NewCard);
     const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadCardMember(db, oldCard);
     if (!member)
-        return changeRefusal(QStringLiteral("没有该会员资料！请检查。"), ChangeHint, ChangeIcon::Information,
+        return CardRefusal(QStringLiteral("没有该会员资料！请检查。"), texts::CaptionHint, RefusalIcon::Information,
                              CardField::Card);
     if (holdsValue(member->hyklx)) {
         if (member->hypass != input.oldPassword.trimmed())
-            return changeRefusal(QStringLiteral("旧卡的会员密码错误！"), ChangeReminder, ChangeIcon::Warning,
+            return CardRefusal(QStringLiteral("旧卡的会员密码错误！"), texts::CaptionRemind, RefusalIcon::Warning,
                                  CardField::OldPassword);
         if (input.newPassword.trimmed() != input.confirmPassword.trimmed())
-            return changeRefusal(QStringLiteral("新卡的密码两次输入的不一样！"), ChangeReminder,
-                                 ChangeIcon::Information, CardField::NewPassword);
+            return CardRefusal(QStringLiteral("新卡的密码两次输入的不一样！"), texts::CaptionRemind,
+                                 RefusalIcon::Information, CardField::NewPassword);
     }
     const auto fee = Currency::parse(feeText(input));
     if (!fee || *fee < Currency())
-        return changeRefusal(texts::NotMoney, ChangeHint, ChangeIcon::Error, CardField::Fee);
+        return CardRefusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error, CardField::Fee);
     return std::nullopt;
 }
 
@@ -136,9 +128,9 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     const auto member = LoadCardMember(db, input.oldCard.trimmed());
     if (!member) {
         result.refusal =
-            changeRefusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
+            CardRefusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
                                                             : QStringLiteral("没有该会员资料！请检查。"),
-                          ChangeHint, ChangeIcon::Information, CardField::Card);
+                          texts::CaptionHint, RefusalIcon::Information, CardField::Card);
         return result;
     }
     if ((result.refusal = changeCheck(db, dataFolder, input, &*member)))

@@ -11,18 +11,9 @@ namespace zv::members
 namespace
 {
 
-using StatusIcon = CardRefusal::Icon;
-
 CardRefusal info(const QString &text, CardField field)
 {
-    return CardRefusal{text, QStringLiteral("提示"), StatusIcon::Information, field};
-}
-
-CardRefusal fromNotice(const ListNotice &notice)
-{
-    return CardRefusal{notice.text, QStringLiteral("提示"),
-                       notice.icon == ListNotice::Icon::Warning ? StatusIcon::Warning : StatusIcon::Information,
-                       CardField::None};
+    return CardRefusal{text, texts::CaptionHint, RefusalIcon::Information, field};
 }
 
 const QString NoSuchMember = QStringLiteral("没有该会员资料！请检查。");
@@ -120,7 +111,7 @@ StatusResult SetMemberStatus(const QSqlDatabase &db, const QString &hykh, const 
         return result;
     }
     if (IsWalkInMember(member->hyxm)) {
-        result.refusal = fromNotice({refusals::WalkInStatus, ListNotice::Icon::Warning});
+        result.refusal = CardRefusal{refusals::WalkInStatus, texts::CaptionHint, RefusalIcon::Warning};
         result.refusal->field = CardField::Card;
         return result;
     }
@@ -167,7 +158,7 @@ LossResult ChangeLossState(const QSqlDatabase &db, ReportLossMode mode, const QS
     result.hyxm = member->hyxm;
     if (const auto refused =
             CheckListMember(report ? ListMemberCommand::ReportLoss : ListMemberCommand::CancelLoss, *member)) {
-        result.refusal = fromNotice(*refused);
+        result.refusal = refused->to<CardField>();
         return result;
     }
     // A discount card holds no value and has no password: its confirmation suffices.

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/refusal.h"
+#include "core/util/texts.h"
 #include "core/members/memberrecord.h"
 
 #include <QSqlDatabase>
@@ -25,14 +27,7 @@ enum class CardField {
 };
 
 // A refusal as the card-service windows show it.
-struct CardRefusal {
-    enum class Icon { Information, Warning, Error };
-    QString text;
-    QString caption = QStringLiteral("提示");
-    Icon icon = Icon::Information;
-    CardField field = CardField::None;
-    bool operator==(const CardRefusal &other) const = default;
-};
+using CardRefusal = Refusal<CardField>;
 
 struct CardLookup {
     std::optional<CardRefusal> refusal;
@@ -96,7 +91,6 @@ QString LossQuestion(ReportLossMode mode, const QString &hyxm);
 QString LossCaption(ReportLossMode mode); // also the password dialog's caption
 // "会员挂失办理成功！" / "取消挂失办理成功！", caption "提醒".
 QString LossSavedText(ReportLossMode mode);
-inline const QString LossSavedCaption = QStringLiteral("提醒");
 inline const QString LossWrongPassword = QStringLiteral("会员密码错误，不能办理！");
 
 struct LossResult {

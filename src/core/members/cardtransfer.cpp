@@ -12,11 +12,10 @@ namespace zv::members
 namespace
 {
 
-using CardIcon = CardRefusal::Icon;
 
-CardRefusal cardRefusal(const QString &text, CardIcon icon, CardField field)
+CardRefusal cardRefusal(const QString &text, RefusalIcon icon, CardField field)
 {
-    return CardRefusal{text, QStringLiteral("提示"), icon, field};
+    return CardRefusal{text, texts::CaptionHint, icon, field};
 }
 
 } // namespace
@@ -24,7 +23,7 @@ CardRefusal cardRefusal(const QString &text, CardIcon icon, CardField field)
 std::optional<CardRefusal> CheckTransferPayer(const MemberRecord &member)
 {
     if (const auto refused = CheckListMember(ListMemberCommand::Transfer, member))
-        return cardRefusal(refused->text, CardIcon::Warning, CardField::Card);
+        return cardRefusal(refused->text, RefusalIcon::Warning, CardField::Card);
     return std::nullopt;
 }
 
@@ -39,11 +38,11 @@ TransferPasswordCheck CheckTransferPassword(const QSqlDatabase &db, const QStrin
 std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const MemberRecord &member)
 {
     if (IsWalkInMember(member.hyxm))
-        return cardRefusal(refusals::WalkInTransfer, CardIcon::Warning, CardField::Card);
+        return cardRefusal(refusals::WalkInTransfer, RefusalIcon::Warning, CardField::Card);
     if (member.hyklx != cardkind::StoredValue)
-        return cardRefusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), CardIcon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), RefusalIcon::Warning, CardField::Card);
     if (member.hykh.compare(payerCard, Qt::CaseInsensitive) == 0)
-        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), CardIcon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), RefusalIcon::Warning, CardField::Card);
     return std::nullopt;
 }
 
@@ -57,20 +56,20 @@ QString TransferDefaultAmount(Currency balance)
 std::optional<CardRefusal> CheckTransfer(const TransferInput &input)
 {
     if (input.receiverCard.isEmpty())
-        return cardRefusal(QStringLiteral("请先选择要转入的会员资料！"), CardIcon::Information, CardField::Card);
+        return cardRefusal(QStringLiteral("请先选择要转入的会员资料！"), RefusalIcon::Information, CardField::Card);
     if (input.receiverCard.compare(input.payerCard, Qt::CaseInsensitive) == 0)
-        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员！"), CardIcon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入和转出不能是同一个会员！"), RefusalIcon::Warning, CardField::Card);
     const QString typed = input.amount.trimmed();
     if (typed.isEmpty())
-        return cardRefusal(QStringLiteral("请先选择要转入的金额！"), CardIcon::Information, CardField::Amount);
+        return cardRefusal(QStringLiteral("请先选择要转入的金额！"), RefusalIcon::Information, CardField::Amount);
     const auto amount = Currency::parse(typed);
     if (!amount)
-        return cardRefusal(texts::NotMoney, CardIcon::Error, CardField::Amount);
+        return cardRefusal(texts::NotMoney, RefusalIcon::Error, CardField::Amount);
     // Nothing or less moves nothing, or would draw on the receiving card unchecked.
     if (*amount <= Currency())
-        return cardRefusal(QStringLiteral("转入的金额必须大于0！"), CardIcon::Warning, CardField::Amount);
+        return cardRefusal(QStringLiteral("转入的金额必须大于0！"), RefusalIcon::Warning, CardField::Amount);
     if (*amount > input.limit)
-        return cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), CardIcon::Warning,
+        return cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), RefusalIcon::Warning,
                            CardField::Amount);
     return std::nullopt;
 }
@@ -94,7 +93,7 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     const auto receiver = LoadCardMember(db, input.receiverCard);
     if (!payer || !receiver) {
         result.refusal =
-            cardRefusal(QStringLiteral("没有该会员资料！请检查。"), CardIcon::Information, CardField::Card);
+            cardRefusal(QStringLiteral("没有该会员资料！请检查。"), RefusalIcon::Information, CardField::Card);
         return result;
     }
     if ((result.refusal = CheckTransferPayer(*payer)))
@@ -105,7 +104,7 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     // lowered the balance, which must not go below what is stored now.
     if (amount > payer->knye_cs) {
         result.refusal =
-            cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), CardIcon::Warning, CardField::Amount);
+            cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), RefusalIcon::Warning, CardField::Amount);
         return result;
     }
 

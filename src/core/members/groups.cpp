@@ -1,5 +1,6 @@
 #include "core/members/groups.h"
 
+#include "core/util/texts.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 
@@ -8,16 +9,8 @@ namespace zv::members
 namespace
 {
 
-using GroupIcon = GroupRefusal::Icon;
 
-const QString GroupHint = QStringLiteral("提示");
 const QString ErrorCaption = QStringLiteral("错误");
-
-GroupRefusal groupRefusal(const QString &text, const QString &caption, GroupIcon icon,
-                          GroupField field = GroupField::None)
-{
-    return GroupRefusal{text, caption, icon, field};
-}
 
 QVariant key(qint64 id)
 {
@@ -33,23 +26,23 @@ std::optional<Group> readGroup(QSqlQuery &q)
 
 GroupRefusal nothingSelected()
 {
-    return groupRefusal(QStringLiteral("请先选择会员分组！"), GroupHint, GroupIcon::Information);
+    return GroupRefusal(QStringLiteral("请先选择会员分组！"), texts::CaptionHint, RefusalIcon::Information);
 }
 
 GroupRefusal nothingToModify()
 {
-    return groupRefusal(QStringLiteral("没有要修改的会员分组数据！"), GroupHint, GroupIcon::Information);
+    return GroupRefusal(QStringLiteral("没有要修改的会员分组数据！"), texts::CaptionHint, RefusalIcon::Information);
 }
 
 GroupRefusal nothingToDelete()
 {
-    return groupRefusal(QStringLiteral("没有要删除的会员分组数据！"), GroupHint, GroupIcon::Information);
+    return GroupRefusal(QStringLiteral("没有要删除的会员分组数据！"), texts::CaptionHint, RefusalIcon::Information);
 }
 
 std::optional<GroupRefusal> checkName(const QSqlDatabase &db, const QString &name, std::optional<qint64> ownId)
 {
     if (name.isEmpty())
-        return groupRefusal(QStringLiteral("请填写会员分组名称！"), GroupHint, GroupIcon::Information,
+        return GroupRefusal(QStringLiteral("请填写会员分组名称！"), texts::CaptionHint, RefusalIcon::Information,
                             GroupField::Name);
     // Unique over the whole tree, not only among siblings; a group's own row
     // does not count, so a rename may keep the name or change its case.
@@ -57,19 +50,19 @@ std::optional<GroupRefusal> checkName(const QSqlDatabase &db, const QString &nam
         ownId ? scalar(db, QStringLiteral("select count(*) from hyfz where fz_name=? and id<>?"), {name, key(*ownId)})
               : scalar(db, QStringLiteral("select count(*) from hyfz where fz_name=?"), {name});
     if (used.toLongLong() > 0)
-        return groupRefusal(QStringLiteral("所填写的会员分组名称已经存在！请检查。"), QStringLiteral("重复"),
-                            GroupIcon::Error, GroupField::Name);
+        return GroupRefusal(QStringLiteral("所填写的会员分组名称已经存在！请检查。"), QStringLiteral("重复"),
+                            RefusalIcon::Error, GroupField::Name);
     return std::nullopt;
 }
 
 std::optional<GroupRefusal> checkDeletable(const QSqlDatabase &db, const Group &group)
 {
     if (group.name == RootGroup)
-        return groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被删除！"), ErrorCaption, GroupIcon::Error);
+        return GroupRefusal(QStringLiteral("【会员分组】为系统默认，不能被删除！"), ErrorCaption, RefusalIcon::Error);
     // Rows below it, shown in the tree or not: deleting it would cut them off.
     if (scalar(db, QStringLiteral("select count(*) from hyfz where pid=?"), {key(group.id)}).toLongLong() > 0)
-        return groupRefusal(QStringLiteral("所删除的会员分组下还有子分组，不能被删除！"), ErrorCaption,
-                            GroupIcon::Error);
+        return GroupRefusal(QStringLiteral("所删除的会员分组下还有子分组，不能被删除！"), ErrorCaption,
+                            RefusalIcon::Error);
     return std::nullopt;
 }
 
@@ -115,7 +108,7 @@ std::optional<GroupRefusal> CheckGroupRename(const QSqlDatabase &db, const std::
     if (!group)
         return nothingToModify();
     if (group->name == RootGroup)
-        return groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, GroupIcon::Error);
+        return GroupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, RefusalIcon::Error);
     return std::nullopt;
 }
 
@@ -138,7 +131,7 @@ GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QStr
     if (auto refused = checkName(db, n, std::nullopt))
         return {refused, 0};
     if (!LoadGroup(db, parentId))
-        return {groupRefusal(QStringLiteral("上级分组已不存在，请重新选择！"), GroupHint, GroupIcon::Information), 0};
+        return {GroupRefusal(QStringLiteral("上级分组已不存在，请重新选择！"), texts::CaptionHint, RefusalIcon::Information), 0};
     const qint64 id = NextGroupId(db);
     runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, coalesce(?, ''), ?)"),
              {key(id), n, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), key(parentId)});
@@ -154,7 +147,7 @@ GroupSaveResult RenameGroup(const QSqlDatabase &db, qint64 id, const QString &na
     if (!group)
         return {nothingToModify(), 0};
     if (group->name == RootGroup)
-        return {groupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, GroupIcon::Error),
+        return {GroupRefusal(QStringLiteral("【会员分组】为系统默认，不能被修改！"), ErrorCaption, RefusalIcon::Error),
                 0};
     if (auto refused = checkName(db, n, id))
         return {refused, 0};

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -15,13 +16,7 @@ inline const QString RootGroup = QStringLiteral("会员分组");
 enum class GroupField { None, Name };
 
 // A refused action, as the window shows it.
-struct GroupRefusal {
-    enum class Icon { Information, Warning, Error };
-    QString text;
-    QString caption;
-    Icon icon = Icon::Information;
-    GroupField field = GroupField::None;
-};
+using GroupRefusal = Refusal<GroupField>;
 
 struct Group {
     qint64 id = 0;

@@ -9,15 +9,7 @@ namespace zv::members
 namespace
 {
 
-using LevelIcon = LevelRefusal::Icon;
 
-const QString LevelHint = QStringLiteral("提示");
-
-LevelRefusal levelRefusal(const QString &text, const QString &caption, LevelIcon icon,
-                          LevelField field = LevelField::None)
-{
-    return LevelRefusal{text, caption, icon, field};
-}
 
 struct ParsedInput {
     QString name;
@@ -35,16 +27,16 @@ std::optional<LevelRefusal> levelCheck(const QSqlDatabase &db, const LevelInput 
     const QString lower = input.lowerBound.trimmed();
     const QString upper = input.upperBound.trimmed();
     if (out.name.isEmpty())
-        return levelRefusal(QStringLiteral("请填写会员卡级别名称！"), LevelHint, LevelIcon::Information,
+        return LevelRefusal(QStringLiteral("请填写会员卡级别名称！"), texts::CaptionHint, RefusalIcon::Information,
                             LevelField::Name);
     if (discount.isEmpty())
-        return levelRefusal(QStringLiteral("请填写享受折扣！"), LevelHint, LevelIcon::Information,
+        return LevelRefusal(QStringLiteral("请填写享受折扣！"), texts::CaptionHint, RefusalIcon::Information,
                             LevelField::Discount);
     if (lower.isEmpty())
-        return levelRefusal(QStringLiteral("请填写该会员级别的升级起始积分！"), LevelHint, LevelIcon::Information,
+        return LevelRefusal(QStringLiteral("请填写该会员级别的升级起始积分！"), texts::CaptionHint, RefusalIcon::Information,
                             LevelField::LowerBound);
     if (upper.isEmpty())
-        return levelRefusal(QStringLiteral("请填写该会员级别的升级结束积分！"), LevelHint, LevelIcon::Information,
+        return LevelRefusal(QStringLiteral("请填写该会员级别的升级结束积分！"), texts::CaptionHint, RefusalIcon::Information,
                             LevelField::UpperBound);
 
     // The boxes refuse such text when left; a save that starts inside a box
@@ -60,12 +52,12 @@ std::optional<LevelRefusal> levelCheck(const QSqlDatabase &db, const LevelInput 
         // A negative discount would sell at a negative price.
         const std::optional<Currency> value = Currency::parse(n.text);
         if (!value || (n.field == LevelField::Discount && *value < Currency()))
-            return levelRefusal(texts::NotValid, LevelHint, LevelIcon::Error, n.field);
+            return LevelRefusal(texts::NotValid, texts::CaptionHint, RefusalIcon::Error, n.field);
         n.value = *value;
     }
     if (out.lowerBound > out.upperBound)
-        return levelRefusal(QStringLiteral("升级的起始积分不能大于结束积分！"), QStringLiteral("提醒"),
-                            LevelIcon::Warning, LevelField::LowerBound);
+        return LevelRefusal(QStringLiteral("升级的起始积分不能大于结束积分！"), texts::CaptionRemind,
+                            RefusalIcon::Warning, LevelField::LowerBound);
 
     // Names compare as the column does (regardless of case); the level's own
     // row never counts, so a level can keep its name or change its case.
@@ -73,14 +65,14 @@ std::optional<LevelRefusal> levelCheck(const QSqlDatabase &db, const LevelInput 
                                               {out.name, QVariant::fromValue<qlonglong>(*modifiedId)})
                                      : scalar(db, QStringLiteral("select count(*) from hyjb where hyjb=?"), {out.name});
     if (used.toLongLong() > 0)
-        return levelRefusal(QStringLiteral("该会员卡级别名称重复！请检查。"), LevelHint, LevelIcon::Error,
+        return LevelRefusal(QStringLiteral("该会员卡级别名称重复！请检查。"), texts::CaptionHint, RefusalIcon::Error,
                             LevelField::Name);
     return std::nullopt;
 }
 
 std::optional<LevelRefusal> levelNothingToModify()
 {
-    return levelRefusal(QStringLiteral("没有要修改的会员级别数据！"), LevelHint, LevelIcon::Information);
+    return LevelRefusal(QStringLiteral("没有要修改的会员级别数据！"), texts::CaptionHint, RefusalIcon::Information);
 }
 
 } // namespace
@@ -93,13 +85,6 @@ std::optional<Level> LoadLevel(const QSqlDatabase &db, qint64 id)
         return std::nullopt;
     return Level{q.value(0).toLongLong(), q.value(1).toString(), Currency::fromDb(q.value(2)),
                  Currency::fromDb(q.value(3)), Currency::fromDb(q.value(4))};
-}
-
-std::optional<LevelRefusal> CheckLevelInput(const QSqlDatabase &db, const LevelInput &input,
-                                            std::optional<qint64> modifiedId)
-{
-    ParsedInput parsed;
-    return levelCheck(db, input, modifiedId, parsed);
 }
 
 LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input)
@@ -118,7 +103,7 @@ LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input)
 std::optional<LevelRefusal> CheckLevelModification(const QString &name)
 {
     if (name == WalkInLevel)
-        return levelRefusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), LevelHint, LevelIcon::Warning);
+        return LevelRefusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), texts::CaptionHint, RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -145,11 +130,11 @@ LevelSaveResult ModifyLevel(const QSqlDatabase &db, qint64 id, const LevelInput 
 std::optional<LevelRefusal> CheckLevelDeletion(const QSqlDatabase &db, const QString &name)
 {
     if (name == WalkInLevel)
-        return levelRefusal(QStringLiteral("无卡客户是系统默认的会员卡级别，不能删除！"), LevelHint,
-                            LevelIcon::Warning);
+        return LevelRefusal(QStringLiteral("无卡客户是系统默认的会员卡级别，不能删除！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     if (scalar(db, QStringLiteral("select count(*) from hyxx where hykjb=?"), {name}).toLongLong() > 0)
-        return levelRefusal(QStringLiteral("该会员卡级别已经在会员库中启用，不能删除！"), LevelHint,
-                            LevelIcon::Warning);
+        return LevelRefusal(QStringLiteral("该会员卡级别已经在会员库中启用，不能删除！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -158,7 +143,7 @@ std::optional<LevelRefusal> DeleteLevel(const QSqlDatabase &db, qint64 id)
     Transaction t(db);
     const std::optional<Level> level = LoadLevel(db, id);
     if (!level)
-        return levelRefusal(QStringLiteral("没有要删除的会员卡级别数据！"), LevelHint, LevelIcon::Information);
+        return LevelRefusal(QStringLiteral("没有要删除的会员卡级别数据！"), texts::CaptionHint, RefusalIcon::Information);
     if (auto refused = CheckLevelDeletion(db, level->name))
         return refused;
     runQuery(db, QStringLiteral("delete from hyjb where id=?"), {QVariant::fromValue<qlonglong>(id)});

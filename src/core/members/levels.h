@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/util/currency.h"
 
 #include <QSqlDatabase>
@@ -18,13 +19,7 @@ inline const QString WalkInLevel = QStringLiteral("无卡客户");
 enum class LevelField { None, Name, Discount, LowerBound, UpperBound };
 
 // A refused save or deletion, as the window shows it.
-struct LevelRefusal {
-    enum class Icon { Information, Warning, Error };
-    QString text;
-    QString caption;
-    Icon icon = Icon::Information;
-    LevelField field = LevelField::None;
-};
+using LevelRefusal = Refusal<LevelField>;
 
 // The dialog's four boxes as typed; blanks around the texts do not count.
 struct LevelInput {
@@ -51,12 +46,6 @@ struct LevelSaveResult {
 
 // The level with this key; nothing when there is none. Throws DbError.
 std::optional<Level> LoadLevel(const QSqlDatabase &db, qint64 id);
-
-// The checks of a save in their order, without writing. modifiedId is the
-// key of the level being modified (nothing when adding): its own name does
-// not count as a duplicate. Throws DbError.
-std::optional<LevelRefusal> CheckLevelInput(const QSqlDatabase &db, const LevelInput &input,
-                                            std::optional<qint64> modifiedId = std::nullopt);
 
 // Adds a level after the checks.
 LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input);

@@ -123,7 +123,7 @@ bool MemberRowDrawnRed(const QString &hyzt, const QString &dqrq)
 ListNotice EmptyListNotice(ListMemberCommand command)
 {
     const auto info = [](const char *text) {
-        return ListNotice{QString::fromUtf8(text), ListNotice::Icon::Information};
+        return ListNotice{QString::fromUtf8(text)};
     };
     switch (command) {
     case ListMemberCommand::Edit:
@@ -166,7 +166,7 @@ namespace
 {
 ListNotice warn(const QString &text)
 {
-    return ListNotice{text, ListNotice::Icon::Warning};
+    return ListNotice{text, texts::CaptionHint, RefusalIcon::Warning};
 }
 } // namespace
 

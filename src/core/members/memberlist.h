@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/members/memberrecord.h"
 
 #include <QDateTime>
@@ -82,13 +83,8 @@ enum class ListMemberCommand {
     ZeroRecharge,
 };
 
-// A notice or refusal as the list shows it (caption "提示").
-struct ListNotice {
-    enum class Icon { Information, Warning };
-    QString text;
-    Icon icon = Icon::Information;
-    bool operator==(const ListNotice &other) const = default;
-};
+// A notice or refusal as the list shows it.
+using ListNotice = Refusal<>;
 
 // What a command shows when the list is closed or holds no row.
 ListNotice EmptyListNotice(ListMemberCommand command);

@@ -42,7 +42,7 @@ MemberListQuery SearchPickerList(const QString &hykh, const QString &hyxm, const
 
 std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const MemberRecord &m, const QDateTime &now)
 {
-    const auto warn = [](const QString &text) { return ListNotice{text, ListNotice::Icon::Warning}; };
+    const auto warn = [](const QString &text) { return ListNotice{text, texts::CaptionHint, RefusalIcon::Warning}; };
     const bool walkIn = IsWalkInMember(m.hyxm);
     switch (purpose) {
     case MemberPickPurpose::PickMemberForRedemption:
@@ -55,7 +55,7 @@ std::optional<ListNotice> CheckMemberPick(MemberPickPurpose purpose, const Membe
         if (walkIn)
             return warn(refusals::WalkInCardChange);
         if (m.hyzt == cardstatus::Stopped || m.hyzt == cardstatus::Lost)
-            return ListNotice{QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), ListNotice::Icon::Information};
+            return ListNotice{QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！")};
         break;
     case MemberPickPurpose::PickMemberForRecharge:
         return RechargeRefusal(m);

@@ -17,15 +17,7 @@ namespace zv::members
 namespace
 {
 
-using MemberIcon = MemberRefusal::Icon;
 
-const QString MemberHint = QStringLiteral("提示");
-const QString MemberReminder = QStringLiteral("提醒");
-
-MemberRefusal memberRefusal(const QString &text, const QString &caption, MemberIcon icon, MemberField field)
-{
-    return MemberRefusal{text, caption, icon, field};
-}
 
 bool isCardKind(const QString &kind)
 {
@@ -56,18 +48,18 @@ std::optional<QString> storedOffer(const QSqlDatabase &db, const QString &name, 
 std::optional<MemberRefusal> checkLevel(const QSqlDatabase &db, const QString &level)
 {
     if (level.isEmpty())
-        return memberRefusal(QStringLiteral("请选择会员卡级别！"), MemberHint, MemberIcon::Information,
+        return MemberRefusal(QStringLiteral("请选择会员卡级别！"), texts::CaptionHint, RefusalIcon::Information,
                              MemberField::Level);
     if (!storedLevel(db, level))
-        return memberRefusal(QStringLiteral("所填写的会员卡级别不存在，请在下拉列表中选择！"), MemberReminder,
-                             MemberIcon::Warning, MemberField::Level);
+        return MemberRefusal(QStringLiteral("所填写的会员卡级别不存在，请在下拉列表中选择！"), texts::CaptionRemind,
+                             RefusalIcon::Warning, MemberField::Level);
     return std::nullopt;
 }
 
 std::optional<MemberRefusal> checkPasswords(const MemberForm &form)
 {
     if (form.hypass.trimmed() != form.surepass.trimmed())
-        return memberRefusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), MemberHint, MemberIcon::Warning,
+        return MemberRefusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), texts::CaptionHint, RefusalIcon::Warning,
                              MemberField::PasswordConfirm);
     return std::nullopt;
 }
@@ -90,7 +82,7 @@ std::optional<MemberRefusal> checkNumber(const QString &typed, MemberField field
 {
     const std::optional<Currency> value = Currency::parse(typed.trimmed());
     if (!value || (!negativeAllowed && *value < Currency()))
-        return memberRefusal(texts::NotValid, MemberHint, MemberIcon::Error, field);
+        return MemberRefusal(texts::NotValid, texts::CaptionHint, RefusalIcon::Error, field);
     return std::nullopt;
 }
 
@@ -190,23 +182,23 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     const QString kind = form.hyklx.trimmed();
     const QString status = form.hyzt.trimmed();
     if (card.isEmpty())
-        return memberRefusal(QStringLiteral("请填写会员卡号信息！"), MemberHint, MemberIcon::Information,
+        return MemberRefusal(QStringLiteral("请填写会员卡号信息！"), texts::CaptionHint, RefusalIcon::Information,
                              MemberField::CardNumber);
     if (form.hyxm.trimmed().isEmpty())
-        return memberRefusal(QStringLiteral("请填写会员姓名信息！"), MemberHint, MemberIcon::Information,
+        return MemberRefusal(QStringLiteral("请填写会员姓名信息！"), texts::CaptionHint, RefusalIcon::Information,
                              MemberField::Name);
     if (kind.isEmpty())
-        return memberRefusal(QStringLiteral("请选择会员卡的类型！"), MemberHint, MemberIcon::Information,
+        return MemberRefusal(QStringLiteral("请选择会员卡的类型！"), texts::CaptionHint, RefusalIcon::Information,
                              MemberField::None);
     if (!isCardKind(kind))
-        return memberRefusal(QStringLiteral("所填写的会员卡类型不存在，请在下拉列表中选择！"), MemberReminder,
-                             MemberIcon::Warning, MemberField::None);
+        return MemberRefusal(QStringLiteral("所填写的会员卡类型不存在，请在下拉列表中选择！"), texts::CaptionRemind,
+                             RefusalIcon::Warning, MemberField::None);
     if (status.isEmpty())
-        return memberRefusal(QStringLiteral("请选择会员状态！"), MemberHint, MemberIcon::Information,
+        return MemberRefusal(QStringLiteral("请选择会员状态！"), texts::CaptionHint, RefusalIcon::Information,
                              MemberField::Status);
     if (!isCardStatus(status))
-        return memberRefusal(QStringLiteral("所填写的会员状态不存在，请在下拉列表中选择！"), MemberReminder,
-                             MemberIcon::Warning, MemberField::Status);
+        return MemberRefusal(QStringLiteral("所填写的会员状态不存在，请在下拉列表中选择！"), texts::CaptionRemind,
+                             RefusalIcon::Warning, MemberField::Status);
 
     const QString level = form.hykjb.trimmed();
     const QString offer = form.czjcyhms.trimmed();
@@ -219,22 +211,22 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
         if (auto r = checkLevel(db, level))
             return r;
         if (offer.isEmpty())
-            return memberRefusal(QStringLiteral("请选择会员优惠方式！"), MemberHint, MemberIcon::Information,
+            return MemberRefusal(QStringLiteral("请选择会员优惠方式！"), texts::CaptionHint, RefusalIcon::Information,
                                  MemberField::Offer);
         if (!storedOffer(db, offer, false))
-            return memberRefusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"), MemberReminder,
-                                 MemberIcon::Warning, MemberField::Offer);
+            return MemberRefusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"), texts::CaptionRemind,
+                                 RefusalIcon::Warning, MemberField::Offer);
     } else {
         if (auto r = checkPasswords(form))
             return r;
         if (auto r = checkLevel(db, level))
             return r;
         if (offer.isEmpty())
-            return memberRefusal(QStringLiteral("请选择会员计次卡模式！"), MemberHint, MemberIcon::Information,
+            return MemberRefusal(QStringLiteral("请选择会员计次卡模式！"), texts::CaptionHint, RefusalIcon::Information,
                                  MemberField::CountMode);
         if (!storedOffer(db, offer, true))
-            return memberRefusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"), MemberReminder,
-                                 MemberIcon::Warning, MemberField::CountMode);
+            return MemberRefusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"), texts::CaptionRemind,
+                                 RefusalIcon::Warning, MemberField::CountMode);
     }
 
     // A number whose bills, recharges, points or photo remain from a changed
@@ -242,7 +234,7 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     if (mode == MemberEditMode::Add &&
         (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {card}).toLongLong() > 0 ||
          CardNumberHasHistory(db, dataFolder, card)))
-        return memberRefusal(QStringLiteral("会员卡号重复，请检查！"), MemberHint, MemberIcon::Error,
+        return MemberRefusal(QStringLiteral("会员卡号重复，请检查！"), texts::CaptionHint, RefusalIcon::Error,
                              MemberField::CardNumber);
 
     // An edited member keeps whatever points the counter left, below 0 too.

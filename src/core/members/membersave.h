@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/members/memberphoto.h"
 #include "core/util/currency.h"
 
@@ -71,13 +72,7 @@ enum class MemberField {
 };
 
 // A refused save, as the editor shows it.
-struct MemberRefusal {
-    enum class Icon { Information, Warning, Error };
-    QString text;
-    QString caption;
-    Icon icon = Icon::Information;
-    MemberField field = MemberField::None;
-};
+using MemberRefusal = Refusal<MemberField>;
 
 // The editor's save checks in their order, run on the panel of the card kind
 // only; the first that fails, or nothing. Adding also refuses a card number

@@ -1,5 +1,6 @@
 #include "core/members/membersearch.h"
 
+#include "core/util/texts.h"
 #include "core/util/currency.h"
 #include "core/util/sql.h"
 
@@ -48,23 +49,26 @@ struct Builder {
     }
 };
 
-void addNumber(Builder &b, MemberSearchNumberField field, const MemberSearchNumber &n)
+std::optional<MemberSearchRefusal> addNumber(Builder &b, MemberSearchNumberField field, const MemberSearchNumber &n)
 {
     const QString comparison = n.comparison.trimmed();
     if (comparison.isEmpty())
-        return; // a value without a comparison does not count
+        return std::nullopt; // a value without a comparison does not count
     const qsizetype op = comparisonTexts().indexOf(comparison);
     const NumberColumn &c = NumberColumns[static_cast<size_t>(field)];
     const QString caption = QString::fromUtf8(c.caption);
     if (op < 0)
-        throw MemberSearchError(QStringLiteral("请选择%1的判断条件！").arg(caption), field, false);
+        return MemberSearchRefusal(QStringLiteral("请选择%1的判断条件！").arg(caption), texts::CaptionHint,
+                                   RefusalIcon::Information, field);
     QString value = n.value.trimmed();
     value.remove(QLatin1Char(','));
     if (value.isEmpty())
-        throw MemberSearchError(QStringLiteral("请输入%1的比较数值！").arg(caption), field, false);
+        return MemberSearchRefusal(QStringLiteral("请输入%1的比较数值！").arg(caption), texts::CaptionHint,
+                                   RefusalIcon::Information, field);
     const std::optional<Currency> number = Currency::parse(value);
     if (!number)
-        throw MemberSearchError(QStringLiteral("%1的比较数值不是数字！请检查。").arg(caption), field, true);
+        return MemberSearchRefusal(QStringLiteral("%1的比较数值不是数字！请检查。").arg(caption), texts::CaptionHint,
+                                   RefusalIcon::Error, field);
     QVariant bound;
     if (c.fixedPoint)
         bound = number->toDb();
@@ -73,6 +77,7 @@ void addNumber(Builder &b, MemberSearchNumberField field, const MemberSearchNumb
     else
         bound = number->toDouble();
     b.add(QString::fromLatin1(c.column) + comparisonTexts()[op] + QStringLiteral("?"), {bound});
+    return std::nullopt;
 }
 
 // A ticked range of dates, both ends included. Whether it was added.
@@ -101,7 +106,7 @@ QString MemberSearchNumberCaption(MemberSearchNumberField field)
     return QString::fromUtf8(NumberColumns[static_cast<size_t>(field)].caption);
 }
 
-MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
+OrRefusal<MemberListQuery, MemberSearchNumberField> BuildMemberSearch(const MemberSearchForm &form)
 {
     Builder b;
     bool rowsByKey = false;
@@ -127,7 +132,8 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
             b.add(QString::fromLatin1(ChoiceColumns[i]) + QStringLiteral("=?"), {t});
     }
     for (size_t i = 0; i < form.numbers.size(); ++i)
-        addNumber(b, static_cast<MemberSearchNumberField>(i), form.numbers[i]);
+        if (auto refused = addNumber(b, static_cast<MemberSearchNumberField>(i), form.numbers[i]))
+            return {refused};
     addRange(b, "birthday", form.birthday);
     addRange(b, "bkrq", form.issued);
     if (addRange(b, "dqrq", form.expires, true))
@@ -136,7 +142,7 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
     query.rowsByKey = rowsByKey;
     if (rowsByKey)
         query.walkWhere = b.walkParts.join(QStringLiteral(" and "));
-    return query;
+    return {std::nullopt, query};
 }
 
 MemberSearchChoices LoadMemberSearchChoices(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #pragma once
-#include "core/members/memberlist.h"
 #include "core/util/errors.h"
+#include "core/members/memberlist.h"
+#include "core/util/refusal.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -60,23 +61,10 @@ struct MemberSearchForm {
     MemberSearchNumber &number(MemberSearchNumberField n) { return numbers[static_cast<size_t>(n)]; }
 };
 
-// A search refused before anything runs: the text to show and the number
-// criterion whose box takes the focus.
-class MemberSearchError : public UserError
-{
-public:
-    MemberSearchError(const QString &text, MemberSearchNumberField field, bool errorIcon)
-        : UserError(text), m_field(field), m_errorIcon(errorIcon)
-    {
-    }
-    MemberSearchNumberField field() const { return m_field; }
-    // A value that is no number: the error icon; a missing one: the information icon.
-    bool errorIcon() const { return m_errorIcon; }
-
-private:
-    MemberSearchNumberField m_field;
-    bool m_errorIcon;
-};
+// A search refused before anything runs: the text to show (a value that is
+// no number with the error icon, a missing one with the information icon)
+// and the number criterion whose box takes the focus.
+using MemberSearchRefusal = Refusal<MemberSearchNumberField>;
 
 // The caption of a number criterion as the dialog labels it.
 QString MemberSearchNumberCaption(MemberSearchNumberField field);
@@ -86,11 +74,11 @@ QString MemberSearchNumberCaption(MemberSearchNumberField field);
 //   lists: always equal;
 //   numbers: with a comparison only; money, points and balances compared as
 //   fixed-point values, so fractions count; the box's thousands separators are
-//   allowed. A comparison with an empty box or with no number in it throws
-//   MemberSearchError;
+//   allowed. A comparison with an empty box or with no number in it is
+//   refused;
 //   dates: only ticked ranges, both days included.
 // Nothing counted: every member.
-MemberListQuery BuildMemberSearch(const MemberSearchForm &form);
+OrRefusal<MemberListQuery, MemberSearchNumberField> BuildMemberSearch(const MemberSearchForm &form);
 
 // What the dialog's lists offer besides their fixed items: the levels, every
 // offer and count mode, and every group but the root, in table order. Throws DbError.

@@ -19,16 +19,16 @@ const QString DateForm = QStringLiteral("yyyy-MM-dd");
 const QString WeekdayNames = QStringLiteral("一二三四五六");
 const QString SundayName = QStringLiteral("日");
 
-ReminderEncoding refused(const QString &text, ReminderRefusal::Icon icon, ReminderField field)
+ReminderEncoding refused(const QString &text, RefusalIcon icon, ReminderField field)
 {
     ReminderEncoding e;
-    e.refusal = ReminderRefusal{text, icon, field};
+    e.refusal = ReminderRefusal{text, texts::CaptionHint, icon, field};
     return e;
 }
 
 ReminderEncoding warned(const QString &text, ReminderField field)
 {
-    return refused(text, ReminderRefusal::Icon::Warning, field);
+    return refused(text, RefusalIcon::Warning, field);
 }
 
 // A box of digits as a whole number; nothing for an empty box, other
@@ -80,11 +80,10 @@ const QStringList &ReminderKindNames()
 
 ReminderEncoding EncodeReminder(const ReminderInput &in)
 {
-    using Icon = ReminderRefusal::Icon;
     if (in.hykh.trimmed().isEmpty())
-        return refused(QStringLiteral("请输入会员资料！"), Icon::Information, ReminderField::Member);
+        return refused(QStringLiteral("请输入会员资料！"), RefusalIcon::Information, ReminderField::Member);
     if (in.kind < 0 || in.kind >= ReminderKindNames().size())
-        return refused(QStringLiteral("请选择提醒方式！"), Icon::Information, ReminderField::Kind);
+        return refused(QStringLiteral("请选择提醒方式！"), RefusalIcon::Information, ReminderField::Kind);
 
     ReminderEncoding e;
     e.txnr = CutToColumn(in.content.trimmed(), QStringLiteral("txnr"));
@@ -96,7 +95,7 @@ ReminderEncoding EncodeReminder(const ReminderInput &in)
     switch (static_cast<ReminderKind>(in.kind)) {
     case ReminderKind::OneOff:
         if (!in.date.isValid())
-            return refused(texts::NotValid, Icon::Error, ReminderField::None);
+            return refused(texts::NotValid, RefusalIcon::Error, ReminderField::None);
         t.txsj = in.date.toString(DayMonth);
         t.txsjmc = in.date.toString(DateForm);
         break;
@@ -109,12 +108,12 @@ ReminderEncoding EncodeReminder(const ReminderInput &in)
             return warned(QStringLiteral("提前天数不能为空！"), ReminderField::Days);
         const std::optional<int> days = wholeNumber(in.days);
         if (!days)
-            return refused(texts::NotValid, Icon::Error, ReminderField::Days);
+            return refused(texts::NotValid, RefusalIcon::Error, ReminderField::Days);
         if (*days == 0)
             return warned(QStringLiteral("提前天数不能为零！"), ReminderField::Days);
         const QDate due = born.addDays(-*days);
         if (!due.isValid())
-            return refused(texts::NotValid, Icon::Error, ReminderField::Days);
+            return refused(texts::NotValid, RefusalIcon::Error, ReminderField::Days);
         t.txlx = 0;
         t.txsj = due.toString(DayMonth);
         t.txsjmc = QStringLiteral("生日前") + QString::number(*days) + QStringLiteral("天");

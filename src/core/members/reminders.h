@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 
 #include <QDate>
@@ -44,12 +45,7 @@ struct ReminderInput {
 // The box a refusal sends the focus to.
 enum class ReminderField { None, Member, Kind, Days, Weekdays, MonthDay, YearMonth, YearDay };
 
-struct ReminderRefusal {
-    enum class Icon { Information, Warning, Error };
-    QString text;
-    Icon icon = Icon::Warning;
-    ReminderField field = ReminderField::None;
-};
+using ReminderRefusal = Refusal<ReminderField>;
 
 // The columns that say what kind of reminder it is and when it is due.
 struct ReminderTiming {

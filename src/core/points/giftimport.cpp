@@ -19,7 +19,7 @@ enum Column { Number, Name, Barcode, Stock, Points, Remark, ColumnCount };
 
 GiftImportRefusal rowRefusal(int row, const QString &what)
 {
-    return GiftImportRefusal{QStringLiteral("要导入的EXCEL数据中，第%1行").arg(row) + what, CaptionHint,
+    return GiftImportRefusal{QStringLiteral("要导入的EXCEL数据中，第%1行").arg(row) + what, texts::CaptionHint,
                              RefusalIcon::Warning, GiftImportProblem::Row};
 }
 
@@ -39,7 +39,7 @@ GiftImportResult ImportGifts(const QSqlDatabase &db, const QString &path, const 
     try {
         sheet = ReadFirstWorksheet(path);
     } catch (const UserError &e) {
-        r.refusal = GiftImportRefusal{e.text(), CaptionHint, RefusalIcon::Error, GiftImportProblem::Workbook};
+        r.refusal = GiftImportRefusal{e.text(), texts::CaptionHint, RefusalIcon::Error, GiftImportProblem::Workbook};
         return r;
     }
 
@@ -64,7 +64,7 @@ GiftImportResult ImportGifts(const QSqlDatabase &db, const QString &path, const 
         r.refusal = GiftImportRefusal{QStringLiteral("要导入的EXCEL数据中，第%1行没有%2列标题，不能导入！")
                                           .arg(headerRow)
                                           .arg(missing.join(QStringLiteral("、"))),
-                                      CaptionHint, RefusalIcon::Error, GiftImportProblem::Titles};
+                                      texts::CaptionHint, RefusalIcon::Error, GiftImportProblem::Titles};
         return r;
     }
 

@@ -13,7 +13,7 @@ namespace
 
 GiftRefusal giftRefusal(const QString &text, GiftField field, RefusalIcon icon = RefusalIcon::Information)
 {
-    return GiftRefusal{text, CaptionHint, icon, field};
+    return GiftRefusal{text, texts::CaptionHint, icon, field};
 }
 
 const QString GiftColumns = QStringLiteral("select ID, spid, spmc, pyjm, sptm, kcsl, dhjf, bz from dhsp ");
@@ -125,12 +125,6 @@ std::optional<qint64> ParseGiftNumber(const QString &text)
     if (v > MaxGiftNumber)
         return std::nullopt;
     return v;
-}
-
-std::optional<Gift> LoadGift(const QSqlDatabase &db, qint64 id)
-{
-    QSqlQuery q = runQuery(db, GiftColumns + QStringLiteral("where ID=?"), {id});
-    return readGift(q);
 }
 
 std::optional<Gift> LoadGiftNumbered(const QSqlDatabase &db, const QString &spid)

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/points/refusal.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -52,7 +52,6 @@ inline constexpr qint64 MaxGiftNumber = 2147483647;
 // MaxGiftNumber; nothing for anything else, an empty text included.
 std::optional<qint64> ParseGiftNumber(const QString &text);
 
-std::optional<Gift> LoadGift(const QSqlDatabase &db, qint64 id);
 std::optional<Gift> LoadGiftNumbered(const QSqlDatabase &db, const QString &spid);
 
 // Adds a gift after the dialog's checks in their order: a number, a name, a

@@ -1,5 +1,6 @@
 #include "core/points/offers.h"
 
+#include "core/points/boxvalue.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
@@ -9,13 +10,6 @@ namespace zv::points
 namespace
 {
 
-using OfferIcon = RefusalIcon;
-
-OfferRefusal offerRefusal(const QString &text, const QString &caption, OfferIcon icon,
-                          OfferField field = OfferField::None)
-{
-    return OfferRefusal{text, caption, icon, field};
-}
 
 // The values a kind stores, parsed.
 struct ParsedOffer {
@@ -50,7 +44,7 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     const QString first = input.first.trimmed();
     const QString second = input.second.trimmed();
     if (out.name.isEmpty())
-        return offerRefusal(QStringLiteral("请填写优惠名称！"), CaptionHint, OfferIcon::Information, OfferField::Name);
+        return OfferRefusal(QStringLiteral("请填写优惠名称！"), texts::CaptionHint, RefusalIcon::Information, OfferField::Name);
 
     struct Box {
         QString empty;
@@ -77,15 +71,15 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     const int used = kind == OfferKind::Deposit ? 1 : 2;
     for (int i = 0; i < used; ++i)
         if (texts[i].isEmpty())
-            return offerRefusal(boxes[i].empty, CaptionHint, OfferIcon::Warning, fields[i]);
+            return OfferRefusal(boxes[i].empty, texts::CaptionHint, RefusalIcon::Warning, fields[i]);
     Currency values[2];
     for (int i = 0; i < used; ++i) {
         const std::optional<Currency> v = BoxValue(texts[i], boxes[i].whole);
         if (!v)
-            return offerRefusal(texts::NotValid, CaptionHint, OfferIcon::Error, fields[i]);
+            return OfferRefusal(texts::NotValid, texts::CaptionHint, RefusalIcon::Error, fields[i]);
         // The recharge and the sale divide by the threshold and the package price.
         if (v->isZero() && !boxes[i].zero.isEmpty())
-            return offerRefusal(boxes[i].zero, CaptionHint, OfferIcon::Warning, fields[i]);
+            return OfferRefusal(boxes[i].zero, texts::CaptionHint, RefusalIcon::Warning, fields[i]);
         values[i] = *v;
     }
 
@@ -95,7 +89,7 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
                                         {out.name, QVariant::fromValue<qlonglong>(*modifiedId)})
                                : scalar(db, QStringLiteral("select count(*) from czjcset where yhmc=?"), {out.name});
     if (taken.toLongLong() > 0)
-        return offerRefusal(QStringLiteral("该优惠名称重复！请检查。"), CaptionHint, OfferIcon::Error,
+        return OfferRefusal(QStringLiteral("该优惠名称重复！请检查。"), texts::CaptionHint, RefusalIcon::Error,
                             OfferField::Name);
 
     out.yhsm = CutToColumn(OfferDescription(kind, first, second), QStringLiteral("yhsm"));
@@ -185,7 +179,7 @@ OfferSaveResult AddOffer(const QSqlDatabase &db, const OfferInput &input)
 std::optional<OfferRefusal> CheckOfferModification(const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return offerRefusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), CaptionHint, OfferIcon::Warning);
+        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), texts::CaptionHint, RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -194,11 +188,11 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
     Transaction t(db);
     const std::optional<Offer> old = LoadOffer(db, id);
     if (!old)
-        return {offerRefusal(QStringLiteral("表格内没有要修改的数据！"), CaptionHint, OfferIcon::Information), 0};
+        return {OfferRefusal(QStringLiteral("表格内没有要修改的数据！"), texts::CaptionHint, RefusalIcon::Information), 0};
     if (auto refused = CheckOfferModification(old->yhmc))
         return {refused, 0};
     if (old->yhzl_type < 0 || old->yhzl_type > 2)
-        return {offerRefusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), CaptionHint, OfferIcon::Warning),
+        return {OfferRefusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), texts::CaptionHint, RefusalIcon::Warning),
                 0};
     const auto kind = static_cast<OfferKind>(old->yhzl_type);
     ParsedOffer in;
@@ -222,10 +216,10 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
 std::optional<OfferRefusal> CheckOfferDeletion(const QSqlDatabase &db, const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return offerRefusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), CaptionHint, OfferIcon::Warning);
+        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), texts::CaptionHint, RefusalIcon::Warning);
     if (scalar(db, QStringLiteral("select count(*) from hyxx where czjcyhms=?"), {yhmc}).toLongLong() > 0)
-        return offerRefusal(QStringLiteral("该优惠模式已经在会员库中启用，不能删除！"), CaptionHint,
-                            OfferIcon::Warning);
+        return OfferRefusal(QStringLiteral("该优惠模式已经在会员库中启用，不能删除！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -234,7 +228,7 @@ std::optional<OfferRefusal> DeleteOffer(const QSqlDatabase &db, qint64 id)
     Transaction t(db);
     const std::optional<Offer> offer = LoadOffer(db, id);
     if (!offer)
-        return offerRefusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, OfferIcon::Information);
+        return OfferRefusal(QStringLiteral("表格内没有要删除的数据！"), texts::CaptionHint, RefusalIcon::Information);
     if (auto refused = CheckOfferDeletion(db, offer->yhmc))
         return refused;
     runQuery(db, QStringLiteral("delete from czjcset where id=?"), {QVariant::fromValue<qlonglong>(id)});

@@ -1,5 +1,6 @@
 #include "core/points/recharge.h"
 
+#include "core/points/boxvalue.h"
 #include "core/members/memberpick.h"
 #include "core/points/standards.h"
 #include "core/util/clock.h"
@@ -13,14 +14,7 @@ namespace zv::points
 namespace
 {
 
-using RechargeIcon = RefusalIcon;
 using members::MemberRecord;
-
-RechargeRefusal rechargeRefusal(const QString &text, const QString &caption, RechargeIcon icon,
-                                RechargeField field = RechargeField::None)
-{
-    return RechargeRefusal{text, caption, icon, field};
-}
 
 // Largest credit a recharge may put on a card at once; beyond it a stored
 // balance could no longer hold the sums.
@@ -39,7 +33,7 @@ std::optional<Currency> quotient(__int128 n, __int128 d)
 
 RechargeRefusal tooLarge()
 {
-    return rechargeRefusal(QStringLiteral("充值金额过大！请检查。"), CaptionHint, RechargeIcon::Warning,
+    return RechargeRefusal(QStringLiteral("充值金额过大！请检查。"), texts::CaptionHint, RefusalIcon::Warning,
                            RechargeField::Amount);
 }
 
@@ -55,16 +49,13 @@ RechargeLookup lookupResult(const QSqlDatabase &db, const std::optional<MemberRe
 {
     RechargeLookup r;
     if (!member) {
-        r.refusal = rechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), CaptionHint, RechargeIcon::Information,
+        r.refusal = RechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), texts::CaptionHint, RefusalIcon::Information,
                                     RechargeField::Card);
         r.noSuchMember = true;
         return r;
     }
     if (const auto notice = members::CheckMemberPick(members::MemberPickPurpose::PickMemberForRecharge, *member)) {
-        r.refusal = rechargeRefusal(notice->text, CaptionHint,
-                                    notice->icon == members::ListNotice::Icon::Warning ? RechargeIcon::Warning
-                                                                                       : RechargeIcon::Information,
-                                    RechargeField::Card);
+        r.refusal = notice->to(RechargeField::Card);
         return r;
     }
     const std::optional<Offer> offer = LoadOfferNamed(db, member->czjcyhms);
@@ -88,8 +79,8 @@ RechargeLookup FindRechargeMember(const QSqlDatabase &db, const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty()) {
         RechargeLookup r;
-        r.refusal = rechargeRefusal(QStringLiteral("请输入会员卡号或拼音简码！"), CaptionHint,
-                                    RechargeIcon::Information, RechargeField::Card);
+        r.refusal = RechargeRefusal(QStringLiteral("请输入会员卡号或拼音简码！"), texts::CaptionHint,
+                                    RefusalIcon::Information, RechargeField::Card);
         return r;
     }
     // Exact card number or exact pinyin initials; the first member in table order.
@@ -110,27 +101,27 @@ std::optional<RechargeRefusal> CheckRechargeOffer(const QString &czjcyhms, const
 {
     const QString name = QStringLiteral("〖") + czjcyhms + QStringLiteral("〗");
     if (!offer)
-        return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("不存在，不能充值！"),
-                               CaptionHint, RechargeIcon::Warning, RechargeField::Card);
+        return RechargeRefusal(QStringLiteral("该会员的优惠方式") + name + QStringLiteral("不存在，不能充值！"),
+                               texts::CaptionHint, RefusalIcon::Warning, RechargeField::Card);
     switch (offer->yhzl_type) {
     case static_cast<int>(OfferKind::Deposit):
         break;
     case static_cast<int>(OfferKind::SpendToCash):
         if (offer->ljxf.isZero())
-            return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+            return RechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
                                        QStringLiteral("的累计消费金额为0，不能充值！"),
-                                   CaptionHint, RechargeIcon::Warning, RechargeField::Card);
+                                   texts::CaptionHint, RefusalIcon::Warning, RechargeField::Card);
         break;
     case static_cast<int>(OfferKind::CountPackage):
         if (offer->ljxf.isZero())
-            return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+            return RechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
                                        QStringLiteral("的缴费金额为0，不能充值！"),
-                                   CaptionHint, RechargeIcon::Warning, RechargeField::Card);
+                                   texts::CaptionHint, RefusalIcon::Warning, RechargeField::Card);
         break;
     default:
-        return rechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
+        return RechargeRefusal(QStringLiteral("该会员的优惠方式") + name +
                                    QStringLiteral("的优惠种类不正确，不能充值！"),
-                               CaptionHint, RechargeIcon::Warning, RechargeField::Card);
+                               texts::CaptionHint, RefusalIcon::Warning, RechargeField::Card);
     }
     return std::nullopt;
 }
@@ -174,22 +165,22 @@ QString RechargeCreditText(const Offer &offer, const QString &amountText)
 std::optional<RechargeRefusal> CheckRechargeInput(const RechargeInput &in)
 {
     if (in.hykh.trimmed().isEmpty())
-        return rechargeRefusal(QStringLiteral("请先选择要充值的会员资料！"), CaptionHint, RechargeIcon::Information,
+        return RechargeRefusal(QStringLiteral("请先选择要充值的会员资料！"), texts::CaptionHint, RefusalIcon::Information,
                                RechargeField::Card);
     if (in.amount.trimmed().isEmpty())
-        return rechargeRefusal(QStringLiteral("请输入充值金额！"), CaptionHint, RechargeIcon::Information,
+        return RechargeRefusal(QStringLiteral("请输入充值金额！"), texts::CaptionHint, RefusalIcon::Information,
                                RechargeField::Amount);
     const QString standard = in.standard.trimmed();
     if (standard.isEmpty())
-        return rechargeRefusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, RechargeIcon::Warning,
+        return RechargeRefusal(QStringLiteral("请选择消费积分标准！"), texts::CaptionRemind, RefusalIcon::Warning,
                                RechargeField::Standard);
     if (const std::optional<Currency> v = Currency::parse(standard); v && v->isZero())
-        return rechargeRefusal(QStringLiteral("消费积分标准不能为0！"), CaptionRemind, RechargeIcon::Warning,
+        return RechargeRefusal(QStringLiteral("消费积分标准不能为0！"), texts::CaptionRemind, RefusalIcon::Warning,
                                RechargeField::Standard);
     if (auto refused = ValidatePointsStandard(standard, NoPointsWord))
-        return rechargeRefusal(refused->text, refused->caption, refused->icon, RechargeField::Standard);
+        return RechargeRefusal(refused->text, refused->caption, refused->icon, RechargeField::Standard);
     if (!parseAmount(in.amount))
-        return rechargeRefusal(texts::NotMoney, CaptionHint, RechargeIcon::Error, RechargeField::Amount);
+        return RechargeRefusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error, RechargeField::Amount);
     return std::nullopt;
 }
 

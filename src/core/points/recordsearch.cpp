@@ -3,12 +3,13 @@
 namespace zv::points
 {
 
-criteria::SqlText MemberRecordSearch(const criteria::ListStatement &list, const criteria::SearchInput &input)
+criteria::Search MemberRecordSearch(const criteria::ListStatement &list, const criteria::SearchInput &input)
 {
     const criteria::Criterion *c = input.criterion;
     if (c && !input.fuzzy && (c->kind == criteria::Kind::Text || c->kind == criteria::Kind::Choice) &&
         input.text.trimmed().isEmpty())
-        return criteria::compose(list, {QStringLiteral("coalesce(") + c->column + QStringLiteral(", '')=''"), {}});
+        return {std::nullopt,
+                criteria::compose(list, {QStringLiteral("coalesce(") + c->column + QStringLiteral(", '')=''"), {}})};
     return criteria::buildSearch(list, input);
 }
 

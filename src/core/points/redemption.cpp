@@ -1,5 +1,6 @@
 #include "core/points/redemption.h"
 
+#include "core/points/boxvalue.h"
 #include "core/util/clock.h"
 #include "core/util/errors.h"
 #include "core/util/numbers.h"
@@ -46,14 +47,14 @@ RedemptionLine readLine(const QSqlDatabase &db, const QString &sql, std::initial
 }
 
 GiftLineRefusal lineRefusal(const QString &text, RefusalIcon icon = RefusalIcon::Information,
-                            const QString &caption = CaptionHint, GiftLineField field = GiftLineField::Quantity)
+                            const QString &caption = texts::CaptionHint, GiftLineField field = GiftLineField::Quantity)
 {
     return GiftLineRefusal{text, caption, icon, field};
 }
 
 RedemptionRefusal saveRefusal(const QString &text, RefusalIcon icon, RedemptionField field = RedemptionField::None)
 {
-    return RedemptionRefusal{text, CaptionHint, icon, field};
+    return RedemptionRefusal{text, texts::CaptionHint, icon, field};
 }
 
 // The stock of a gift now; 0 when it no longer exists.
@@ -264,7 +265,7 @@ GiftChoice ChooseGift(const QSqlDatabase &db, const QString &spid, const QString
         db, QStringLiteral("select spid, spmc, sptm, kcsl, dhjf from dhsp where spid=? order by ID limit 1"), {spid});
     if (!q.next() || q.value(3).toLongLong() <= 0) {
         c.refusal = lineRefusal(QStringLiteral("该商品的库存数量为0，暂时不能兑换！"), RefusalIcon::Information,
-                                CaptionHint, GiftLineField::None);
+                                texts::CaptionHint, GiftLineField::None);
         return c;
     }
     GiftLineDraft &d = c.draft;
@@ -310,7 +311,7 @@ GiftLineResult AddChosenGift(const QSqlDatabase &db, const GiftLineDraft &draft,
     const std::optional<Currency> points = LinePoints(q.value, draft.dhjf);
     if (!points || draft.remaining < *points) {
         r.refusal = lineRefusal(QStringLiteral("会员积分不足，不能兑换该数量的商品！"), RefusalIcon::Warning,
-                                CaptionRemind, GiftLineField::None);
+                                texts::CaptionRemind, GiftLineField::None);
         return r;
     }
     r.id =
@@ -344,7 +345,7 @@ GiftLineResult SaveGiftLineEdit(const QSqlDatabase &db, EditPendingGiftLine whic
     const qint64 sameGift = pending ? BatchQuantity(db, line.spid, batch) : PickedGiftQuantity(db, line.spid);
     if (sameGift - line.sl + q.value > draft.available) {
         r.refusal = lineRefusal(QStringLiteral("本次兑换数量与已兑换数量之和不能大于当前库存数量！"),
-                                RefusalIcon::Information, CaptionRemind);
+                                RefusalIcon::Information, texts::CaptionRemind);
         return r;
     }
     const int changed =

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/members/memberrecord.h"
-#include "core/points/refusal.h"
+#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
 

@@ -1,5 +1,6 @@
 #include "core/points/standards.h"
 
+#include "core/points/boxvalue.h"
 #include "core/util/sql.h"
 #include "core/util/texts.h"
 
@@ -8,13 +9,6 @@ namespace zv::points
 namespace
 {
 
-using StandardIcon = RefusalIcon;
-
-StandardRefusal standardRefusal(const QString &text, const QString &caption, StandardIcon icon,
-                                StandardField field = StandardField::None)
-{
-    return StandardRefusal{text, caption, icon, field};
-}
 
 struct TableNames {
     QString table;
@@ -48,16 +42,16 @@ std::optional<StandardRefusal> checkValue(StandardTable table, const QString &ty
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return standardRefusal(money(table) ? QStringLiteral("请填写金额！") : QStringLiteral("请填写积分标准！"),
-                               CaptionHint, StandardIcon::Information, StandardField::Value);
+        return StandardRefusal(money(table) ? QStringLiteral("请填写金额！") : QStringLiteral("请填写积分标准！"),
+                               texts::CaptionHint, RefusalIcon::Information, StandardField::Value);
     // The box refuses such text when it is left; a save that starts in the
     // box must not store what the box would have refused.
     const std::optional<Currency> v = BoxValue(text, !money(table));
     if (!v)
-        return standardRefusal(money(table) ? texts::NotMoney : texts::NotValid, CaptionHint, StandardIcon::Error,
+        return StandardRefusal(money(table) ? texts::NotMoney : texts::NotValid, texts::CaptionHint, RefusalIcon::Error,
                                StandardField::Value);
     if (money(table) && v->isZero())
-        return standardRefusal(QStringLiteral("金额不能为0！"), CaptionHint, StandardIcon::Information,
+        return StandardRefusal(QStringLiteral("金额不能为0！"), texts::CaptionHint, RefusalIcon::Information,
                                StandardField::Value);
     out = *v;
     return std::nullopt;
@@ -77,7 +71,7 @@ qint64 countDefaults(const QSqlDatabase &db, StandardTable table)
 
 StandardRefusal secondDefault()
 {
-    return standardRefusal(QStringLiteral("默认的积分标准只能有一个！"), CaptionRemind, StandardIcon::Warning);
+    return StandardRefusal(QStringLiteral("默认的积分标准只能有一个！"), texts::CaptionRemind, RefusalIcon::Warning);
 }
 
 } // namespace
@@ -104,9 +98,9 @@ StandardSaveResult AddStandard(const QSqlDatabase &db, StandardTable table, cons
     if (auto refused = checkValue(table, input.value, value))
         return {refused, 0};
     if (countValue(db, table, value) > 0)
-        return {standardRefusal(money(table) ? QStringLiteral("添加的这个金额标准已经存在！")
+        return {StandardRefusal(money(table) ? QStringLiteral("添加的这个金额标准已经存在！")
                                              : QStringLiteral("添加的这个积分标准已经存在！"),
-                                CaptionRemind, StandardIcon::Information, StandardField::Value),
+                                texts::CaptionRemind, RefusalIcon::Information, StandardField::Value),
                 0};
     if (input.isDefault && countDefaults(db, table) > 0)
         return {secondDefault(), 0};
@@ -123,17 +117,17 @@ StandardSaveResult ModifyStandard(const QSqlDatabase &db, StandardTable table, q
     Transaction t(db);
     const std::optional<PointsStandard> old = LoadStandard(db, table, id);
     if (!old)
-        return {standardRefusal(money(table) ? QStringLiteral("没有要修改的金额标准数据！")
+        return {StandardRefusal(money(table) ? QStringLiteral("没有要修改的金额标准数据！")
                                              : QStringLiteral("没有要修改的积分标准数据！"),
-                                CaptionHint, StandardIcon::Information),
+                                texts::CaptionHint, RefusalIcon::Information),
                 0};
     Currency value;
     if (auto refused = checkValue(table, input.value, value))
         return {refused, 0};
     if (value != old->value && countValue(db, table, value) > 0)
-        return {standardRefusal(money(table) ? QStringLiteral("所修改的金额标准已经存在！")
+        return {StandardRefusal(money(table) ? QStringLiteral("所修改的金额标准已经存在！")
                                              : QStringLiteral("所修改的积分标准已经存在！"),
-                                CaptionRemind, StandardIcon::Information, StandardField::Value),
+                                texts::CaptionRemind, RefusalIcon::Information, StandardField::Value),
                 0};
     if (!old->isDefault && input.isDefault && countDefaults(db, table) > 0)
         return {secondDefault(), 0};
@@ -155,9 +149,9 @@ QString StandardDeleteQuestion(StandardTable table, Currency value)
 std::optional<StandardRefusal> CheckStandardDeletion(qint64 rowsInTable)
 {
     if (rowsInTable <= 0)
-        return standardRefusal(QStringLiteral("表格内没有要删除的数据！"), CaptionHint, StandardIcon::Information);
+        return StandardRefusal(QStringLiteral("表格内没有要删除的数据！"), texts::CaptionHint, RefusalIcon::Information);
     if (rowsInTable == 1)
-        return standardRefusal(QStringLiteral("至少要保留一个积分标准！"), CaptionHint, StandardIcon::Warning);
+        return StandardRefusal(QStringLiteral("至少要保留一个积分标准！"), texts::CaptionHint, RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -181,11 +175,11 @@ std::optional<StandardRefusal> ValidatePointsStandard(const QString &typed, cons
 {
     const QString text = typed.trimmed();
     if (text.isEmpty())
-        return standardRefusal(QStringLiteral("请选择消费积分标准！"), CaptionRemind, StandardIcon::Warning,
+        return StandardRefusal(QStringLiteral("请选择消费积分标准！"), texts::CaptionRemind, RefusalIcon::Warning,
                                StandardField::Value);
     if (const std::optional<Currency> v = Currency::parse(text)) {
         if (v->isZero())
-            return standardRefusal(QStringLiteral("消费积分标准不能为零！"), CaptionRemind, StandardIcon::Warning,
+            return StandardRefusal(QStringLiteral("消费积分标准不能为零！"), texts::CaptionRemind, RefusalIcon::Warning,
                                    StandardField::Value);
         // A negative amount per point would take points away on every sale.
         if (*v > Currency() && *v <= MaxMoneyInput)
@@ -193,7 +187,7 @@ std::optional<StandardRefusal> ValidatePointsStandard(const QString &typed, cons
     } else if (text == noPointsWord) {
         return std::nullopt;
     }
-    return standardRefusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), CaptionHint, StandardIcon::Warning,
+    return StandardRefusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), texts::CaptionHint, RefusalIcon::Warning,
                            StandardField::Value);
 }
 

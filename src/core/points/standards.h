@@ -1,5 +1,5 @@
 #pragma once
-#include "core/points/refusal.h"
+#include "core/util/refusal.h"
 #include "core/util/currency.h"
 
 #include <QSqlDatabase>

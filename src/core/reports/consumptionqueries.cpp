@@ -14,7 +14,9 @@ namespace zv::reports
 namespace
 {
 
-using criteria::CriteriaError;
+using criteria::MissingChoice;
+using criteria::RefusedValue;
+using criteria::Search;
 using criteria::Criterion;
 using criteria::Field;
 using criteria::Kind;
@@ -84,36 +86,39 @@ std::optional<qint64> wholeNumber(const QString &t)
 // One criterion's condition. A fuzzy match finds the typed text anywhere in
 // the value (an empty text matches every value that is set); an exact match
 // takes the whole value (an empty text matches only empty values).
-SqlText plainCondition(const SearchInput &in)
+Search plainCondition(const SearchInput &in)
 {
     if (!in.criterion)
-        throw CriteriaError(criteria::NoCriterion, Field::Criterion, false);
+        return {MissingChoice(criteria::NoCriterion, Field::Criterion)};
     const Criterion &c = *in.criterion;
     const QString t = in.text.trimmed();
     switch (c.kind) {
     case Kind::Text:
     case Kind::Choice:
         if (in.fuzzy)
-            return {c.column + QStringLiteral(" like ? escape '\\'"),
-                    {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")}};
-        return {c.column + QStringLiteral("=?"), {t}};
+            return {std::nullopt,
+                    {c.column + QStringLiteral(" like ? escape '\\'"),
+                     {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")}}};
+        return {std::nullopt, {c.column + QStringLiteral("=?"), {t}}};
     case Kind::Date:
-        return {c.column + QStringLiteral(" between ? and ?"), {dateText(in.from), dateText(in.to)}};
+        return {std::nullopt, {c.column + QStringLiteral(" between ? and ?"), {dateText(in.from), dateText(in.to)}}};
     case Kind::Moment:
-        return {c.column + QStringLiteral(" between ? and ?"),
-                {dateText(in.from) + QStringLiteral(" 00:00:00"), dateText(in.to) + QStringLiteral(" 23:59:59")}};
+        return {std::nullopt,
+                {c.column + QStringLiteral(" between ? and ?"),
+                 {dateText(in.from) + QStringLiteral(" 00:00:00"), dateText(in.to) + QStringLiteral(" 23:59:59")}}};
     case Kind::Number: {
         const qsizetype op = criteria::comparisons().indexOf(in.comparison);
         if (op < 0)
-            throw CriteriaError(criteria::NoComparison, Field::Comparison, false);
+            return {MissingChoice(criteria::NoComparison, Field::Comparison)};
         const std::optional<qint64> n = wholeNumber(t);
         if (!n)
-            throw CriteriaError(criteria::NotValid, Field::Value, true);
+            return {RefusedValue(criteria::NotValid)};
         // An amount too large to be held in the stored unit is no amount at all.
         qint64 bound = *n;
         if (c.number != NumberKind::Integer && __builtin_mul_overflow(*n, Currency::Scale, &bound))
-            throw CriteriaError(criteria::NotValid, Field::Value, true);
-        return {c.column + criteria::comparisons()[op] + QStringLiteral("?"), {QVariant::fromValue<qlonglong>(bound)}};
+            return {RefusedValue(criteria::NotValid)};
+        return {std::nullopt,
+                {c.column + criteria::comparisons()[op] + QStringLiteral("?"), {QVariant::fromValue<qlonglong>(bound)}}};
     }
     }
     return {};
@@ -176,15 +181,18 @@ const QList<FieldCriterion> &BillCriteria()
     return list;
 }
 
-SqlText BillSearchStatement(const SearchInput &in)
+Search BillSearchStatement(const SearchInput &in)
 {
-    const SqlText cond = plainCondition(in);
+    const Search searched = plainCondition(in);
+    if (searched.refused())
+        return searched;
+    const SqlText &cond = searched.value;
     const QString column = in.criterion->column;
     const bool goods = column.startsWith(QLatin1String("xfsp."));
     const bool member = column.startsWith(QLatin1String("hyxx."));
     // A fuzzy goods or member search with nothing typed lists every bill.
     if ((goods || member) && in.fuzzy && in.text.trimmed().isEmpty())
-        return BillListStatement();
+        return {std::nullopt, BillListStatement()};
     SqlText out;
     if (goods)
         // A bill is listed once however many of its lines match.
@@ -194,7 +202,7 @@ SqlText BillSearchStatement(const SearchInput &in)
         out.sql = BillSelect + QStringLiteral(" where ") + cond.sql;
     out.sql += BillOrder;
     out.binds = cond.binds;
-    return out;
+    return {std::nullopt, out};
 }
 
 SqlText BillLinesStatement(const QString &xfid)
@@ -317,14 +325,17 @@ const QList<FieldCriterion> &DetailCriteria(DetailList list)
     return list == DetailList::Members ? members : goods;
 }
 
-SqlText DetailSearchStatement(const QSqlDatabase &db, DetailList list, const SearchInput &in)
+Search DetailSearchStatement(const QSqlDatabase &db, DetailList list, const SearchInput &in)
 {
     if (!in.criterion)
-        throw CriteriaError(criteria::NoCriterion, Field::Criterion, false);
-    const SqlText cond = in.criterion->column == CategoryRuleColumn
-                             ? CategoryCondition(db, in.text, QStringLiteral("xfsp.spid is not null"))
-                             : plainCondition(in);
-    return criteria::compose(DetailListStatement(list), cond);
+        return {MissingChoice(criteria::NoCriterion, Field::Criterion)};
+    const Search searched = in.criterion->column == CategoryRuleColumn
+                                ? Search{std::nullopt,
+                                         CategoryCondition(db, in.text, QStringLiteral("xfsp.spid is not null"))}
+                                : plainCondition(in);
+    if (searched.refused())
+        return searched;
+    return {std::nullopt, criteria::compose(DetailListStatement(list), searched.value)};
 }
 
 // --- Sums ---
@@ -381,15 +392,18 @@ const QList<FieldCriterion> &SummaryCriteria(SummaryList list)
     return list == SummaryList::Goods ? goods : categories;
 }
 
-SqlText SummarySearchStatement(const QSqlDatabase &db, SummaryList list, const SearchInput &in)
+Search SummarySearchStatement(const QSqlDatabase &db, SummaryList list, const SearchInput &in)
 {
     if (!in.criterion)
-        throw CriteriaError(criteria::NoCriterion, Field::Criterion, false);
+        return {MissingChoice(criteria::NoCriterion, Field::Criterion)};
     const QString allLines =
         list == SummaryList::Goods ? QStringLiteral("xfsp.spid is not null") : QStringLiteral("xfsp.hykh is not null");
-    const SqlText cond =
-        in.criterion->column == CategoryRuleColumn ? CategoryCondition(db, in.text, allLines) : plainCondition(in);
-    return criteria::compose(SummaryLinesStatement(list), cond);
+    const Search searched = in.criterion->column == CategoryRuleColumn
+                                ? Search{std::nullopt, CategoryCondition(db, in.text, allLines)}
+                                : plainCondition(in);
+    if (searched.refused())
+        return searched;
+    return {std::nullopt, criteria::compose(SummaryLinesStatement(list), searched.value)};
 }
 
 } // namespace zv::reports

@@ -36,8 +36,8 @@ criteria::SqlText BillListStatement();
 const QList<FieldCriterion> &BillCriteria();
 // The bill list narrowed by one criterion. Goods and member criteria under
 // fuzzy matching with an empty value list every bill; goods criteria list a
-// bill once however many of its lines match. Throws CriteriaError.
-criteria::SqlText BillSearchStatement(const criteria::SearchInput &input);
+// bill once however many of its lines match.
+criteria::Search BillSearchStatement(const criteria::SearchInput &input);
 // The lines of one bill, with their category names.
 criteria::SqlText BillLinesStatement(const QString &xfid);
 
@@ -64,8 +64,8 @@ enum class DetailList { Members, Goods };
 // condition before the base condition.
 criteria::ListStatement DetailListStatement(DetailList list);
 const QList<FieldCriterion> &DetailCriteria(DetailList list);
-// Throws CriteriaError (and DbError from the category look-up).
-criteria::SqlText DetailSearchStatement(const QSqlDatabase &db, DetailList list, const criteria::SearchInput &input);
+// Throws DbError from the category look-up.
+criteria::Search DetailSearchStatement(const QSqlDatabase &db, DetailList list, const criteria::SearchInput &input);
 
 // --- Sums by goods and by category ("商品消费汇总查询", "商品类别消费汇总") -----
 
@@ -77,7 +77,7 @@ criteria::ListStatement SummaryLinesStatement(SummaryList list);
 // The goods summary's criteria come after "统计日期" by field; the category
 // summary's are all fixed.
 const QList<FieldCriterion> &SummaryCriteria(SummaryList list);
-criteria::SqlText SummarySearchStatement(const QSqlDatabase &db, SummaryList list, const criteria::SearchInput &input);
+criteria::Search SummarySearchStatement(const QSqlDatabase &db, SummaryList list, const criteria::SearchInput &input);
 
 // The condition of the category rule: the named category's own lines, or
 // every line (allLines) for the root category or a name no category has.

@@ -20,9 +20,9 @@ const QString DuplicateItem = QStringLiteral("收支项目名称重复！请检�
 std::optional<ItemRefusal> checkItemInput(const QString &name, const QString &kind)
 {
     if (name.isEmpty())
-        return ItemRefusal{NoItemName, ItemField::Name, false};
+        return ItemRefusal{NoItemName, texts::CaptionHint, RefusalIcon::Information, ItemField::Name};
     if (kind != KindIncome && kind != KindExpense)
-        return ItemRefusal{NoItemKind, ItemField::Kind, false};
+        return ItemRefusal{NoItemKind, texts::CaptionHint, RefusalIcon::Information, ItemField::Kind};
     return std::nullopt;
 }
 
@@ -57,7 +57,7 @@ ItemSaveResult AddIncomeItem(const QSqlDatabase &db, const QString &name, const 
     if ((r.refusal = checkItemInput(n, k)))
         return r;
     if (nameTaken(db, n, -1)) {
-        r.refusal = ItemRefusal{DuplicateItem, ItemField::Name, true};
+        r.refusal = ItemRefusal{DuplicateItem, texts::CaptionHint, RefusalIcon::Error, ItemField::Name};
         return r;
     }
     QSqlQuery q = runQuery(db, QStringLiteral("insert into szlx (szxm, lx) values (?, ?)"), {n, k});
@@ -73,27 +73,27 @@ ItemSaveResult ModifyIncomeItem(const QSqlDatabase &db, qint64 id, const QString
     r.id = id;
     const QString stored = scalar(db, QStringLiteral("select szxm from szlx where id=?"), {id}).toString();
     if (IsFixedIncomeItem(stored)) {
-        r.refusal = ItemRefusal{FixedItemNotModified(), ItemField::Name, false};
+        r.refusal = ItemRefusal{FixedItemNotModified()};
         return r;
     }
     if ((r.refusal = checkItemInput(n, k)))
         return r;
     // Only another item's name is a duplicate: the item may keep its own.
     if (n != stored && nameTaken(db, n, id)) {
-        r.refusal = ItemRefusal{DuplicateItem, ItemField::Name, true};
+        r.refusal = ItemRefusal{DuplicateItem, texts::CaptionHint, RefusalIcon::Error, ItemField::Name};
         return r;
     }
     runQuery(db, QStringLiteral("update szlx set szxm=?, lx=? where id=?"), {n, k, id});
     return r;
 }
 
-bool DeleteIncomeItem(const QSqlDatabase &db, qint64 id)
+std::optional<ItemRefusal> DeleteIncomeItem(const QSqlDatabase &db, qint64 id)
 {
     const QString stored = scalar(db, QStringLiteral("select szxm from szlx where id=?"), {id}).toString();
     if (IsFixedIncomeItem(stored))
-        return false;
+        return ItemRefusal{FixedItemNotDeleted()};
     runQuery(db, QStringLiteral("delete from szlx where id=?"), {id});
-    return true;
+    return std::nullopt;
 }
 
 criteria::ListStatement IncomeItemList()
@@ -117,13 +117,15 @@ criteria::SqlText IncomeItemSearch(const QString &name, const QString &kind)
 std::optional<EntryRefusal> CheckIncomeExpense(const EntryInput &input)
 {
     if (input.item.trimmed().isEmpty())
-        return EntryRefusal{QStringLiteral("请选择收支项目！"), EntryField::Item, false};
+        return EntryRefusal{QStringLiteral("请选择收支项目！"), texts::CaptionHint, RefusalIcon::Information,
+                            EntryField::Item};
     const QString amount = input.amount.trimmed();
     if (amount.isEmpty())
-        return EntryRefusal{QStringLiteral("请输入收支金额！"), EntryField::Amount, false};
+        return EntryRefusal{QStringLiteral("请输入收支金额！"), texts::CaptionHint, RefusalIcon::Information,
+                            EntryField::Amount};
     const std::optional<Currency> value = Currency::parse(amount);
     if (!value || *value < Currency())
-        return EntryRefusal{texts::NotMoney, EntryField::Amount, true};
+        return EntryRefusal{texts::NotMoney, texts::CaptionHint, RefusalIcon::Error, EntryField::Amount};
     return std::nullopt;
 }
 
@@ -172,7 +174,7 @@ criteria::ListStatement IncomeExpenseJournal()
     return {QStringLiteral("select * from szjl"), QString(), {}, QStringLiteral("order by id desc")};
 }
 
-criteria::SqlText IncomeExpenseJournalSearch(const criteria::SearchInput &input)
+criteria::Search IncomeExpenseJournalSearch(const criteria::SearchInput &input)
 {
     criteria::SearchInput in = input;
     if (!in.criterion)
@@ -184,7 +186,7 @@ criteria::SqlText IncomeExpenseJournalSearch(const criteria::SearchInput &input)
     if (text && in.text.trimmed().isEmpty()) {
         const criteria::SqlText cond = in.fuzzy ? criteria::SqlText{c.column + QStringLiteral("<>''"), {}}
                                                 : criteria::SqlText{c.column + QStringLiteral("=''"), {}};
-        return criteria::compose(IncomeExpenseJournal(), cond);
+        return {std::nullopt, criteria::compose(IncomeExpenseJournal(), cond)};
     }
     return criteria::buildSearch(IncomeExpenseJournal(), in);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -21,11 +22,8 @@ inline const QString CardFeeItem = QStringLiteral("会员卡工本费");
 // Which box a refusal concerns, so the window can put the focus there.
 enum class ItemField { Name, Kind };
 
-struct ItemRefusal {
-    QString text;
-    ItemField field = ItemField::Name;
-    bool errorIcon = false; // the duplicate name; the others are notices
-};
+// A refused item: the duplicate name with the error icon, the others as notices.
+using ItemRefusal = Refusal<ItemField>;
 
 struct ItemSaveResult {
     std::optional<ItemRefusal> refusal;
@@ -45,9 +43,9 @@ ItemSaveResult AddIncomeItem(const QSqlDatabase &db, const QString &name, const 
 // (its own name, in any letter case, is not a duplicate). The card-fee item
 // is refused as it is stored now. Throws DbError.
 ItemSaveResult ModifyIncomeItem(const QSqlDatabase &db, qint64 id, const QString &name, const QString &kind);
-// Deletes the item of key id; false (nothing deleted) for the card-fee item.
+// Deletes the item of key id; refused (nothing deleted) for the card-fee item.
 // Entries that name the item stay as they are. Throws DbError.
-bool DeleteIncomeItem(const QSqlDatabase &db, qint64 id);
+std::optional<ItemRefusal> DeleteIncomeItem(const QSqlDatabase &db, qint64 id);
 
 // The items as the list shows them, in table order.
 criteria::ListStatement IncomeItemList();
@@ -67,11 +65,8 @@ struct EntryInput {
 
 enum class EntryField { Item, Amount };
 
-struct EntryRefusal {
-    QString text;
-    EntryField field = EntryField::Item;
-    bool errorIcon = false;
-};
+// A refused entry: a missing choice as a notice, an amount that is no money with the error icon.
+using EntryRefusal = Refusal<EntryField>;
 
 // The checks before the question: an item, an amount, an amount that is money (0 included, never negative).
 std::optional<EntryRefusal> CheckIncomeExpense(const EntryInput &input);
@@ -99,8 +94,7 @@ criteria::ListStatement IncomeExpenseJournal();
 // The journal's search on one criterion, newest first. An item and a kind are
 // matched whole either way. Nothing typed in a text box: a fuzzy search finds
 // every entry whose field is filled, an exact one those whose field is empty.
-// Throws criteria::CriteriaError.
-criteria::SqlText IncomeExpenseJournalSearch(const criteria::SearchInput &input);
+criteria::Search IncomeExpenseJournalSearch(const criteria::SearchInput &input);
 // Deletes one entry (any entry, card fees included), without a log row. Throws DbError.
 void DeleteIncomeExpenseEntry(const QSqlDatabase &db, qint64 id);
 

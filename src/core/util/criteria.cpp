@@ -34,20 +34,20 @@ SqlText dateCondition(const Criterion &c, const QDate &from, const QDate &to)
     return {c.column + QStringLiteral(" between ? and ?"), {f, t}};
 }
 
-SqlText numberCondition(const Criterion &c, const QString &comparison, const QString &value)
+Search numberCondition(const Criterion &c, const QString &comparison, const QString &value)
 {
     if (comparison.isEmpty())
-        throw CriteriaError(NoComparison, Field::Comparison, false);
+        return {MissingChoice(NoComparison, Field::Comparison)};
     // Only one of the five fixed comparisons ever reaches the statement.
     const qsizetype op = comparisons().indexOf(comparison);
     if (op < 0)
-        throw CriteriaError(NoComparison, Field::Comparison, false);
+        return {MissingChoice(NoComparison, Field::Comparison)};
     if (value.isEmpty())
         return {};
     const QString message = c.number == NumberKind::Money ? NotMoney : NotValid;
     const std::optional<Currency> n = Currency::parse(value);
     if (!n)
-        throw CriteriaError(message, Field::Value, true);
+        return {RefusedValue(message)};
     QVariant bound;
     switch (c.number) {
     case NumberKind::Money:
@@ -61,10 +61,20 @@ SqlText numberCondition(const Criterion &c, const QString &comparison, const QSt
             bound = n->toDouble();
         break;
     }
-    return {c.column + comparisons()[op] + QStringLiteral("?"), {bound}};
+    return {std::nullopt, {c.column + comparisons()[op] + QStringLiteral("?"), {bound}}};
 }
 
 } // namespace
+
+CriteriaRefusal MissingChoice(const QString &text, Field field)
+{
+    return CriteriaRefusal(text, texts::CaptionHint, RefusalIcon::Information, field);
+}
+
+CriteriaRefusal RefusedValue(const QString &text)
+{
+    return CriteriaRefusal(text, texts::CaptionHint, RefusalIcon::Error, Field::Value);
+}
 
 const QStringList &comparisons()
 {
@@ -73,18 +83,18 @@ const QStringList &comparisons()
     return list;
 }
 
-SqlText condition(const SearchInput &input)
+Search condition(const SearchInput &input)
 {
     if (!input.criterion)
-        throw CriteriaError(NoCriterion, Field::Criterion, false);
+        return {MissingChoice(NoCriterion, Field::Criterion)};
     const Criterion &c = *input.criterion;
     switch (c.kind) {
     case Kind::Text:
     case Kind::Choice:
-        return textCondition(c, input.fuzzy, input.text.trimmed());
+        return {std::nullopt, textCondition(c, input.fuzzy, input.text.trimmed())};
     case Kind::Date:
     case Kind::Moment:
-        return dateCondition(c, input.from, input.to);
+        return {std::nullopt, dateCondition(c, input.from, input.to)};
     case Kind::Number:
         return numberCondition(c, input.comparison, input.text.trimmed());
     }
@@ -125,18 +135,21 @@ SqlText allOf(const QList<SqlText> &conditions)
     return out;
 }
 
-SqlText buildSearch(const ListStatement &list, const SearchInput &input)
+Search buildSearch(const ListStatement &list, const SearchInput &input)
 {
-    const SqlText cond = condition(input);
+    const Search searched = condition(input);
+    if (searched.refused())
+        return searched;
+    const SqlText &cond = searched.value;
     const Criterion &c = *input.criterion;
     if (c.statement.isEmpty() || cond.isEmpty())
-        return compose(list, cond);
+        return {std::nullopt, compose(list, cond)};
     SqlText out;
     out.sql = QString(c.statement).replace(TemplateWhere, cond.sql);
     out.binds = cond.binds;
     if (!list.tail.isEmpty())
         out.sql += QLatin1Char(' ') + list.tail;
-    return out;
+    return {std::nullopt, out};
 }
 
 QStringList choiceItems(const QSqlDatabase &db, const Criterion &c)

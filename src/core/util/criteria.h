@@ -1,5 +1,5 @@
 #pragma once
-#include "core/util/errors.h"
+#include "core/util/refusal.h"
 #include "core/util/texts.h"
 
 #include <QDate>
@@ -62,21 +62,14 @@ struct SearchInput {
 // The input that refused a search, so the dialog can put the focus there.
 enum class Field { Criterion, Comparison, Value };
 
-class CriteriaError : public UserError
-{
-public:
-    CriteriaError(const QString &text, Field field, bool errorIcon)
-        : UserError(text), m_field(field), m_errorIcon(errorIcon)
-    {
-    }
-    Field field() const { return m_field; }
-    // Refused values show the error icon; missing choices the information icon.
-    bool errorIcon() const { return m_errorIcon; }
+// A refused search: a choice missing (information icon) or a value that is
+// no number (error icon).
+using CriteriaRefusal = Refusal<Field>;
+CriteriaRefusal MissingChoice(const QString &text, Field field);
+CriteriaRefusal RefusedValue(const QString &text);
 
-private:
-    Field m_field;
-    bool m_errorIcon;
-};
+// A search's statement, or why the dialog refuses it.
+using Search = OrRefusal<SqlText, Field>;
 
 // A window's list: select part, fixed join or base condition, order or grouping.
 struct ListStatement {
@@ -90,8 +83,8 @@ struct ListStatement {
 const QStringList &comparisons();
 
 // Condition of one criterion without a leading "and"; empty when the value
-// is empty (an empty box restricts nothing). Throws CriteriaError.
-SqlText condition(const SearchInput &input);
+// is empty (an empty box restricts nothing).
+Search condition(const SearchInput &input);
 
 // The list statement with an optional condition in its where part, before the base condition.
 SqlText compose(const ListStatement &list, const SqlText &condition);
@@ -101,7 +94,7 @@ SqlText allOf(const QList<SqlText> &conditions);
 
 // The whole search: the checks, the condition and the statement; a
 // criterion with a statement of its own replaces the list's select part.
-SqlText buildSearch(const ListStatement &list, const SearchInput &input);
+Search buildSearch(const ListStatement &list, const SearchInput &input);
 
 // The items of a choice criterion: its fixed items, else its table column in table order.
 QStringList choiceItems(const QSqlDatabase &db, const Criterion &criterion);

@@ -1,5 +1,6 @@
 #include "core/util/currency.h"
 
+
 #include <cmath>
 #include <limits>
 #include <stdexcept>

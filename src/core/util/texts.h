@@ -8,7 +8,12 @@ namespace zv::texts
 inline const QString AppTitle = QStringLiteral("Zelvan会员管理系统 V2.1 单机版");
 inline const QString Administrator = QStringLiteral("系统管理员");
 inline const QString NoRight = QStringLiteral("对不起，您没有这个权限！");
+// The captions of most message boxes: a hint, a reminder of a rule, an error.
 inline const QString CaptionHint = QStringLiteral("提示");
+inline const QString CaptionRemind = QStringLiteral("提醒");
+inline const QString CaptionError = QStringLiteral("错误");
+// The caption of a name refused because another record has it.
+inline const QString CaptionDuplicate = QStringLiteral("重复");
 inline const QString ExitQuestion = QStringLiteral("确定要退出Zelvan会员管理系统 单机版吗？");
 inline const QString LogExit = QStringLiteral("退出系统");
 inline const QString LogLogin = QStringLiteral("登陆系统");

@@ -1,5 +1,6 @@
 #include "gui/app/commands.h"
 
+#include "core/util/texts.h"
 #include "gui/app/about.h"
 #include "gui/app/databackup.h"
 #include "gui/app/dataclearall.h"
@@ -147,7 +148,7 @@ bool RunCommand(const QString &name, MainWindowApi *main)
             main->BtnhyxfClick();
         break;
     case CommandStep::AskShiftHandover:
-        if (Msg::question(ShiftHandoverQuestion, QStringLiteral("提示"), Msg::Button::Yes) != Msg::Button::Yes)
+        if (Msg::question(ShiftHandoverQuestion, texts::CaptionHint, Msg::Button::Yes) != Msg::Button::Yes)
             return false;
         break;
     }

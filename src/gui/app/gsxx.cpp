@@ -1,5 +1,6 @@
 #include "gui/app/gsxx.h"
 
+#include "core/util/texts.h"
 #include "core/util/settings.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
@@ -100,7 +101,7 @@ void Tfrmgsxx::SureBtnClick()
 {
     const QString name = trimmed(m_ui->GsNameEdt);
     if (name.isEmpty()) {
-        Msg::warning(QStringLiteral("请输入公司名称！"), QStringLiteral("提醒"));
+        Msg::warning(QStringLiteral("请输入公司名称！"), texts::CaptionRemind);
         m_ui->GsNameEdt->setFocus();
         return;
     }

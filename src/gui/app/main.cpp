@@ -536,7 +536,7 @@ void TfrmMain::Timer3Timer()
                 Msg::warning(QStringLiteral("系统日志记录数现在：") + QString::number(rows) +
                                  QStringLiteral("条，已超过预设的报警值：") + QString::number(s.rz_alert_num) +
                                  QStringLiteral("条！请注意及时清理。"),
-                             QStringLiteral("提醒"));
+                             texts::CaptionRemind);
             }
         }
     } catch (const std::exception &e) {

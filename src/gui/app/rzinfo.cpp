@@ -1,5 +1,6 @@
 #include "gui/app/rzinfo.h"
 
+#include "core/util/texts.h"
 #include "core/app/oplogview.h"
 #include "core/util/clock.h"
 #include "gui/util/msgbox.h"
@@ -167,7 +168,7 @@ void Tfrmrzinfo::TBtnDeleteAllClick()
         Msg::information(NothingToClear);
         return;
     }
-    if (Msg::question(ClearAllQuestion, QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
+    if (Msg::question(ClearAllQuestion, texts::CaptionHint, Msg::Button::No) != Msg::Button::Yes)
         return;
     try {
         clearOperationLog(DM->ADOC1());
@@ -183,7 +184,7 @@ void Tfrmrzinfo::keepLast(int days, const QString &question)
         Msg::information(NothingToKeepFrom);
         return;
     }
-    if (Msg::question(question, QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
+    if (Msg::question(question, texts::CaptionHint, Msg::Button::No) != Msg::Button::Yes)
         return;
     const QDate today = Clock::today();
     m_ui->DTP1->setDate(today.addDays(-days));

@@ -1,5 +1,6 @@
 #include "gui/app/setquanxian.h"
 
+#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "core/util/permissions.h"
 #include "gui/util/msgbox.h"
@@ -180,7 +181,7 @@ void Tfrmsetquanxian::BitBtn1Click()
     }
     switch (result) {
     case GrantRightsResult::Granted:
-        Msg::information(QStringLiteral("该操作员授权成功！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("该操作员授权成功！"), texts::CaptionRemind);
         break;
     case GrantRightsResult::IsAdministrator:
         Msg::warning(QStringLiteral("不能给超级用户——系统管理员授权！"));

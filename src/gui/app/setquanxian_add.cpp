@@ -1,5 +1,6 @@
 #include "gui/app/setquanxian_add.h"
 
+#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "gui/app/setquanxian.h"
 #include "gui/util/msgbox.h"
@@ -91,7 +92,7 @@ void Tfrmsetquanxian_add::AddBtnClick()
         m_ui->PassEdt->setFocus();
         return;
     case AddOperatorResult::DuplicateName:
-        Msg::error(QStringLiteral("操作员名称重复，请检查！"), QStringLiteral("提醒"));
+        Msg::error(QStringLiteral("操作员名称重复，请检查！"), texts::CaptionRemind);
         m_ui->UserEdt->setFocus();
         return;
     case AddOperatorResult::Added:

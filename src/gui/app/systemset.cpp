@@ -1,5 +1,6 @@
 #include "gui/app/systemset.h"
 
+#include "core/util/texts.h"
 #include "core/util/comport.h"
 #include "core/util/drawer.h"
 #include "core/util/settings.h"
@@ -23,7 +24,6 @@ namespace zv
 namespace
 {
 
-const QString CaptionRemind = QStringLiteral("提醒");
 
 // Never a null QString: the driver would bind NULL into NOT NULL text columns.
 QString text(const QLineEdit *e)
@@ -193,7 +193,7 @@ void Tfrmsystemset::BitBtn3Click()
         const int n = checks[i].edit->text().trimmed().toInt();
         const QString *refusal = n == 0 ? &checks[i].zero : n > 10 ? &checks[i].tooMany : nullptr;
         if (refusal) {
-            Msg::information(*refusal, CaptionRemind);
+            Msg::information(*refusal, texts::CaptionRemind);
             checks[i].edit->setFocus();
             return;
         }
@@ -212,7 +212,7 @@ void Tfrmsystemset::BitBtn3Click()
         Msg::showException(e);
         return;
     }
-    Msg::information(QStringLiteral("其它参数保存成功！"), QStringLiteral("提示"));
+    Msg::information(QStringLiteral("其它参数保存成功！"), texts::CaptionHint);
     Q_EMIT captionChanged();
 }
 
@@ -227,10 +227,10 @@ void Tfrmsystemset::BtnTestqxClick()
     const DrawerKick kick = KickCashDrawer(dk, baud, text(m_ui->Cmbkzf));
     if (kick.sent) {
         if (kick.serial)
-            Msg::information(DrawerSentText(), CaptionRemind);
+            Msg::information(DrawerSentText(), texts::CaptionRemind);
         return;
     }
-    Msg::warning(DrawerPortFailureText(port), CaptionRemind);
+    Msg::warning(DrawerPortFailureText(port), texts::CaptionRemind);
 }
 
 void Tfrmsystemset::BtnExitClick()

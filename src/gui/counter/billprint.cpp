@@ -1,5 +1,6 @@
 #include "gui/counter/billprint.h"
 
+#include "core/util/texts.h"
 #include "core/util/clock.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
@@ -58,7 +59,7 @@ ReportTemplate SavedCountCardBillForm(const QList<QPair<QString, QString>> &text
 void ReprintCounterBill(const QString &xfid, const CurrentMember &panel, QWidget *parent)
 {
     if (xfid.isEmpty()) {
-        Msg::information(NothingToReprint, CaptionRemind);
+        Msg::information(NothingToReprint, texts::CaptionRemind);
         return;
     }
     try {

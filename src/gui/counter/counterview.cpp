@@ -11,7 +11,7 @@
 #include "gui/counter/hyxf.h"
 #include "gui/counter/hyxf_pass.h"
 #include "gui/counter/hyxf_sp_edit.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/members/viewmemberphoto.h"
 #include "gui/points/jf_to_lp.h"
 #include "gui/util/commandregistry.h"
@@ -490,7 +490,7 @@ void CounterView::BtnaddxfClick()
         const SaleStart start = CheckConsumptionStart(DM->ADOC1(), share::CurrentOperator, m_member, Clock::now());
         if (start.refusal) {
             ShowRefusal(*start.refusal);
-            if (start.focus == StartFocus::Lookup)
+            if (start.refusal->field == StartFocus::Lookup)
                 Edthykh->setFocus();
             return;
         }
@@ -553,7 +553,7 @@ void CounterView::pop_hythClick()
             CheckReturnStart(DM->ADOC1(), share::CurrentOperator, m_member, billsListed, Clock::now());
         if (start.refusal) {
             ShowRefusal(*start.refusal);
-            if (start.focus == StartFocus::Lookup)
+            if (start.refusal->field == StartFocus::Lookup)
                 Edthykh->setFocus();
             return;
         }
@@ -636,7 +636,7 @@ void CounterView::pop_editxfClick()
     mainWindow().BtnhyxfClick();
     try {
         const QString xfid = selectedBill();
-        if (const std::optional<Refusal> refused = CheckBillEditOpen(DM->ADOC1(), share::CurrentOperator, xfid)) {
+        if (const std::optional<Refusal<>> refused = CheckBillEditOpen(DM->ADOC1(), share::CurrentOperator, xfid)) {
             ShowRefusal(*refused);
             return;
         }
@@ -660,7 +660,7 @@ void CounterView::pop_deletexfClick()
     mainWindow().BtnhyxfClick();
     try {
         const QString xfid = selectedBill();
-        if (const std::optional<Refusal> refused = CheckBillDelete(DM->ADOC1(), share::CurrentOperator, xfid)) {
+        if (const std::optional<Refusal<>> refused = CheckBillDelete(DM->ADOC1(), share::CurrentOperator, xfid)) {
             ShowRefusal(*refused);
             return;
         }
@@ -700,7 +700,7 @@ void CounterView::BtndhspClick()
         const qint64 n =
             scalar(DM->ADOC1(), QStringLiteral("select count(*) from hyxx where hykh=?"), {m_member.hykh}).toLongLong();
         if (n == 0) {
-            Msg::warning(QStringLiteral("会员资料库中没有该会员资料，不能进行积分兑换！"), CaptionRemind);
+            Msg::warning(QStringLiteral("会员资料库中没有该会员资料，不能进行积分兑换！"), texts::CaptionRemind);
             Edthykh->setFocus();
             return;
         }

@@ -1,8 +1,9 @@
 #include "gui/counter/hyselect.h"
 
+#include "core/util/texts.h"
 #include "core/util/clock.h"
 #include "core/util/sql.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/members/membergrid.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
@@ -104,7 +105,7 @@ void TfrmMain_hyselect::EdtsearchChange()
 void TfrmMain_hyselect::BtnSaveClick()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("没有会员信息，无法选择！"), CaptionRemind);
+        Msg::information(QStringLiteral("没有会员信息，无法选择！"), texts::CaptionRemind);
         return;
     }
     CounterLookup taken;

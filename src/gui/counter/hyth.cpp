@@ -1,5 +1,6 @@
 #include "gui/counter/hyth.h"
 
+#include "core/util/texts.h"
 #include "core/points/standards.h"
 #include "core/util/clock.h"
 #include "core/util/logging.h"
@@ -8,7 +9,7 @@
 #include "gui/counter/formkeys.h"
 #include "gui/counter/hyth_spinfo.h"
 #include "gui/counter/listwidth.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
@@ -375,7 +376,7 @@ void Tfrmhyth::BtnSaveClick()
         for (const SaleQuestion &q : check.questions) {
             if (Msg::question(q.text, q.caption) != Msg::Button::Yes) {
                 // A No to a refund that differs from the lines' total goes back to the refund.
-                if (q.caption == CaptionRemind)
+                if (q.caption == texts::CaptionRemind)
                     Edtshitui->setFocus();
                 return;
             }

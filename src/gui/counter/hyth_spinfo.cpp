@@ -2,7 +2,7 @@
 
 #include "core/counter/memberreturn.h"
 #include "gui/counter/hyth.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/share.h"
 

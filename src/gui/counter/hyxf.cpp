@@ -15,7 +15,7 @@
 #include "gui/counter/hyxf_spinfo.h"
 #include "gui/counter/listwidth.h"
 #include "gui/counter/rechargeopener.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/counter/salereceipt.h"
 #include "gui/points/standardbox.h"
 #include "gui/util/commandregistry.h"

@@ -3,7 +3,7 @@
 #include "core/util/settings.h"
 #include "core/util/sql.h"
 #include "gui/counter/pendinglinesform.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
@@ -186,8 +186,7 @@ void Tfrmhyxf_edit::BtnOkClick()
         const EditorSave saved = saveLine(values());
         if (saved.refusal) {
             ShowRefusal(*saved.refusal);
-            if (saved.focus)
-                box(*saved.focus)->setFocus();
+            box(saved.refusal->field)->setFocus();
             return;
         }
         m_host.linesChanged(m_id);

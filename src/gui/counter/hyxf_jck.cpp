@@ -6,7 +6,7 @@
 #include "core/util/texts.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/rechargeopener.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/commandregistry.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
@@ -136,7 +136,7 @@ Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent)
 
     // Whole numbers only; leaving a box empty (or the uses at 0) keeps the focus there.
     const BoxRule digits{KeyFilter::Integer, QString(), ZeroRule::Keep, QString()};
-    const auto refuse = [](const std::optional<Refusal> &r) {
+    const auto refuse = [](const std::optional<Refusal<>> &r) {
         if (r)
             ShowRefusal(*r);
         return !r.has_value();

@@ -5,7 +5,7 @@
 #include "core/util/settings.h"
 #include "core/util/texts.h"
 #include "gui/counter/hyxf.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/counter/salereceipt.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"

@@ -1,5 +1,6 @@
 #include "gui/counter/hyxf_sp_edit.h"
 
+#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "core/points/standards.h"
 #include "core/util/comport.h"
@@ -7,7 +8,7 @@
 #include "gui/counter/billprint.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/listwidth.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
@@ -210,7 +211,7 @@ void Tfrmhyxf_sp_edit::BtnSaveClick()
     edit.standard = Edtxfjetojf->currentText().trimmed();
     edit.cashier = Edtczy->currentText().trimmed();
     edit.remark = Edtmemo->text().trimmed();
-    if (const std::optional<Refusal> refused = CheckBillRepoint(edit)) {
+    if (const std::optional<Refusal<>> refused = CheckBillRepoint(edit)) {
         ShowRefusal(*refused);
         if (edit.cashier.isEmpty() && !edit.standard.isEmpty())
             Edtczy->setFocus();
@@ -233,7 +234,7 @@ void Tfrmhyxf_sp_edit::BtnSaveClick()
         Msg::showException(e);
         return;
     }
-    Msg::information(RepointDone, CaptionRemind);
+    Msg::information(RepointDone, texts::CaptionRemind);
     accept();
 }
 

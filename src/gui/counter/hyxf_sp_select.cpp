@@ -1,5 +1,6 @@
 #include "gui/counter/hyxf_sp_select.h"
 
+#include "core/util/texts.h"
 #include "core/counter/saleline.h"
 #include "core/util/logging.h"
 #include "core/util/settings.h"
@@ -7,7 +8,7 @@
 #include "gui/counter/hyxf.h"
 #include "gui/counter/hyxf_spinfo.h"
 #include "gui/counter/listwidth.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -164,19 +165,19 @@ void Tfrmhyxf_sp_select::BtnaddClick()
 {
     const QString qtyText = Edtxfsl->text().trimmed();
     if (qtyText.isEmpty()) {
-        Msg::information(QStringLiteral("消费数量不能为空！"), CaptionRemind);
+        Msg::information(QStringLiteral("消费数量不能为空！"), texts::CaptionRemind);
         Edtxfsl->setFocus();
         return;
     }
     // The quantity is checked before the list: a 0 is refused even with nothing listed.
     bool whole = false;
     if (qtyText.toLongLong(&whole) == 0 && whole) {
-        Msg::information(QStringLiteral("消费数量不能为0！"), CaptionRemind);
+        Msg::information(QStringLiteral("消费数量不能为0！"), texts::CaptionRemind);
         Edtxfsl->setFocus();
         return;
     }
     if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("没有消费商品信息，无法选择！"), CaptionRemind);
+        Msg::information(QStringLiteral("没有消费商品信息，无法选择！"), texts::CaptionRemind);
         return;
     }
     try {
@@ -187,7 +188,7 @@ void Tfrmhyxf_sp_select::BtnaddClick()
         });
         if (added.refusal) {
             ShowRefusal(*added.refusal);
-            if (added.refusal->caption == CaptionRemind)
+            if (added.refusal->caption == texts::CaptionRemind)
                 Edtxfsl->setFocus();
             return;
         }

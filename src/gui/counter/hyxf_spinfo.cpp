@@ -1,10 +1,11 @@
 #include "gui/counter/hyxf_spinfo.h"
 
+#include "core/util/texts.h"
 #include "core/counter/saleline.h"
 #include "core/util/settings.h"
 #include "core/util/sql.h"
 #include "gui/counter/pendinglinesform.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
@@ -99,7 +100,7 @@ AddLineResult Tfrmhyxf_spinfo::addChosen(const QString &spid)
 void Tfrmhyxf_spinfo::BtnOkClick()
 {
     if (!DBGridEh1->isOpen() || DBGridEh1->rowCount() == 0 || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("没有商品信息，无法选择！"), CaptionRemind);
+        Msg::information(QStringLiteral("没有商品信息，无法选择！"), texts::CaptionRemind);
         return;
     }
     try {

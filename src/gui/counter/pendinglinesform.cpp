@@ -3,7 +3,7 @@
 #include "core/counter/saleline.h"
 #include "core/util/numbers.h"
 #include "core/util/zvdata.h"
-#include "gui/counter/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
@@ -89,14 +89,14 @@ QString RenumberPendingLines(const PendingLinesBoxes &boxes, const QString &key,
 }
 
 void RestandardShownLines(const PendingLinesBoxes &boxes, const QString &key, QWidget *standardBox,
-                          const std::function<std::optional<Refusal>()> &restandard)
+                          const std::function<std::optional<Refusal<>>()> &restandard)
 {
     DBGridEh *grid = boxes.grid;
     if (!grid->isOpen() || grid->rowCount() == 0)
         return;
     try {
         const qint64 current = grid->currentValue(QStringLiteral("id")).toLongLong();
-        if (const std::optional<Refusal> refused = restandard()) {
+        if (const std::optional<Refusal<>> refused = restandard()) {
             ShowRefusal(*refused);
             standardBox->setFocus();
             return;

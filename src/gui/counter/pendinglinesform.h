@@ -68,6 +68,6 @@ QString RenumberPendingLines(const PendingLinesBoxes &boxes, const QString &key,
 // The standard box changed: restandard gives every line its points (or
 // refuses the text), and the list shows them again.
 void RestandardShownLines(const PendingLinesBoxes &boxes, const QString &key, QWidget *standardBox,
-                          const std::function<std::optional<Refusal>()> &restandard);
+                          const std::function<std::optional<Refusal<>>()> &restandard);
 
 } // namespace zv::counter

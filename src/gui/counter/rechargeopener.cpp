@@ -2,7 +2,7 @@
 
 #include "core/members/memberlist.h"
 #include "gui/util/commandregistry.h"
-#include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 
 namespace zv::counter
@@ -13,7 +13,7 @@ void OpenRechargeFromCounterForm(const members::MemberRecord &member)
     if (!OperatorHasRight(QStringLiteral("hyyw_hychongzhi")))
         return;
     if (const std::optional<members::ListNotice> refused = members::RechargeRefusal(member)) {
-        Msg::warning(refused->text);
+        ShowRefusal(*refused);
         return;
     }
     openTarget(QStringLiteral("Tfrmhychongzhi.ForMember"), {nullptr, member.hykh});

@@ -43,10 +43,10 @@ void Tfrmaddghs::BtnSaveClick()
 {
     const SupplierFields typed = m_boxes.fields();
     try {
-        AddSupplier(DM->ADOC1(), typed);
-    } catch (const SupplierError &e) {
-        ShowSupplierRefusal(e, m_ui->Edtkhmc);
-        return;
+        if (const std::optional<SupplierRefusal> refused = AddSupplier(DM->ADOC1(), typed).refusal) {
+            ShowSupplierRefusal(*refused, m_ui->Edtkhmc);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -1,5 +1,7 @@
 #include "gui/goods/cgrk.h"
 
+#include "core/util/texts.h"
+#include "gui/util/refusalbox.h"
 #include "core/goods/purchasereceipt.h"
 #include "core/goods/scratchpick.h"
 #include "core/goods/suppliers.h"
@@ -41,7 +43,6 @@ namespace zv::goods
 namespace
 {
 
-const QString CaptionError = QStringLiteral("错误");
 
 // Runs a step whose failure is shown, not thrown further.
 template <typename F> void shown(F &&f)
@@ -349,12 +350,12 @@ bool PurchaseDocumentForm::complete()
 {
     m_computerName = LoadComputerName();
     try {
-        check();
-    } catch (const PurchaseError &e) {
-        showRefusal(e);
-        if (e.refusal() == PurchaseRefusal::PaidAboveTotal)
-            SettleClick();
-        return false;
+        if (const std::optional<PurchaseRefusal> refused = check()) {
+            showRefusal(*refused);
+            if (refused->field == PurchaseField::Paid)
+                SettleClick();
+            return false;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return false;
@@ -362,13 +363,15 @@ bool PurchaseDocumentForm::complete()
     if (Msg::question(m_texts.confirmSave.arg(documentNo())) != Msg::Button::Yes)
         return false;
     try {
-        withBusyCursor([this] { save(); });
-    } catch (const PurchaseError &e) {
-        // Refused inside the save (something changed since the checks): the
-        // document stays as it is, its lines pending.
-        showRefusal(e);
-        shown([this] { reopenLines(); });
-        return false;
+        std::optional<PurchaseRefusal> refused;
+        withBusyCursor([&] { refused = save(); });
+        if (refused) {
+            // Refused inside the save (something changed since the checks):
+            // the document stays as it is, its lines pending.
+            showRefusal(*refused);
+            shown([this] { reopenLines(); });
+            return false;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         shown([this] { reopenLines(); });
@@ -383,6 +386,29 @@ bool PurchaseDocumentForm::complete()
     }
     Msg::information(m_texts.saved);
     return true;
+}
+
+void PurchaseDocumentForm::showRefusal(const PurchaseRefusal &r)
+{
+    ShowRefusal(r);
+    switch (r.field) {
+    case PurchaseField::Supplier:
+        m_w.supplier->setFocus();
+        break;
+    case PurchaseField::AddLine:
+        m_w.add->setFocus();
+        break;
+    case PurchaseField::Lines:
+        m_w.grid->setFocus();
+        break;
+    case PurchaseField::Kind:
+        // Without a supplier only a settlement at once remains.
+        resetSettlement();
+        break;
+    case PurchaseField::Paid:
+    case PurchaseField::None:
+        break;
+    }
 }
 
 void PurchaseDocumentForm::prepareNext()
@@ -411,7 +437,7 @@ void PurchaseDocumentForm::BtnPrintSPClick()
             return;
         }
         if (m_confirmed && *m_confirmed > lineTotal()) {
-            Msg::warning(m_texts.paidAbove, CaptionError);
+            Msg::warning(m_texts.paidAbove, texts::CaptionError);
             SettleClick();
             return;
         }
@@ -600,39 +626,14 @@ PurchaseReceipt receiptOf(const PurchaseDocumentForm &w, const Ui::Tfrmcgrk &ui,
 
 } // namespace
 
-Currency Tfrmcgrk::check()
+std::optional<PurchaseRefusal> Tfrmcgrk::check()
 {
-    return CheckPurchaseReceipt(DM->ADOC1(), receiptOf(*this, *m_ui, computerName()));
+    return CheckPurchaseReceipt(DM->ADOC1(), receiptOf(*this, *m_ui, computerName())).refusal;
 }
 
-QString Tfrmcgrk::save()
+std::optional<PurchaseRefusal> Tfrmcgrk::save()
 {
-    return SavePurchaseReceipt(DM->ADOC1(), receiptOf(*this, *m_ui, computerName()), share::CurrentOperator).rkid;
-}
-
-void Tfrmcgrk::showRefusal(const PurchaseError &e)
-{
-    switch (e.refusal()) {
-    case PurchaseRefusal::NoSupplier:
-        Msg::information(e.text());
-        m_ui->Cmbgys->setFocus();
-        break;
-    case PurchaseRefusal::UnknownSupplier:
-        Msg::warning(e.text(), CaptionError);
-        m_ui->Cmbgys->setFocus();
-        break;
-    case PurchaseRefusal::NoLines:
-        Msg::information(e.text());
-        m_ui->BtnAdd->setFocus();
-        break;
-    case PurchaseRefusal::PaidAboveTotal:
-        Msg::warning(e.text(), CaptionError);
-        break;
-    default:
-        Msg::warning(e.text());
-        m_ui->DBGridEh1->setFocus();
-        break;
-    }
+    return SavePurchaseReceipt(DM->ADOC1(), receiptOf(*this, *m_ui, computerName()), share::CurrentOperator).refusal;
 }
 
 bool Tfrmcgrk::refusePrintSupplier()
@@ -641,7 +642,7 @@ bool Tfrmcgrk::refusePrintSupplier()
     bool unknown = false;
     shown([&] { unknown = !typed.isEmpty() && !IsSupplierName(DM->ADOC1(), typed); });
     if (unknown) {
-        Msg::warning(receipttexts::UnknownSupplier, CaptionError);
+        Msg::warning(receipttexts::UnknownSupplier, texts::CaptionError);
         m_ui->Cmbgys->setFocus();
     }
     return unknown;

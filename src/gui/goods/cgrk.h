@@ -126,12 +126,10 @@ protected:
     virtual void openPicker() = 0;
     virtual void editLine(qint64 id) = 0;
     virtual std::unique_ptr<PartSettlementDialog> settlementDialog(Currency due) = 0;
-    // Checks (throws PurchaseError) and returns the total.
-    virtual Currency check() = 0;
-    // Saves; returns the number saved under.
-    virtual QString save() = 0;
-    // A refusal of the checks shown as the window shows it.
-    virtual void showRefusal(const PurchaseError &e) = 0;
+    // The checks of completion; why the document may not be saved.
+    virtual std::optional<PurchaseRefusal> check() = 0;
+    // Saves, checking again; why the document was not saved after all.
+    virtual std::optional<PurchaseRefusal> save() = 0;
     // Whether a supplier typed for printing is unknown (then the window said so).
     virtual bool refusePrintSupplier() = 0;
     virtual void fillForm(ReportTemplate &form, Currency total, const Settlement &s) = 0;
@@ -145,6 +143,8 @@ protected:
 private:
     void drawNumbers();
     bool complete();
+    // Shows the refusal and goes back to the part of the document it names.
+    void showRefusal(const PurchaseRefusal &r);
     void prepareNext();
     // The settlement the document would be saved with now.
     std::optional<Settlement> settlement(Currency total) const;
@@ -182,9 +182,8 @@ protected:
     void openPicker() override;
     void editLine(qint64 id) override;
     std::unique_ptr<PartSettlementDialog> settlementDialog(Currency due) override;
-    Currency check() override;
-    QString save() override;
-    void showRefusal(const PurchaseError &e) override;
+    std::optional<PurchaseRefusal> check() override;
+    std::optional<PurchaseRefusal> save() override;
     bool refusePrintSupplier() override;
     void fillForm(ReportTemplate &form, Currency total, const Settlement &s) override;
 

@@ -1,5 +1,7 @@
 #include "gui/goods/cgrk_manage.h"
 
+#include "gui/util/refusalbox.h"
+#include "core/util/texts.h"
 #include "core/goods/supplierpay.h"
 #include "gui/goods/cgrk_fk_history.h"
 #include "gui/goods/cgrk_manage_search.h"
@@ -86,22 +88,23 @@ void DocumentManagerForm::TBtnDeleteClick()
     if (!OperatorHasRight(m_t.deleteRight))
         return;
     if (!listHasRows()) {
-        Msg::information(m_t.nothingToDelete, QStringLiteral("提醒"));
+        Msg::information(m_t.nothingToDelete, texts::CaptionRemind);
         return;
     }
     const QString number = currentNumber();
-    if (Msg::question(m_t.deleteQuestion.arg(number), QStringLiteral("提示"), Msg::Button::Yes) != Msg::Button::Yes)
+    if (Msg::question(m_t.deleteQuestion.arg(number), texts::CaptionHint, Msg::Button::Yes) != Msg::Button::Yes)
         return;
     try {
+        std::optional<Refusal<>> refused;
         withBusyCursor([&] {
-            if (kind() == StoredDocument::Receipt)
-                DeletePurchaseReceipt(DM->ADOC1(), number, share::CurrentOperator);
-            else
-                DeletePurchaseReturn(DM->ADOC1(), number, share::CurrentOperator);
+            refused = kind() == StoredDocument::Receipt
+                          ? DeletePurchaseReceipt(DM->ADOC1(), number, share::CurrentOperator)
+                          : DeletePurchaseReturn(DM->ADOC1(), number, share::CurrentOperator);
         });
-    } catch (const UserError &e) {
-        Msg::information(e.text());
-        return;
+        if (refused) {
+            ShowRefusal(*refused);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -391,7 +391,7 @@ DocumentSearchDialog::DocumentSearchDialog(StoredDocumentsForm &owner, DocumentS
     setChoiceObjectName(choiceName);
 }
 
-criteria::SqlText DocumentSearchDialog::buildStatement(const criteria::SearchInput &input)
+criteria::Search DocumentSearchDialog::buildStatement(const criteria::SearchInput &input)
 {
     return DocumentSearchStatement(m_kind, m_list, input);
 }

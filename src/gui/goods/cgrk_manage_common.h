@@ -84,7 +84,7 @@ public:
                          const QString &choiceName, QWidget *parent = nullptr);
 
 protected:
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 
 private:
     StoredDocument m_kind;

@@ -1,5 +1,6 @@
 #include "gui/goods/cgrk_new_add.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/util/numbers.h"
 #include "core/util/pinyin.h"
 #include "gui/goods/goodsboxes.h"
@@ -106,12 +107,17 @@ void Tfrmcgrk_new_add::BtnSaveClick()
     if (!line)
         return;
     const NewGoodsForm f = typedGoods(*m_ui);
+    SavedNewGoods saved;
     try {
-        m_saved = SaveNewGoodsWithLine(DM->ADOC1(), f, *line, m_receiptNo, LoadComputerName());
-    } catch (const NewGoodsRefused &e) {
-        ShowLineMessage(e.message());
+        saved = SaveNewGoodsWithLine(DM->ADOC1(), f, *line, m_receiptNo, LoadComputerName());
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    if (const std::optional<NewGoodsRefusal> &r = saved.refusal) {
+        ShowRefusal(*r);
         QWidget *focus = nullptr;
-        switch (e.field()) {
+        switch (r->field) {
         case NewGoodsField::Number:
             focus = m_ui->Edtspbh;
             break;
@@ -136,17 +142,14 @@ void Tfrmcgrk_new_add::BtnSaveClick()
         case NewGoodsField::LowerLimit:
             focus = m_ui->Edtkcxx;
             break;
+        case NewGoodsField::Quantity:
+            focus = m_boxes.box(LineBox::Quantity);
+            break;
         }
         focus->setFocus();
         return;
-    } catch (const LineRefused &e) {
-        ShowLineMessage(e.message());
-        m_boxes.box(e.box())->setFocus();
-        return;
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-        return;
     }
+    m_saved = saved;
     m_savedNumber = f.bh.trimmed();
     accept();
 }

@@ -1,5 +1,6 @@
 #include "gui/goods/cgth.h"
 
+#include "core/util/texts.h"
 #include "core/goods/purchasereturn.h"
 #include "core/goods/scratchpick.h"
 #include "gui/goods/thsp_select.h"
@@ -26,7 +27,6 @@ const PurchaseDocumentForm::Kind ReturnKind{series::Return,
                                             {MovePendingReturnLines, DeletePendingReturnLine, DiscardPendingReturnLines,
                                              PendingReturnLineCount, PendingReturnTotal,
                                              "select * from thinfo where thid_bak=? order by ID"}};
-const QString CaptionRemind = QStringLiteral("提醒");
 
 PurchaseReturn returnOf(const PurchaseDocumentForm &w, const Ui::Tfrmcgth &ui, const QString &computerName)
 {
@@ -80,40 +80,14 @@ std::unique_ptr<PartSettlementDialog> Tfrmcgth::settlementDialog(Currency due)
     return std::make_unique<Tfrmtuikuanbufen>(documentNo(), due, confirmedAmount().value_or(Currency()), this);
 }
 
-Currency Tfrmcgth::check()
+std::optional<PurchaseRefusal> Tfrmcgth::check()
 {
-    return CheckPurchaseReturn(DM->ADOC1(), returnOf(*this, *m_ui, computerName()));
+    return CheckPurchaseReturn(DM->ADOC1(), returnOf(*this, *m_ui, computerName())).refusal;
 }
 
-QString Tfrmcgth::save()
+std::optional<PurchaseRefusal> Tfrmcgth::save()
 {
-    return SavePurchaseReturn(DM->ADOC1(), returnOf(*this, *m_ui, computerName()), share::CurrentOperator).thid;
-}
-
-void Tfrmcgth::showRefusal(const PurchaseError &e)
-{
-    switch (e.refusal()) {
-    case PurchaseRefusal::UnknownSupplier:
-        Msg::warning(e.text(), CaptionRemind);
-        m_ui->Cmbgys->setFocus();
-        break;
-    case PurchaseRefusal::OnAccountWithoutSupplier:
-        Msg::warning(e.text());
-        // Without a supplier only a refund at once remains.
-        resetSettlement();
-        break;
-    case PurchaseRefusal::NoLines:
-        Msg::information(e.text());
-        m_ui->BtnAdd->setFocus();
-        break;
-    case PurchaseRefusal::PaidAboveTotal:
-        Msg::warning(e.text(), QStringLiteral("错误"));
-        break;
-    default:
-        Msg::warning(e.text());
-        m_ui->DBGridEh1->setFocus();
-        break;
-    }
+    return SavePurchaseReturn(DM->ADOC1(), returnOf(*this, *m_ui, computerName()), share::CurrentOperator).refusal;
 }
 
 bool Tfrmcgth::refusePrintSupplier()
@@ -127,7 +101,7 @@ bool Tfrmcgth::refusePrintSupplier()
         return true;
     }
     if (unknown) {
-        Msg::warning(returntexts::UnknownSupplier, CaptionRemind);
+        Msg::warning(returntexts::UnknownSupplier, texts::CaptionRemind);
         m_ui->Cmbgys->setFocus();
     }
     return unknown;

@@ -24,9 +24,8 @@ protected:
     void openPicker() override;
     void editLine(qint64 id) override;
     std::unique_ptr<PartSettlementDialog> settlementDialog(Currency due) override;
-    Currency check() override;
-    QString save() override;
-    void showRefusal(const PurchaseError &e) override;
+    std::optional<PurchaseRefusal> check() override;
+    std::optional<PurchaseRefusal> save() override;
     bool refusePrintSupplier() override;
     void fillForm(ReportTemplate &form, Currency total, const Settlement &s) override;
 

@@ -1,5 +1,6 @@
 #include "gui/goods/ggmc.h"
 
+#include "core/util/texts.h"
 #include "gui/util/textlimit.h"
 
 #include <QLineEdit>
@@ -34,7 +35,7 @@ std::unique_ptr<QDialog> Tfrmggmc::createEditDialog(EditMode mode)
     spec.label = QStringLiteral("规格名称：");
     spec.addDuplicate = QStringLiteral("商品规格名称重复！请检查。");
     spec.modifyDuplicate = spec.addDuplicate;
-    spec.duplicateCaption = QStringLiteral("提示");
+    spec.duplicateCaption = texts::CaptionHint;
     spec.duplicateIcon = Msg::Icon::Error;
     auto dialog = std::make_unique<SingleNameDialog>(*this, spec, mode);
     dialog->setObjectName(QStringLiteral("frmggmc_add"));

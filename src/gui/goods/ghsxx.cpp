@@ -1,5 +1,6 @@
 #include "gui/goods/ghsxx.h"
 
+#include "core/util/errors.h"
 #include "core/goods/suppliers.h"
 #include "gui/goods/ghsgh_bill_info.h"
 #include "gui/goods/ghsxx_add.h"
@@ -110,7 +111,11 @@ QString Tfrmghsxx::deleteQuestion(const QSqlRecord &row) const
 void Tfrmghsxx::deleteRecord(const QSqlRecord &row)
 {
     const qint64 id = row.value(QStringLiteral("id")).toLongLong();
-    withBusyCursor([&] { DeleteSupplier(DM->ADOC1(), id); });
+    std::optional<SupplierRefusal> refused;
+    withBusyCursor([&] { refused = DeleteSupplier(DM->ADOC1(), id); });
+    // The supplier was there at the question: gone since, it is shown as a failed deletion.
+    if (refused)
+        throw UserError(refused->text);
 }
 
 void Tfrmghsxx::TBtnPrintClick()

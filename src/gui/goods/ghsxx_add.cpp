@@ -4,6 +4,7 @@
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
@@ -54,13 +55,10 @@ void SupplierBoxes::clear() const
         box->clear();
 }
 
-void ShowSupplierRefusal(const SupplierError &e, QLineEdit *nameBox)
+void ShowSupplierRefusal(const SupplierRefusal &r, QLineEdit *nameBox)
 {
-    if (e.refusal() == SupplierRefusal::DuplicateName)
-        Msg::error(e.text());
-    else
-        Msg::information(e.text());
-    if (e.refusal() != SupplierRefusal::NotFound)
+    ShowRefusal(r);
+    if (r.field == SupplierField::Name)
         nameBox->setFocus();
 }
 
@@ -99,17 +97,23 @@ void Tfrmghsxx_add::BtnSaveClick()
     const SupplierFields typed = m_boxes.fields();
     try {
         if (m_mode == EditMode::Add) {
-            const qint64 id = AddSupplier(DM->ADOC1(), typed);
+            const OrRefusal<qint64, SupplierField> added = AddSupplier(DM->ADOC1(), typed);
+            if (added.refused()) {
+                ShowSupplierRefusal(*added.refusal, m_ui->Edtkhmc);
+                return;
+            }
             Msg::information(QStringLiteral("供货商〖%1〗信息录入成功！").arg(typed.ghsmc.trimmed()));
             m_boxes.clear();
             m_ui->Edtkhmc->setFocus();
-            Q_EMIT supplierAdded(id);
+            Q_EMIT supplierAdded(added.value);
             return;
         }
-        withBusyCursor([&] { ModifySupplier(DM->ADOC1(), m_id, typed); });
-    } catch (const SupplierError &e) {
-        ShowSupplierRefusal(e, m_ui->Edtkhmc);
-        return;
+        std::optional<SupplierRefusal> refused;
+        withBusyCursor([&] { refused = ModifySupplier(DM->ADOC1(), m_id, typed); });
+        if (refused) {
+            ShowSupplierRefusal(*refused, m_ui->Edtkhmc);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

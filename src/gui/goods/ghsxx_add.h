@@ -37,8 +37,8 @@ struct SupplierBoxes {
     void clear() const;
 };
 
-// Shows a refused supplier save with its icon and puts the focus back on the name.
-void ShowSupplierRefusal(const SupplierError &e, QLineEdit *nameBox);
+// Shows a refused supplier save and puts the focus back on the name when the refusal names it.
+void ShowSupplierRefusal(const SupplierRefusal &r, QLineEdit *nameBox);
 
 // "新增供货商资料" / "修改供货商资料": a supplier of the list. Adding stays open for
 // the next supplier; a modify save carries the name into the supplier's

@@ -1,5 +1,6 @@
 #include "gui/goods/ghsyfk_fk.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/util/numbers.h"
 #include "core/util/texts.h"
 #include "gui/goods/cgrk_manage_common.h"
@@ -152,10 +153,15 @@ void SettlementDialog::BtnokClick()
                                    : ReceiveRefund(DM->ADOC1(), in, share::CurrentOperator);
         });
     } catch (const UserError &e) {
+        // The number drawn could not be kept: shown as the dialog's own messages are.
         Msg::information(e.text());
         return;
     } catch (const std::exception &e) {
         Msg::showException(e);
+        return;
+    }
+    if (m_result.refusal) {
+        ShowRefusal(*m_result.refusal);
         return;
     }
     m_w.number->setText(m_result.number);

@@ -1,5 +1,6 @@
 #include "gui/goods/jldw.h"
 
+#include "core/util/texts.h"
 #include "gui/util/textlimit.h"
 
 #include <QLineEdit>
@@ -34,7 +35,7 @@ std::unique_ptr<QDialog> Tfrmjldw::createEditDialog(EditMode mode)
     spec.label = QStringLiteral("计量单位名称：");
     spec.addDuplicate = QStringLiteral("添加的计量单位名称重复！");
     spec.modifyDuplicate = QStringLiteral("所修改的计量单位名称重复！");
-    spec.duplicateCaption = QStringLiteral("提醒");
+    spec.duplicateCaption = texts::CaptionRemind;
     spec.duplicateIcon = Msg::Icon::Information;
     auto dialog = std::make_unique<SingleNameDialog>(*this, spec, mode);
     dialog->setObjectName(QStringLiteral("frmjldw_add"));

@@ -1,5 +1,6 @@
 #include "gui/goods/kctj_cbj.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/goods/stock.h"
 #include "core/util/texts.h"
 #include "gui/util/gridlistform.h"
@@ -49,9 +50,14 @@ void Tfrmkctj_cbj::BtnokClick()
                           .arg(m_ui->Lblcbj->text(), typed)) != Msg::Button::Yes)
         return;
     try {
+        std::optional<Refusal<>> refused;
         withBusyCursor([&] {
-            CorrectCost(DM->ADOC1(), {m_ui->Lblspid->text(), *cost, typed}, share::CurrentOperator);
+            refused = CorrectCost(DM->ADOC1(), {m_ui->Lblspid->text(), *cost, typed}, share::CurrentOperator);
         });
+        if (refused) {
+            ShowRefusal(*refused);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -2,6 +2,7 @@
 
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -58,21 +59,6 @@ void OnLeaving(QWidget *widget, std::function<void()> action)
     new LeavingWatcher(widget, std::move(action));
 }
 
-void ShowLineMessage(const LineMessage &m)
-{
-    switch (m.icon) {
-    case LineIcon::Information:
-        Msg::information(m.text, m.caption);
-        break;
-    case LineIcon::Warning:
-        Msg::warning(m.text, m.caption);
-        break;
-    case LineIcon::Error:
-        Msg::error(m.text, m.caption);
-        break;
-    }
-}
-
 PurchaseLineBoxes::PurchaseLineBoxes(QLineEdit *price, QLineEdit *quantity, QLineEdit *discount, QLineEdit *discounted,
                                      QLineEdit *total, std::optional<qint64> quantityLimit)
     : m_boxes{price, quantity, discount, discounted, total}, m_editor(quantityLimit)
@@ -116,7 +102,7 @@ bool PurchaseLineBoxes::leave(LineBox which)
     const LineExit exit = m_editor.leave(which, texts());
     setTexts(exit.texts);
     if (exit.refusal) {
-        ShowLineMessage(*exit.refusal);
+        ShowRefusal(*exit.refusal);
         return false;
     }
     return true;
@@ -130,28 +116,33 @@ bool PurchaseLineBoxes::checkFocusedBox(QWidget *window)
     return CheckInput(focused);
 }
 
-std::optional<LineValues> PurchaseLineBoxes::read() const
+void PurchaseLineBoxes::refuse(const LineRefusal &r) const
 {
-    try {
-        return m_editor.read(texts());
-    } catch (const LineRefused &e) {
-        ShowLineMessage(e.message());
-        box(e.box())->setFocus();
-        return std::nullopt;
-    }
+    ShowRefusal(r);
+    box(r.field)->setFocus();
 }
 
-std::optional<LineValues> PurchaseLineBoxes::write(const std::function<void(const LineValues &)> &save) const
+std::optional<LineValues> PurchaseLineBoxes::read() const
+{
+    const OrRefusal<LineValues, LineBox> v = m_editor.read(texts());
+    if (v.refused()) {
+        refuse(*v.refusal);
+        return std::nullopt;
+    }
+    return v.value;
+}
+
+std::optional<LineValues>
+PurchaseLineBoxes::write(const std::function<std::optional<LineRefusal>(const LineValues &)> &save) const
 {
     const std::optional<LineValues> v = read();
     if (!v)
         return std::nullopt;
     try {
-        save(*v);
-    } catch (const LineRefused &e) {
-        ShowLineMessage(e.message());
-        box(e.box())->setFocus();
-        return std::nullopt;
+        if (const std::optional<LineRefusal> refused = save(*v)) {
+            refuse(*refused);
+            return std::nullopt;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return std::nullopt;

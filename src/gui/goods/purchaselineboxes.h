@@ -35,18 +35,17 @@ public:
     // The values to write; a box holding no acceptable value shows its
     // message, takes the focus and gives nothing.
     std::optional<LineValues> read() const;
-    // The values read, handed to save; a refusal of the line rules shows its
-    // message and takes the focus to its box, any other failure is shown.
+    // The values read, handed to save; a refusal save returns shows its
+    // message and takes the focus to its box, a failure is shown.
     // The values saved; none when nothing was.
-    std::optional<LineValues> write(const std::function<void(const LineValues &)> &save) const;
+    std::optional<LineValues> write(const std::function<std::optional<LineRefusal>(const LineValues &)> &save) const;
+    // Shows a refusal of the line rules and puts the focus in its box.
+    void refuse(const LineRefusal &r) const;
 
 private:
     QLineEdit *m_boxes[5] = {};
     LinePriceEditor m_editor;
 };
-
-// Shows a refusal of the line rules with its caption and icon.
-void ShowLineMessage(const LineMessage &message);
 
 // Runs action when the focus leaves widget for another control of its window
 // (not for another window or the widget's own pop-up list).

@@ -59,6 +59,7 @@ void Tfrmrksp_select_add::BtnokClick()
             ChangePendingReceiptLine(db, m_line.id, values);
             break;
         }
+        return std::optional<LineRefusal>();
     });
     if (!v)
         return;

@@ -6,6 +6,7 @@
 #include "gui/goods/splb_add.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/treehelpers.h"
 
@@ -73,13 +74,14 @@ void Tfrmsplb::BtnEdtlbClick()
         QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
         if (!node)
             return;
-        CheckCategoryRename(node->text(0));
+        if (const std::optional<CategoryRefusal> refused = CheckCategoryRename(node->text(0))) {
+            ShowRefusal(*refused);
+            return;
+        }
         const QString parentName = node->parent() ? node->parent()->text(0) : QString();
         Tfrmsplb_add dialog(CategoryEditMode::Modify, -1, parentName, node->text(0), this);
         if (runModal(dialog) == QDialog::Accepted)
             BuildCategoryTree();
-    } catch (const CategoryError &e) {
-        ShowCategoryRefusal(e);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
@@ -94,13 +96,17 @@ void Tfrmsplb::BtnDeletelbClick()
         if (!node)
             return;
         const QString name = node->text(0);
-        CheckCategoryDeletion(DM->ADOC1(), name);
+        if (const std::optional<CategoryRefusal> refused = CheckCategoryDeletion(DM->ADOC1(), name)) {
+            ShowRefusal(*refused);
+            return;
+        }
         if (Msg::question(QStringLiteral("确实要删除商品类别名称【%1】吗？").arg(name)) != Msg::Button::Yes)
             return;
-        DeleteCategory(DM->ADOC1(), name);
+        if (const std::optional<CategoryRefusal> refused = DeleteCategory(DM->ADOC1(), name)) {
+            ShowRefusal(*refused);
+            return;
+        }
         BuildCategoryTree();
-    } catch (const CategoryError &e) {
-        ShowCategoryRefusal(e);
     } catch (const std::exception &e) {
         Msg::showException(e);
     }

@@ -4,6 +4,7 @@
 #include "core/util/pinyin.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
@@ -11,23 +12,6 @@
 
 namespace zv::goods
 {
-
-void ShowCategoryRefusal(const CategoryError &e)
-{
-    switch (e.refusal()) {
-    case CategoryRefusal::DuplicateName:
-        Msg::error(e.text(), QStringLiteral("重复"));
-        break;
-    case CategoryRefusal::RootCategory:
-    case CategoryRefusal::HasChildren:
-        Msg::error(e.text(), QStringLiteral("错误"));
-        break;
-    case CategoryRefusal::NameMissing:
-    case CategoryRefusal::NotFound:
-        Msg::information(e.text());
-        break;
-    }
-}
 
 Tfrmsplb_add::Tfrmsplb_add(CategoryEditMode mode, qint64 parentId, const QString &parentName, const QString &oldName,
                            QWidget *parent)
@@ -69,18 +53,20 @@ void Tfrmsplb_add::EdtlbmcChange()
 
 void Tfrmsplb_add::BtnSaveClick()
 {
+    std::optional<CategoryRefusal> refused;
     try {
         if (m_mode == CategoryEditMode::Add)
-            AddCategory(DM->ADOC1(), m_parentId, m_ui->Edtlbmc->text(), m_ui->Edtpyjm->text());
+            refused = AddCategory(DM->ADOC1(), m_parentId, m_ui->Edtlbmc->text(), m_ui->Edtpyjm->text()).refusal;
         else
-            RenameCategory(DM->ADOC1(), m_oldName, m_ui->Edtlbmc->text(), m_ui->Edtpyjm->text());
-    } catch (const CategoryError &e) {
-        ShowCategoryRefusal(e);
-        if (e.refusal() == CategoryRefusal::NameMissing || e.refusal() == CategoryRefusal::DuplicateName)
-            m_ui->Edtlbmc->setFocus();
-        return;
+            refused = RenameCategory(DM->ADOC1(), m_oldName, m_ui->Edtlbmc->text(), m_ui->Edtpyjm->text());
     } catch (const std::exception &e) {
         Msg::showException(e);
+        return;
+    }
+    if (refused) {
+        ShowRefusal(*refused);
+        if (refused->field == CategoryField::Name)
+            m_ui->Edtlbmc->setFocus();
         return;
     }
     accept();

@@ -7,8 +7,6 @@
 namespace zv::goods
 {
 
-class CategoryError;
-
 namespace Ui
 {
 class Tfrmsplb_add;
@@ -16,9 +14,6 @@ class Tfrmsplb_add;
 
 // What the category dialog is opened for.
 enum class CategoryEditMode { Add, Modify };
-
-// Shows a refused category change with the caption and icon of its kind.
-void ShowCategoryRefusal(const CategoryError &e);
 
 // "新增商品类别名称" / "修改商品类别名称": the name and initials of a category. Adding
 // hangs the new category under parentId; renaming keeps the parent.

@@ -1,5 +1,6 @@
 #include "gui/goods/spzl.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/goods/categories.h"
 #include "core/goods/goodsquery.h"
 #include "core/goods/goodsrecord.h"
@@ -213,14 +214,16 @@ void Tfrmspzl::TBtnDeleteClick()
     try {
         if (GoodsHasStockRecord(DM->ADOC1(), bh) &&
             Msg::question(QStringLiteral("商品〖%1〗，《%2》已经发生过了业务，确实要删除吗？").arg(bh, spmc),
-                          QStringLiteral("提示"), Msg::Button::No) != Msg::Button::Yes)
+                          texts::CaptionHint, Msg::Button::No) != Msg::Button::Yes)
             return;
         if (Msg::question(QStringLiteral("确实要删除商品〖%1〗，《%2》吗？").arg(bh, spmc)) != Msg::Button::Yes)
             return;
-        withBusyCursor([&] { DeleteGoods(DM->ADOC1(), id, share::CurrentOperator); });
-    } catch (const GoodsError &e) {
-        ShowGoodsRefusal(e);
-        return;
+        std::optional<GoodsRefusal> refused;
+        withBusyCursor([&] { refused = DeleteGoods(DM->ADOC1(), id, share::CurrentOperator); });
+        if (refused) {
+            ShowRefusal(*refused);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

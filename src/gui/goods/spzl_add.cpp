@@ -8,6 +8,7 @@
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/progressrun.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
@@ -15,16 +16,6 @@
 
 namespace zv::goods
 {
-
-void ShowGoodsRefusal(const GoodsError &e)
-{
-    Msg::Icon icon = Msg::Icon::Information;
-    if (e.icon() == RefusalIcon::Warning)
-        icon = Msg::Icon::Warning;
-    else if (e.icon() == RefusalIcon::Error)
-        icon = Msg::Icon::Error;
-    Msg::show({icon, e.caption(), e.text(), {Msg::Button::Ok}, Msg::Button::Ok});
-}
 
 Tfrmspzl_add::Tfrmspzl_add(GoodsEditMode mode, const QString &goodsNumber, QWidget *parent)
     : TForm(parent), m_ui(std::make_unique<Ui::Tfrmspzl_add>()), m_mode(mode), m_number(goodsNumber)
@@ -179,13 +170,14 @@ void Tfrmspzl_add::BtnSaveClick()
         const QString operatorName = share::CurrentOperator;
         RunBesideWindow(this,
                         [&](const QSqlDatabase &db) { saved = SaveGoods(db, m_mode, m_number, form, operatorName); });
-    } catch (const GoodsError &e) {
-        ShowGoodsRefusal(e);
-        if (QLineEdit *box = boxOf(e.field()))
-            box->setFocus();
-        return;
     } catch (const std::exception &e) {
         Msg::showException(e);
+        return;
+    }
+    if (saved.refusal) {
+        ShowRefusal(*saved.refusal);
+        if (QLineEdit *box = boxOf(saved.refusal->field))
+            box->setFocus();
         return;
     }
     if (m_mode == GoodsEditMode::Add) {

@@ -15,9 +15,6 @@ namespace Ui
 class Tfrmspzl_add;
 }
 
-// Shows a refused goods save or deletion with its caption and icon.
-void ShowGoodsRefusal(const GoodsError &e);
-
 // "新增商品" / "修改商品": the goods editor. Adding stays open for the next
 // goods item and keeps the category; a modify save carries the number and
 // texts into the purchase tables and bill lines, then closes.

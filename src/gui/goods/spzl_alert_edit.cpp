@@ -1,5 +1,6 @@
 #include "gui/goods/spzl_alert_edit.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/goods/stock.h"
 #include "core/util/texts.h"
 #include "gui/util/gridlistform.h"
@@ -15,7 +16,6 @@ namespace zv::goods
 {
 namespace
 {
-const QString CaptionReminder = QStringLiteral("提醒");
 } // namespace
 
 Tfrmspzl_alert_edit::Tfrmspzl_alert_edit(const QString &bh, const QString &spmc, const QString &spgg,
@@ -46,12 +46,12 @@ void Tfrmspzl_alert_edit::BtnSaveClick()
     const QString upper = m_ui->Edtkcsx->text().trimmed();
     const QString lower = m_ui->Edtkcxx->text().trimmed();
     if (upper.isEmpty()) {
-        Msg::information(QStringLiteral("库存上限数值不能为空！"), CaptionReminder);
+        Msg::information(QStringLiteral("库存上限数值不能为空！"), texts::CaptionRemind);
         m_ui->Edtkcsx->setFocus();
         return;
     }
     if (lower.isEmpty()) {
-        Msg::information(QStringLiteral("库存下限数值不能为空！"), CaptionReminder);
+        Msg::information(QStringLiteral("库存下限数值不能为空！"), texts::CaptionRemind);
         m_ui->Edtkcxx->setFocus();
         return;
     }
@@ -70,14 +70,19 @@ void Tfrmspzl_alert_edit::BtnSaveClick()
         return;
     }
     try {
-        withBusyCursor([&] { ChangeStockLimits(DM->ADOC1(), m_bh, kcsx, kcxx, share::CurrentOperator); });
+        std::optional<Refusal<>> refused;
+        withBusyCursor([&] { refused = ChangeStockLimits(DM->ADOC1(), m_bh, kcsx, kcxx, share::CurrentOperator); });
+        if (refused) {
+            ShowRefusal(*refused);
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
     }
     m_upper = kcsx;
     m_lower = kcxx;
-    Msg::information(QStringLiteral("库存警戒数值修改成功！"), CaptionReminder);
+    Msg::information(QStringLiteral("库存警戒数值修改成功！"), texts::CaptionRemind);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/goods/spzl_search.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/goods/goodsrecord.h"
 #include "core/util/clock.h"
 #include "core/util/logging.h"
@@ -141,30 +142,33 @@ GoodsQuery Tfrmspzl_search::query() const
 void Tfrmspzl_search::BtnSearchClick()
 {
     try {
-        const criteria::SqlText statement = GoodsQueryStatement(DM->ADOC1(), query());
-        withBusyCursor([&] { m_list.applyList(statement); });
-    } catch (const GoodsQueryError &e) {
-        if (e.errorIcon())
-            Msg::error(e.text());
-        else
-            Msg::information(e.text());
-        switch (e.field()) {
+        const OrRefusal<criteria::SqlText, GoodsQueryField> statement = GoodsQueryStatement(DM->ADOC1(), query());
+        if (statement.refused()) {
+            refuse(*statement.refusal);
+            return;
+        }
+        withBusyCursor([&] { m_list.applyList(statement.value); });
+    } catch (const std::exception &e) {
+        Msg::showException(e);
+        return;
+    }
+    accept();
+}
+
+void Tfrmspzl_search::refuse(const GoodsQueryRefusal &r)
+{
+    ShowRefusal(r);
+    switch (r.field) {
         case GoodsQueryField::FromDate:
             m_ui->DT1->setFocus();
             break;
         case GoodsQueryField::ToDate:
             m_ui->DT2->setFocus();
             break;
-        case GoodsQueryField::Stock:
-            m_ui->Edtvalue->setFocus();
-            break;
-        }
-        return;
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-        return;
+    case GoodsQueryField::Stock:
+        m_ui->Edtvalue->setFocus();
+        break;
     }
-    accept();
 }
 
 } // namespace zv::goods

@@ -43,6 +43,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Shows a refused query and puts the focus in its box.
+    void refuse(const GoodsQueryRefusal &r);
+
     const std::unique_ptr<Ui::Tfrmspzl_search> m_ui;
     MaintenanceListForm &m_list;
 };

@@ -1,5 +1,6 @@
 #include "gui/goods/thsp_select.h"
 
+#include "core/util/texts.h"
 #include "core/util/numbers.h"
 #include "gui/goods/thsp_select_add.h"
 #include "gui/goods/thsp_select_edit.h"
@@ -83,7 +84,7 @@ void Tfrmthsp_select::chooseGoods()
     const QString spid = grid->currentValue(QStringLiteral("spid")).toString();
     // The stock as it is now: sales since the list was read count too.
     if (ReturnStock(db, spid) <= 0) {
-        Msg::warning(QStringLiteral("该商品没有库存了，不能再退货！"), QStringLiteral("提醒"));
+        Msg::warning(QStringLiteral("该商品没有库存了，不能再退货！"), texts::CaptionRemind);
         return;
     }
     const qint64 returnable = ReturnableQuantity(db, spid, PendingKey(documentNo(), LoadComputerName()));

@@ -41,7 +41,9 @@ void Tfrmthsp_select_add::BtnokClick()
     if (!PurchaseLineBoxes::checkFocusedBox(this))
         return;
     const std::optional<LineValues> v = m_boxes.write([this](const LineValues &values) {
-        m_line.id = AddPickedReturnLine(DM->ADOC1(), m_line.goods, values, m_returnable);
+        const OrRefusal<qint64, LineBox> added = AddPickedReturnLine(DM->ADOC1(), m_line.goods, values, m_returnable);
+        m_line.id = added.value;
+        return added.refusal;
     });
     if (!v)
         return;

@@ -55,7 +55,7 @@ void Tfrmthsp_select_edit::BtnokClick()
         return;
     }
     const std::optional<LineValues> v = m_boxes.write([&](const LineValues &values) {
-        SaveReturnLineEdit(DM->ADOC1(), m_mode, m_line.id, m_line.goods.spid, key, m_limit, values);
+        return SaveReturnLineEdit(DM->ADOC1(), m_mode, m_line.id, m_line.goods.spid, key, m_limit, values);
     });
     if (!v)
         return;

@@ -1,6 +1,6 @@
 #include "gui/members/guashi_pass.h"
 
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
@@ -42,7 +42,7 @@ void Tfrmguashi_pass::BtnokClick()
         return;
     }
     if (result.refusal) {
-        ShowCardRefusal(*result.refusal);
+        ShowRefusal(*result.refusal);
         if (result.refusal->field == CardField::Password) {
             m_ui->Edtpass->setFocus();
             m_ui->Edtpass->selectAll();
@@ -53,7 +53,7 @@ void Tfrmguashi_pass::BtnokClick()
         return;
     }
     m_saved = true;
-    Msg::information(LossSavedText(m_mode), LossSavedCaption);
+    Msg::information(LossSavedText(m_mode), texts::CaptionRemind);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "gui/members/hyfz.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/groups.h"
 #include "gui/members/hyfz_add.h"
 #include "gui/util/modal.h"
@@ -90,7 +91,7 @@ void Tfrmhyfz::BtnAddlbClick()
 {
     const std::optional<qint64> parent = nodeKey(selectedNode(m_ui->TreeView1));
     if (const auto refused = CheckGroupAddition(parent)) {
-        ShowGroupRefusal(*refused);
+        ShowRefusal(*refused);
         return;
     }
     Tfrmhyfz_add dialog(EditMode::Add, *parent, this);
@@ -103,7 +104,7 @@ void Tfrmhyfz::BtnEdtlbClick()
     const std::optional<qint64> id = nodeKey(selectedNode(m_ui->TreeView1));
     try {
         if (const auto refused = CheckGroupRename(DM->ADOC1(), id)) {
-            ShowGroupRefusal(*refused);
+            ShowRefusal(*refused);
             return;
         }
     } catch (const std::exception &e) {
@@ -122,13 +123,13 @@ void Tfrmhyfz::BtnDeletelbClick()
     const QSqlDatabase db = DM->ADOC1();
     try {
         if (const auto refused = CheckGroupDeletion(db, id)) {
-            ShowGroupRefusal(*refused);
+            ShowRefusal(*refused);
             return;
         }
         if (Msg::question(QStringLiteral("确实要删除会员分组名称【%1】吗？").arg(node->text(0))) != Msg::Button::Yes)
             return;
         if (const auto refused = DeleteGroup(db, *id)) {
-            ShowGroupRefusal(*refused);
+            ShowRefusal(*refused);
             return;
         }
     } catch (const std::exception &e) {

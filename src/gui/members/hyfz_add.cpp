@@ -1,5 +1,6 @@
 #include "gui/members/hyfz_add.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/groups.h"
 #include "core/util/pinyin.h"
 #include "gui/util/inputrules.h"
@@ -11,21 +12,6 @@
 
 namespace zv::members
 {
-
-void ShowGroupRefusal(const GroupRefusal &r)
-{
-    switch (r.icon) {
-    case GroupRefusal::Icon::Information:
-        Msg::information(r.text, r.caption);
-        break;
-    case GroupRefusal::Icon::Warning:
-        Msg::warning(r.text, r.caption);
-        break;
-    case GroupRefusal::Icon::Error:
-        Msg::error(r.text, r.caption);
-        break;
-    }
-}
 
 Tfrmhyfz_add::Tfrmhyfz_add(EditMode mode, qint64 groupId, QWidget *parent)
     : TForm(parent), m_ui(std::make_unique<Ui::Tfrmhyfz_add>()), m_mode(mode), m_groupId(groupId)
@@ -78,7 +64,7 @@ void Tfrmhyfz_add::BtnSaveClick()
         return;
     }
     if (r.refusal) {
-        ShowGroupRefusal(*r.refusal);
+        ShowRefusal(*r.refusal);
         if (r.refusal->field == GroupField::Name)
             m_ui->Edtfzmc->setFocus();
         return;

@@ -35,7 +35,4 @@ private:
     qint64 m_groupId;
 };
 
-// Shows a refusal of the group operations with its caption and icon.
-void ShowGroupRefusal(const GroupRefusal &refusal);
-
 } // namespace zv::members

@@ -26,11 +26,11 @@ Tfrmhygbfinfo_search::Tfrmhygbfinfo_search(QueryForm &owner, QWidget *parent)
     IntegerKeyFilter(Edtvalue);
 }
 
-criteria::SqlText Tfrmhygbfinfo_search::buildStatement(const criteria::SearchInput &input)
+criteria::Search Tfrmhygbfinfo_search::buildStatement(const criteria::SearchInput &input)
 {
     if (input.criterion && input.criterion->kind == criteria::Kind::Number && !input.comparison.isEmpty() &&
         input.text.trimmed().isEmpty())
-        throw criteria::CriteriaError(QStringLiteral("请输入要比较的收入金额！"), criteria::Field::Value, false);
+        return {criteria::MissingChoice(QStringLiteral("请输入要比较的收入金额！"), criteria::Field::Value)};
     return CriteriaSearchDialog::buildStatement(input);
 }
 

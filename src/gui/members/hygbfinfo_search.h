@@ -13,7 +13,7 @@ public:
 
 protected:
     // A comparison without an amount is refused instead of matching everything.
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::members

@@ -1,5 +1,6 @@
 #include "gui/members/hygl_add.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/memberphoto.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
@@ -574,17 +575,7 @@ void Tfrmhygl_add::BtnSaveClick()
     }
 
     if (const std::optional<MemberRefusal> &r = result.refusal) {
-        switch (r->icon) {
-        case MemberRefusal::Icon::Information:
-            Msg::information(r->text, r->caption);
-            break;
-        case MemberRefusal::Icon::Warning:
-            Msg::warning(r->text, r->caption);
-            break;
-        case MemberRefusal::Icon::Error:
-            Msg::error(r->text, r->caption);
-            break;
-        }
+        ShowRefusal(*r);
         focusRefused(r->field);
         return;
     }

@@ -1,5 +1,7 @@
 #include "gui/members/hygl_exportmobile.h"
 
+#include "core/util/errors.h"
+#include "core/util/texts.h"
 #include "core/members/mobileexport.h"
 #include "core/util/clock.h"
 #include "gui/members/mrsjtx_alert_exportmobile.h"
@@ -43,7 +45,7 @@ void Tfrmhygl_exportmobile::BtnExportClick()
         selection = MobileSelection::Points;
 
     if (selection == MobileSelection::Points && m_ui->Cmbjftj->currentText().isEmpty()) {
-        Msg::information(QStringLiteral("请选择积分筛选条件！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("请选择积分筛选条件！"), texts::CaptionRemind);
         m_ui->Cmbjftj->setFocus();
         return;
     }
@@ -52,7 +54,7 @@ void Tfrmhygl_exportmobile::BtnExportClick()
     try {
         statement = MobileStatement(selection, Clock::today(), m_ui->Cmbjftj->currentText(), m_ui->Edtvalue->text());
     } catch (const UserError &e) {
-        Msg::information(e.text(), QStringLiteral("提醒"));
+        Msg::information(e.text(), texts::CaptionRemind);
         m_ui->Edtvalue->setFocus();
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/members/hygl_pz.h"
 
+#include "core/util/texts.h"
 #include "core/members/memberphoto.h"
 #include "core/util/loadablemodule.h"
 #include "core/util/logging.h"
@@ -76,7 +77,7 @@ void Tfrmhygl_pz::BitBtn2Click()
 void Tfrmhygl_pz::BitBtn3Click()
 {
     if (!m_ui->Image->hasPicture()) {
-        Msg::information(QStringLiteral("还没有采集照片！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("还没有采集照片！"), texts::CaptionRemind);
         return;
     }
     const QString folder = MemberPhotoFolder(DM->folder());

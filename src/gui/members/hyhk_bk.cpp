@@ -1,7 +1,7 @@
 #include "gui/members/hyhk_bk.h"
 
 #include "core/members/membertexts.h"
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/members/jf_to_lp_hyselect.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -173,7 +173,7 @@ void Tfrmhyhk_bk::BtnSaveClick()
     const QString folder = DM->folder();
     try {
         if (const auto refused = CheckCardChange(db, folder, input)) {
-            ShowCardRefusal(*refused);
+            ShowRefusal(*refused);
             focusField(refused->field);
             return;
         }
@@ -193,7 +193,7 @@ void Tfrmhyhk_bk::BtnSaveClick()
         return;
     }
     if (result.refusal) {
-        ShowCardRefusal(*result.refusal);
+        ShowRefusal(*result.refusal);
         focusField(result.refusal->field);
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/members/hyjb_set.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/levels.h"
 #include "core/util/errors.h"
 #include "gui/members/hyjb_set_add.h"
@@ -10,21 +11,6 @@
 
 namespace zv::members
 {
-
-void ShowLevelRefusal(const LevelRefusal &r)
-{
-    switch (r.icon) {
-    case LevelRefusal::Icon::Information:
-        Msg::information(r.text, r.caption);
-        break;
-    case LevelRefusal::Icon::Warning:
-        Msg::warning(r.text, r.caption);
-        break;
-    case LevelRefusal::Icon::Error:
-        Msg::error(r.text, r.caption);
-        break;
-    }
-}
 
 Tfrmhyjb_set::Tfrmhyjb_set(QWidget *parent) : MaintenanceListForm(parent)
 {
@@ -60,7 +46,7 @@ std::unique_ptr<QDialog> Tfrmhyjb_set::createSearchDialog()
 bool Tfrmhyjb_set::allowModify(const QSqlRecord &row)
 {
     if (const auto refused = CheckLevelModification(row.value(QStringLiteral("hyjb")).toString())) {
-        ShowLevelRefusal(*refused);
+        ShowRefusal(*refused);
         return false;
     }
     return true;
@@ -70,7 +56,7 @@ bool Tfrmhyjb_set::allowDelete(const QSqlRecord &row)
 {
     try {
         if (const auto refused = CheckLevelDeletion(DM->ADOC1(), row.value(QStringLiteral("hyjb")).toString())) {
-            ShowLevelRefusal(*refused);
+            ShowRefusal(*refused);
             return false;
         }
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #include "gui/members/hyjb_set_add.h"
 
+#include "gui/util/refusalbox.h"
+#include "core/util/texts.h"
 #include "gui/members/hyjb_set.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
@@ -85,7 +87,7 @@ void Tfrmhyjb_set_add::BtnSaveClick()
         return;
     }
     if (r.refusal) {
-        ShowLevelRefusal(*r.refusal);
+        ShowRefusal(*r.refusal);
         if (QLineEdit *b = box(r.refusal->field))
             b->setFocus();
         return;
@@ -96,7 +98,7 @@ void Tfrmhyjb_set_add::BtnSaveClick()
         } catch (const std::exception &e) {
             Msg::showException(e);
         }
-        Msg::information(QStringLiteral("修改成功！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("修改成功！"), texts::CaptionRemind);
         accept();
         return;
     }
@@ -105,7 +107,7 @@ void Tfrmhyjb_set_add::BtnSaveClick()
     } catch (const std::exception &e) {
         Msg::showException(e);
     }
-    Msg::information(QStringLiteral("保存成功！"), QStringLiteral("提醒"));
+    Msg::information(QStringLiteral("保存成功！"), texts::CaptionRemind);
     // The dialog stays for the next level.
     for (QLineEdit *b : {m_ui->Edthyjb, m_ui->Edtzhekou, m_ui->Edtsjjf1, m_ui->Edtsjjf2})
         b->clear();

@@ -39,7 +39,4 @@ private:
     qint64 m_id = 0; // the level modified
 };
 
-// Shows a refusal of the level operations with its caption and icon.
-void ShowLevelRefusal(const LevelRefusal &refusal);
-
 } // namespace zv::members

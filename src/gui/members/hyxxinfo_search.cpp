@@ -1,5 +1,6 @@
 #include "gui/members/hyxxinfo_search.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/util/clock.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
@@ -101,21 +102,17 @@ MemberSearchForm Tfrmhyxxinfo_search::form() const
 
 void Tfrmhyxxinfo_search::SearchBtnClick()
 {
-    MemberListQuery query;
-    try {
-        query = BuildMemberSearch(form());
-    } catch (const MemberSearchError &e) {
-        if (e.errorIcon())
-            Msg::error(e.text());
-        else
-            Msg::information(e.text());
+    const OrRefusal<MemberListQuery, MemberSearchNumberField> built = BuildMemberSearch(form());
+    if (built.refused()) {
+        ShowRefusal(*built.refusal);
         QLineEdit *const values[] = {m_ui->Edtvalue_jf,   m_ui->Edtvalue_ljcz, m_ui->Edtvalue_czcs,
                                      m_ui->Edtvalue_ljxf, m_ui->Edtvalue_xfcs, m_ui->Edtvalue_knye_cs};
-        QLineEdit *box = values[static_cast<int>(e.field())];
+        QLineEdit *box = values[static_cast<int>(built.refusal->field)];
         box->setFocus();
         box->selectAll();
         return;
     }
+    const MemberListQuery &query = built.value;
     try {
         if (m_apply)
             withBusyCursor([&] { m_apply(query); });

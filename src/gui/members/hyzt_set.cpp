@@ -1,7 +1,7 @@
 #include "gui/members/hyzt_set.h"
 
 #include "core/members/membertexts.h"
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/members/jf_to_lp_hyselect.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -102,7 +102,7 @@ void Tfrmhyzt_set::BtnSaveClick()
             m_ui->Cmbzhuangtai->setFocus();
     };
     if (const auto refused = CheckStatusChange(card, m_ui->Lblhyzt->text(), selection)) {
-        ShowCardRefusal(*refused);
+        ShowRefusal(*refused);
         focus(refused->field);
         return;
     }
@@ -117,7 +117,7 @@ void Tfrmhyzt_set::BtnSaveClick()
         return;
     }
     if (result.refusal) {
-        ShowCardRefusal(*result.refusal);
+        ShowRefusal(*result.refusal);
         focus(result.refusal->field);
         return;
     }

@@ -1,6 +1,6 @@
 #include "gui/members/hyzz.h"
 
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/members/jf_to_lp_hyselect.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -56,7 +56,7 @@ void Tfrmhyzz::EdthykhEnter()
         return;
     showReceiver(*found);
     if (const auto refused = CheckTransferReceiver(m_payer.hykh, *found)) {
-        ShowCardRefusal(*refused);
+        ShowRefusal(*refused);
         BitBtn2Click();
         return;
     }
@@ -100,7 +100,7 @@ void Tfrmhyzz::BtnokClick()
     // The limit is the balance shown since the window opened, not a fresh read.
     const TransferInput input{m_payer.hykh, m_ui->Lblhykh_2->text(), m_ui->Edtzrje->text(), m_payer.knye_cs};
     if (const auto refused = CheckTransfer(input)) {
-        ShowCardRefusal(*refused);
+        ShowRefusal(*refused);
         focusField(refused->field);
         return;
     }
@@ -116,7 +116,7 @@ void Tfrmhyzz::BtnokClick()
         return;
     }
     if (result.refusal) {
-        ShowCardRefusal(*result.refusal);
+        ShowRefusal(*result.refusal);
         focusField(result.refusal->field);
         return;
     }

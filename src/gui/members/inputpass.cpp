@@ -1,6 +1,6 @@
 #include "gui/members/inputpass.h"
 
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/members/hyzz.h"
 #include "gui/members/jf_to_lp_hyselect.h"
 #include "gui/util/inputrules.h"
@@ -52,7 +52,7 @@ void Tfrminputpass::EdthykhEnter()
         return;
     showMember(*found);
     if (const auto refused = CheckTransferPayer(*found)) {
-        ShowCardRefusal(*refused);
+        ShowRefusal(*refused);
         BtnclearhyxxClick();
         return;
     }

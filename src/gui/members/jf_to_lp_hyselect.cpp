@@ -1,5 +1,6 @@
 #include "gui/members/jf_to_lp_hyselect.h"
 
+#include "gui/util/refusalbox.h"
 #include "gui/members/membertreeview.h"
 #include "gui/members/shownerrors.h"
 #include "gui/util/gridlistform.h"
@@ -73,10 +74,7 @@ void Tfrmjf_to_lp_hyselect::PickMember()
         return;
     const MemberRecord member = m_list->currentMember();
     if (const auto refused = CheckMemberPick(m_purpose, member)) {
-        if (refused->icon == ListNotice::Icon::Warning)
-            Msg::warning(refused->text);
-        else
-            Msg::information(refused->text);
+        ShowRefusal(*refused);
         return;
     }
     m_picked = member;

@@ -3,7 +3,7 @@
 #include "gui/members/memberlistsupport.h"
 
 #include "core/members/cardstatus.h"
-#include "gui/members/cardrefusalbox.h"
+#include "gui/members/cardlookup.h"
 #include "gui/members/guashi_pass.h"
 #include "gui/members/hyhk_bk.h"
 #include "gui/members/hyzt_set.h"
@@ -29,7 +29,7 @@ void MemberListCommands::showLossWindow(const MemberRecord &member, bool reportL
             const LossResult result =
                 ChangeLossState(DM->ADOC1(), mode, member.hykh, QString(), share::CurrentOperator);
             if (result.refusal)
-                ShowCardRefusal(*result.refusal);
+                ShowRefusal(*result.refusal);
             saved = result.saved();
         });
     } else {

@@ -1,4 +1,5 @@
 #include "gui/members/memberlistcommands.h"
+#include "gui/util/refusalbox.h"
 #include "gui/members/memberlistsupport.h"
 
 #include "core/util/logging.h"
@@ -21,19 +22,6 @@ namespace zv::members
 
 using namespace listcommands;
 
-namespace
-{
-
-void showNotice(const ListNotice &notice)
-{
-    if (notice.icon == ListNotice::Icon::Warning)
-        Msg::warning(notice.text);
-    else
-        Msg::information(notice.text);
-}
-
-} // namespace
-
 MemberListCommands::MemberListCommands(MemberList &list, MemberListPlace place, QWidget *owner)
     : QObject(owner), m_list(list), m_place(place), m_owner(owner)
 {
@@ -42,12 +30,12 @@ MemberListCommands::MemberListCommands(MemberList &list, MemberListPlace place, 
 std::optional<MemberRecord> MemberListCommands::currentMember(ListMemberCommand command)
 {
     if (!m_list.hasRows()) {
-        showNotice(EmptyListNotice(command));
+        ShowRefusal(EmptyListNotice(command));
         return std::nullopt;
     }
     const MemberRecord member = m_list.currentMember();
     if (const auto refused = CheckListMember(command, member)) {
-        showNotice(*refused);
+        ShowRefusal(*refused);
         return std::nullopt;
     }
     return member;

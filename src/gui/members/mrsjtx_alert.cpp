@@ -1,5 +1,6 @@
 #include "gui/members/mrsjtx_alert.h"
 
+#include "core/util/texts.h"
 #include "core/members/dailyreminder.h"
 #include "core/util/clock.h"
 #include "core/util/fieldlabels.h"
@@ -203,7 +204,7 @@ void Tfrmmrsjtx_alert::BtnexportmobileClick()
 {
     DBGridEh *grid = activeGrid();
     if (!grid || !grid->isOpen() || grid->rowCount() == 0) {
-        Msg::information(QStringLiteral("表格内没有要导出的数据！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("表格内没有要导出的数据！"), texts::CaptionRemind);
         return;
     }
     Tfrmmrsjtx_alert_exportmobile dialog(*grid, this);

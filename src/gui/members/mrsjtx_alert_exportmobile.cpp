@@ -1,5 +1,6 @@
 #include "gui/members/mrsjtx_alert_exportmobile.h"
 
+#include "core/util/texts.h"
 #include "core/members/mobileexport.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
@@ -33,7 +34,7 @@ bool exportWith(QWidget *dialog, const std::function<void(const QString &path)> 
         Msg::showException(e);
         return false;
     }
-    Msg::information(QStringLiteral("会员手机号导出成功！"), QStringLiteral("提醒"));
+    Msg::information(QStringLiteral("会员手机号导出成功！"), texts::CaptionRemind);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/members/sjtx_add.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
 #include "gui/members/sjtx_add_search.h"
@@ -93,21 +94,6 @@ void ReminderPanels::focus(ReminderField field) const
         break;
     case ReminderField::Member:
     case ReminderField::None:
-        break;
-    }
-}
-
-void ShowReminderRefusal(const ReminderRefusal &r)
-{
-    switch (r.icon) {
-    case ReminderRefusal::Icon::Information:
-        Msg::information(r.text);
-        break;
-    case ReminderRefusal::Icon::Warning:
-        Msg::warning(r.text);
-        break;
-    case ReminderRefusal::Icon::Error:
-        Msg::error(r.text);
         break;
     }
 }
@@ -232,7 +218,7 @@ void Tfrmsjtx_add::BtnOKClick()
 {
     const ReminderEncoding reminder = EncodeReminder(m_panels.read(m_hykh));
     if (!reminder.ok()) {
-        ShowReminderRefusal(*reminder.refusal);
+        ShowRefusal(*reminder.refusal);
         if (reminder.refusal->field == ReminderField::Member)
             m_ui->Edthykh->setFocus();
         else

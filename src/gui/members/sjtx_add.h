@@ -71,9 +71,6 @@ struct ReminderPanels {
     void focus(ReminderField field) const;
 };
 
-// Shows a refusal of a reminder's save with caption "提示" and its icon.
-void ShowReminderRefusal(const ReminderRefusal &refusal);
-
 // "新增提醒": a reminder for a member found by card number, name or initials.
 // Accepted once the reminder is saved.
 class Tfrmsjtx_add : public TForm

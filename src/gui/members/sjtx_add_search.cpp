@@ -1,5 +1,6 @@
 #include "gui/members/sjtx_add_search.h"
 
+#include "core/util/texts.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
@@ -72,7 +73,7 @@ void Tfrmsjtx_add_search::BtnOKClick()
 {
     DBGridEh *grid = m_ui->DBGridEh1;
     if (!grid->isOpen() || grid->currentRow() < 0) {
-        Msg::information(QStringLiteral("没有会员信息，无法选择！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("没有会员信息，无法选择！"), texts::CaptionRemind);
         return;
     }
     m_picked = ReminderMember{grid->currentValue(QStringLiteral("hykh")).toString(),

@@ -1,5 +1,6 @@
 #include "gui/members/sjtx_edit.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
 #include "gui/util/msgbox.h"
@@ -45,7 +46,7 @@ void Tfrmsjtx_edit::BtnOKClick()
 {
     const ReminderEncoding reminder = EncodeReminder(m_panels.read(m_reminder.hykh));
     if (!reminder.ok()) {
-        ShowReminderRefusal(*reminder.refusal);
+        ShowRefusal(*reminder.refusal);
         m_panels.focus(reminder.refusal->field);
         return;
     }

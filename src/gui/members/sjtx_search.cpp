@@ -30,13 +30,16 @@ Tfrmsjtx_search::Tfrmsjtx_search(QueryForm &owner, QWidget *parent)
         addFixedCriterion(c);
 }
 
-criteria::SqlText Tfrmsjtx_search::buildStatement(const criteria::SearchInput &input)
+criteria::Search Tfrmsjtx_search::buildStatement(const criteria::SearchInput &input)
 {
     if (!input.criterion)
-        throw criteria::CriteriaError(criteria::NoCriterion, criteria::Field::Criterion, false);
+        return {criteria::MissingChoice(criteria::NoCriterion, criteria::Field::Criterion)};
     if (input.criterion->caption == TimeCaption)
-        return ReminderList(ReminderTimeRangeCondition(input.from, input.to, Clock::today()));
-    return ReminderList(criteria::condition(input));
+        return {std::nullopt, ReminderList(ReminderTimeRangeCondition(input.from, input.to, Clock::today()))};
+    const criteria::Search searched = criteria::condition(input);
+    if (searched.refused())
+        return searched;
+    return {std::nullopt, ReminderList(searched.value)};
 }
 
 } // namespace zv::members

@@ -13,7 +13,7 @@ public:
     explicit Tfrmsjtx_search(QueryForm &owner, QWidget *parent = nullptr);
 
 protected:
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::members

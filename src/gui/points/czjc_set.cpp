@@ -3,7 +3,8 @@
 #include "core/points/offers.h"
 #include "core/util/errors.h"
 #include "gui/points/czjc_set_add.h"
-#include "gui/points/refusalbox.h"
+#include "gui/points/toolbuttons.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QSqlRecord>

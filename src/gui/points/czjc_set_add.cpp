@@ -1,7 +1,8 @@
 #include "gui/points/czjc_set_add.h"
 
+#include "core/util/texts.h"
 #include "gui/points/czjc_set.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
@@ -154,7 +155,7 @@ void Tfrmczjc_set_add::BtnSaveClick()
     }
     m_list.showSavedRow(m_mode, r.id);
     Msg::information(m_mode == EditMode::Add ? QStringLiteral("保存成功！") : QStringLiteral("修改成功！"),
-                     CaptionRemind);
+                     texts::CaptionRemind);
     accept();
 }
 

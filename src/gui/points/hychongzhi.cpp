@@ -1,12 +1,13 @@
 #include "gui/points/hychongzhi.h"
 
+#include "core/util/texts.h"
 #include "core/points/standards.h"
 #include "core/util/clock.h"
 #include "core/util/comport.h"
 #include "core/util/logging.h"
 #include "gui/members/jf_to_lp_hyselect.h"
 #include "gui/points/hychongzhi_info.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -216,7 +217,7 @@ void Tfrmhychongzhi::BtnsearchClick()
 void Tfrmhychongzhi::BtnchongzhiinfoClick()
 {
     if (!m_member) {
-        Msg::information(QStringLiteral("没有要查看充值记录的会员！"), CaptionRemind);
+        Msg::information(QStringLiteral("没有要查看充值记录的会员！"), texts::CaptionRemind);
         m_ui->Edthykh->setFocus();
         return;
     }

@@ -16,7 +16,7 @@ Tfrmhychongzhi_info_search::Tfrmhychongzhi_info_search(Tfrmhychongzhi_info &owne
         setFieldCriterion(c.field, c.criterion);
 }
 
-criteria::SqlText Tfrmhychongzhi_info_search::buildStatement(const criteria::SearchInput &input)
+criteria::Search Tfrmhychongzhi_info_search::buildStatement(const criteria::SearchInput &input)
 {
     return MemberRecordSearch(owner().listStatement(), input);
 }

@@ -14,7 +14,7 @@ public:
     explicit Tfrmhychongzhi_info_search(Tfrmhychongzhi_info &owner, QWidget *parent = nullptr);
 
 protected:
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::points

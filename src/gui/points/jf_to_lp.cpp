@@ -8,7 +8,7 @@
 #include "gui/points/jf_to_lp_search.h"
 #include "gui/points/jf_to_lp_select.h"
 #include "gui/points/jf_to_lp_select_edit.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"

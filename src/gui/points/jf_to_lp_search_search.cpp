@@ -21,7 +21,7 @@ Tfrmjf_to_lp_search_search::Tfrmjf_to_lp_search_search(Tfrmjf_to_lp_search &owne
     IntegerKeyFilter(Edtvalue);
 }
 
-criteria::SqlText Tfrmjf_to_lp_search_search::buildStatement(const criteria::SearchInput &input)
+criteria::Search Tfrmjf_to_lp_search_search::buildStatement(const criteria::SearchInput &input)
 {
     return MemberRecordSearch(owner().listStatement(), input);
 }

@@ -14,7 +14,7 @@ public:
     explicit Tfrmjf_to_lp_search_search(Tfrmjf_to_lp_search &owner, QWidget *parent = nullptr);
 
 protected:
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::points

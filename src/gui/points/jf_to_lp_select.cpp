@@ -4,7 +4,7 @@
 #include "core/util/sql.h"
 #include "gui/points/jf_to_lp_select_add.h"
 #include "gui/points/jf_to_lp_select_edit.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"

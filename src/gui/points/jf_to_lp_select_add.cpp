@@ -1,6 +1,6 @@
 #include "gui/points/jf_to_lp_select_add.h"
 
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"

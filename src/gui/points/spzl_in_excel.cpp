@@ -1,8 +1,9 @@
 #include "gui/points/spzl_in_excel.h"
 
+#include "core/util/texts.h"
 #include "core/points/giftimport.h"
 #include "core/util/logging.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
@@ -69,7 +70,7 @@ void Tfrmspzl_in_excel::BtnokClick()
 {
     const QString path = m_ui->Edtexcelpath->text().trimmed();
     if (path.isEmpty()) {
-        Msg::information(GiftImportNoFile, CaptionRemind);
+        Msg::information(GiftImportNoFile, texts::CaptionRemind);
         m_ui->Edtexcelpath->setFocus();
         return;
     }
@@ -96,7 +97,7 @@ void Tfrmspzl_in_excel::BtnokClick()
         return;
     }
     qCInfo(lcPoints) << "imported" << result.imported << "gifts from" << path;
-    Msg::information(GiftImportDone, CaptionRemind);
+    Msg::information(GiftImportDone, texts::CaptionRemind);
     m_ui->Edtexcelpath->clear();
     Q_EMIT importFinished(true);
 }

@@ -1,7 +1,7 @@
 #include "gui/points/standardbox.h"
 
 #include "core/points/standards.h"
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 
 #include <QApplication>

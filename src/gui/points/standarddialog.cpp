@@ -1,6 +1,6 @@
 #include "gui/points/standarddialog.h"
 
-#include "gui/points/refusalbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/points/standardlist.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"

@@ -1,7 +1,8 @@
 #include "gui/points/standardlist.h"
 
 #include "core/util/errors.h"
-#include "gui/points/refusalbox.h"
+#include "gui/points/toolbuttons.h"
+#include "gui/util/refusalbox.h"
 #include "gui/points/standarddialog.h"
 #include "gui/util/share.h"
 

@@ -16,7 +16,7 @@ ConsumptionSearchDialog::ConsumptionSearchDialog(QueryForm &owner, const QString
     }
 }
 
-criteria::SqlText ConsumptionSearchDialog::buildStatement(const criteria::SearchInput &input)
+criteria::Search ConsumptionSearchDialog::buildStatement(const criteria::SearchInput &input)
 {
     return m_builder(input);
 }

@@ -13,12 +13,12 @@ class ConsumptionSearchDialog : public CriteriaSearchDialog
 {
     Q_OBJECT
 public:
-    using Builder = std::function<criteria::SqlText(const criteria::SearchInput &)>;
+    using Builder = std::function<criteria::Search(const criteria::SearchInput &)>;
     ConsumptionSearchDialog(QueryForm &owner, const QString &groupCaption, const QList<FieldCriterion> &criteria,
                             Builder builder, QWidget *parent = nullptr);
 
 protected:
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 
 private:
     Builder m_builder;

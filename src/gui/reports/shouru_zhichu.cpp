@@ -1,5 +1,6 @@
 #include "gui/reports/shouru_zhichu.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/reports/incomeexpense.h"
 #include "core/util/sql.h"
 #include "gui/util/gridlistform.h"
@@ -117,10 +118,7 @@ void Tfrmshouru_zhichu::BtnokClick()
     const EntryInput input{Cmbszxm->currentIndex() < 0 ? QString() : Cmbszxm->currentText(), Edtszlx->text(),
                            Edtje->text(), Edtbz->toPlainText()};
     if (const std::optional<EntryRefusal> refused = CheckIncomeExpense(input)) {
-        if (refused->errorIcon)
-            Msg::error(refused->text);
-        else
-            Msg::information(refused->text);
+        ShowRefusal(*refused);
         if (refused->field == EntryField::Item)
             Cmbszxm->setFocus();
         else

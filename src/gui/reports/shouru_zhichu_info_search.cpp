@@ -38,11 +38,11 @@ Tfrmshouru_zhichu_info_search::Tfrmshouru_zhichu_info_search(QueryForm &owner, Q
     MoneyKeyFilter(Edtvalue);
 }
 
-criteria::SqlText Tfrmshouru_zhichu_info_search::buildStatement(const criteria::SearchInput &input)
+criteria::Search Tfrmshouru_zhichu_info_search::buildStatement(const criteria::SearchInput &input)
 {
     if (input.criterion && input.criterion->kind == criteria::Kind::Number && !input.comparison.isEmpty() &&
         input.text.trimmed().isEmpty())
-        throw criteria::CriteriaError(QStringLiteral("请输入要比较的金额！"), criteria::Field::Value, false);
+        return {criteria::MissingChoice(QStringLiteral("请输入要比较的金额！"), criteria::Field::Value)};
     return IncomeExpenseJournalSearch(input);
 }
 

@@ -13,7 +13,7 @@ public:
 
 protected:
     // Items and kinds are matched whole in both modes; a comparison without an amount is refused.
-    criteria::SqlText buildStatement(const criteria::SearchInput &input) override;
+    criteria::Search buildStatement(const criteria::SearchInput &input) override;
 };
 
 } // namespace zv::reports

@@ -1,4 +1,5 @@
 #include "gui/reports/sprkinfo.h"
+#include "core/util/texts.h"
 #include "gui/reports/reportcolumns.h"
 
 #include "core/util/clock.h"
@@ -236,7 +237,7 @@ void Tfrmsprkinfo::TBtnDJinfoClick()
         return;
     }
     if (!gridHasRows() || DBGridEh1->currentRow() < 0) {
-        Msg::information(QStringLiteral("采购明细中没有数据！"), QStringLiteral("提醒"));
+        Msg::information(QStringLiteral("采购明细中没有数据！"), texts::CaptionRemind);
         return;
     }
     try {

@@ -61,8 +61,10 @@ bool Tfrmszlx_set::allowDelete(const QSqlRecord &row)
 
 void Tfrmszlx_set::deleteRecord(const QSqlRecord &row)
 {
-    if (!DeleteIncomeItem(DM->ADOC1(), row.value(QStringLiteral("id")).toLongLong()))
-        throw UserError(FixedItemNotDeleted());
+    // Checked again as it is deleted; a refusal now shows as a failed deletion.
+    if (const std::optional<ItemRefusal> refused =
+            DeleteIncomeItem(DM->ADOC1(), row.value(QStringLiteral("id")).toLongLong()))
+        throw UserError(refused->text);
 }
 
 } // namespace zv::reports

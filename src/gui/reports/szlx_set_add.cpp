@@ -1,5 +1,6 @@
 #include "gui/reports/szlx_set_add.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/reports/incomeexpense.h"
 #include "gui/reports/szlx_set.h"
 #include "gui/util/inputrules.h"
@@ -85,10 +86,7 @@ void Tfrmszlx_set_add::BtnSaveClick()
         return;
     }
     if (r.refusal) {
-        if (r.refusal->errorIcon)
-            Msg::error(r.refusal->text);
-        else
-            Msg::information(r.refusal->text);
+        ShowRefusal(*r.refusal);
         if (r.refusal->field == ItemField::Kind)
             Edtszlx->setFocus();
         else

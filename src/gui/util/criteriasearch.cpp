@@ -4,6 +4,7 @@
 #include "core/util/errors.h"
 #include "gui/util/datebox.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/queryform.h"
 #include "gui/util/share.h"
 
@@ -228,7 +229,7 @@ criteria::SearchInput CriteriaSearchDialog::currentInput() const
     return in;
 }
 
-criteria::SqlText CriteriaSearchDialog::buildStatement(const criteria::SearchInput &input)
+criteria::Search CriteriaSearchDialog::buildStatement(const criteria::SearchInput &input)
 {
     return criteria::buildSearch(m_owner.listStatement(), input);
 }
@@ -236,15 +237,10 @@ criteria::SqlText CriteriaSearchDialog::buildStatement(const criteria::SearchInp
 void CriteriaSearchDialog::SearchBtnClick()
 {
     const criteria::SearchInput input = currentInput();
-    criteria::SqlText statement;
-    try {
-        statement = buildStatement(input);
-    } catch (const criteria::CriteriaError &e) {
-        if (e.errorIcon())
-            Msg::error(e.text());
-        else
-            Msg::information(e.text());
-        switch (e.field()) {
+    const criteria::Search searched = buildStatement(input);
+    if (searched.refused()) {
+        ShowRefusal(*searched.refusal);
+        switch (searched.refusal->field) {
         case criteria::Field::Criterion:
             TiaoJianCmb->setFocus();
             break;
@@ -261,7 +257,7 @@ void CriteriaSearchDialog::SearchBtnClick()
         return;
     }
     try {
-        withBusyCursor([&] { m_owner.applySearch(statement); });
+        withBusyCursor([&] { m_owner.applySearch(searched.value); });
     } catch (const std::exception &e) {
         // The statement was refused: the dialog stays for another try.
         Msg::showException(e);

@@ -45,8 +45,8 @@ public:
     virtual void SearchBtnClick();
 
 protected:
-    // The statement of a search; a window with its own rules overrides it. Throws CriteriaError.
-    virtual criteria::SqlText buildStatement(const criteria::SearchInput &input);
+    // The statement of a search, or why it is refused; a window with its own rules overrides it.
+    virtual criteria::Search buildStatement(const criteria::SearchInput &input);
     criteria::SearchInput currentInput() const;
     QueryForm &owner() const { return m_owner; }
 

@@ -1,5 +1,6 @@
 #include "gui/util/maintenancelistform.h"
 
+#include "gui/util/refusalbox.h"
 #include "core/util/listtable.h"
 #include "gui/util/DBGrid2Excel.h"
 #include "gui/util/modal.h"
@@ -359,19 +360,16 @@ void FixedFieldSearchDialog::BtnSearchClick()
             if (in.comparison.isEmpty() && in.text.trimmed().isEmpty())
                 continue;
         }
-        try {
-            conditions << criteria::condition(in);
-        } catch (const criteria::CriteriaError &e) {
-            if (e.errorIcon())
-                Msg::error(e.text());
-            else
-                Msg::information(e.text());
-            if (e.field() == criteria::Field::Comparison && m_comparisons[i])
+        const criteria::Search searched = criteria::condition(in);
+        if (searched.refused()) {
+            ShowRefusal(*searched.refusal);
+            if (searched.refusal->field == criteria::Field::Comparison && m_comparisons[i])
                 m_comparisons[i]->setFocus();
             else
                 m_edits[i]->setFocus();
             return;
         }
+        conditions << searched.value;
     }
     try {
         withBusyCursor(

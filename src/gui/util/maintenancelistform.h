@@ -1,5 +1,6 @@
 #pragma once
 #include "gui/util/gridlistform.h"
+#include "core/util/texts.h"
 #include "gui/util/msgbox.h"
 
 #include <QDialog>
@@ -90,7 +91,7 @@ struct SingleNameSpec {
     QString label;           // "计量单位名称："
     QString addDuplicate;    // "添加的计量单位名称重复！"
     QString modifyDuplicate; // "所修改的计量单位名称重复！"
-    QString duplicateCaption = QStringLiteral("提醒");
+    QString duplicateCaption = texts::CaptionRemind;
     Msg::Icon duplicateIcon = Msg::Icon::Information;
 };
 

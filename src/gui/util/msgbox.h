@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/texts.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -31,14 +33,14 @@ struct Shown {
 };
 
 // Every message of the program goes through here.
-void information(const QString &text, const QString &caption = QStringLiteral("提示"));
-void warning(const QString &text, const QString &caption = QStringLiteral("提示"));
-void error(const QString &text, const QString &caption = QStringLiteral("提示"));
+void information(const QString &text, const QString &caption = texts::CaptionHint);
+void warning(const QString &text, const QString &caption = texts::CaptionHint);
+void error(const QString &text, const QString &caption = texts::CaptionHint);
 // Yes/No with the question icon; returns Yes or No.
-Button question(const QString &text, const QString &caption = QStringLiteral("提示"),
+Button question(const QString &text, const QString &caption = texts::CaptionHint,
                 Button defaultButton = Button::Yes);
 // Yes/No/Cancel with the question icon.
-Button questionYesNoCancel(const QString &text, const QString &caption = QStringLiteral("提示"),
+Button questionYesNoCancel(const QString &text, const QString &caption = texts::CaptionHint,
                            Button defaultButton = Button::Yes);
 Button show(const Shown &box);
 // The framework's warning dialog: caption "Warning", one "OK" button.

@@ -1,5 +1,6 @@
 #include "gui/util/receiptprint.h"
 
+#include "core/util/texts.h"
 #include "core/util/drawer.h"
 #include "core/util/settings.h"
 #include "gui/util/msgbox.h"
@@ -9,7 +10,6 @@ namespace zv
 {
 namespace
 {
-const QString CaptionRemind = QStringLiteral("提醒");
 } // namespace
 
 QString DrawerSentText()
@@ -33,13 +33,13 @@ void OpenCashDrawer(bool announceSerialSuccess)
     }
     if (kick.serial) {
         if (!kick.sent)
-            Msg::warning(QStringLiteral("未能打开串口，钱箱打开失败！"), CaptionRemind);
+            Msg::warning(QStringLiteral("未能打开串口，钱箱打开失败！"), texts::CaptionRemind);
         else if (announceSerialSuccess)
-            Msg::information(DrawerSentText(), CaptionRemind);
+            Msg::information(DrawerSentText(), texts::CaptionRemind);
         return;
     }
     if (!kick.sent)
-        Msg::warning(DrawerPortFailureText(kick.port), CaptionRemind);
+        Msg::warning(DrawerPortFailureText(kick.port), texts::CaptionRemind);
 }
 
 void PrintReceipt(const ReceiptContent &content, bool drawerAfter)

@@ -3,6 +3,7 @@
 // were before the bill), with the refusals and all-or-nothing failures.
 #include "billfixture.h"
 
+
 #include <gtest/gtest.h>
 
 namespace billedit_test
@@ -146,7 +147,7 @@ TEST_F(BillEditTest, RepointRefusalsChangeNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const std::optional<Refusal> r = CheckBillRepoint(c.edit);
+        const std::optional<Refusal<>> r = CheckBillRepoint(c.edit);
         if (c.text != QStringLiteral("没有可修改的消费记录！")) {
             EXPECT_EQ(r ? r->text : QString(), c.text);
         }
@@ -186,7 +187,7 @@ TEST_F(BillEditTest, EditAndDeleteOpenChecks)
     EXPECT_FALSE(CheckBillDelete(db(), operatorName(), sale).has_value());
     EXPECT_EQ(CheckBillEditOpen(db(), operatorName(), QString())->text, QStringLiteral("没有可修改的消费记录！"));
     EXPECT_EQ(CheckBillDelete(db(), operatorName(), QString())->text, QStringLiteral("没有要删除的消费记录！"));
-    const std::optional<Refusal> edit = CheckBillEditOpen(db(), operatorName(), use);
+    const std::optional<Refusal<>> edit = CheckBillEditOpen(db(), operatorName(), use);
     EXPECT_EQ(edit->text, QStringLiteral("计次卡消费不能修改！"));
     EXPECT_EQ(edit->icon, RefusalIcon::Warning);
     EXPECT_EQ(CheckBillDelete(db(), operatorName(), use)->text, QStringLiteral("计次卡消费不能被删除！"));

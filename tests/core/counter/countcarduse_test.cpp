@@ -135,7 +135,7 @@ TEST_F(CountCardUseTest, BoxesAndRefusals)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const CountCardUse u = countUse(QStringLiteral("C1"), c.n, c.p);
-        const std::optional<Refusal> refusal = CheckCountCardUse(u).refusal;
+        const std::optional<Refusal<>> refusal = CheckCountCardUse(u).refusal;
         ASSERT_TRUE(refusal.has_value());
         EXPECT_EQ(refusal->text, c.text);
         const QStringList before = saleTables();

@@ -4,6 +4,7 @@
 // written when a step fails; only this workstation's lines cleared.
 #include "billfixture.h"
 
+
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>

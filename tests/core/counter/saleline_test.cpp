@@ -187,7 +187,7 @@ TEST_F(SaleLines, StandardChangeRewritesThePointsOfTheBillsLines)
     EXPECT_EQ(points(), (QStringList{QStringLiteral("2.8305"), QStringLiteral("10")}));
     EXPECT_FALSE(RestandardPendingLines(db(), key(Bill), QStringLiteral(" ")));
     EXPECT_EQ(points(), (QStringList{QStringLiteral("2.8305"), QStringLiteral("10")}));
-    const std::optional<Refusal> r = RestandardPendingLines(db(), key(Bill), QStringLiteral("1a"));
+    const std::optional<Refusal<>> r = RestandardPendingLines(db(), key(Bill), QStringLiteral("1a"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text, QStringLiteral("输入的不是货币型数据！请检查。"));
     EXPECT_EQ(points(), (QStringList{QStringLiteral("2.8305"), QStringLiteral("10")}));
@@ -324,7 +324,7 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     EditorSave s = SavePendingLineEdit(db(), key(Bill), id, values("6"), QStringLiteral("10"));
     ASSERT_FALSE(s.saved());
     EXPECT_EQ(s.refusal->text, QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"));
-    EXPECT_EQ(s.focus, EditorField::Quantity);
+    EXPECT_EQ(s.refusal->field, EditorField::Quantity);
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl, 2);
 
     s = SavePendingLineEdit(db(), key(Bill), id, values("4"), QStringLiteral("10"));
@@ -366,7 +366,7 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
         s = SavePendingLineEdit(db(), key(Bill), id, c.in, QStringLiteral("10"));
         ASSERT_FALSE(s.saved());
         EXPECT_EQ(s.refusal->text, QString::fromUtf8(c.text));
-        EXPECT_EQ(s.focus, c.focus);
+        EXPECT_EQ(s.refusal->field, c.focus);
     }
     // A line of another key is not this editor's.
     s = SavePendingLineEdit(db(), key(OtherBill), id, values("1"), QStringLiteral("10"));

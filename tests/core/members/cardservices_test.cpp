@@ -25,7 +25,7 @@ using zv::test::rowsOf;
 namespace
 {
 
-using Icon = CardRefusal::Icon;
+using Icon = RefusalIcon;
 
 // A few members of every kind and status; names, initials and passwords
 // holding ', % and _.

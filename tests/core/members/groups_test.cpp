@@ -9,7 +9,7 @@ namespace groups_test
 using namespace zv;
 using namespace zv::members;
 using zv::test::rowsOf;
-using Icon = GroupRefusal::Icon;
+using Icon = RefusalIcon;
 
 namespace
 {

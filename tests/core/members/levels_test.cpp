@@ -10,7 +10,7 @@ namespace levels_test
 using namespace zv;
 using namespace zv::members;
 using zv::test::rowsOf;
-using Icon = LevelRefusal::Icon;
+using Icon = RefusalIcon;
 
 namespace
 {

@@ -400,8 +400,8 @@ TEST(MemberPick, RefusalsByPurposeAndMember)
                 << "purpose " << int(p.purpose) << ", " << members[i].label;
             if (refusal) {
                 // Only the card change's refusal of a stopped or lost card is a plain notice.
-                const auto icon = expected == QString::fromUtf8(stoppedOrLost) ? ListNotice::Icon::Information
-                                                                               : ListNotice::Icon::Warning;
+                const auto icon = expected == QString::fromUtf8(stoppedOrLost) ? RefusalIcon::Information
+                                                                               : RefusalIcon::Warning;
                 EXPECT_EQ(refusal->icon, icon) << members[i].label;
             }
         }
@@ -468,14 +468,14 @@ TEST(ListMember, RefusalsOfTheCurrentRow)
         EXPECT_EQ(refusal ? refusal->text : QString(), QString::fromUtf8(c.expected))
             << int(c.command) << " " << c.member.hyxm.toStdString();
         if (refusal) {
-            EXPECT_EQ(refusal->icon, ListNotice::Icon::Warning);
+            EXPECT_EQ(refusal->icon, RefusalIcon::Warning);
         }
     }
 
     // The two places word the recharge's empty-list notice differently.
     EXPECT_EQ(EmptyListNotice(C::RechargeFromList).text, QStringLiteral("表格内没有要充值的会员数据！"));
     EXPECT_EQ(EmptyListNotice(C::RechargeFromView).text, QStringLiteral("表格内没有要充值的会员资料！"));
-    EXPECT_EQ(EmptyListNotice(C::Edit).icon, ListNotice::Icon::Information);
+    EXPECT_EQ(EmptyListNotice(C::Edit).icon, RefusalIcon::Information);
 }
 
 // ---------------------------------------------------------------- red rows

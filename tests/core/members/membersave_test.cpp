@@ -24,7 +24,7 @@ using zv::test::rowsOf;
 namespace
 {
 
-using Icon = MemberRefusal::Icon;
+using Icon = RefusalIcon;
 const QString Operator = QStringLiteral("O'Neil");
 
 class MemberSave : public DbTest

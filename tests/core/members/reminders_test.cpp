@@ -19,7 +19,7 @@ namespace
 {
 
 using Kind = ReminderKind;
-using Icon = ReminderRefusal::Icon;
+using Icon = RefusalIcon;
 
 ReminderInput input(Kind kind)
 {

@@ -1,4 +1,4 @@
-#include "core/points/refusal.h"
+#include "core/points/boxvalue.h"
 
 namespace zv::points
 {

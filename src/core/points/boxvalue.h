@@ -8,20 +8,6 @@
 namespace zv::points
 {
 
-// A refused save or deletion as the window shows it: the text, the box's
-// caption and icon, and the box the focus goes back to.
-enum class RefusalIcon { Information, Warning, Error };
-
-template <class Field> struct Refusal {
-    QString text;
-    QString caption;
-    RefusalIcon icon = RefusalIcon::Information;
-    Field field{};
-};
-
-inline const QString CaptionHint = QStringLiteral("提示");
-inline const QString CaptionRemind = QStringLiteral("提醒");
-
 // Largest value the money and number boxes of these windows take (ten
 // thousand million): products and sums of such values still fit the stored
 // columns, so a mistyped row of digits is refused instead of wrapping round.

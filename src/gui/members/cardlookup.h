@@ -1,31 +1,17 @@
 #pragma once
 #include "core/members/cardstatus.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <optional>
 
-// What the card-service windows share: their refusal boxes, the look-up of
-// the card box and the member labels they fill from a member.
+// What the card-service windows share: the look-up of the card box and the
+// member labels they fill from a member.
 namespace zv::members
 {
-
-inline void ShowCardRefusal(const CardRefusal &r)
-{
-    switch (r.icon) {
-    case CardRefusal::Icon::Information:
-        Msg::information(r.text, r.caption);
-        break;
-    case CardRefusal::Icon::Warning:
-        Msg::warning(r.text, r.caption);
-        break;
-    case CardRefusal::Icon::Error:
-        Msg::error(r.text, r.caption);
-        break;
-    }
-}
 
 // The member typed into a card box (card number or pinyin initials). A failed
 // read or a refusal is shown here and gives nothing back: a card nobody has is
@@ -40,7 +26,7 @@ inline std::optional<MemberRecord> LookUpCardBox(QLineEdit *box)
         return std::nullopt;
     }
     if (found.refusal) {
-        ShowCardRefusal(*found.refusal);
+        ShowRefusal(*found.refusal);
         if (!box->text().trimmed().isEmpty())
             box->clear();
         box->setFocus();
