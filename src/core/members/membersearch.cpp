@@ -96,11 +96,6 @@ bool addRange(Builder &b, const char *column, const MemberSearchRange &r, bool i
 
 } // namespace
 
-QString MemberSearchNumberCaption(MemberSearchNumberField field)
-{
-    return QString::fromUtf8(NumberColumns[static_cast<size_t>(field)].caption);
-}
-
 MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
 {
     Builder b;

@@ -217,9 +217,4 @@ void Tfrmrzinfo::N4Click()
     keepLast(30, QStringLiteral("确实只保留最后一月的日志数据吗？其它的日志数据都将被删除！"));
 }
 
-void Tfrmrzinfo::TBtnCloseClick()
-{
-    close();
-}
-
 } // namespace zv

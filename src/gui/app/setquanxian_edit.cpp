@@ -50,11 +50,6 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent)
 
 Tfrmsetquanxian_edit::~Tfrmsetquanxian_edit() = default;
 
-void Tfrmsetquanxian_edit::setOperatorName(const QString &name)
-{
-    m_ui->EdtName->setText(name);
-}
-
 QString Tfrmsetquanxian_edit::operatorName() const
 {
     return m_ui->EdtName->text();
