@@ -3,26 +3,19 @@
 #include "core/util/numbers.h"
 #include "gui/goods/goodsboxes.h"
 #include "gui/goods/purchaselineboxes.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
 #include "ui_scratchpickerform.h"
 
-#include <QApplication>
 #include <QMenu>
 
 namespace zv::goods
 {
 namespace
 {
-
-struct ScratchWaitCursor {
-    ScratchWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ScratchWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ScratchWaitCursor(const ScratchWaitCursor &) = delete;
-    ScratchWaitCursor &operator=(const ScratchWaitCursor &) = delete;
-};
 
 // Runs a handler; a failure is shown and the window stays as it is.
 template <typename F> void guarded(F &&f)
@@ -134,7 +127,7 @@ void ScratchPickerForm::showAll()
 
 void ScratchPickerForm::openGoods(const criteria::SqlText &statement)
 {
-    const ScratchWaitCursor wait;
+    const BusyCursor busy;
     m_ui->DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
     if (m_ui->DBGridEh1->rowCount() > 0)
         m_ui->DBGridEh1->setCurrentRow(0);

@@ -7,6 +7,7 @@
 #include "gui/members/mrsjtx_alert_exportmobile.h"
 #include "gui/members/shownerrors.h"
 #include "gui/util/DBGrid2Excel.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
@@ -15,8 +16,6 @@
 #include "gui/util/share.h"
 
 #include "ui_mrsjtx_alert.h"
-
-#include <QGuiApplication>
 
 namespace zv::members
 {
@@ -139,7 +138,7 @@ DBGridEh *Tfrmmrsjtx_alert::activeGrid() const
 void Tfrmmrsjtx_alert::FormShow()
 {
     m_showing = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     const QSqlDatabase db = DM->ADOC1();
     shown([&] {
         const QHash<QString, QString> labels = CustomFieldLabels(db);
@@ -164,7 +163,6 @@ void Tfrmmrsjtx_alert::FormShow()
     });
     shown([&] { openKeyed(m_ui->DBGridEh2, ExpiredCards(today)); });
     shown([&] { openLowBalance(); });
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void Tfrmmrsjtx_alert::openLowBalance()
