@@ -5,15 +5,16 @@
 #include "core/util/fieldlabels.h"
 #include "core/util/logging.h"
 #include "gui/members/mrsjtx_alert_exportmobile.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/DBGrid2Excel.h"
 #include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
+#include "gui/util/gridcolumns.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_mrsjtx_alert.h"
 
@@ -22,12 +23,6 @@ namespace zv::members
 
 namespace
 {
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer};
-}
 
 QList<GridColumn> reminderColumns()
 {
