@@ -1,6 +1,7 @@
 #include "core/goods/categories.h"
 
 #include "core/goods/goodsrecord.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
@@ -116,7 +117,7 @@ QString CategoryPinyin(const QSqlDatabase &db, const QString &name)
 
 QString FindCategoryName(const QSqlDatabase &db, const QString &typed)
 {
-    const QString pattern = QStringLiteral("%") + likeEscape(typed.trimmed()) + QStringLiteral("%");
+    const QString pattern = criteria::containing(typed.trimmed());
     return scalar(db,
                   QStringLiteral("select lb_name from splb where pyjm like ? escape '\\' or lb_name like ? escape '\\' "
                                  "order by id limit 1"),
