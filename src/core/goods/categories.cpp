@@ -1,5 +1,7 @@
 #include "core/goods/categories.h"
 
+#include "core/goods/goodsrecord.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
@@ -23,15 +25,6 @@ const QString ParentGoneText = QStringLiteral("所选的上级类别已经不存
 bool isRoot(const QString &name)
 {
     return name == texts::RootCategory;
-}
-
-// The number of the category of that name, or nothing.
-std::optional<qint64> categoryId(const QSqlDatabase &db, const QString &name)
-{
-    const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
-    if (!id.isValid())
-        return std::nullopt;
-    return id.toLongLong();
 }
 
 // Names compare as the column does (regardless of case); the category being
@@ -83,7 +76,7 @@ void RenameCategory(const QSqlDatabase &db, const QString &oldName, const QStrin
     if (trimmed.isEmpty())
         throw CategoryError(CategoryRefusal::NameMissing, NameMissingText);
     Transaction t(db);
-    const std::optional<qint64> id = categoryId(db, oldName);
+    const std::optional<qint64> id = CategoryIdOf(db, oldName);
     if (!id)
         throw CategoryError(CategoryRefusal::NotFound, NothingToModifyText);
     if (trimmed != oldName && nameTaken(db, trimmed, *id))
@@ -97,7 +90,7 @@ void CheckCategoryDeletion(const QSqlDatabase &db, const QString &name)
 {
     if (isRoot(name))
         throw CategoryError(CategoryRefusal::RootCategory, RootDeleteText);
-    const std::optional<qint64> id = categoryId(db, name);
+    const std::optional<qint64> id = CategoryIdOf(db, name);
     if (!id)
         throw CategoryError(CategoryRefusal::NotFound, NothingToDeleteText);
     if (scalar(db, QStringLiteral("select count(*) from splb where pid=?"), {*id}).toInt() > 0)
@@ -124,7 +117,7 @@ QString CategoryPinyin(const QSqlDatabase &db, const QString &name)
 
 QString FindCategoryName(const QSqlDatabase &db, const QString &typed)
 {
-    const QString pattern = QStringLiteral("%") + likeEscape(typed.trimmed()) + QStringLiteral("%");
+    const QString pattern = criteria::containing(typed.trimmed());
     return scalar(db,
                   QStringLiteral("select lb_name from splb where pyjm like ? escape '\\' or lb_name like ? escape '\\' "
                                  "order by id limit 1"),

@@ -41,7 +41,7 @@ criteria::SqlText LabelSearchStatement(const QString &typed)
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return {ListSelect, {}};
-    const QString pattern = QStringLiteral("%") + likeEscape(t) + QStringLiteral("%");
+    const QString pattern = criteria::containing(t);
     return {ListSelect + QStringLiteral(" where (bh like ? escape '\\') or (spmc like ? escape '\\') or "
                                         "(pyjm like ? escape '\\') or (sptm like ? escape '\\')"),
             {pattern, pattern, pattern, pattern}};

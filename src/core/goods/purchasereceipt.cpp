@@ -13,6 +13,7 @@ namespace zv::goods
 namespace
 {
 
+using purchasesave::CheckedDocument;
 using purchasesave::PendingLine;
 using purchasesave::ReceiptLines;
 using purchasesave::ReceiptTables;
@@ -20,16 +21,9 @@ using purchasesave::ReceiptTables;
 const QString GoodsGoneText = QStringLiteral("商品〖%1〗%2已不在商品资料中，不能入库！请删除该明细。");
 const QString UnknownKindText = QStringLiteral("付款方式只能是“现付”或“挂帐”！");
 
-struct Checked {
-    QList<PendingLine> lines;
-    QString supplier; // as the supplier list spells it
-    Currency total;
-    Settlement settlement;
-};
-
-Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
+CheckedDocument receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
 {
-    Checked c;
+    CheckedDocument c;
     const QString typed = r.ghs.trimmed();
     if (typed.isEmpty())
         throw PurchaseError(PurchaseRefusal::NoSupplier, receipttexts::NoSupplier);
@@ -71,7 +65,7 @@ Currency CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &rec
 SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &r, const QString &czy)
 {
     Transaction tx(db);
-    const Checked c = receiptCheck(db, r);
+    const CheckedDocument c = receiptCheck(db, r);
     SavedReceipt saved;
     saved.rkid = RecheckDocumentNumber(db, series::Receipt, r.rkid);
     saved.total = c.total;

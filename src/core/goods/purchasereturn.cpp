@@ -14,19 +14,13 @@ namespace zv::goods
 namespace
 {
 
+using purchasesave::CheckedDocument;
 using purchasesave::PendingLine;
 using purchasesave::ReturnLines;
 using purchasesave::ReturnTables;
 
 const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3大于当前库存数量%4，不能保存！请修改退货数量。");
 const QString ReturnUnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
-
-struct ReturnChecked {
-    QList<PendingLine> lines;
-    QString supplier; // as the supplier list spells it; empty for none
-    Currency total;
-    Settlement settlement;
-};
 
 // Nothing may leave the stock record below 0: the lines of one goods item
 // together must fit into its stock as it stands now.
@@ -52,9 +46,9 @@ void checkStock(const QSqlDatabase &db, const QList<PendingLine> &lines)
     }
 }
 
-ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
+CheckedDocument returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
 {
-    ReturnChecked c;
+    CheckedDocument c;
     c.supplier = QStringLiteral("");
     const QString typed = r.ghs.trimmed();
     if (!typed.isEmpty()) {
@@ -93,7 +87,7 @@ Currency CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, const QString &czy)
 {
     Transaction tx(db);
-    const ReturnChecked c = returnCheck(db, r);
+    const CheckedDocument c = returnCheck(db, r);
     SavedReturn saved;
     saved.thid = RecheckDocumentNumber(db, series::Return, r.thid);
     saved.total = c.total;

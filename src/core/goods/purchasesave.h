@@ -21,6 +21,14 @@ struct PendingLine {
     qint64 sl = 0;
 };
 
+// A document's pending lines and figures once its checks have passed.
+struct CheckedDocument {
+    QList<PendingLine> lines;
+    QString supplier; // as the supplier list spells it; a return's may be empty
+    Currency total;
+    Settlement settlement;
+};
+
 // Which table holds a kind of document's pending lines.
 struct LineTable {
     const char *table;  // rkinfo / thinfo

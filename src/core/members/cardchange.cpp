@@ -24,11 +24,6 @@ CardRefusal changeRefusal(const QString &text, const QString &caption, ChangeIco
 const QString ChangeHint = QStringLiteral("提示");
 const QString ChangeReminder = QStringLiteral("提醒");
 
-bool holdsValue(const QString &kind)
-{
-    return kind == cardkind::StoredValue || kind == cardkind::Count;
-}
-
 // The same card under a replacement: the number compares as the column does.
 bool sameCard(const QString &oldCard, const QString &newCard)
 {
@@ -72,7 +67,7 @@ std::optional<CardRefusal> changeCheck(const QSqlDatabase &db, const QString &da
     if (!member)
         return changeRefusal(QStringLiteral("没有该会员资料！请检查。"), ChangeHint, ChangeIcon::Information,
                              CardField::Card);
-    if (holdsValue(member->hyklx)) {
+    if (CardHoldsValue(member->hyklx)) {
         if (member->hypass != input.oldPassword.trimmed())
             return changeRefusal(QStringLiteral("旧卡的会员密码错误！"), ChangeReminder, ChangeIcon::Warning,
                                  CardField::OldPassword);
@@ -147,7 +142,7 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     const QString newCard = newCardOf(input);
     // A replacement card keeps the number its history and photo are filed under.
     const QString stored = sameCard(member->hykh, newCard) ? member->hykh : newCard;
-    if (holdsValue(member->hyklx))
+    if (CardHoldsValue(member->hyklx))
         runQuery(db, QStringLiteral("update hyxx set hykh=?, hypass=? where id=?"),
                  {stored, input.newPassword.trimmed(), member->id});
     else

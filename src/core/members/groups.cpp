@@ -1,5 +1,6 @@
 #include "core/members/groups.h"
 
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 
@@ -179,7 +180,7 @@ std::optional<GroupRefusal> DeleteGroup(const QSqlDatabase &db, qint64 id)
 
 QString FindGroupName(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = QLatin1Char('%') + likeEscape(text.trimmed()) + QLatin1Char('%');
+    const QString pattern = criteria::containing(text.trimmed());
     const QVariant name = scalar(db,
                                  QStringLiteral("select fz_name from hyfz where pyjm like ? escape '\\' "
                                                 "or fz_name like ? escape '\\' order by id"),

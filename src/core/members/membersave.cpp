@@ -78,11 +78,6 @@ bool isDateText(const QString &text)
     return DateFromText(text).isValid();
 }
 
-bool usesPanelExtras(const QString &kind)
-{
-    return kind == cardkind::StoredValue || kind == cardkind::Count;
-}
-
 // A number the box would have refused on leaving (the box may still have the
 // focus when the save starts, or the text came from elsewhere than a box). The
 // boxes take no "-": an opening amount, points or fee below 0 is refused alike.
@@ -132,7 +127,7 @@ Columns editorColumns(const QSqlDatabase &db, const MemberForm &form, const QStr
     c.addText("bz", form.bz);
     c.add("zdsj", form.zdsj ? 1 : 0);
     c.addText("dqrq", form.expires && form.dqrq.isValid() ? dateText(form.dqrq) : QString());
-    if (usesPanelExtras(kind))
+    if (CardHoldsValue(kind))
         c.addText("hypass", form.hypass);
     c.addText("hyxb", form.hyxb);
     c.addText("mobile", form.mobile);
@@ -250,7 +245,7 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     if (auto r = checkNumber(form.hyjf, MemberField::Points, !adding))
         return r;
     if (adding) {
-        if (usesPanelExtras(kind))
+        if (CardHoldsValue(kind))
             if (auto r = checkNumber(form.knye_cs, MemberField::Amount, false))
                 return r;
         if (auto r = checkNumber(form.fee, MemberField::Fee, false))
@@ -281,7 +276,7 @@ MemberSaveResult SaveMember(const QSqlDatabase &db, MemberEditMode mode, const Q
     if (adding) {
         columns.addText("hykh", card);
         columns.addText("hyklx", kind);
-        if (usesPanelExtras(kind)) {
+        if (CardHoldsValue(kind)) {
             // The opening amount is the balance (or uses) itself: no recharge row.
             columns.add("knye_cs", numberOf(form.knye_cs).toDb());
             columns.addText("czjcyhms",

@@ -1,5 +1,6 @@
 #include "core/members/membersearch.h"
 
+#include "core/util/criteria.h"
 #include "core/util/currency.h"
 #include "core/util/sql.h"
 
@@ -96,11 +97,6 @@ bool addRange(Builder &b, const char *column, const MemberSearchRange &r, bool i
 
 } // namespace
 
-QString MemberSearchNumberCaption(MemberSearchNumberField field)
-{
-    return QString::fromUtf8(NumberColumns[static_cast<size_t>(field)].caption);
-}
-
 MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
 {
     Builder b;
@@ -110,7 +106,7 @@ MemberListQuery BuildMemberSearch(const MemberSearchForm &form)
         if (t.isEmpty())
             continue;
         const QString column = QString::fromLatin1(TextColumns[i]);
-        const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+        const QString pattern = criteria::containing(t);
         if (form.exact) {
             b.add(column + QStringLiteral("=?"), {t});
         } else if (IndexedTexts.contains(static_cast<MemberSearchText>(i))) {

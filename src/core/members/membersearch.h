@@ -78,9 +78,6 @@ private:
     bool m_errorIcon;
 };
 
-// The caption of a number criterion as the dialog labels it.
-QString MemberSearchNumberCaption(MemberSearchNumberField field);
-
 // The condition of the form, values bound:
 //   texts (trimmed, blanks do not count): contained ("模糊查询") or equal ("精确查询");
 //   lists: always equal;

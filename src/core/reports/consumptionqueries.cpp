@@ -94,8 +94,7 @@ SqlText plainCondition(const SearchInput &in)
     case Kind::Text:
     case Kind::Choice:
         if (in.fuzzy)
-            return {c.column + QStringLiteral(" like ? escape '\\'"),
-                    {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")}};
+            return {c.column + QStringLiteral(" like ? escape '\\'"), {criteria::containing(t)}};
         return {c.column + QStringLiteral("=?"), {t}};
     case Kind::Date:
         return {c.column + QStringLiteral(" between ? and ?"), {dateText(in.from), dateText(in.to)}};

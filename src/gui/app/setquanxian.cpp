@@ -2,29 +2,16 @@
 
 #include "core/app/operators.h"
 #include "core/util/permissions.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
 #include "ui_setquanxian.h"
 
-#include <QApplication>
 #include <QHeaderView>
 
 namespace zv
 {
-
-namespace
-{
-// The hourglass while rights are read or written.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-} // namespace
 
 OperatorListGrid::OperatorListGrid(QWidget *parent) : QTableWidget(0, 1, parent)
 {
@@ -124,7 +111,7 @@ void Tfrmsetquanxian::FormShow()
 
 void Tfrmsetquanxian::LoadOperatorRights()
 {
-    const WaitCursor wait;
+    const BusyCursor busy;
     const QString name = m_ui->DBGrid1->currentName();
     std::optional<QList<bool>> rights;
     if (!name.isEmpty()) {
@@ -170,7 +157,7 @@ void Tfrmsetquanxian::BitBtn1Click()
         rights << (item->checkState(0) == Qt::Checked);
     GrantRightsResult result = GrantRightsResult::NotFound;
     {
-        const WaitCursor wait;
+        const BusyCursor busy;
         try {
             result = GrantOperatorRights(DM->ADOC1(), name, rights);
         } catch (const std::exception &e) {

@@ -17,6 +17,7 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 #include "gui/util/textlimit.h"
 
 #include "ui_cgrk.h"
@@ -42,16 +43,6 @@ namespace
 {
 
 const QString CaptionError = QStringLiteral("错误");
-
-// Runs a step whose failure is shown, not thrown further.
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 } // namespace
 

@@ -228,11 +228,6 @@ void Tfrmspzl::TBtnDeleteClick()
     DBGridEh1->removeCurrentRow();
 }
 
-void Tfrmspzl::TBtnExcelClick()
-{
-    TBtnExportClick();
-}
-
 void Tfrmspzl::pop_spzl_printClick()
 {
     if (!GridShowsRows(*DBGridEh1)) {
