@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace zv
@@ -135,7 +136,44 @@ private:
     QPointer<QWindow> m_window;
 };
 
+// A widget of the window that can take the keyboard.
+bool takesKeyboard(const QWidget *w, const QWidget *window)
+{
+    return w && w->window() == window && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+void giveKeyboardBack(QWidget *opener, QWidget *focusWhenOpened)
+{
+    // Closed itself meanwhile (the rest of a chain): the window that opened it takes over.
+    if (!opener->isVisible() || opener->isMinimized())
+        return;
+    // A window still waits above it, or one opened since: that one keeps the keyboard.
+    if (QWidget *top = QApplication::activeModalWidget(); top && top != opener)
+        return;
+    if (!takesKeyboard(opener->focusWidget(), opener) && takesKeyboard(focusWhenOpened, opener))
+        focusWhenOpened->setFocus(Qt::ActiveWindowFocusReason);
+    if (QApplication::activeWindow() != opener)
+        opener->activateWindow();
+}
+
 } // namespace
+
+KeyboardHandBack::KeyboardHandBack(QWidget *opener) : m_opener(opener ? opener->window() : nullptr)
+{
+    if (m_opener)
+        m_focus = m_opener->focusWidget();
+}
+
+KeyboardHandBack::~KeyboardHandBack()
+{
+    if (!m_opener)
+        return;
+    // After the turn: the windows of a chain that close with this one have closed by then.
+    QTimer::singleShot(0, m_opener.data(), [opener = m_opener, focus = m_focus] {
+        if (opener)
+            giveKeyboardBack(opener, focus);
+    });
+}
 
 QWidget *openingWindow()
 {
@@ -161,6 +199,7 @@ ModalScript::~ModalScript()
 int runModal(QDialog &dialog)
 {
     ShownWindow shown(dialog);
+    const KeyboardHandBack handBack(dialog.parentWidget() ? dialog.parentWidget() : openingWindow());
     if (!activeScript)
         return dialog.exec();
     activeScript->m_shown.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())

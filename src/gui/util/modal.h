@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -13,8 +14,32 @@ namespace zv
 // window: a queued handler is called with the dialog once it is visible.
 // A window without a parent belongs to the window that opens it (see
 // openingWindow), so that the window manager keeps it above that window; it
-// opens within the screen.
+// opens within the screen. Once it has closed, the window that opened it has
+// the keyboard again (see KeyboardHandBack).
 int runModal(QDialog &dialog);
+
+// While it lives a window opened by another is showing; once it is gone, the
+// opener is made the active window again, its keyboard in the widget it left
+// it in (or, when that one has gone, the one it had when the window opened).
+// The window manager does this itself for one window, but not for a chain
+// that closes at once (a question, the checkout and the sale form; the
+// transfer and its password window): it hands the keyboard to a window of the
+// chain that is already gone, and then nothing has it. The opener asks for it
+// after the turn the windows closed in, when it is known which of them are
+// still open: only one with no window of the program waiting above it does.
+// Message boxes hand back the same way.
+class KeyboardHandBack
+{
+public:
+    explicit KeyboardHandBack(QWidget *opener);
+    ~KeyboardHandBack();
+    KeyboardHandBack(const KeyboardHandBack &) = delete;
+    KeyboardHandBack &operator=(const KeyboardHandBack &) = delete;
+
+private:
+    QPointer<QWidget> m_opener;
+    QPointer<QWidget> m_focus;
+};
 
 // The window a box or window about to be shown belongs to: the window waiting
 // for it (the modal window on top), else the active window, else the main
