@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 namespace zv
 {
@@ -43,8 +44,7 @@ void fitScreen(QDialog &dialog, const QScreen *screen)
 {
     if (!screen || dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QSize room = screen->availableGeometry().marginsRemoved(ExpectedFrame).size();
-    const QSize fitted = dialog.size().boundedTo(room).expandedTo(dialog.minimumSize());
+    const QSize fitted = placedWithin(screen->availableGeometry(), dialog.size(), dialog.minimumSize()).size();
     if (fitted != dialog.size())
         dialog.resize(fitted);
 }
@@ -157,6 +157,15 @@ void giveKeyboardBack(QWidget *opener, QWidget *focusWhenOpened)
 }
 
 } // namespace
+
+QRect placedWithin(const QRect &available, const QSize &size, const QSize &minimum)
+{
+    const QRect room = available.marginsRemoved(ExpectedFrame);
+    const QSize fitted = size.boundedTo(room.size()).expandedTo(minimum);
+    return QRect(room.topLeft() + QPoint(std::max(0, (room.width() - fitted.width()) / 2),
+                                         std::max(0, (room.height() - fitted.height()) / 2)),
+                 fitted);
+}
 
 KeyboardHandBack::KeyboardHandBack(QWidget *opener) : m_opener(opener ? opener->window() : nullptr)
 {

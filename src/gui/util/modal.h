@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,6 +41,12 @@ private:
     QPointer<QWidget> m_opener;
     QPointer<QWidget> m_focus;
 };
+
+// Where a window whose inside is of that size goes on a screen's free area,
+// the window manager's frame around it: within the area and centred, as far as
+// its minimum size lets it (a window wider than the area keeps its left edge,
+// a taller one its title bar, on the screen).
+QRect placedWithin(const QRect &available, const QSize &size, const QSize &minimum);
 
 // The window a box or window about to be shown belongs to: the window waiting
 // for it (the modal window on top), else the active window, else the main
