@@ -28,7 +28,7 @@ int runModal(QDialog &dialog);
 // chain that is already gone, and then nothing has it. The opener asks for it
 // after the turn the windows closed in, when it is known which of them are
 // still open: only one with no window of the program waiting above it does.
-// Message boxes hand back the same way.
+// Message boxes and file dialogs hand back the same way.
 class KeyboardHandBack
 {
 public:
@@ -73,7 +73,10 @@ private:
     QStringList m_shown;
 };
 
-// File and folder questions, answerable by tests the same way.
+// File and folder questions, answerable by tests the same way. The dialogs
+// are Qt's own, shown through runModal, in the program's Chinese: sizes and
+// dates as the program writes them (not in the system's language), and their
+// columns wide enough to show them whole.
 namespace FileDialogs
 {
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
