@@ -542,6 +542,14 @@ void CounterView::applySale(const ConsumptionBill &bill)
     m_member.hykjb = bill.member.hykjb;
     showFigures();
     shownErrors([this] { openBills(); });
+    readyForNextMember();
+}
+
+void CounterView::readyForNextMember()
+{
+    // A booked sale, use or return is done with: what is typed next is the next member.
+    Edthykh->setFocus();
+    Edthykh->selectAll();
 }
 
 void CounterView::pop_hythClick()
@@ -629,6 +637,9 @@ void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &f
                 break;
             }
     });
+    // An edit or a deletion leaves the cashier at the bills.
+    if (from == FiguresFrom::CountCardUse || from == FiguresFrom::CashReturn || from == FiguresFrom::CardReturn)
+        readyForNextMember();
 }
 
 void CounterView::pop_editxfClick()
