@@ -24,6 +24,8 @@ QFont labelFont()
     font.setFamilies(PrintFamilies(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")}));
     font.setStyleHint(QFont::SansSerif);
+    // The sheet is painted beside the window: the first of a run waits there for the copies.
+    AwaitPrintCopies();
     return font;
 }
 
