@@ -13,6 +13,10 @@
 //   - the goods purchases (商品采购情况查询): the detail of every receipt;
 //   - the recharge records (会员充值记录): every recharge.
 //
+// The first print of the run has a row of its own: the print copies of the
+// fonts are made then, or taken from the cache folder an earlier run kept
+// them in.
+//
 // --only TEXT runs the rows whose operation holds TEXT; --whole-runs N lays
 // every page out N times (once unless given).
 #include "benchrow.h"
@@ -21,6 +25,7 @@
 #include "sqlitewriter.h"
 
 #include "core/util/clock.h"
+#include "core/util/printfont.h"
 #include "gui/points/hychongzhi_info.h"
 #include "gui/reports/hyxfhzinfo.h"
 #include "gui/reports/jbtj.h"
@@ -40,6 +45,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocale>
@@ -159,9 +165,11 @@ PreviewRun previewOnce(const std::function<void()> &press, bool whole)
 
 // One list printed as its window prints it.
 struct PrintedList {
-    std::string name;            // the operation's name in the table
-    const DBGridEh *grid;        // the list printed, read to its end
-    ReportTemplate report;       // the same printed form, for the lines of its first page
+    std::string name;     // the operation's name in the table
+    const DBGridEh *grid; // the list printed, read to its end
+    // The same printed form, for the lines of its first page: made once the
+    // first print of the run has been timed, which it would otherwise precede.
+    std::function<ReportTemplate()> report;
     std::function<void()> press; // presses 打印
 };
 
@@ -180,7 +188,21 @@ void timePrint(const PrintedList &list, SqliteFile &raw, int runs, int wholeRuns
     const std::string sql = list.grid->dataSet().statement().toStdString();
     const QVariantList binds = list.grid->dataSet().binds();
     const int rows = list.grid->rowCount();
-    const qsizetype firstLines = firstPageLines(list.report);
+    static bool firstOfRun = true;
+    if (firstOfRun) {
+        // The first print of the run, before anything else is printed: the
+        // print copies of the fonts are made (or taken from the cache) meanwhile.
+        firstOfRun = false;
+        const QString folder = PrintCopyFolder();
+        const bool kept = !folder.isEmpty() && !QDir(folder).entryList(QDir::Files).isEmpty();
+        TurnWatch::take();
+        resetPeakResident();
+        const double firstMs = previewOnce(list.press, false).firstMs;
+        printRow(list.name + ": the first print of the run (the fonts' print copies " +
+                     (kept ? "kept from an earlier run" : "made anew") + "): the preview's first page painted",
+                 firstMs, std::nullopt, "< 1000 ms; <= 50 ms a turn", peakResidentMiB());
+    }
+    const qsizetype firstLines = firstPageLines(list.report());
 
     std::vector<double> first;
     resetPeakResident();
@@ -252,8 +274,11 @@ int main(int argc, char **argv)
         // The list read to its end, its count and sums in the footer, as the user sees it before printing.
         untilListRead(*w.grid());
         QAction *printAll = w.findChild<QAction *>(QStringLiteral("cgrkmanage_printall"));
-        ReportTemplate report = w.summaryReport();
-        report.setPage(QPageSize(QPageSize::A4), QPageLayout::Landscape);
+        const auto report = [&] {
+            ReportTemplate summary = w.summaryReport();
+            summary.setPage(QPageSize(QPageSize::A4), QPageLayout::Landscape);
+            return summary;
+        };
         timePrint({"bill query: print every bill (打印所有会员消费单)", w.grid(), report, [&] { printAll->trigger(); }},
                   raw, runs, wholeRuns);
     }
@@ -281,7 +306,7 @@ int main(int argc, char **argv)
                   " ms after 统计 (a print asked for before waits for them)");
         TurnWatch::take();
         const auto press = [&] { child<QPushButton>(w, "BtnPrint")->click(); };
-        const ReportTemplate report = StatisticsListReport(*goods, w.listPrintOptions(StatisticsForm::SalesTab));
+        const auto report = [&] { return StatisticsListReport(*goods, w.listPrintOptions(StatisticsForm::SalesTab)); };
         timePrint({"comprehensive statistics (综合统计): the goods tab over the whole decade", goods, report, press},
                   raw, runs, wholeRuns);
 
@@ -293,7 +318,7 @@ int main(int argc, char **argv)
         for (const GridColumn &c : goods->gridColumns())
             if (c.footer == FooterKind::Sum)
                 sums.push_back(c.field.toStdString());
-        const qsizetype firstLines = firstPageLines(report);
+        const qsizetype firstLines = firstPageLines(report());
         std::vector<double> early;
         resetPeakResident();
         for (int i = 0; i < runs; ++i) {
@@ -335,7 +360,7 @@ int main(int argc, char **argv)
             untilListRead(*bills);
             TurnWatch::take();
             timePrint({"shift statistics (交班统计): the bills of a year of " + busiest.toStdString(), bills,
-                       StatisticsListReport(*bills, w.listPrintOptions(StatisticsForm::SalesTab)),
+                       [&] { return StatisticsListReport(*bills, w.listPrintOptions(StatisticsForm::SalesTab)); },
                        [&] { child<QPushButton>(w, "BtnPrint")->click(); }},
                       raw, runs, wholeRuns);
         }
@@ -349,7 +374,7 @@ int main(int argc, char **argv)
         untilListRead(*w.grid());
         TurnWatch::take();
         timePrint({"goods purchases (商品采购情况查询): the detail of every receipt", w.grid(),
-                   GridReport(*w.grid(), printed(QStringLiteral("商品采购明细情况一览"))),
+                   [&] { return GridReport(*w.grid(), printed(QStringLiteral("商品采购明细情况一览"))); },
                    [&] { child<QToolButton>(w, "TBtnPrint")->click(); }},
                   raw, runs, wholeRuns);
     }
@@ -363,7 +388,8 @@ int main(int argc, char **argv)
         GridPrintOptions options;
         options.title = QStringLiteral("会员充值记录");
         options.titleRule = true;
-        timePrint({"recharge records (会员充值记录): every recharge", w.grid(), GridReport(*w.grid(), options),
+        timePrint({"recharge records (会员充值记录): every recharge", w.grid(),
+                   [&] { return GridReport(*w.grid(), options); },
                    [&] { child<QToolButton>(w, "TBtnPrint")->click(); }},
                   raw, runs, wholeRuns);
     }

@@ -896,6 +896,116 @@ TEST_F(ShopDay, DeletesAMembersNewestSale)
               1);
 }
 
+// The X server sends the keys to the main window. Where nothing has them (the
+// window manager gave them to a window that was closing), a click on the
+// status bar gives them back, so that the later steps can run.
+::testing::AssertionResult keyboardAtMainWindow(const QString &step)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (run->x.keyboardWindow() != run->mainWindow) {
+        const ::testing::AssertionResult up = alive(step);
+        if (!up)
+            return up;
+        if (waited.elapsed() > WindowLimitMs) {
+            const QString report = run->x.windowsReport();
+            const QString shot = screenshot(QStringLiteral("keyboard"));
+            const QRect window = run->x.geometry(run->mainWindow);
+            run->x.click(QPoint(window.left() + 90, window.bottom() - 10));
+            return ::testing::AssertionFailure() << s(step) << ": the main window is not given the keys within "
+                                                 << WindowLimitMs / 1000 << " s: typing and the hot keys go nowhere\n"
+                                                 << s(report) << "(screen: " << s(shot) << ")";
+        }
+        QThread::msleep(30);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A stored-value member without password, not the sale's: the checkout's
+// sales and the transfer's payer.
+QString checkoutMember()
+{
+    return value(QStringLiteral("select hykh from hyxx where hyklx='储值卡' and hypass='' and %1 and hykh<>? and "
+                                "coalesce((select yhzl_type from czjcset where yhmc=hyxx.czjcyhms),0)<>1 "
+                                "order by knye_cs desc, id limit 1")
+                     .arg(acceptedMember()),
+                 {saleMember()})
+        .toString();
+}
+
+// Sales through the checkout (会员结帐), one after the other from the keyboard
+// alone: each save closes its question, the checkout and the sale form at
+// once, and the main window has the keys again for the next.
+TEST_F(ShopDay, SellsThroughTheCheckoutFiveTimesFromTheKeyboard)
+{
+    const QString card = checkoutMember();
+    const QStringList goods = saleGoods(5);
+    ASSERT_FALSE(card.isEmpty());
+    ASSERT_EQ(goods.size(), 5);
+    const Member before = member(card);
+    executed(QStringLiteral("update baseset set hyxf_money_select=1"), {});
+    struct Direct {
+        ~Direct() { executed(QStringLiteral("update baseset set hyxf_money_select=0"), {}); }
+    } direct;
+    for (int i = 0; i < goods.size(); ++i) {
+        const QString step = QStringLiteral("checkout %1 of 5").arg(i + 1);
+        ASSERT_NO_FATAL_FAILURE(lookUp(step + QStringLiteral(": look-up of member ") + card, card, false));
+        run->x.key(QStringLiteral("F2"));
+        ASSERT_TRUE(inFront(step + QStringLiteral(": F2"), QStringLiteral("新增会员消费")));
+        ASSERT_TRUE(settled(step + QStringLiteral(": F2")));
+        run->x.type(goods[i]);
+        run->x.key(QStringLiteral("Return"));
+        ASSERT_TRUE(settled(step + QStringLiteral(": goods line")));
+        run->x.key(QStringLiteral("F5"));
+        ASSERT_TRUE(inFront(step + QStringLiteral(": F5"), QStringLiteral("会员结帐")));
+        ASSERT_TRUE(settled(step + QStringLiteral(": F5")));
+        // The due stands as tendered; Enter saves, the question is answered Yes.
+        run->x.key(QStringLiteral("Return"));
+        ASSERT_TRUE(inFront(step + QStringLiteral(": Enter"), Hint));
+        ASSERT_TRUE(settled(step + QStringLiteral(": the question")));
+        run->x.key(QStringLiteral("alt+y"));
+        ASSERT_TRUE(keyboardAtMainWindow(step + QStringLiteral(": saved")));
+        ASSERT_TRUE(backAtCounter(step + QStringLiteral(": saved")));
+    }
+    const QList<QVariantMap> bills = newBills(before);
+    ASSERT_EQ(bills.size(), goods.size());
+    const Member after = member(card);
+    qint64 paid = 0;
+    for (const QVariantMap &bill : bills) {
+        // The due is what is stored, paid from the card.
+        EXPECT_EQ(bill[QStringLiteral("xfje")], bill[QStringLiteral("czk")]);
+        paid += bill[QStringLiteral("xfje")].toLongLong();
+    }
+    EXPECT_EQ(after.balance, before.balance - paid);
+    EXPECT_EQ(after.visits, before.visits + goods.size());
+}
+
+// The transfer left with Esc closes with its password window at once; the
+// main window has the keys again each time, and nothing was booked.
+TEST_F(ShopDay, LeavesTheTransferWithEscFiveTimes)
+{
+    const QString card = checkoutMember();
+    ASSERT_FALSE(card.isEmpty());
+    const QVariant recharges = value(QStringLiteral("select count(*) from chongzhi"));
+    for (int i = 0; i < 5; ++i) {
+        const QString step = QStringLiteral("transfer %1 of 5").arg(i + 1);
+        // 会员业务 / 会员转帐, the paying member's card and its empty password.
+        run->x.keys({QStringLiteral("alt+m"), QStringLiteral("z")});
+        ASSERT_TRUE(inFront(step + QStringLiteral(": menu"), QStringLiteral("请输入准备转帐的会员密码")));
+        ASSERT_TRUE(settled(step + QStringLiteral(": menu")));
+        run->x.type(card);
+        run->x.key(QStringLiteral("Return"));
+        ASSERT_TRUE(settled(step + QStringLiteral(": paying member")));
+        run->x.key(QStringLiteral("alt+o"));
+        ASSERT_TRUE(inFront(step + QStringLiteral(": password"), QStringLiteral("会员转帐")));
+        ASSERT_TRUE(settled(step + QStringLiteral(": password")));
+        run->x.key(QStringLiteral("Escape"));
+        ASSERT_TRUE(keyboardAtMainWindow(step + QStringLiteral(": Esc")));
+        ASSERT_TRUE(backAtCounter(step + QStringLiteral(": Esc")));
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from chongzhi")), recharges);
+}
+
 // What the cashier does in a window: keys, text, or waiting for a window to
 // come to the front (and settle).
 struct Act {

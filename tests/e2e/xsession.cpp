@@ -380,6 +380,14 @@ unsigned long XSession::activeWindow()
     return window;
 }
 
+unsigned long XSession::keyboardWindow()
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    return focus;
+}
+
 QString XSession::title(unsigned long window)
 {
     if (!window)
@@ -451,6 +459,11 @@ QString XSession::windowsReport()
     QString out;
     const unsigned long active = activeWindow();
     out += QStringLiteral("in front: %1\n").arg(active ? describe(active) : QStringLiteral("none"));
+    const unsigned long keyboard = keyboardWindow();
+    out += QStringLiteral("the keyboard goes to: %1\n")
+               .arg(keyboard == PointerRoot ? QStringLiteral("the window under the pointer")
+                    : keyboard              ? describe(keyboard)
+                                            : QStringLiteral("nothing"));
     const QList<unsigned long> managed = managedWindows();
     out += QStringLiteral("windows the window manager shows: %1\n").arg(managed.size());
     for (const unsigned long w : managed)

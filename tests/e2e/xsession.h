@@ -74,6 +74,9 @@ public:
     unsigned long activeWindow();
     QString title(unsigned long window);
     QString activeTitle() { return title(activeWindow()); }
+    // The window the keyboard goes to (the X server's input focus): 0 for
+    // none, 1 for whichever window the pointer is over.
+    unsigned long keyboardWindow();
     // The client area of a window on the screen; empty when it is gone.
     QRect geometry(unsigned long window);
     QImage grab(const QRect &area);

@@ -751,21 +751,6 @@ void TFestivalList::SetFestivals(Kind kind, const QStringList &lines, const QCol
     }
 }
 
-void TFestivalList::SetMarks(Kind kind, const QStringList &keys, const QColor &color)
-{
-    m_mark[kind].clear();
-    for (const QString &key : keys)
-        AddMark(kind, key, color);
-}
-
-void TFestivalList::Clear()
-{
-    for (int k = 0; k < 3; ++k) {
-        m_ftv[k].clear();
-        m_mark[k].clear();
-    }
-}
-
 const TFestivalList::Entry *TFestivalList::Festival(Kind kind, const QString &key) const
 {
     const auto it = m_ftv[kind].constFind(key);

@@ -99,8 +99,6 @@ public:
     bool AddMark(int kind, const QString &key, const QColor &color);
     // Replaces a whole list with "key=name" lines, each in the given colour.
     void SetFestivals(Kind kind, const QStringList &lines, const QColor &color = QColor(Qt::black));
-    void SetMarks(Kind kind, const QStringList &keys, const QColor &color);
-    void Clear();
 
     const Entry *Festival(Kind kind, const QString &key) const;
     const QColor *Mark(Kind kind, const QString &key) const;

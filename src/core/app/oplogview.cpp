@@ -65,7 +65,7 @@ criteria::SqlText logFilter(const QDate &from, const QDate &to, const QString &s
                 {dateText(from), dateText(to)}};
     return {QStringLiteral(" from rzinfo where ") + dates +
                 QStringLiteral(" and (czy=? or rzsx like ? escape '\\') order by id desc"),
-            {dateText(from), dateText(to), s, QStringLiteral("%") + likeEscape(s) + QStringLiteral("%")}};
+            {dateText(from), dateText(to), s, criteria::containing(s)}};
 }
 
 } // namespace

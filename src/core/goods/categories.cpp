@@ -1,5 +1,7 @@
 #include "core/goods/categories.h"
 
+#include "core/goods/goodsrecord.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
@@ -30,15 +32,6 @@ bool isRoot(const QString &name)
     return name == texts::RootCategory;
 }
 
-// The number of the category of that name, or nothing.
-std::optional<qint64> categoryId(const QSqlDatabase &db, const QString &name)
-{
-    const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
-    if (!id.isValid())
-        return std::nullopt;
-    return id.toLongLong();
-}
-
 // Names compare as the column does (regardless of case); the category being
 // renamed does not count against itself.
 bool nameTaken(const QSqlDatabase &db, const QString &name, qint64 except)
@@ -59,7 +52,7 @@ qint64 NextCategoryNumber(const QSqlDatabase &db)
 }
 
 OrRefusal<qint64, CategoryField> AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name,
-                                            const QString &pyjm)
+                                             const QString &pyjm)
 {
     const QString trimmed = CutToColumn(name.trimmed(), QStringLiteral("lb_name"));
     if (trimmed.isEmpty())
@@ -92,7 +85,7 @@ std::optional<CategoryRefusal> RenameCategory(const QSqlDatabase &db, const QStr
     if (trimmed.isEmpty())
         return NameMissing;
     Transaction t(db);
-    const std::optional<qint64> id = categoryId(db, oldName);
+    const std::optional<qint64> id = CategoryIdOf(db, oldName);
     if (!id)
         return NothingToModify;
     if (trimmed != oldName && nameTaken(db, trimmed, *id))
@@ -107,7 +100,7 @@ std::optional<CategoryRefusal> CheckCategoryDeletion(const QSqlDatabase &db, con
 {
     if (isRoot(name))
         return RootDelete;
-    const std::optional<qint64> id = categoryId(db, name);
+    const std::optional<qint64> id = CategoryIdOf(db, name);
     if (!id)
         return NothingToDelete;
     if (scalar(db, QStringLiteral("select count(*) from splb where pid=?"), {*id}).toInt() > 0)
@@ -137,7 +130,7 @@ QString CategoryPinyin(const QSqlDatabase &db, const QString &name)
 
 QString FindCategoryName(const QSqlDatabase &db, const QString &typed)
 {
-    const QString pattern = QStringLiteral("%") + likeEscape(typed.trimmed()) + QStringLiteral("%");
+    const QString pattern = criteria::containing(typed.trimmed());
     return scalar(db,
                   QStringLiteral("select lb_name from splb where pyjm like ? escape '\\' or lb_name like ? escape '\\' "
                                  "order by id limit 1"),

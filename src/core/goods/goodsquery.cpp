@@ -98,7 +98,7 @@ OrRefusal<criteria::SqlText, GoodsQueryField> GoodsQueryStatement(const QSqlData
 
 QString ResolveCategoryName(const QSqlDatabase &db, const QString &typed)
 {
-    const QString pattern = QStringLiteral("%") + likeEscape(typed.trimmed()) + QStringLiteral("%");
+    const QString pattern = criteria::containing(typed.trimmed());
     return scalar(db,
                   QStringLiteral("select lb_name from splb where (pyjm like ? escape '\\' or lb_name like ? escape "
                                  "'\\') and lb_name<>? order by id limit 1"),

@@ -24,6 +24,8 @@ QFont labelFont()
     font.setFamilies(PrintFamilies(
         {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")}));
     font.setStyleHint(QFont::SansSerif);
+    // The sheet is painted beside the window: the first of a run waits there for the copies.
+    AwaitPrintCopies();
     return font;
 }
 
@@ -41,7 +43,7 @@ criteria::SqlText LabelSearchStatement(const QString &typed)
     const QString t = typed.trimmed();
     if (t.isEmpty())
         return {ListSelect, {}};
-    const QString pattern = QStringLiteral("%") + likeEscape(t) + QStringLiteral("%");
+    const QString pattern = criteria::containing(t);
     return {ListSelect + QStringLiteral(" where (bh like ? escape '\\') or (spmc like ? escape '\\') or "
                                         "(pyjm like ? escape '\\') or (sptm like ? escape '\\')"),
             {pattern, pattern, pattern, pattern}};

@@ -76,11 +76,6 @@ criteria::Criterion date(const QString &caption, const QString &column)
     return c;
 }
 
-QString likePattern(const QString &value)
-{
-    return QStringLiteral("%") + likeEscape(value) + QStringLiteral("%");
-}
-
 struct Header {
     QString number;
     QString supplier;
@@ -216,7 +211,7 @@ criteria::Search DocumentSearchStatement(StoredDocument kind, DocumentSearchList
             const QString test = input.fuzzy ? QStringLiteral(" like ? escape '\\'") : QStringLiteral("=?");
             out.sql = QStringLiteral("select distinct %1.* from %1,%2 where %3%4 and %2.%5=%1.%5 and %6")
                           .arg(t.header, t.lines, column, test, t.number, savedLine(t));
-            out.binds = {input.fuzzy ? QVariant(likePattern(v)) : QVariant(v)};
+            out.binds = {input.fuzzy ? QVariant(criteria::containing(v)) : QVariant(v)};
         }
     } else if (column == t.date) {
         out.sql = QStringLiteral("select * from %1 where %1.%2 between ? and ?").arg(t.header, t.date);
@@ -227,7 +222,7 @@ criteria::Search DocumentSearchStatement(StoredDocument kind, DocumentSearchList
         out.binds = {v};
     } else if (input.fuzzy) {
         out.sql = QStringLiteral("select * from %1 where %1.%2 like ? escape '\\'").arg(t.header, column);
-        out.binds = {likePattern(v)};
+        out.binds = {criteria::containing(v)};
     } else {
         out.sql = QStringLiteral("select * from %1 where %1.%2=?").arg(t.header, column);
         out.binds = {v};

@@ -1,12 +1,12 @@
 #include "core/goods/purchasereceipt.h"
 
-#include "core/util/errors.h"
-#include "core/util/texts.h"
 #include "core/goods/purchasesave.h"
 #include "core/util/clock.h"
+#include "core/util/errors.h"
 #include "core/util/numbers.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 
@@ -15,6 +15,7 @@ namespace zv::goods
 namespace
 {
 
+using purchasesave::CheckedDocument;
 using purchasesave::PendingLine;
 using purchasesave::ReceiptLines;
 using purchasesave::ReceiptTables;
@@ -22,34 +23,21 @@ using purchasesave::ReceiptTables;
 const QString GoodsGoneText = QStringLiteral("商品〖%1〗%2已不在商品资料中，不能入库！请删除该明细。");
 const QString UnknownKindText = QStringLiteral("付款方式只能是“现付”或“挂帐”！");
 
-struct Checked {
-    std::optional<PurchaseRefusal> refusal;
-    QList<PendingLine> lines;
-    QString supplier; // as the supplier list spells it
-    Currency total;
-    Settlement settlement;
-};
-
-Checked receiptRefused(const QString &text, const QString &caption, RefusalIcon icon, PurchaseField field)
+CheckedDocument receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
 {
-    Checked c;
-    c.refusal = PurchaseRefusal(text, caption, icon, field);
-    return c;
-}
-
-Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
-{
-    Checked c;
+    CheckedDocument c;
     const QString typed = r.ghs.trimmed();
     if (typed.isEmpty())
-        return receiptRefused(receipttexts::NoSupplier, texts::CaptionHint, RefusalIcon::Information, PurchaseField::Supplier);
+        return purchasesave::refusedDocument(receipttexts::NoSupplier, texts::CaptionHint, RefusalIcon::Information,
+                                             PurchaseField::Supplier);
     c.supplier = purchasesave::storedSupplierName(db, typed);
     if (c.supplier.isEmpty())
-        return receiptRefused(receipttexts::UnknownSupplier, texts::CaptionError, RefusalIcon::Warning,
-                       PurchaseField::Supplier);
+        return purchasesave::refusedDocument(receipttexts::UnknownSupplier, texts::CaptionError, RefusalIcon::Warning,
+                                             PurchaseField::Supplier);
     c.lines = purchasesave::readPendingLines(db, ReceiptLines, PendingKey(r.rkid, r.computerName));
     if (c.lines.isEmpty())
-        return receiptRefused(receipttexts::NoLines, texts::CaptionHint, RefusalIcon::Information, PurchaseField::AddLine);
+        return purchasesave::refusedDocument(receipttexts::NoLines, texts::CaptionHint, RefusalIcon::Information,
+                                             PurchaseField::AddLine);
     // A receipt would otherwise open a stock record of goods that no longer exist.
     QSqlQuery exists = prepareQuery(db, QStringLiteral("select count(*) from kcxx where bh=?"));
     for (const PendingLine &l : c.lines) {
@@ -59,16 +47,18 @@ Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
         const bool found = exists.value(0).toInt() > 0;
         exists.finish();
         if (!found)
-            return receiptRefused(GoodsGoneText.arg(l.spid, l.spmc), texts::CaptionHint, RefusalIcon::Warning,
-                           PurchaseField::Lines);
+            return purchasesave::refusedDocument(GoodsGoneText.arg(l.spid, l.spmc), texts::CaptionHint,
+                                                 RefusalIcon::Warning, PurchaseField::Lines);
     }
     c.total = purchasesave::totalOf(c.lines);
     const QString kind = r.fkfs.trimmed();
     if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
-        return receiptRefused(UnknownKindText, texts::CaptionHint, RefusalIcon::Warning, PurchaseField::Lines);
+        return purchasesave::refusedDocument(UnknownKindText, texts::CaptionHint, RefusalIcon::Warning,
+                                             PurchaseField::Lines);
     const std::optional<Settlement> s = Settle(kind, r.confirmedPaid, c.total);
     if (!s)
-        return receiptRefused(receipttexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning, PurchaseField::Paid);
+        return purchasesave::refusedDocument(receipttexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning,
+                                             PurchaseField::Paid);
     c.settlement = *s;
     return c;
 }
@@ -77,14 +67,14 @@ Checked receiptCheck(const QSqlDatabase &db, const PurchaseReceipt &r)
 
 OrRefusal<Currency, PurchaseField> CheckPurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &receipt)
 {
-    const Checked c = receiptCheck(db, receipt);
+    const CheckedDocument c = receiptCheck(db, receipt);
     return {c.refusal, c.total};
 }
 
 SavedReceipt SavePurchaseReceipt(const QSqlDatabase &db, const PurchaseReceipt &r, const QString &czy)
 {
     Transaction tx(db);
-    const Checked c = receiptCheck(db, r);
+    const CheckedDocument c = receiptCheck(db, r);
     SavedReceipt saved;
     if (c.refusal) {
         saved.refusal = c.refusal;

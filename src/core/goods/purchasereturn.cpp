@@ -1,11 +1,11 @@
 #include "core/goods/purchasereturn.h"
 
-#include "core/util/texts.h"
 #include "core/goods/purchasesave.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -15,27 +15,13 @@ namespace zv::goods
 namespace
 {
 
+using purchasesave::CheckedDocument;
 using purchasesave::PendingLine;
 using purchasesave::ReturnLines;
 using purchasesave::ReturnTables;
 
 const QString AboveStockText = QStringLiteral("商品〖%1〗%2的退货数量%3大于当前库存数量%4，不能保存！请修改退货数量。");
 const QString ReturnUnknownKindText = QStringLiteral("退款方式只能是“现付”或“挂帐”！");
-
-struct ReturnChecked {
-    std::optional<PurchaseRefusal> refusal;
-    QList<PendingLine> lines;
-    QString supplier; // as the supplier list spells it; empty for none
-    Currency total;
-    Settlement settlement;
-};
-
-ReturnChecked returnRefused(const QString &text, const QString &caption, RefusalIcon icon, PurchaseField field)
-{
-    ReturnChecked c;
-    c.refusal = PurchaseRefusal(text, caption, icon, field);
-    return c;
-}
 
 // Nothing may leave the stock record below 0: the lines of one goods item
 // together must fit into its stock as it stands now.
@@ -63,36 +49,39 @@ std::optional<PurchaseRefusal> checkStock(const QSqlDatabase &db, const QList<Pe
     return std::nullopt;
 }
 
-ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
+CheckedDocument returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
 {
-    ReturnChecked c;
+    CheckedDocument c;
     c.supplier = QStringLiteral("");
     const QString typed = r.ghs.trimmed();
     if (!typed.isEmpty()) {
         c.supplier = purchasesave::storedSupplierName(db, typed);
         if (c.supplier.isEmpty())
-            return returnRefused(returntexts::UnknownSupplier, texts::CaptionRemind, RefusalIcon::Warning,
-                           PurchaseField::Supplier);
+            return purchasesave::refusedDocument(returntexts::UnknownSupplier, texts::CaptionRemind,
+                                                 RefusalIcon::Warning, PurchaseField::Supplier);
     }
     const QString kind = r.tkfs.trimmed();
     if (kind != purchasetexts::AtOnce && kind != purchasetexts::OnAccount)
-        return returnRefused(ReturnUnknownKindText, texts::CaptionHint, RefusalIcon::Warning, PurchaseField::Lines);
+        return purchasesave::refusedDocument(ReturnUnknownKindText, texts::CaptionHint, RefusalIcon::Warning,
+                                             PurchaseField::Lines);
     c.lines = purchasesave::readPendingLines(db, ReturnLines, PendingKey(r.thid, r.computerName));
     c.total = purchasesave::totalOf(c.lines);
     if (c.supplier.isEmpty()) {
         // A confirmed part refund leaves the rest owed, which needs a supplier to owe it.
         const bool owed = r.confirmedRefund ? *r.confirmedRefund != c.total : kind == purchasetexts::OnAccount;
         if (owed)
-            return returnRefused(returntexts::OnAccountWithoutSupplier, texts::CaptionHint, RefusalIcon::Warning,
-                           PurchaseField::Kind);
+            return purchasesave::refusedDocument(returntexts::OnAccountWithoutSupplier, texts::CaptionHint,
+                                                 RefusalIcon::Warning, PurchaseField::Kind);
     }
     if (c.lines.isEmpty())
-        return returnRefused(returntexts::NoLines, texts::CaptionHint, RefusalIcon::Information, PurchaseField::AddLine);
+        return purchasesave::refusedDocument(returntexts::NoLines, texts::CaptionHint, RefusalIcon::Information,
+                                             PurchaseField::AddLine);
     if ((c.refusal = checkStock(db, c.lines)))
         return c;
     const std::optional<Settlement> s = Settle(kind, r.confirmedRefund, c.total);
     if (!s)
-        return returnRefused(returntexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning, PurchaseField::Paid);
+        return purchasesave::refusedDocument(returntexts::PaidAboveTotal, texts::CaptionError, RefusalIcon::Warning,
+                                             PurchaseField::Paid);
     c.settlement = *s;
     return c;
 }
@@ -101,14 +90,14 @@ ReturnChecked returnCheck(const QSqlDatabase &db, const PurchaseReturn &r)
 
 OrRefusal<Currency, PurchaseField> CheckPurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &ret)
 {
-    const ReturnChecked c = returnCheck(db, ret);
+    const CheckedDocument c = returnCheck(db, ret);
     return {c.refusal, c.total};
 }
 
 SavedReturn SavePurchaseReturn(const QSqlDatabase &db, const PurchaseReturn &r, const QString &czy)
 {
     Transaction tx(db);
-    const ReturnChecked c = returnCheck(db, r);
+    const CheckedDocument c = returnCheck(db, r);
     SavedReturn saved;
     if (c.refusal) {
         saved.refusal = c.refusal;

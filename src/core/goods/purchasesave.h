@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <optional>
 
 // Pieces the receipt and return saves share; not for windows.
 namespace zv::goods::purchasesave
@@ -20,6 +21,25 @@ struct PendingLine {
     Currency zk, zhdj, zje;
     qint64 sl = 0;
 };
+
+// A document's pending lines and figures once its checks have passed, or the
+// refusal of the first check that did not.
+struct CheckedDocument {
+    std::optional<PurchaseRefusal> refusal;
+    QList<PendingLine> lines;
+    QString supplier; // as the supplier list spells it; a return's may be empty
+    Currency total;
+    Settlement settlement;
+};
+
+// A checked document that holds only its refusal.
+inline CheckedDocument refusedDocument(const QString &text, const QString &caption, RefusalIcon icon,
+                                       PurchaseField field)
+{
+    CheckedDocument c;
+    c.refusal = PurchaseRefusal{text, caption, icon, field};
+    return c;
+}
 
 // Which table holds a kind of document's pending lines.
 struct LineTable {

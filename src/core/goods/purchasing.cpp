@@ -2,6 +2,7 @@
 
 #include "core/goods/purchasesave.h"
 #include "core/util/clock.h"
+#include "core/util/criteria.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
@@ -50,7 +51,7 @@ QString SupplierByInitials(const QSqlDatabase &db, const QString &typed)
     if (t.isEmpty())
         return {};
     return scalar(db, QStringLiteral("select ghsmc from ghsxx where pyjm like ? escape '\\' order by id"),
-                  {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")})
+                  {criteria::containing(t)})
         .toString();
 }
 

@@ -31,11 +31,6 @@ qint64 sumOf(const QSqlDatabase &db, const QString &sql, std::initializer_list<Q
     return scalar(db, sql, binds).toLongLong();
 }
 
-QString pattern(const QString &typed)
-{
-    return QStringLiteral("%") + likeEscape(typed) + QStringLiteral("%");
-}
-
 PurchaseLine lineOf(QSqlQuery &q)
 {
     PurchaseLine l;
@@ -201,8 +196,8 @@ qint64 ReturnEditLimit(const QSqlDatabase &db, ReturnLineMode mode, const QStrin
     return stock - PendingReturnQuantity(db, spid, pendingKey);
 }
 
-OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods,
-                                               const LineValues &values, qint64 returnable)
+OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods, const LineValues &values,
+                                               qint64 returnable)
 {
     if (values.quantity <= 0)
         return {quantityRefusal(linetexts::ReturnZero)};
@@ -259,7 +254,7 @@ struct Conditions {
         if (t.isEmpty())
             return;
         parts << column + QStringLiteral(" like ? escape '\\'");
-        binds << pattern(t);
+        binds << criteria::containing(t);
     }
     void category(const QSqlDatabase &db, const QString &column, const QString &typed)
     {
@@ -320,7 +315,7 @@ QString CompleteCategoryName(const QSqlDatabase &db, const QString &typed)
     const QVariant name = scalar(db,
                                  QStringLiteral("select lb_name from splb where (pyjm like ? escape '\\' or lb_name "
                                                 "like ? escape '\\') and lb_name<>? order by id limit 1"),
-                                 {pattern(t), pattern(t), texts::RootCategory});
+                                 {criteria::containing(t), criteria::containing(t), texts::RootCategory});
     return name.isValid() ? name.toString() : typed;
 }
 
@@ -373,7 +368,7 @@ criteria::SqlText PurchaseHistoryStatement(const QString &spid, const QString &s
         return {QStringLiteral("select * from spzhd where spid=? and (bj='rk' or bj='tk') order by id"), {spid}};
     return {QStringLiteral("select * from spzhd where ghs like ? escape '\\' and spid=? and (bj='rk' or bj='tk') "
                            "order by id"),
-            {pattern(t), spid}};
+            {criteria::containing(t), spid}};
 }
 
 bool HasPurchaseHistory(const QSqlDatabase &db, const QString &spid)

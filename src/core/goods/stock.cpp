@@ -1,5 +1,6 @@
 #include "core/goods/stock.h"
 
+#include "core/goods/goodsrecord.h"
 #include "core/util/errors.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
@@ -32,19 +33,6 @@ const QString StockSelect =
 const QString StockJoin = QStringLiteral("sprkinfo.spid=kcxx.bh and kcxx.lbid=splb.id");
 const QString StockOrder = QStringLiteral(" order by sprkinfo.id");
 
-QString stockLikePattern(const QString &value)
-{
-    return QStringLiteral("%") + likeEscape(value) + QStringLiteral("%");
-}
-
-std::optional<qint64> stockCategoryId(const QSqlDatabase &db, const QString &name)
-{
-    const QVariant id = scalar(db, QStringLiteral("select id from splb where lb_name=?"), {name});
-    if (!id.isValid() || id.isNull())
-        return std::nullopt;
-    return id.toLongLong();
-}
-
 QStringList stockColumn(const QSqlDatabase &db, const QString &sql, std::initializer_list<QVariant> binds = {})
 {
     QStringList out;
@@ -75,15 +63,11 @@ criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSe
         const QString v = in.typed.trimmed();
         if (v.isEmpty())
             continue;
-        const QString col = QString::fromLatin1(in.column);
-        if (s.fuzzy)
-            clauses.append({col + QStringLiteral(" like ? escape '\\'"), {stockLikePattern(v)}});
-        else
-            clauses.append({col + QStringLiteral("=?"), {v}});
+        clauses.append(criteria::textMatch(QString::fromLatin1(in.column), v, s.fuzzy));
     }
     const QString category = s.category.trimmed();
     if (!category.isEmpty())
-        if (const std::optional<qint64> id = stockCategoryId(db, category))
+        if (const std::optional<qint64> id = CategoryIdOf(db, category))
             clauses.append({QStringLiteral("kcxx.lbid=?"), {*id}});
     const criteria::SqlText cond = criteria::allOf(clauses);
     if (cond.isEmpty())
@@ -114,11 +98,11 @@ criteria::SqlText StockStatisticsStatement(const QSqlDatabase &db, const StockFi
     criteria::SqlText out;
     out.sql = StockSelect + QStringLiteral(" where sprkinfo.spid like ? escape '\\' and sprkinfo.spmc like ? "
                                            "escape '\\' and sprkinfo.spgg like ? escape '\\'");
-    out.binds = {stockLikePattern(f.spid.trimmed()), stockLikePattern(f.spmc.trimmed()),
-                 stockLikePattern(f.spgg.trimmed())};
+    out.binds = {criteria::containing(f.spid.trimmed()), criteria::containing(f.spmc.trimmed()),
+                 criteria::containing(f.spgg.trimmed())};
     const QString category = f.category.trimmed();
     if (!category.isEmpty())
-        if (const std::optional<qint64> id = stockCategoryId(db, category)) {
+        if (const std::optional<qint64> id = CategoryIdOf(db, category)) {
             out.sql += QStringLiteral(" and kcxx.lbid=?");
             out.binds << *id;
         }

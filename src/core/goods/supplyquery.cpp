@@ -9,17 +9,6 @@ namespace
 
 const QString BothKinds = QStringLiteral("(spzhd.bj='rk' or spzhd.bj='tk')");
 
-criteria::SqlText textClause(const QString &column, const QString &typed, bool fuzzy)
-{
-    const QString value = typed.trimmed();
-    if (value.isEmpty())
-        return {};
-    if (fuzzy)
-        return {column + QStringLiteral(" like ? escape '\\'"),
-                {QStringLiteral("%") + likeEscape(value) + QStringLiteral("%")}};
-    return {column + QStringLiteral("=?"), {value}};
-}
-
 // The where part shared by the journal and the summary.
 criteria::SqlText ledgerFilter(const QString &supplier, const criteria::SqlText &kept)
 {
@@ -36,11 +25,11 @@ criteria::SqlText ledgerFilter(const QString &supplier, const criteria::SqlText 
 criteria::SqlText SupplySearchCondition(const SupplySearch &s)
 {
     QList<criteria::SqlText> parts = {
-        textClause(QStringLiteral("spzhd.spid"), s.spid, s.fuzzy),
-        textClause(QStringLiteral("spzhd.spmc"), s.spmc, s.fuzzy),
-        textClause(QStringLiteral("spzhd.spgg"), s.spgg, s.fuzzy),
-        textClause(QStringLiteral("spzhd.sptm"), s.sptm, s.fuzzy),
-        textClause(QStringLiteral("spzhd.ghs"), s.ghs, s.fuzzy),
+        criteria::textMatch(QStringLiteral("spzhd.spid"), s.spid.trimmed(), s.fuzzy),
+        criteria::textMatch(QStringLiteral("spzhd.spmc"), s.spmc.trimmed(), s.fuzzy),
+        criteria::textMatch(QStringLiteral("spzhd.spgg"), s.spgg.trimmed(), s.fuzzy),
+        criteria::textMatch(QStringLiteral("spzhd.sptm"), s.sptm.trimmed(), s.fuzzy),
+        criteria::textMatch(QStringLiteral("spzhd.ghs"), s.ghs.trimmed(), s.fuzzy),
     };
     if (s.dated && s.from.isValid() && s.to.isValid())
         parts << criteria::SqlText{

@@ -14,13 +14,6 @@ namespace zv::members
 namespace
 {
 
-
-
-bool holdsValue(const QString &kind)
-{
-    return kind == cardkind::StoredValue || kind == cardkind::Count;
-}
-
 // The same card under a replacement: the number compares as the column does.
 bool sameCard(const QString &oldCard, const QString &newCard)
 {
@@ -45,32 +38,32 @@ std::optional<CardRefusal> changeCheck(const QSqlDatabase &db, const QString &da
     const QString oldCard = input.oldCard.trimmed();
     const QString newCard = newCardOf(input);
     if (oldCard.isEmpty())
-        return CardRefusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), texts::CaptionHint, RefusalIcon::Information,
-                             CardField::Card);
+        return CardRefusal(QStringLiteral("请先选择要换卡或补卡的会员资料！"), texts::CaptionHint,
+                           RefusalIcon::Information, CardField::Card);
     const QString status = stored ? stored->hyzt : input.shownStatus;
     if (status == cardstatus::Stopped || status == cardstatus::Lost)
         return CardRefusal(QStringLiteral("该会员已经停用或挂失，不能换卡或补卡！"), texts::CaptionHint,
-                             RefusalIcon::Information, CardField::Card);
+                           RefusalIcon::Information, CardField::Card);
     if (newCard.isEmpty())
         return CardRefusal(QStringLiteral("请填写新会员卡号！"), texts::CaptionHint, RefusalIcon::Information,
-                             CardField::NewCard);
+                           CardField::NewCard);
     if (!sameCard(oldCard, newCard) &&
         (scalar(db, QStringLiteral("select count(*) from hyxx where hykh=?"), {newCard}).toLongLong() > 0 ||
          CardNumberHasHistory(db, dataFolder, newCard)))
         return CardRefusal(QStringLiteral("新会员卡号【") + newCard +
-                                 QStringLiteral("】已经在会员库中启用，请重新填写！"),
-                             QStringLiteral("会员卡号已启用"), RefusalIcon::Warning, CardField::NewCard);
+                               QStringLiteral("】已经在会员库中启用，请重新填写！"),
+                           QStringLiteral("会员卡号已启用"), RefusalIcon::Warning, CardField::NewCard);
     const auto member = stored ? std::optional<MemberRecord>(*stored) : LoadCardMember(db, oldCard);
     if (!member)
         return CardRefusal(QStringLiteral("没有该会员资料！请检查。"), texts::CaptionHint, RefusalIcon::Information,
-                             CardField::Card);
-    if (holdsValue(member->hyklx)) {
+                           CardField::Card);
+    if (CardHoldsValue(member->hyklx)) {
         if (member->hypass != input.oldPassword.trimmed())
             return CardRefusal(QStringLiteral("旧卡的会员密码错误！"), texts::CaptionRemind, RefusalIcon::Warning,
-                                 CardField::OldPassword);
+                               CardField::OldPassword);
         if (input.newPassword.trimmed() != input.confirmPassword.trimmed())
             return CardRefusal(QStringLiteral("新卡的密码两次输入的不一样！"), texts::CaptionRemind,
-                                 RefusalIcon::Information, CardField::NewPassword);
+                               RefusalIcon::Information, CardField::NewPassword);
     }
     const auto fee = Currency::parse(feeText(input));
     if (!fee || *fee < Currency())
@@ -129,8 +122,8 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     if (!member) {
         result.refusal =
             CardRefusal(input.oldCard.trimmed().isEmpty() ? QStringLiteral("请先选择要换卡或补卡的会员资料！")
-                                                            : QStringLiteral("没有该会员资料！请检查。"),
-                          texts::CaptionHint, RefusalIcon::Information, CardField::Card);
+                                                          : QStringLiteral("没有该会员资料！请检查。"),
+                        texts::CaptionHint, RefusalIcon::Information, CardField::Card);
         return result;
     }
     if ((result.refusal = changeCheck(db, dataFolder, input, &*member)))
@@ -139,7 +132,7 @@ CardChangeResult SaveCardChange(const QSqlDatabase &db, const QString &dataFolde
     const QString newCard = newCardOf(input);
     // A replacement card keeps the number its history and photo are filed under.
     const QString stored = sameCard(member->hykh, newCard) ? member->hykh : newCard;
-    if (holdsValue(member->hyklx))
+    if (CardHoldsValue(member->hyklx))
         runQuery(db, QStringLiteral("update hyxx set hykh=?, hypass=? where id=?"),
                  {stored, input.newPassword.trimmed(), member->id});
     else

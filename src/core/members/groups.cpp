@@ -1,14 +1,14 @@
 #include "core/members/groups.h"
 
-#include "core/util/texts.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 namespace zv::members
 {
 namespace
 {
-
 
 const QString ErrorCaption = QStringLiteral("错误");
 
@@ -131,7 +131,9 @@ GroupSaveResult AddGroup(const QSqlDatabase &db, const QString &name, const QStr
     if (auto refused = checkName(db, n, std::nullopt))
         return {refused, 0};
     if (!LoadGroup(db, parentId))
-        return {GroupRefusal(QStringLiteral("上级分组已不存在，请重新选择！"), texts::CaptionHint, RefusalIcon::Information), 0};
+        return {GroupRefusal(QStringLiteral("上级分组已不存在，请重新选择！"), texts::CaptionHint,
+                             RefusalIcon::Information),
+                0};
     const qint64 id = NextGroupId(db);
     runQuery(db, QStringLiteral("insert into hyfz (id, fz_name, pyjm, pid) values (?, ?, coalesce(?, ''), ?)"),
              {key(id), n, CutToColumn(pyjm.trimmed(), QStringLiteral("pyjm")), key(parentId)});
@@ -172,7 +174,7 @@ std::optional<GroupRefusal> DeleteGroup(const QSqlDatabase &db, qint64 id)
 
 QString FindGroupName(const QSqlDatabase &db, const QString &text)
 {
-    const QString pattern = QLatin1Char('%') + likeEscape(text.trimmed()) + QLatin1Char('%');
+    const QString pattern = criteria::containing(text.trimmed());
     const QVariant name = scalar(db,
                                  QStringLiteral("select fz_name from hyfz where pyjm like ? escape '\\' "
                                                 "or fz_name like ? escape '\\' order by id"),

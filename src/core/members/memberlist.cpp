@@ -2,6 +2,7 @@
 
 #include "core/members/membertexts.h"
 #include "core/util/clock.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ MemberListQuery SearchMemberList(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return AllMembers();
-    const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+    const QString pattern = criteria::containing(t);
     // Card number, initials and name each have an index: reading the three
     // is far less than reading every member's row.
     MemberListQuery q{
@@ -122,9 +123,7 @@ bool MemberRowDrawnRed(const QString &hyzt, const QString &dqrq)
 
 ListNotice EmptyListNotice(ListMemberCommand command)
 {
-    const auto info = [](const char *text) {
-        return ListNotice{QString::fromUtf8(text)};
-    };
+    const auto info = [](const char *text) { return ListNotice{QString::fromUtf8(text)}; };
     switch (command) {
     case ListMemberCommand::Edit:
         return info("没有要修改的会员数据！");

@@ -2,6 +2,7 @@
 
 #include "core/members/membertexts.h"
 #include "core/util/clock.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 
 #include <QStringList>
@@ -26,7 +27,7 @@ MemberListQuery SearchPickerList(const QString &hykh, const QString &hyxm, const
         const QString plain = QStringLiteral("hyxm like ? escape '\\'");
         const bool alone = k.isEmpty() && p.isEmpty();
         clauses << (alone ? ContainedInIndexedColumns({QStringLiteral("hyxm")}) : plain);
-        query.binds << QLatin1Char('%') + likeEscape(n) + QLatin1Char('%');
+        query.binds << criteria::containing(n);
         query.rowsByKey = alone;
         if (alone)
             query.walkWhere = plain;

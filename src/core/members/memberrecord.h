@@ -21,6 +21,11 @@ inline const QString Discount = QStringLiteral("折扣卡");
 inline const QString StoredValue = QStringLiteral("储值卡");
 inline const QString Count = QStringLiteral("计次卡");
 } // namespace cardkind
+// A stored-value or count card: it carries a balance (money or uses) beside its points.
+inline bool CardHoldsValue(const QString &kind)
+{
+    return kind == cardkind::StoredValue || kind == cardkind::Count;
+}
 namespace cardstatus
 {
 inline const QString Usable = QStringLiteral("可用");

@@ -17,8 +17,6 @@ namespace zv::members
 namespace
 {
 
-
-
 bool isCardKind(const QString &kind)
 {
     return kind == cardkind::Discount || kind == cardkind::StoredValue || kind == cardkind::Count;
@@ -59,8 +57,8 @@ std::optional<MemberRefusal> checkLevel(const QSqlDatabase &db, const QString &l
 std::optional<MemberRefusal> checkPasswords(const MemberForm &form)
 {
     if (form.hypass.trimmed() != form.surepass.trimmed())
-        return MemberRefusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), texts::CaptionHint, RefusalIcon::Warning,
-                             MemberField::PasswordConfirm);
+        return MemberRefusal(QStringLiteral("两次填写的会员密码不一样！请检查。"), texts::CaptionHint,
+                             RefusalIcon::Warning, MemberField::PasswordConfirm);
     return std::nullopt;
 }
 
@@ -68,11 +66,6 @@ std::optional<MemberRefusal> checkPasswords(const MemberForm &form)
 bool isDateText(const QString &text)
 {
     return DateFromText(text).isValid();
-}
-
-bool usesPanelExtras(const QString &kind)
-{
-    return kind == cardkind::StoredValue || kind == cardkind::Count;
 }
 
 // A number the box would have refused on leaving (the box may still have the
@@ -124,7 +117,7 @@ Columns editorColumns(const QSqlDatabase &db, const MemberForm &form, const QStr
     c.addText("bz", form.bz);
     c.add("zdsj", form.zdsj ? 1 : 0);
     c.addText("dqrq", form.expires && form.dqrq.isValid() ? dateText(form.dqrq) : QString());
-    if (usesPanelExtras(kind))
+    if (CardHoldsValue(kind))
         c.addText("hypass", form.hypass);
     c.addText("hyxb", form.hyxb);
     c.addText("mobile", form.mobile);
@@ -214,8 +207,8 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
             return MemberRefusal(QStringLiteral("请选择会员优惠方式！"), texts::CaptionHint, RefusalIcon::Information,
                                  MemberField::Offer);
         if (!storedOffer(db, offer, false))
-            return MemberRefusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"), texts::CaptionRemind,
-                                 RefusalIcon::Warning, MemberField::Offer);
+            return MemberRefusal(QStringLiteral("所填写的会员优惠方式不存在，请在下拉列表中选择！"),
+                                 texts::CaptionRemind, RefusalIcon::Warning, MemberField::Offer);
     } else {
         if (auto r = checkPasswords(form))
             return r;
@@ -225,8 +218,8 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
             return MemberRefusal(QStringLiteral("请选择会员计次卡模式！"), texts::CaptionHint, RefusalIcon::Information,
                                  MemberField::CountMode);
         if (!storedOffer(db, offer, true))
-            return MemberRefusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"), texts::CaptionRemind,
-                                 RefusalIcon::Warning, MemberField::CountMode);
+            return MemberRefusal(QStringLiteral("所填写的会员计次卡模式不存在，请在下拉列表中选择！"),
+                                 texts::CaptionRemind, RefusalIcon::Warning, MemberField::CountMode);
     }
 
     // A number whose bills, recharges, points or photo remain from a changed
@@ -242,7 +235,7 @@ std::optional<MemberRefusal> CheckMemberSave(const QSqlDatabase &db, MemberEditM
     if (auto r = checkNumber(form.hyjf, MemberField::Points, !adding))
         return r;
     if (adding) {
-        if (usesPanelExtras(kind))
+        if (CardHoldsValue(kind))
             if (auto r = checkNumber(form.knye_cs, MemberField::Amount, false))
                 return r;
         if (auto r = checkNumber(form.fee, MemberField::Fee, false))
@@ -273,7 +266,7 @@ MemberSaveResult SaveMember(const QSqlDatabase &db, MemberEditMode mode, const Q
     if (adding) {
         columns.addText("hykh", card);
         columns.addText("hyklx", kind);
-        if (usesPanelExtras(kind)) {
+        if (CardHoldsValue(kind)) {
             // The opening amount is the balance (or uses) itself: no recharge row.
             columns.add("knye_cs", numberOf(form.knye_cs).toDb());
             columns.addText("czjcyhms",

@@ -1,8 +1,9 @@
 #include "core/members/membersearch.h"
 
-#include "core/util/texts.h"
+#include "core/util/criteria.h"
 #include "core/util/currency.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 
 #include <QList>
 #include <QSqlQuery>
@@ -101,11 +102,6 @@ bool addRange(Builder &b, const char *column, const MemberSearchRange &r, bool i
 
 } // namespace
 
-QString MemberSearchNumberCaption(MemberSearchNumberField field)
-{
-    return QString::fromUtf8(NumberColumns[static_cast<size_t>(field)].caption);
-}
-
 OrRefusal<MemberListQuery, MemberSearchNumberField> BuildMemberSearch(const MemberSearchForm &form)
 {
     Builder b;
@@ -115,7 +111,7 @@ OrRefusal<MemberListQuery, MemberSearchNumberField> BuildMemberSearch(const Memb
         if (t.isEmpty())
             continue;
         const QString column = QString::fromLatin1(TextColumns[i]);
-        const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+        const QString pattern = criteria::containing(t);
         if (form.exact) {
             b.add(column + QStringLiteral("=?"), {t});
         } else if (IndexedTexts.contains(static_cast<MemberSearchText>(i))) {

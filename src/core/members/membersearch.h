@@ -1,6 +1,6 @@
 #pragma once
-#include "core/util/errors.h"
 #include "core/members/memberlist.h"
+#include "core/util/errors.h"
 #include "core/util/refusal.h"
 
 #include <QDate>
@@ -65,9 +65,6 @@ struct MemberSearchForm {
 // no number with the error icon, a missing one with the information icon)
 // and the number criterion whose box takes the focus.
 using MemberSearchRefusal = Refusal<MemberSearchNumberField>;
-
-// The caption of a number criterion as the dialog labels it.
-QString MemberSearchNumberCaption(MemberSearchNumberField field);
 
 // The condition of the form, values bound:
 //   texts (trimmed, blanks do not count): contained ("模糊查询") or equal ("精确查询");

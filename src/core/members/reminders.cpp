@@ -358,7 +358,7 @@ criteria::SqlText ReminderMemberSearch(const QString &text)
     const QString columns = QStringLiteral("select id,hykh,hyxm,birthday,mobile from hyxx");
     if (t.isEmpty())
         return {columns + QStringLiteral(" order by id"), {}};
-    const QString pattern = QLatin1Char('%') + likeEscape(t) + QLatin1Char('%');
+    const QString pattern = criteria::containing(t);
     return {columns + QStringLiteral(" where (hykh like ? escape '\\') or (pyjm like ? escape '\\') or "
                                      "(hyxm like ? escape '\\') order by id"),
             {pattern, pattern, pattern}};

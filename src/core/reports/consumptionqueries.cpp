@@ -14,13 +14,13 @@ namespace zv::reports
 namespace
 {
 
-using criteria::MissingChoice;
-using criteria::RefusedValue;
-using criteria::Search;
 using criteria::Criterion;
 using criteria::Field;
 using criteria::Kind;
+using criteria::MissingChoice;
 using criteria::NumberKind;
+using criteria::RefusedValue;
+using criteria::Search;
 using criteria::SearchInput;
 using criteria::SqlText;
 
@@ -96,9 +96,7 @@ Search plainCondition(const SearchInput &in)
     case Kind::Text:
     case Kind::Choice:
         if (in.fuzzy)
-            return {std::nullopt,
-                    {c.column + QStringLiteral(" like ? escape '\\'"),
-                     {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")}}};
+            return {std::nullopt, {c.column + QStringLiteral(" like ? escape '\\'"), {criteria::containing(t)}}};
         return {std::nullopt, {c.column + QStringLiteral("=?"), {t}}};
     case Kind::Date:
         return {std::nullopt, {c.column + QStringLiteral(" between ? and ?"), {dateText(in.from), dateText(in.to)}}};
@@ -117,8 +115,9 @@ Search plainCondition(const SearchInput &in)
         qint64 bound = *n;
         if (c.number != NumberKind::Integer && __builtin_mul_overflow(*n, Currency::Scale, &bound))
             return {RefusedValue(criteria::NotValid)};
-        return {std::nullopt,
-                {c.column + criteria::comparisons()[op] + QStringLiteral("?"), {QVariant::fromValue<qlonglong>(bound)}}};
+        return {
+            std::nullopt,
+            {c.column + criteria::comparisons()[op] + QStringLiteral("?"), {QVariant::fromValue<qlonglong>(bound)}}};
     }
     }
     return {};
@@ -329,10 +328,10 @@ Search DetailSearchStatement(const QSqlDatabase &db, DetailList list, const Sear
 {
     if (!in.criterion)
         return {MissingChoice(criteria::NoCriterion, Field::Criterion)};
-    const Search searched = in.criterion->column == CategoryRuleColumn
-                                ? Search{std::nullopt,
-                                         CategoryCondition(db, in.text, QStringLiteral("xfsp.spid is not null"))}
-                                : plainCondition(in);
+    const Search searched =
+        in.criterion->column == CategoryRuleColumn
+            ? Search{std::nullopt, CategoryCondition(db, in.text, QStringLiteral("xfsp.spid is not null"))}
+            : plainCondition(in);
     if (searched.refused())
         return searched;
     return {std::nullopt, criteria::compose(DetailListStatement(list), searched.value)};

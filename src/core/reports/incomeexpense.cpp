@@ -107,8 +107,7 @@ criteria::SqlText IncomeItemSearch(const QString &name, const QString &kind)
     const QString n = CutToColumn(name.trimmed(), QStringLiteral("szxm"));
     const QString k = kind.trimmed();
     if (!n.isEmpty())
-        parts.append(
-            {QStringLiteral("szxm like ? escape '\\'"), {QStringLiteral("%") + likeEscape(n) + QStringLiteral("%")}});
+        parts.append({QStringLiteral("szxm like ? escape '\\'"), {criteria::containing(n)}});
     if (!k.isEmpty())
         parts.append({QStringLiteral("lx=?"), {k}});
     return criteria::compose(IncomeItemList(), criteria::allOf(parts));

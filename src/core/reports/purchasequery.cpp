@@ -3,6 +3,7 @@
 #include "core/reports/purchasesums.h"
 #include "core/util/capitals.h"
 #include "core/util/clock.h"
+#include "core/util/criteria.h"
 #include "core/util/currency.h"
 #include "core/util/sql.h"
 
@@ -27,7 +28,7 @@ SqlText conditions(const PurchaseSearch &s, bool detail)
             return;
         if (s.fuzzy) {
             parts << column + QStringLiteral(" like ? escape '\\'");
-            binds << QStringLiteral("%") + likeEscape(t) + QStringLiteral("%");
+            binds << criteria::containing(t);
         } else {
             parts << column + QStringLiteral("=?");
             binds << t;

@@ -190,7 +190,7 @@ criteria::SqlText RankingFilterStatement(RankingKind kind, const RankingFilter &
         }
         if (!spmc.isEmpty()) {
             conditions << table + QStringLiteral(".spmc like ? escape '\\'");
-            binds << QStringLiteral("%") + likeEscape(spmc) + QStringLiteral("%");
+            binds << criteria::containing(spmc);
         }
     } else {
         const QString hykh = f.hykh.trimmed();

@@ -12,10 +12,4 @@ namespace zv
 // 拾, 佰, 仟万亿 for larger values; a negative amount reads "负" + its size.
 QString AmountInCapitals(Currency amount);
 
-// first when flag is set, otherwise second.
-inline QString IfThenStr(bool flag, const QString &first, const QString &second)
-{
-    return flag ? first : second;
-}
-
 } // namespace zv

@@ -12,16 +12,6 @@ namespace
 
 const QString TemplateWhere = QStringLiteral("{where}");
 
-SqlText textCondition(const Criterion &c, bool fuzzy, const QString &value)
-{
-    if (value.isEmpty())
-        return {};
-    if (fuzzy)
-        return {c.column + QStringLiteral(" like ? escape '\\'"),
-                {QStringLiteral("%") + likeEscape(value) + QStringLiteral("%")}};
-    return {c.column + QStringLiteral("=?"), {value}};
-}
-
 SqlText dateCondition(const Criterion &c, const QDate &from, const QDate &to)
 {
     if (!from.isValid() || !to.isValid())
@@ -91,7 +81,7 @@ Search condition(const SearchInput &input)
     switch (c.kind) {
     case Kind::Text:
     case Kind::Choice:
-        return {std::nullopt, textCondition(c, input.fuzzy, input.text.trimmed())};
+        return {std::nullopt, textMatch(c.column, input.text.trimmed(), input.fuzzy)};
     case Kind::Date:
     case Kind::Moment:
         return {std::nullopt, dateCondition(c, input.from, input.to)};
@@ -119,6 +109,20 @@ SqlText compose(const ListStatement &list, const SqlText &cond)
     if (!list.tail.isEmpty())
         out.sql += QLatin1Char(' ') + list.tail;
     return out;
+}
+
+QString containing(const QString &typed)
+{
+    return QStringLiteral("%") + likeEscape(typed) + QStringLiteral("%");
+}
+
+SqlText textMatch(const QString &column, const QString &value, bool fuzzy)
+{
+    if (value.isEmpty())
+        return {};
+    if (fuzzy)
+        return {column + QStringLiteral(" like ? escape '\\'"), {containing(value)}};
+    return {column + QStringLiteral("=?"), {value}};
 }
 
 SqlText allOf(const QList<SqlText> &conditions)

@@ -89,6 +89,13 @@ Search condition(const SearchInput &input);
 // The list statement with an optional condition in its where part, before the base condition.
 SqlText compose(const ListStatement &list, const SqlText &condition);
 
+// The LIKE pattern (with ESCAPE '\') that finds typed anywhere in a text.
+QString containing(const QString &typed);
+
+// column like the value anywhere in it (fuzzy) or equal to it (exact); empty
+// when the value is empty.
+SqlText textMatch(const QString &column, const QString &value, bool fuzzy);
+
 // Conditions joined with "and"; empty ones are left out.
 SqlText allOf(const QList<SqlText> &conditions);
 

@@ -3,15 +3,30 @@
 #include "core/util/gbk.h"
 #include "core/util/logging.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
+#include <QSaveFile>
+#include <QSet>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWaitCondition>
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -398,6 +413,9 @@ const char *const KeptTables[] = {
     "hhea", "hmtx", "kern", "loca", "maxp", "post", "prep", "sbix", "vhea", "vmtx",
 };
 
+// A table of the program's own: the copy's stamp.
+const char *const StampTable = "zvPC";
+
 quint32 tagOf(const char *tag)
 {
     return quint32(quint8(tag[0])) << 24 | quint32(quint8(tag[1])) << 16 | quint32(quint8(tag[2])) << 8 |
@@ -406,7 +424,7 @@ quint32 tagOf(const char *tag)
 
 } // namespace
 
-QByteArray PrintCopy(const QRawFont &font, const QString &family)
+QByteArray PrintCopy(const QRawFont &font, const QString &family, const QByteArray &stamp)
 {
     const QByteArray cmap = font.fontTable("cmap");
     CharacterMap map = ReadCharacterMap(cmap);
@@ -430,6 +448,8 @@ QByteArray PrintCopy(const QRawFont &font, const QString &family)
     }
     tables.emplace_back(tagOf("cmap"), WriteCharacterMap(map));
     tables.emplace_back(tagOf("name"), nameTable(family, style, postscript));
+    if (!stamp.isEmpty())
+        tables.emplace_back(tagOf(StampTable), stamp);
     const auto has = [&](const char *tag) {
         return std::any_of(tables.cbegin(), tables.cend(), [&](const auto &t) { return t.first == tagOf(tag); });
     };
@@ -479,10 +499,125 @@ QByteArray PrintCopy(const QRawFont &font, const QString &family)
     return out;
 }
 
+namespace
+{
+
+// Raised whenever copies are made otherwise: those kept from earlier runs
+// are then made anew.
+constexpr int CopyVersion = 1;
+// The tables that tell one version of a font from another: its revision,
+// dates and checksum, its names and version string, its metrics and the
+// characters it maps.
+const char *const IdentifyingTables[] = {"head", "name", "OS/2", "hhea", "maxp", "post", "cmap"};
+
+QString styleOf(const QRawFont &font)
+{
+    const QString style = font.styleName();
+    return style.isEmpty() ? QStringLiteral("Regular") : style;
+}
+
+} // namespace
+
+QByteArray StampOf(const QRawFont &font, const QString &family)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const QStringList names = {family, font.familyName(), styleOf(font), QString::number(font.weight()),
+                               QString::number(int(font.style()))};
+    hash.addData(names.join(QLatin1Char('\n')).toUtf8());
+    for (const char *tag : IdentifyingTables) {
+        const QByteArray table = font.fontTable(tag);
+        hash.addData(QByteArray(tag) + QByteArray::number(table.size()));
+        hash.addData(table);
+    }
+    return QByteArrayLiteral("print copy ") + QByteArray::number(CopyVersion) + ' ' + hash.result().toHex();
+}
+
+QByteArray StampOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 size = file.size();
+    if (size < 12 || size % 4 != 0 || size > std::numeric_limits<qsizetype>::max())
+        return {};
+    uchar *bytes = file.map(0, size);
+    if (!bytes)
+        return {};
+    // Read where it lies: a copy is many megabytes.
+    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bytes), qsizetype(size));
+    QByteArray stamp;
+    // A whole copy's words add up to this (its head table's checksum adjustment sees to it).
+    bool whole = checksum(data, 0, data.size()) == 0xB1B0AFBA;
+    const quint16 count = u16(data, 4);
+    for (quint16 i = 0; i < count && whole; ++i) {
+        const qsizetype record = 12 + 16 * qsizetype(i);
+        const qsizetype at = u32(data, record + 8);
+        const qsizetype length = u32(data, record + 12);
+        whole = record + 16 <= data.size() && at + length <= data.size();
+        if (whole && u32(data, record) == tagOf(StampTable))
+            stamp = QByteArray(data.constData() + at, length);
+    }
+    file.unmap(bytes);
+    return whole ? stamp : QByteArray();
+}
+
+KeptCopy CachedCopy(const QRawFont &font, const QString &family, const QString &folder)
+{
+    const QByteArray stamp = StampOf(font, family);
+    // One file per face, its name the copy's family and style (a file name whatever they hold).
+    const QString path = folder.isEmpty() ? QString()
+                                          : QDir(folder).filePath(QString::fromLatin1(QUrl::toPercentEncoding(
+                                                                      family + QLatin1Char('-') + styleOf(font), " ")) +
+                                                                  QStringLiteral(".otf"));
+    if (!path.isEmpty() && StampOfFile(path) == stamp)
+        return {path, {}};
+    QByteArray data = PrintCopy(font, family, stamp);
+    if (data.isEmpty() || path.isEmpty())
+        return {{}, data};
+    // Under a name of its own until it is whole: a run that ends meanwhile
+    // leaves the file that was there, never half of one.
+    QSaveFile file(path);
+    if (QDir().mkpath(folder) && file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return {path, {}};
+    qCWarning(lcUtil) << "print font: the copy could not be kept in" << path << file.errorString();
+    return {{}, data};
+}
+
 } // namespace printfont
 
 namespace
 {
+
+// The copies made this run, and those being made.
+struct Copies {
+    QMutex mutex;
+    QWaitCondition changed;
+    // The families installed, case-folded: read once a run, before the
+    // copies' own are.
+    std::optional<QSet<QString>> installed;
+    // Installed family (case-folded) -> its copy's family, empty where none
+    // could be made.
+    QHash<QString, QString> made;
+    // Families whose copies are still to be made, the one being made first.
+    QStringList asked;
+    bool making = false; // a thread is making them
+    bool closing = false;
+    // The threads that made copies, waited for at the program's end.
+    std::vector<QThread *> threads;
+};
+
+Copies &copies()
+{
+    static Copies c;
+    return c;
+}
+
+bool closing()
+{
+    Copies &c = copies();
+    const QMutexLocker lock(&c.mutex);
+    return c.closing;
+}
 
 // The copy's family: the installed one's, marked as the program's own.
 QString copyFamilyOf(const QString &family)
@@ -490,70 +625,225 @@ QString copyFamilyOf(const QString &family)
     return family + QStringLiteral(" Zelvan Print");
 }
 
+// A face registered from its copy's file, else from the copy itself; the
+// database's id, or -1.
+int registerFace(const printfont::KeptCopy &kept, const QString &copy)
+{
+    const int id = kept.file.isEmpty() ? QFontDatabase::addApplicationFontFromData(kept.data)
+                                       : QFontDatabase::addApplicationFont(kept.file);
+    if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(copy, Qt::CaseInsensitive))
+        return id;
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
+    return -1;
+}
+
+// Makes the copy of an installed family, in the calling thread; its family,
+// or empty where none could be made.
 QString makePrintCopy(const QString &family)
 {
-    if (family.isEmpty() || !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        return family;
     const QString copy = copyFamilyOf(family);
+    const QString folder = PrintCopyFolder();
     QElapsedTimer took;
     took.start();
     int made = 0;
+    int kept = 0;
     qreal lastWeight = -1;
     // The weights a printed page uses: its text and its bold titles. A
     // family without a bold face has its bold drawn from the copy's regular,
     // as from the installed one.
     for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+        if (closing())
+            break;
         QFont font(family);
         font.setWeight(weight);
         const QRawFont raw = QRawFont::fromFont(font);
         if (!raw.isValid() || raw.familyName().compare(family, Qt::CaseInsensitive) != 0 || raw.weight() == lastWeight)
             continue;
         lastWeight = raw.weight();
-        const QByteArray data = printfont::PrintCopy(raw, copy);
-        if (data.isEmpty()) {
+        printfont::KeptCopy face = printfont::CachedCopy(raw, copy, folder);
+        if (face.file.isEmpty() && face.data.isEmpty()) {
             qCWarning(lcUtil) << "print font: no print copy of" << family << raw.styleName();
             continue;
         }
-        const int id = QFontDatabase::addApplicationFontFromData(data);
-        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(copy, Qt::CaseInsensitive)) {
+        if (closing())
+            break;
+        if (registerFace(face, copy) < 0 && !face.file.isEmpty()) {
+            // A file the database will not take is made again, in memory.
+            qCWarning(lcUtil) << "print font: the kept copy" << face.file << "could not be registered";
+            face = {{}, printfont::PrintCopy(raw, copy)};
+            if (face.data.isEmpty() || registerFace(face, copy) < 0) {
+                qCWarning(lcUtil) << "print font: the print copy of" << family << raw.styleName()
+                                  << "could not be registered";
+                continue;
+            }
+        } else if (face.file.isEmpty() && registerFace(face, copy) < 0) {
             qCWarning(lcUtil) << "print font: the print copy of" << family << raw.styleName()
                               << "could not be registered";
-            if (id >= 0)
-                QFontDatabase::removeApplicationFont(id);
             continue;
         }
         ++made;
+        kept += face.file.isEmpty() ? 0 : 1;
     }
-    qCDebug(lcUtil) << "print font:" << made << "faces of" << family << "copied in" << took.elapsed() << "ms";
-    return made > 0 ? copy : family;
+    qCDebug(lcUtil) << "print font:" << made << "faces of" << family << "copied in" << took.elapsed() << "ms," << kept
+                    << "kept in" << folder;
+    return made > 0 ? copy : QString();
+}
+
+// The body of a thread that makes the copies asked for, one after the other.
+void makeAsked()
+{
+    Copies &c = copies();
+    for (;;) {
+        QString family;
+        {
+            const QMutexLocker lock(&c.mutex);
+            if (c.closing || c.asked.isEmpty()) {
+                c.making = false;
+                c.changed.wakeAll();
+                return;
+            }
+            family = c.asked.first();
+        }
+        const QString copy = makePrintCopy(family);
+        const QMutexLocker lock(&c.mutex);
+        if (!c.asked.isEmpty() && c.asked.first() == family)
+            c.asked.removeFirst();
+        c.made.insert(family.toCaseFolded(), copy);
+        c.changed.wakeAll();
+    }
+}
+
+// At the program's end, while the application still is: a copy being made
+// is given up after the step it is at, and no thread is left running.
+void stopCopies()
+{
+    Copies &c = copies();
+    std::vector<QThread *> threads;
+    {
+        const QMutexLocker lock(&c.mutex);
+        c.closing = true;
+        c.asked.clear();
+        threads.swap(c.threads);
+        c.changed.wakeAll();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+}
+
+// Asks for the copy of an installed family; the copies' mutex held.
+void ask(Copies &c, const QString &family)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (c.closing || !app || c.asked.contains(family, Qt::CaseInsensitive))
+        return;
+    c.asked << family;
+    if (c.making)
+        return;
+    if (c.threads.empty())
+        qAddPostRoutine(&stopCopies);
+    QThread *thread = QThread::create(&makeAsked);
+    thread->setObjectName(QStringLiteral("print fonts"));
+    // Let go of at the program's end, in the application's thread.
+    thread->moveToThread(app->thread());
+    c.threads.push_back(thread);
+    c.making = true;
+    thread->start();
+}
+
+bool onWindowThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 } // namespace
 
-QString PrintFamily(const QString &family)
-{
-    static QMutex mutex;
-    static QHash<QString, QString> copies;
-    const QMutexLocker lock(&mutex);
-    const QString key = family.toCaseFolded();
-    const auto it = copies.constFind(key);
-    if (it != copies.constEnd())
-        return *it;
-    const QString copy = makePrintCopy(family);
-    copies.insert(key, copy);
-    return copy;
-}
-
 QStringList PrintFamilies(const QStringList &families)
 {
+    Copies &c = copies();
+    const QMutexLocker lock(&c.mutex);
+    if (!c.installed) {
+        QSet<QString> installed;
+        for (const QString &f : QFontDatabase::families())
+            installed.insert(f.toCaseFolded());
+        c.installed = std::move(installed);
+    }
     QStringList out;
+    const auto add = [&](const QString &f) {
+        if (!out.contains(f, Qt::CaseInsensitive))
+            out << f;
+    };
     for (const QString &family : families) {
-        const QString copy = PrintFamily(family);
-        for (const QString &f : {copy, family})
-            if (!out.contains(f, Qt::CaseInsensitive))
-                out << f;
+        const QString key = family.toCaseFolded();
+        if (!family.isEmpty() && c.installed->contains(key)) {
+            const auto it = c.made.constFind(key);
+            if (it == c.made.constEnd()) {
+                ask(c, family);
+                add(copyFamilyOf(family));
+            } else if (!it->isEmpty()) {
+                add(*it);
+            }
+        }
+        add(family);
     }
     return out;
+}
+
+bool AwaitPrintCopies(const std::function<bool()> &stopped)
+{
+    Copies &c = copies();
+    enum class State { Making, Made, Ending };
+    const auto state = [&] {
+        const QMutexLocker lock(&c.mutex);
+        return c.closing ? State::Ending : c.asked.isEmpty() ? State::Made : State::Making;
+    };
+    // How often a wait looks whether it was stopped, or the window thread whether the copies are made.
+    constexpr int LookMs = 10;
+    if (const State now = state(); now != State::Making)
+        return now == State::Made;
+    if (onWindowThread()) {
+        QEventLoop loop;
+        QTimer look;
+        look.setInterval(LookMs);
+        bool waited = true;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (stopped && stopped())
+                waited = false;
+            if (!waited || state() != State::Making)
+                loop.quit();
+        });
+        look.start();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return waited && state() == State::Made;
+    }
+    for (;;) {
+        {
+            QMutexLocker lock(&c.mutex);
+            if (c.closing)
+                return false;
+            if (c.asked.isEmpty())
+                return true;
+            c.changed.wait(&c.mutex, stopped ? QDeadlineTimer(LookMs) : QDeadlineTimer(QDeadlineTimer::Forever));
+        }
+        if (stopped && stopped())
+            return false;
+    }
+}
+
+QString PrintCopyOf(const QString &family)
+{
+    Copies &c = copies();
+    const QMutexLocker lock(&c.mutex);
+    return c.made.value(family.toCaseFolded());
+}
+
+QString PrintCopyFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/printfont");
 }
 
 } // namespace zv

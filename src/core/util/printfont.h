@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -37,12 +38,32 @@ namespace zv
 // and ellipsis of a Latin run, which take the shapes they have elsewhere on
 // the page (and under a Chinese locale), of the same widths.
 
-// The families a printed page names for its text: for each family, its
-// print copy where one could be made, then the family itself.
+// The families a printed page names for its text: for each installed family,
+// its print copy's, then the family itself. Each copy is made once a run,
+// beside the caller, started here the first time its family is named: a
+// page is laid out and painted in them once AwaitPrintCopies has returned
+// (a text laid out in a copy not made yet is laid out in what stands in for
+// it, and stays so in that thread). Never waits; any thread.
+//
+// A copy is kept between runs in a file of the user's cache folder, made
+// anew when the installed font or the way copies are made has changed or
+// the file is damaged, and registered from there: a later run neither
+// makes it again nor holds it in memory.
 QStringList PrintFamilies(const QStringList &families);
-// The print copy's family of an installed family, made on first use (in
-// any thread); the family itself where no copy can be made.
-QString PrintFamily(const QString &family);
+
+// Waits until every print copy named so far is made, or could not be.
+// Beside the window it blocks; on the window thread, which lays no printed
+// page out but in tests, the loop turns meanwhile, input held back. stopped
+// is asked now and then and ends the wait. False when it was stopped or the
+// program is ending.
+bool AwaitPrintCopies(const std::function<bool()> &stopped = {});
+
+// The family of the print copy made of an installed family; empty while
+// there is none.
+QString PrintCopyOf(const QString &family);
+
+// The folder the copies are kept in between runs; empty where there is none.
+QString PrintCopyFolder();
 
 // The parts of a copy, apart for tests.
 namespace printfont
@@ -59,8 +80,28 @@ QByteArray WriteCharacterMap(const CharacterMap &map);
 
 // A standalone OpenType file of a font's tables under another family, its
 // character map cleared of the shadowing code points and without glyph
-// substitutions; empty when the font's tables cannot be read.
-QByteArray PrintCopy(const QRawFont &font, const QString &family);
+// substitutions, carrying the stamp given (a table of its own); empty when
+// the font's tables cannot be read.
+QByteArray PrintCopy(const QRawFont &font, const QString &family, const QByteArray &stamp = {});
+
+// What a copy of the font under family is made of and how: its file's
+// stamp, the same as long as neither the font nor the way copies are made
+// changes.
+QByteArray StampOf(const QRawFont &font, const QString &family);
+// The stamp of a copy's file; empty when the file is not a whole copy (its
+// checksum or its tables are wrong) or carries none.
+QByteArray StampOfFile(const QString &path);
+
+// A copy of the font under family, kept in folder: its file where the file
+// there is a whole copy of the font as it is, else made and put there (a
+// whole file or none: written under a name of its own, then renamed); the
+// copy itself where it cannot be written (empty file). Both empty when no
+// copy can be made.
+struct KeptCopy {
+    QString file;
+    QByteArray data;
+};
+KeptCopy CachedCopy(const QRawFont &font, const QString &family, const QString &folder);
 } // namespace printfont
 
 } // namespace zv

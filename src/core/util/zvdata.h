@@ -20,10 +20,9 @@ public:
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
 
-    // The main connection; every transaction of every subsystem runs here.
+    // The main connection; every transaction of every subsystem runs here,
+    // the pending-line tables' included (they are in the same file).
     QSqlDatabase ADOC1() const;
-    // The pending-line tables are in the same file, on the same handle.
-    QSqlDatabase ADOC2() const { return ADOC1(); }
 
     bool isConnected() const;
     void connect();    // (re)opens the file; throws on failure

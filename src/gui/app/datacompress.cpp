@@ -2,10 +2,9 @@
 
 #include "core/app/maintenance.h"
 #include "gui/app/autobackup.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
-
-#include <QApplication>
 
 namespace zv
 {
@@ -15,15 +14,13 @@ void CompactDataFiles()
     if (Msg::question(QStringLiteral("确实要压缩和修复数据库文件吗？")) != Msg::Button::Yes)
         return;
     AutomaticBackupPause pause;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        const BusyCursor busy;
         CompactDatabases(*DM);
     } catch (const std::exception &e) {
-        QApplication::restoreOverrideCursor();
         Msg::showException(e);
         return;
     }
-    QApplication::restoreOverrideCursor();
     Msg::information(QStringLiteral("数据库压缩和修复成功！"));
 }
 

@@ -1,7 +1,8 @@
 #include "gui/app/gsxx.h"
 
-#include "core/util/texts.h"
 #include "core/util/settings.h"
+#include "core/util/texts.h"
+#include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
@@ -18,12 +19,6 @@ namespace
 
 // An ordinary address, in Chinese characters, that the boxes show whole with room to spare.
 constexpr int AddressCharacters = 32;
-
-QString trimmed(const QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    return t.isNull() ? QStringLiteral("") : t;
-}
 
 // Width of a line box that shows the given text whole in the box's own font and style.
 int widthShowing(const QLineEdit *box, const QString &text)
@@ -99,7 +94,7 @@ void Tfrmgsxx::FormShow()
 
 void Tfrmgsxx::SureBtnClick()
 {
-    const QString name = trimmed(m_ui->GsNameEdt);
+    const QString name = BoxText(m_ui->GsNameEdt);
     if (name.isEmpty()) {
         Msg::warning(QStringLiteral("请输入公司名称！"), texts::CaptionRemind);
         m_ui->GsNameEdt->setFocus();
@@ -107,9 +102,9 @@ void Tfrmgsxx::SureBtnClick()
     }
     try {
         WriteBaseSet(DM->ADOC1(), {{"gs_name", name},
-                                   {"gs_fr", trimmed(m_ui->FrEdt)},
-                                   {"gs_dh", trimmed(m_ui->PhoneEdt)},
-                                   {"gs_dz", trimmed(m_ui->AddressEdt)}});
+                                   {"gs_fr", BoxText(m_ui->FrEdt)},
+                                   {"gs_dh", BoxText(m_ui->PhoneEdt)},
+                                   {"gs_dz", BoxText(m_ui->AddressEdt)}});
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

@@ -3,6 +3,7 @@
 #include "core/app/operators.h"
 #include "core/util/texts.h"
 #include "gui/app/appexit.h"
+#include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
@@ -25,11 +26,6 @@ const QString WrongPassword = QStringLiteral("密码错误，请重新输入！"
 const QString TooManyWrongPasswords = QStringLiteral("对不起，错误密码连续输入超过三次！");
 // The fourth wrong password in a row ends the program.
 constexpr int AllowedWrongPasswords = 3;
-
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
 
 constexpr QSize HeaderSize(380, 64);
 
@@ -146,7 +142,7 @@ void OperatorPasswordDialog::endProgram()
 
 bool OperatorPasswordDialog::UserCmbKeyPress(QKeyEvent *event)
 {
-    if (!isEnter(event))
+    if (!IsEnterKey(event))
         return false;
     m_ui->PasswordEdt->setFocus();
     return true;
@@ -154,7 +150,7 @@ bool OperatorPasswordDialog::UserCmbKeyPress(QKeyEvent *event)
 
 bool OperatorPasswordDialog::PasswordEdtKeyPress(QKeyEvent *event)
 {
-    if (!isEnter(event))
+    if (!IsEnterKey(event))
         return false;
     SureBtnClick();
     return true;

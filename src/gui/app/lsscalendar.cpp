@@ -71,6 +71,20 @@ QFont fitFont(QFont font, const QString &sample, int width, int height)
     return font;
 }
 
+void drawText(QPainter &p, const QRect &box, const QString &text, const QFont &font, const QColor &color, int flags)
+{
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(box, flags, text);
+}
+
+// A cell's lunar or festival text; none where the text or its box is empty.
+void drawCellText(QPainter &p, const QRect &box, const QString &text, const QFont &font, const QColor &color, int flags)
+{
+    if (!text.isEmpty() && !box.isEmpty())
+        drawText(p, box, text, font, color, flags);
+}
+
 } // namespace
 
 TLssCalColors TLssCalColors::defaults(const QPalette &palette)
@@ -88,8 +102,6 @@ TLssCalColors TLssCalColors::defaults(const QPalette &palette)
     c.SaturdayColor = QColor(0x80, 0x00, 0x00);
     c.HightlightBackColor = activeCaption;
     c.HightlightTextColor = QColor(0xFF, 0xFF, 0xFF);
-    c.BorderColor = QColor(0x80, 0x80, 0x80);
-    c.GridColor = QColor(0xC0, 0xC0, 0xC0);
     c.ArrowColor = QColor(0xFF, 0xFF, 0xFF);
     c.TitleTextFont = {makeFont(QStringLiteral("Arial Black"), 14, true), QColor(0xFF, 0xFF, 0xFF)};
     c.WeekTextFont = {makeFont(SongTi, 12), activeCaption};
@@ -110,12 +122,6 @@ TCalendarHint::TCalendarHint(QWidget *parent)
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
     setAutoFillBackground(true);
-}
-
-void TCalendarHint::SetAlpha(int alpha)
-{
-    m_alpha = qBound(0, alpha, 255);
-    setWindowOpacity(m_alpha / 255.0);
 }
 
 void TCalendarHint::SetText(const QString &text)
@@ -235,18 +241,6 @@ void TLssCalendar::SetFtvList(const TFestivalList &list)
     update();
 }
 
-void TLssCalendar::SetLunarCalStyle(TLssCalStyle style)
-{
-    m_lunarStyle = style;
-    recalcLayout();
-}
-
-void TLssCalendar::SetFtvCalStyle(TLssCalStyle style)
-{
-    m_ftvStyle = style;
-    recalcLayout();
-}
-
 void TLssCalendar::SetVerticalScale(double scale)
 {
     if (std::fabs(scale) < 0.001)
@@ -263,22 +257,10 @@ void TLssCalendar::SetHorizonScale(double scale)
     recalcLayout();
 }
 
-void TLssCalendar::SetAutoFontSize(bool on)
-{
-    m_autoFontSize = on;
-    recalcLayout();
-}
-
 void TLssCalendar::SetUseISO8601(bool on)
 {
     m_iso = on;
     m_first = computeFirst(m_date);
-    update();
-}
-
-void TLssCalendar::SetBackImage(const QPixmap &image)
-{
-    m_backImage = image;
     update();
 }
 
@@ -313,15 +295,9 @@ void TLssCalendar::recalcLayout()
 
     const int d = int(std::lround(m_w / m_hScale));
     const int e = int(std::lround(m_h / m_vScale));
-    const bool bottom = m_lunarStyle == csBottom || m_ftvStyle == csBottom;
-    const bool right = m_lunarStyle == csRight || m_ftvStyle == csRight;
-    const int rightHeight = bottom ? m_h - e : m_h;
-    const QRect bottomStrip(0, m_h - e, m_w, e);
-    const QRect rightColumn(m_w - d, 0, d, rightHeight);
-    m_dayBox = QRect(0, 0, right ? m_w - d : m_w, bottom ? m_h - e : m_h);
-    auto boxOf = [&](TLssCalStyle s) { return s == csBottom ? bottomStrip : s == csRight ? rightColumn : QRect(); };
-    m_lunarBox = boxOf(m_lunarStyle);
-    m_ftvBox = boxOf(m_ftvStyle);
+    m_dayBox = QRect(0, 0, m_w - d, m_h - e);
+    m_lunarBox = QRect(m_w - d, 0, d, m_h - e);
+    m_ftvBox = QRect(0, m_h - e, m_w, e);
     fitFonts();
     update();
 }
@@ -334,7 +310,7 @@ void TLssCalendar::fitFonts()
     m_lunarFont = m_colors.LunarTextFont.font;
     m_ftvFont = m_colors.FtvTextFont.font;
     m_backFont = m_colors.BackMonthTextFont.font;
-    if (m_autoFontSize && m_w > 0 && m_h > 0) {
+    if (m_w > 0 && m_h > 0) {
         m_backFont = fitFont(m_backFont, QStringLiteral("9"), m_gridRect.width(), m_gridRect.height() * 9 / 10);
         m_titleFont = fitFont(m_titleFont, m_date.toString(QStringLiteral("yyyy年MM月")), m_titleRect.width(),
                               m_titleRect.height() * 8 / 10);
@@ -344,21 +320,10 @@ void TLssCalendar::fitFonts()
                 widestDay = n;
         m_weekFont = fitFont(m_weekFont, widestDay, m_w * 9 / 10, m_h);
         m_dayFont = fitFont(m_dayFont, QStringLiteral("30"), m_dayBox.width(), m_dayBox.height());
-        const bool vertical = m_showVertical;
-        if (!m_lunarBox.isEmpty()) {
-            if (m_lunarStyle == csRight && vertical)
-                m_lunarFont = fitFont(m_lunarFont, Nine, m_lunarBox.width(), m_lunarBox.height() / 3);
-            else
-                m_lunarFont = fitFont(m_lunarFont, Nine.repeated(3), m_lunarBox.width(), m_lunarBox.height());
-        }
-        if (!m_ftvBox.isEmpty()) {
-            if (m_ftvStyle != csRight)
-                m_ftvFont = fitFont(m_ftvFont, Nine.repeated(6), m_ftvBox.width(), m_ftvBox.height());
-            else if (vertical)
-                m_ftvFont = fitFont(m_ftvFont, Nine, m_ftvBox.width(), m_ftvBox.height() / 3);
-            else
-                m_ftvFont = fitFont(m_ftvFont, Nine.repeated(3), m_ftvBox.width(), m_ftvBox.height());
-        }
+        if (!m_lunarBox.isEmpty())
+            m_lunarFont = fitFont(m_lunarFont, Nine.repeated(3), m_lunarBox.width(), m_lunarBox.height());
+        if (!m_ftvBox.isEmpty())
+            m_ftvFont = fitFont(m_ftvFont, Nine.repeated(6), m_ftvBox.width(), m_ftvBox.height());
     }
     m_arrowFont = m_titleFont;
     if (m_titleFont.pixelSize() > 0)
@@ -443,8 +408,6 @@ QRect TLssCalendar::ArrowRect(Arrow arrow) const
 
 TLssCalendar::Arrow TLssCalendar::ArrowAt(const QPoint &pos) const
 {
-    if (!m_showArrow)
-        return NoArrow;
     for (Arrow a : {PrevYear, PrevMonth, NextMonth, NextYear})
         if (ArrowRect(a).contains(pos))
             return a;
@@ -546,56 +509,17 @@ QString TLssCalendar::HintText(const QDate &date) const
 
 // ---- Painting ----------------------------------------------------------------------
 
-void TLssCalendar::drawText(QPainter &p, const QRect &box, const QString &text, const QFont &font, const QColor &color,
-                            int flags)
-{
-    p.setFont(font);
-    if (m_shadowFont) {
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawText(box.translated(1, 1), flags, text);
-    }
-    p.setPen(color);
-    p.drawText(box, flags, text);
-}
-
-void TLssCalendar::drawCellText(QPainter &p, const QRect &box, TLssCalStyle style, const QString &text,
-                                const QFont &font, const QColor &color)
-{
-    if (text.isEmpty() || box.isEmpty())
-        return;
-    if (style == csBottom) {
-        // The line stands on the cell's foot. Characters the font lacks come
-        // from a fallback font whose line is often taller than the strip; its
-        // extra height is then the empty top of the line, which rises into the
-        // day box, instead of the glyphs' feet falling below the cell, which in
-        // the last row is below the control.
-        drawText(p, box, text, font, color, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip);
-    } else if (style == csRight && m_showVertical) {
-        const int lineHeight = QFontMetrics(font).height();
-        int y = box.top() + box.height() / 3 - lineHeight;
-        for (int i = 0; i < qMin<qsizetype>(3, text.size()); ++i, y += lineHeight)
-            drawText(p, QRect(box.left() + 2, y, box.width() - 2, lineHeight), text.at(i), font, color,
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip);
-    } else if (style == csRight) {
-        drawText(p, box, text, font, color, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
-    }
-}
-
 void TLssCalendar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_smoothText)
-        p.setRenderHint(QPainter::TextAntialiasing, true);
 
     // 1. title
     p.fillRect(m_titleRect, m_colors.TitleBackColor);
     drawText(p, m_titleRect, TitleText(), m_titleFont, m_colors.TitleTextFont.color, Qt::AlignCenter);
-    if (m_showArrow) {
-        drawText(p, ArrowRect(PrevYear), QStringLiteral("《"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
-        drawText(p, ArrowRect(PrevMonth), QStringLiteral("〈"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
-        drawText(p, ArrowRect(NextMonth), QStringLiteral("〉"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
-        drawText(p, ArrowRect(NextYear), QStringLiteral("》"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
-    }
+    drawText(p, ArrowRect(PrevYear), QStringLiteral("《"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
+    drawText(p, ArrowRect(PrevMonth), QStringLiteral("〈"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
+    drawText(p, ArrowRect(NextMonth), QStringLiteral("〉"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
+    drawText(p, ArrowRect(NextYear), QStringLiteral("》"), m_arrowFont, m_colors.ArrowColor, Qt::AlignCenter);
 
     // 2. weekday row
     p.fillRect(m_weekRect, m_colors.WeekBackColor);
@@ -607,34 +531,16 @@ void TLssCalendar::paintEvent(QPaintEvent *)
                                             : m_colors.WeekTextFont.color;
         drawText(p, QRect(c * m_w, m_weekRect.top(), m_w, m_h), names.at(c), m_weekFont, color, Qt::AlignCenter);
     }
-    if (!m_showGrid) {
-        p.setPen(m_colors.WeekTextFont.color);
-        p.drawLine(2, m_weekRect.bottom(), width() - 3, m_weekRect.bottom());
-    }
+    p.setPen(m_colors.WeekTextFont.color);
+    p.drawLine(2, m_weekRect.bottom(), width() - 3, m_weekRect.bottom());
 
     // 3. day grid background
     const QRect gridArea(0, m_gridRect.top(), width(), height() - m_gridRect.top());
     p.fillRect(gridArea, m_colors.DayBackColor);
-    if (m_showBackImage && !m_backImage.isNull())
-        p.drawPixmap(m_gridRect, m_backImage);
-    if (m_showBackMonth)
-        drawText(p, m_gridRect, QString::number(m_date.month()), m_backFont, m_colors.BackMonthTextFont.color,
-                 Qt::AlignCenter);
-    if (m_showBorder) {
-        p.setPen(m_colors.BorderColor);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    if (m_showGrid) {
-        p.setPen(m_colors.GridColor);
-        for (int r = 0; r <= 6; ++r)
-            p.drawLine(m_gridRect.left(), m_gridRect.top() + r * m_h, m_gridRect.right(), m_gridRect.top() + r * m_h);
-        for (int c = 0; c <= 7; ++c)
-            p.drawLine(c * m_w, m_gridRect.top(), c * m_w, m_gridRect.bottom());
-    }
+    drawText(p, m_gridRect, QString::number(m_date.month()), m_backFont, m_colors.BackMonthTextFont.color,
+             Qt::AlignCenter);
 
     // 4.-7. the days
-    const bool shared = m_lunarStyle == m_ftvStyle && m_lunarStyle != csNone;
     for (int i = 0; i < 42; ++i) {
         const QRect cell = CellRect(i);
         const CellInfo c = Cell(i);
@@ -649,17 +555,15 @@ void TLssCalendar::paintEvent(QPaintEvent *)
             p.fillRect(cell, c.markColor);
         }
         drawText(p, m_dayBox.translated(cell.topLeft()), c.day, m_dayFont, c.dayColor, Qt::AlignCenter);
-        if (shared) {
-            if (!c.festival.isEmpty())
-                drawCellText(p, m_ftvBox.translated(cell.topLeft()), m_ftvStyle, c.festival, m_ftvFont,
-                             c.festivalColor);
-            else
-                drawCellText(p, m_lunarBox.translated(cell.topLeft()), m_lunarStyle, c.lunar, m_lunarFont,
-                             c.lunarColor);
-        } else {
-            drawCellText(p, m_lunarBox.translated(cell.topLeft()), m_lunarStyle, c.lunar, m_lunarFont, c.lunarColor);
-            drawCellText(p, m_ftvBox.translated(cell.topLeft()), m_ftvStyle, c.festival, m_ftvFont, c.festivalColor);
-        }
+        drawCellText(p, m_lunarBox.translated(cell.topLeft()), c.lunar, m_lunarFont, c.lunarColor,
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip);
+        // The festival stands on the cell's foot. Characters the font lacks
+        // come from a fallback font whose line is often taller than the strip;
+        // its extra height is then the empty top of the line, which rises into
+        // the day box, instead of the glyphs' feet falling below the cell,
+        // which in the last row is below the control.
+        drawCellText(p, m_ftvBox.translated(cell.topLeft()), c.festival, m_ftvFont, c.festivalColor,
+                     Qt::AlignHCenter | Qt::AlignBottom | Qt::TextDontClip);
         if (c.today) {
             p.setPen(QColor(0xFF, 0x00, 0x00));
             p.setBrush(Qt::NoBrush);
@@ -714,13 +618,6 @@ void TLssCalendar::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         Q_EMIT OnClick();
     QWidget::mouseReleaseEvent(event);
-}
-
-void TLssCalendar::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        Q_EMIT OnDblClick();
-    QWidget::mouseDoubleClickEvent(event);
 }
 
 void TLssCalendar::leaveEvent(QEvent *event)

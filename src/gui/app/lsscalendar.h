@@ -4,13 +4,10 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
-#include <QPixmap>
 #include <QWidget>
 
 namespace zv
 {
-
-enum TLssCalStyle { csBottom, csRight, csNone };
 
 // A font with the colour its text is drawn in.
 struct TCalFont {
@@ -21,7 +18,7 @@ struct TCalFont {
 // Colours and fonts of the month calendar.
 struct TLssCalColors {
     QColor TitleBackColor, WeekBackColor, DayBackColor, TrailingTextColor, LunarTermColor, SundayColor, SaturdayColor,
-        HightlightBackColor, HightlightTextColor, BorderColor, GridColor, ArrowColor;
+        HightlightBackColor, HightlightTextColor, ArrowColor;
     TCalFont TitleTextFont, WeekTextFont, DayTextFont, LunarTextFont, FtvTextFont, BackMonthTextFont;
 
     static TLssCalColors defaults(const QPalette &palette);
@@ -36,15 +33,12 @@ public:
     explicit TCalendarHint(QWidget *parent = nullptr);
     void SetText(const QString &text);
     QString Text() const { return m_text; }
-    void SetAlpha(int alpha); // 0..255
-    int Alpha() const { return m_alpha; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_text;
-    int m_alpha = 255;
     int m_labelWidth = 0;
 };
 
@@ -64,45 +58,15 @@ public:
 
     const TLssCalColors &CalColors() const { return m_colors; }
     void SetCalColors(const TLssCalColors &colors);
-    const lunar::TFestivalList &FtvList() const { return m_ftv; }
     void SetFtvList(const lunar::TFestivalList &list);
 
-    TLssCalStyle LunarCalStyle() const { return m_lunarStyle; }
-    void SetLunarCalStyle(TLssCalStyle style);
-    TLssCalStyle FtvCalStyle() const { return m_ftvStyle; }
-    void SetFtvCalStyle(TLssCalStyle style);
     double VerticalScale() const { return m_vScale; }
     void SetVerticalScale(double scale);
     double HorizonScale() const { return m_hScale; }
     void SetHorizonScale(double scale);
-    bool AutoFontSize() const { return m_autoFontSize; }
-    void SetAutoFontSize(bool on);
-    bool UseISO8601() const { return m_iso; }
     void SetUseISO8601(bool on);
-
-    bool ShowVertical() const { return m_showVertical; }
-    void SetShowVertical(bool on) { setSwitch(m_showVertical, on); }
-    bool ChineseEar() const { return m_chineseEar; }
     void SetChineseEar(bool on) { setSwitch(m_chineseEar, on); }
-    bool ShowBackMonth() const { return m_showBackMonth; }
-    void SetShowBackMonth(bool on) { setSwitch(m_showBackMonth, on); }
-    bool ShowBackImage() const { return m_showBackImage; }
-    void SetShowBackImage(bool on) { setSwitch(m_showBackImage, on); }
-    QPixmap BackImage() const { return m_backImage; }
-    void SetBackImage(const QPixmap &image);
-    bool ShowArrow() const { return m_showArrow; }
-    void SetShowArrow(bool on) { setSwitch(m_showArrow, on); }
-    bool ShowBorder() const { return m_showBorder; }
-    void SetShowBorder(bool on) { setSwitch(m_showBorder, on); }
-    bool ShowGrid() const { return m_showGrid; }
-    void SetShowGrid(bool on) { setSwitch(m_showGrid, on); }
-    bool EnWeekName() const { return m_enWeekName; }
     void SetEnWeekName(bool on) { setSwitch(m_enWeekName, on); }
-    bool SmoothText() const { return m_smoothText; }
-    void SetSmoothText(bool on) { setSwitch(m_smoothText, on); }
-    bool ShadowFont() const { return m_shadowFont; }
-    void SetShadowFont(bool on) { setSwitch(m_shadowFont, on); }
-    bool ShowHint() const { return m_showHint; }
     void SetShowHint(bool on);
 
     // What the control draws, for the reader of a screen and for tests.
@@ -143,7 +107,6 @@ public:
 Q_SIGNALS:
     void OnChange();
     void OnClick();
-    void OnDblClick();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -151,7 +114,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
@@ -164,40 +126,26 @@ private:
     void recalcLayout();
     void fitFonts();
     void updateHint(const QPoint &pos);
-    void drawText(QPainter &p, const QRect &box, const QString &text, const QFont &font, const QColor &color,
-                  int flags);
-    void drawCellText(QPainter &p, const QRect &box, TLssCalStyle style, const QString &text, const QFont &font,
-                      const QColor &color);
 
     QDate m_date;
     QDate m_first;
     TLssCalColors m_colors;
     lunar::TFestivalList m_ftv;
-    TLssCalStyle m_lunarStyle = csRight;
-    TLssCalStyle m_ftvStyle = csBottom;
     double m_vScale = 2.25;
     double m_hScale = 2.0625;
-    bool m_autoFontSize = true;
     bool m_iso = false;
-    bool m_showVertical = false;
     bool m_chineseEar = false;
-    bool m_showBackMonth = true;
-    bool m_showBackImage = false;
-    bool m_showArrow = true;
-    bool m_showBorder = false;
-    bool m_showGrid = false;
     bool m_enWeekName = false;
-    bool m_smoothText = false;
-    bool m_shadowFont = false;
     bool m_showHint = false;
-    QPixmap m_backImage;
     TCalendarHint *m_hint = nullptr;
     int m_hintKey = -1;
 
     // layout
     int m_w = 0, m_h = 0;
     QRect m_titleRect, m_weekRect, m_gridRect;
-    QRect m_dayBox, m_lunarBox, m_ftvBox; // inside a cell at (0,0)
+    // Inside a cell at (0,0): the day's number, the lunar text in a column at
+    // its right, the festival in a strip across its foot.
+    QRect m_dayBox, m_lunarBox, m_ftvBox;
     int m_ftvLimit = 6;
     QFont m_titleFont, m_weekFont, m_dayFont, m_lunarFont, m_ftvFont, m_backFont, m_arrowFont;
 };

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSizePolicy>
 #include <QStatusBar>
 #include <QStyle>
@@ -268,6 +269,10 @@ TfrmMain::TfrmMain(QWidget *parent, Build build)
     // Keys reach the window before the control that has the focus (the lookup
     // box would otherwise take End for itself).
     qApp->installEventFilter(this);
+
+    // Restored from maximised, the window keeps within the screen, frame and all.
+    if (const QScreen *s = screen())
+        setGeometry(placedWithin(s->availableGeometry(), size(), minimumSizeHint().expandedTo(minimumSize())));
 }
 
 TfrmMain::~TfrmMain() = default;

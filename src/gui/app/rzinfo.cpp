@@ -1,8 +1,9 @@
 #include "gui/app/rzinfo.h"
 
-#include "core/util/texts.h"
 #include "core/app/oplogview.h"
 #include "core/util/clock.h"
+#include "core/util/texts.h"
+#include "gui/util/centreddelegate.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,20 +27,6 @@ namespace
 const QString NothingToClear = QStringLiteral("表格内没有要清除的数据！");
 const QString NothingToKeepFrom = QStringLiteral("表格内没有要清除的日志数据！");
 const QString ClearAllQuestion = QStringLiteral("确实要清空所有日志数据吗？清除之后，将无法恢复！");
-
-// The time and operator columns show their values centred.
-class CentredDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
 
 } // namespace
 
@@ -216,11 +202,6 @@ void Tfrmrzinfo::N3Click()
 void Tfrmrzinfo::N4Click()
 {
     keepLast(30, QStringLiteral("确实只保留最后一月的日志数据吗？其它的日志数据都将被删除！"));
-}
-
-void Tfrmrzinfo::TBtnCloseClick()
-{
-    close();
 }
 
 } // namespace zv

@@ -32,7 +32,6 @@ public:
     void N2Click();
     void N3Click();
     void N4Click();
-    void TBtnCloseClick();
 
     // Runs the list statement with the pickers' dates and the trimmed search text.
     void Refresh();

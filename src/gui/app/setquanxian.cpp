@@ -1,31 +1,18 @@
 #include "gui/app/setquanxian.h"
 
-#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "core/util/permissions.h"
+#include "core/util/texts.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
 #include "ui_setquanxian.h"
 
-#include <QApplication>
 #include <QHeaderView>
 
 namespace zv
 {
-
-namespace
-{
-// The hourglass while rights are read or written.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-} // namespace
 
 OperatorListGrid::OperatorListGrid(QWidget *parent) : QTableWidget(0, 1, parent)
 {
@@ -125,7 +112,7 @@ void Tfrmsetquanxian::FormShow()
 
 void Tfrmsetquanxian::LoadOperatorRights()
 {
-    const WaitCursor wait;
+    const BusyCursor busy;
     const QString name = m_ui->DBGrid1->currentName();
     std::optional<QList<bool>> rights;
     if (!name.isEmpty()) {
@@ -171,7 +158,7 @@ void Tfrmsetquanxian::BitBtn1Click()
         rights << (item->checkState(0) == Qt::Checked);
     GrantRightsResult result = GrantRightsResult::NotFound;
     {
-        const WaitCursor wait;
+        const BusyCursor busy;
         try {
             result = GrantOperatorRights(DM->ADOC1(), name, rights);
         } catch (const std::exception &e) {

@@ -1,8 +1,9 @@
 #include "gui/app/setquanxian_add.h"
 
-#include "core/util/texts.h"
 #include "core/app/operators.h"
+#include "core/util/texts.h"
 #include "gui/app/setquanxian.h"
+#include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
@@ -13,14 +14,6 @@
 
 namespace zv
 {
-
-namespace
-{
-bool isEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-} // namespace
 
 Tfrmsetquanxian_add::Tfrmsetquanxian_add(QWidget *parent)
     : TForm(parent), m_ui(std::make_unique<Ui::Tfrmsetquanxian_add>())
@@ -46,7 +39,7 @@ void Tfrmsetquanxian_add::FormShow()
 
 bool Tfrmsetquanxian_add::UserEdtKeyPress(QKeyEvent *event)
 {
-    if (!isEnter(event))
+    if (!IsEnterKey(event))
         return false;
     m_ui->PassEdt->setFocus();
     return true;
@@ -54,7 +47,7 @@ bool Tfrmsetquanxian_add::UserEdtKeyPress(QKeyEvent *event)
 
 bool Tfrmsetquanxian_add::PassEdtKeyPress(QKeyEvent *event)
 {
-    if (!isEnter(event))
+    if (!IsEnterKey(event))
         return false;
     // The button takes the focus; it is not pressed.
     m_ui->AddBtn->setFocus();

@@ -2,6 +2,7 @@
 
 #include "core/app/operators.h"
 #include "gui/app/login.h"
+#include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
@@ -15,14 +16,9 @@ namespace zv
 
 namespace
 {
-bool isEditEnter(const QKeyEvent *event)
-{
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
 bool moveOnEnter(QKeyEvent *event, QWidget *next)
 {
-    if (!isEditEnter(event))
+    if (!IsEnterKey(event))
         return false;
     next->setFocus();
     return true;
@@ -49,11 +45,6 @@ Tfrmsetquanxian_edit::Tfrmsetquanxian_edit(QWidget *parent)
 }
 
 Tfrmsetquanxian_edit::~Tfrmsetquanxian_edit() = default;
-
-void Tfrmsetquanxian_edit::setOperatorName(const QString &name)
-{
-    m_ui->EdtName->setText(name);
-}
 
 QString Tfrmsetquanxian_edit::operatorName() const
 {

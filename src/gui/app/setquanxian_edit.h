@@ -21,7 +21,6 @@ public:
     explicit Tfrmsetquanxian_edit(QWidget *parent = nullptr);
     ~Tfrmsetquanxian_edit() override;
 
-    void setOperatorName(const QString &name);
     QString operatorName() const;
 
 protected:

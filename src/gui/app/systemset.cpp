@@ -1,9 +1,10 @@
 #include "gui/app/systemset.h"
 
-#include "core/util/texts.h"
 #include "core/util/comport.h"
 #include "core/util/drawer.h"
 #include "core/util/settings.h"
+#include "core/util/texts.h"
+#include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
 #include "gui/util/share.h"
@@ -23,20 +24,6 @@ namespace zv
 {
 namespace
 {
-
-
-// Never a null QString: the driver would bind NULL into NOT NULL text columns.
-QString text(const QLineEdit *e)
-{
-    const QString t = e->text().trimmed();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString text(const QComboBox *c)
-{
-    const QString t = c->currentText().trimmed();
-    return t.isNull() ? QStringLiteral("") : t;
-}
 
 // Whole-number boxes take digits only, also when text is pasted; nine digits
 // keep every value inside an int.
@@ -141,7 +128,7 @@ void Tfrmsystemset::FormShow()
 bool Tfrmsystemset::readBaud(int &baud)
 {
     bool ok = false;
-    const QString baudText = text(m_ui->Cmbbtl);
+    const QString baudText = BoxText(m_ui->Cmbbtl);
     baud = baudText.toInt(&ok);
     if (!ok) {
         Msg::error(QStringLiteral("“%1”不是有效的整数值。").arg(baudText), QStringLiteral("错误"));
@@ -158,13 +145,13 @@ void Tfrmsystemset::BtnXiaoPiao_SaveClick()
     try {
         WriteBaseSet(DM->ADOC1(), {{"dk", m_ui->Cmbdk->currentIndex()},
                                    {"btl", baud},
-                                   {"kzf", text(m_ui->Cmbkzf)},
+                                   {"kzf", BoxText(m_ui->Cmbkzf)},
                                    {"printtype", m_ui->Cmbprinttype->currentIndex()},
                                    {"ismoneybox", m_ui->CheckBox1->isChecked()},
                                    {"isprintxiaopiao", m_ui->CheckBox2->isChecked()},
-                                   {"printtitle", text(m_ui->Edtsh)},
-                                   {"printend1", text(m_ui->Edtdh_1)},
-                                   {"printend2", text(m_ui->Edtdh_2)}});
+                                   {"printtitle", BoxText(m_ui->Edtsh)},
+                                   {"printend1", BoxText(m_ui->Edtdh_1)},
+                                   {"printend2", BoxText(m_ui->Edtdh_2)}});
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;
@@ -200,7 +187,7 @@ void Tfrmsystemset::BitBtn3Click()
         lengths[i] = n;
     }
     try {
-        WriteBaseSet(DM->ADOC1(), {{"softname", text(m_ui->Edtsoftname)},
+        WriteBaseSet(DM->ADOC1(), {{"softname", BoxText(m_ui->Edtsoftname)},
                                    {"spid_length", lengths[0]},
                                    {"hyid_length", lengths[1]},
                                    {"hyxf_money_select", m_ui->Chkxfjz_select->isChecked()},
@@ -224,7 +211,7 @@ void Tfrmsystemset::BtnTestqxClick()
     int baud = 0;
     if (dk >= 4 && !readBaud(baud))
         return;
-    const DrawerKick kick = KickCashDrawer(dk, baud, text(m_ui->Cmbkzf));
+    const DrawerKick kick = KickCashDrawer(dk, baud, BoxText(m_ui->Cmbkzf));
     if (kick.sent) {
         if (kick.serial)
             Msg::information(DrawerSentText(), texts::CaptionRemind);

@@ -11,7 +11,6 @@
 #include "gui/counter/hyxf.h"
 #include "gui/counter/hyxf_pass.h"
 #include "gui/counter/hyxf_sp_edit.h"
-#include "gui/util/refusalbox.h"
 #include "gui/members/viewmemberphoto.h"
 #include "gui/points/jf_to_lp.h"
 #include "gui/util/commandregistry.h"
@@ -21,6 +20,7 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/progressrun.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 
@@ -542,6 +542,14 @@ void CounterView::applySale(const ConsumptionBill &bill)
     m_member.hykjb = bill.member.hykjb;
     showFigures();
     shownErrors([this] { openBills(); });
+    readyForNextMember();
+}
+
+void CounterView::readyForNextMember()
+{
+    // A booked sale, use or return is done with: what is typed next is the next member.
+    Edthykh->setFocus();
+    Edthykh->selectAll();
 }
 
 void CounterView::pop_hythClick()
@@ -629,6 +637,9 @@ void CounterView::applyMemberFigures(const QString &hykh, const MemberFigures &f
                 break;
             }
     });
+    // An edit or a deletion leaves the cashier at the bills.
+    if (from == FiguresFrom::CountCardUse || from == FiguresFrom::CashReturn || from == FiguresFrom::CardReturn)
+        readyForNextMember();
 }
 
 void CounterView::pop_editxfClick()

@@ -90,6 +90,8 @@ private:
     void openBills();
     void closeLists();
     void DataSource1DataChange();
+    // The card box takes the keyboard, its text selected.
+    void readyForNextMember();
 
     CurrentMember m_member;
     bool m_accepted = false;

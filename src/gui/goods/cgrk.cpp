@@ -1,7 +1,5 @@
 #include "gui/goods/cgrk.h"
 
-#include "core/util/texts.h"
-#include "gui/util/refusalbox.h"
 #include "core/goods/purchasereceipt.h"
 #include "core/goods/scratchpick.h"
 #include "core/goods/suppliers.h"
@@ -9,6 +7,7 @@
 #include "core/util/clock.h"
 #include "core/util/logging.h"
 #include "core/util/settings.h"
+#include "core/util/texts.h"
 #include "gui/goods/addghs.h"
 #include "gui/goods/cgrk_new_add.h"
 #include "gui/goods/rksp_select.h"
@@ -18,7 +17,9 @@
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 #include "gui/util/textlimit.h"
 
 #include "ui_cgrk.h"
@@ -42,17 +43,6 @@ namespace zv::goods
 {
 namespace
 {
-
-
-// Runs a step whose failure is shown, not thrown further.
-template <typename F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 } // namespace
 

@@ -62,7 +62,6 @@ class Tfrmcgrk_manage : public DocumentManagerForm
 public:
     explicit Tfrmcgrk_manage(QWidget *parent = nullptr);
     void TBtnFukuanClick() { SettleClick(); }
-    void TBtnFukuan_historyClick() { HistoryClick(); }
     void cgrkmanage_printClick() { PrintOneClick(); }
     void cgrkmanage_printallClick() { PrintAllClick(); }
 

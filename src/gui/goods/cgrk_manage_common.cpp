@@ -6,6 +6,7 @@
 #include "core/util/logging.h"
 #include "core/util/settings.h"
 #include "core/util/sql.h"
+#include "gui/util/centreddelegate.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/rights.h"
@@ -15,7 +16,6 @@
 #include <QItemSelectionModel>
 #include <QSplitter>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,20 +32,6 @@ namespace zv::goods
 {
 namespace
 {
-
-// Date, kind and operator columns of the managers show their values centred.
-class CentredDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
 
 bool isReceipt(StoredDocument kind)
 {

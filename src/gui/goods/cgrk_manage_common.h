@@ -41,7 +41,6 @@ public:
     ~StoredDocumentsForm() override;
 
     StoredDocument kind() const { return m_kind; }
-    DBGridEh *lowerGrid() const { return DBGridEh2; }
     // The number of the document the list stands on; empty without one.
     QString currentNumber() const;
     bool listHasRows() const { return gridHasRows(); }

@@ -23,10 +23,9 @@ public:
     explicit Tfrmcgrk_new_add(const QString &receiptNo, QWidget *parent = nullptr);
     ~Tfrmcgrk_new_add() override;
 
-    // After a save: the new goods number and the rows written.
+    // After a save: whether it saved, and the new goods number.
     bool saved() const { return m_saved.goodsId != 0; }
     QString savedGoodsNumber() const { return m_savedNumber; }
-    const SavedNewGoods &savedRows() const { return m_saved; }
 
     void FormShow() override;
     void BitBtn1Click();

@@ -10,10 +10,6 @@ class Tfrmcgth_manage : public DocumentManagerForm
     Q_OBJECT
 public:
     explicit Tfrmcgth_manage(QWidget *parent = nullptr);
-    void TBtnTuikuanClick() { SettleClick(); }
-    void TBtnTuikuan_HistoryClick() { HistoryClick(); }
-    void cgthmanage_printClick() { PrintOneClick(); }
-    void cgthmanage_printallClick() { PrintAllClick(); }
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;

@@ -11,6 +11,7 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_ghsgh_bill_info.h"
 
@@ -110,16 +111,6 @@ void openSummary(DBGridEh *grid, const QString &supplier, const criteria::SqlTex
 {
     const criteria::SqlText st = SupplySummaryStatement(supplier, kept);
     grid->openInSteps(DM->ADOC1(), st.sql, st.binds);
-}
-
-// Runs a handler's work, showing what goes wrong.
-template <class F> void shown(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/goods/supplyquery.h"
 #include "core/util/clock.h"
 #include "core/util/sql.h"
+#include "gui/goods/goodsboxes.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
@@ -16,14 +17,6 @@ namespace zv::goods
 {
 namespace
 {
-
-// A choose-only list that starts with nothing chosen.
-void fillBillChoices(QComboBox *box, const QStringList &items)
-{
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-}
 
 QStringList specificationNames(const QSqlDatabase &db)
 {
@@ -54,8 +47,8 @@ void Tfrmghsgh_bill_info_search::FormShow()
     m_ui->Opt1->setChecked(true);
     m_ui->DTP2->setDate(Clock::today());
     m_ui->DTP1->setDate(Clock::today().addDays(-30));
-    fillBillChoices(m_ui->Cmbspgg, specificationNames(DM->ADOC1()));
-    fillBillChoices(m_ui->Cmbghs, SupplierNames(DM->ADOC1()));
+    fillChoices(m_ui->Cmbspgg, specificationNames(DM->ADOC1()));
+    fillChoices(m_ui->Cmbghs, SupplierNames(DM->ADOC1()));
 }
 
 void Tfrmghsgh_bill_info_search::SearchBtnClick()

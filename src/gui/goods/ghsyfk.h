@@ -56,8 +56,6 @@ class Tfrmghsyfk : public SettlementListForm
 public:
     explicit Tfrmghsyfk(QWidget *parent = nullptr);
     void TBtnFukuanClick() { SettleClick(); }
-    void TBtnRkdinfoClick() { LinesClick(); }
-    void SubMenu_ViewRKinfoClick() { LinesClick(); }
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;

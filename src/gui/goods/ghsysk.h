@@ -10,9 +10,6 @@ class Tfrmghsysk : public SettlementListForm
     Q_OBJECT
 public:
     explicit Tfrmghsysk(QWidget *parent = nullptr);
-    void TBtnShouKuanClick() { SettleClick(); }
-    void TBtnSkInfoClick() { LinesClick(); }
-    void SubMenu_ViewMingxiClick() { LinesClick(); }
 
 protected:
     std::unique_ptr<QDialog> createSearchDialog() override;

@@ -20,7 +20,6 @@ public:
     Tfrmghsysk_sk(RefundFrom origin, const QString &thid, QWidget *parent = nullptr);
     ~Tfrmghsysk_sk() override;
     RefundFrom origin() const { return m_origin; }
-    bool EdtbctkExit() { return AmountExit(); }
 
 private:
     const std::unique_ptr<Ui::Tfrmghsysk_sk> m_ui;

@@ -1,6 +1,7 @@
 #include "gui/goods/rksp_select_rkinfo.h"
 
 #include "core/goods/scratchpick.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
@@ -8,21 +9,12 @@
 
 #include "ui_rksp_select_rkinfo.h"
 
-#include <QApplication>
 #include <QSignalBlocker>
 
 namespace zv::goods
 {
 namespace
 {
-
-// The hourglass while a statement runs, restored also when it fails.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 QList<GridColumn> historyColumns()
 {
@@ -75,7 +67,7 @@ void Tfrmrksp_select_rkinfo::FormShow()
 void Tfrmrksp_select_rkinfo::Edit1Change()
 {
     try {
-        const WaitCursor wait;
+        const BusyCursor busy;
         const criteria::SqlText s = PurchaseHistoryStatement(m_spid, m_ui->Edit1->currentText());
         m_ui->DBGridEh1->open(DM->ADOC1(), s.sql, s.binds);
     } catch (const std::exception &e) {
@@ -98,7 +90,7 @@ void ShowPurchaseHistory(const QString &spid, const QString &spmc, QWidget *pare
     try {
         bool any = false;
         {
-            const WaitCursor wait;
+            const BusyCursor busy;
             any = HasPurchaseHistory(DM->ADOC1(), spid);
         }
         if (!any) {

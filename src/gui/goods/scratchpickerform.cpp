@@ -3,38 +3,18 @@
 #include "core/util/numbers.h"
 #include "gui/goods/goodsboxes.h"
 #include "gui/goods/purchaselineboxes.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_scratchpickerform.h"
 
-#include <QApplication>
 #include <QMenu>
 
 namespace zv::goods
 {
-namespace
-{
-
-struct ScratchWaitCursor {
-    ScratchWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ScratchWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ScratchWaitCursor(const ScratchWaitCursor &) = delete;
-    ScratchWaitCursor &operator=(const ScratchWaitCursor &) = delete;
-};
-
-// Runs a handler; a failure is shown and the window stays as it is.
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
-
-} // namespace
 
 ScratchPickerForm::ScratchPickerForm(PickedLineTarget target, const QString &documentNo, const PickerTexts &texts,
                                      QWidget *parent)
@@ -61,8 +41,8 @@ ScratchPickerForm::ScratchPickerForm(PickedLineTarget target, const QString &doc
     m_ui->CheckBox1->hide();
     buildMenus();
 
-    connect(m_ui->Btnsearch, &QPushButton::clicked, this, [this] { guarded([this] { BtnsearchClick(); }); });
-    connect(m_ui->Btnclear, &QPushButton::clicked, this, [this] { guarded([this] { BtnclearClick(); }); });
+    connect(m_ui->Btnsearch, &QPushButton::clicked, this, [this] { shown([this] { BtnsearchClick(); }); });
+    connect(m_ui->Btnclear, &QPushButton::clicked, this, [this] { shown([this] { BtnclearClick(); }); });
     connect(m_ui->Btnok, &QPushButton::clicked, this, &ScratchPickerForm::BtnokClick);
     connect(m_ui->Btnclose, &QPushButton::clicked, this, &ScratchPickerForm::BtncloseClick);
     connect(m_ui->DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { SubMenu_SelectClick(); });
@@ -81,7 +61,7 @@ void ScratchPickerForm::buildMenus()
     QAction *all = PopupMenu1->addAction(QStringLiteral("显示所有(&A)"));
     all->setObjectName(QStringLiteral("SubMenu_ShowAll"));
     connect(select, &QAction::triggered, this, &ScratchPickerForm::SubMenu_SelectClick);
-    connect(all, &QAction::triggered, this, [this] { guarded([this] { SubMenu_ShowAllClick(); }); });
+    connect(all, &QAction::triggered, this, [this] { shown([this] { SubMenu_ShowAllClick(); }); });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
@@ -134,7 +114,7 @@ void ScratchPickerForm::showAll()
 
 void ScratchPickerForm::openGoods(const criteria::SqlText &statement)
 {
-    const ScratchWaitCursor wait;
+    const BusyCursor busy;
     m_ui->DBGridEh1->open(DM->ADOC1(), statement.sql, statement.binds);
     if (m_ui->DBGridEh1->rowCount() > 0)
         m_ui->DBGridEh1->setCurrentRow(0);
@@ -192,12 +172,12 @@ PurchaseLine ScratchPickerForm::currentPickedLine() const
 
 void ScratchPickerForm::SubMenu_SelectClick()
 {
-    guarded([this] { chooseGoods(); });
+    shown([this] { chooseGoods(); });
 }
 
 void ScratchPickerForm::SubMenu_EditClick()
 {
-    guarded([this] {
+    shown([this] {
         if (PickedLineCount(DM->ADOC1()) == 0 || m_ui->DBGridEh2->currentRow() < 0) {
             Msg::information(m_texts.nothingToEdit);
             return;
@@ -210,7 +190,7 @@ void ScratchPickerForm::SubMenu_EditClick()
 
 void ScratchPickerForm::SubMenu_DeleteClick()
 {
-    guarded([this] {
+    shown([this] {
         if (PickedLineCount(DM->ADOC1()) == 0 || m_ui->DBGridEh2->currentRow() < 0) {
             Msg::information(m_texts.nothingToDelete);
             return;
@@ -224,7 +204,7 @@ void ScratchPickerForm::SubMenu_DeleteClick()
 
 void ScratchPickerForm::SubMenu_DeleteAllClick()
 {
-    guarded([this] {
+    shown([this] {
         if (PickedLineCount(DM->ADOC1()) == 0) {
             Msg::information(m_texts.nothingToDelete);
             return;
@@ -283,7 +263,7 @@ bool ScratchPickerForm::FormCloseQuery()
             // Nothing was copied and the picked lines are still there: the
             // window stays open so that they can be copied again.
             Msg::showException(e);
-            guarded([this] { reloadPicked(); });
+            shown([this] { reloadPicked(); });
             return false;
         }
     };

@@ -1,6 +1,5 @@
 #include "gui/goods/spzl.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/goods/categories.h"
 #include "core/goods/goodsquery.h"
 #include "core/goods/goodsrecord.h"
@@ -14,6 +13,7 @@
 #include "gui/util/gridreportlines.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 #include "gui/util/treehelpers.h"
@@ -229,11 +229,6 @@ void Tfrmspzl::TBtnDeleteClick()
         return;
     }
     DBGridEh1->removeCurrentRow();
-}
-
-void Tfrmspzl::TBtnExcelClick()
-{
-    TBtnExportClick();
 }
 
 void Tfrmspzl::pop_spzl_printClick()

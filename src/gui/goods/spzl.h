@@ -32,7 +32,6 @@ public:
     void TBtnModifyClick() override;
     void TBtnDeleteClick() override;
     void TBtnRefreshClick() override;
-    void TBtnExcelClick();
     void TreeView1Change();
     void EdtsearchChange();
     void pop_spzl_printClick();

@@ -1,6 +1,7 @@
 #include "gui/goods/spzl_alert_search.h"
 
 #include "core/goods/stock.h"
+#include "gui/goods/goodsboxes.h"
 #include "gui/goods/spzl_alert.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
@@ -10,16 +11,6 @@
 
 namespace zv::goods
 {
-namespace
-{
-void fill(QComboBox *box, const QStringList &items)
-{
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-}
-} // namespace
-
 Tfrmspzl_alert_search::Tfrmspzl_alert_search(Tfrmspzl_alert &owner, QWidget *parent)
     : TForm(parent ? parent : &owner), m_ui(std::make_unique<Ui::Tfrmspzl_alert_search>()), m_owner(owner)
 {
@@ -34,9 +25,9 @@ void Tfrmspzl_alert_search::FormShow()
 {
     m_ui->Opt1->setChecked(true);
     const QSqlDatabase db = DM->ADOC1();
-    fill(m_ui->Edtdw, UnitNameList(db));
-    fill(m_ui->Edtspgg, SpecificationNameList(db));
-    fill(m_ui->Cmbsplb, CategoryNamesBelowRoot(db));
+    fillChoices(m_ui->Edtdw, UnitNameList(db));
+    fillChoices(m_ui->Edtspgg, SpecificationNameList(db));
+    fillChoices(m_ui->Cmbsplb, CategoryNamesBelowRoot(db));
 }
 
 void Tfrmspzl_alert_search::BtnSearchClick()

@@ -6,7 +6,6 @@
 #include "gui/members/hyxxinfo_search.h"
 #include "gui/members/memberlistcommands.h"
 #include "gui/members/membertreeview.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/DBGrid2Excel.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
@@ -14,6 +13,7 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_hygl.h"
 

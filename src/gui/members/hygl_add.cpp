@@ -1,6 +1,5 @@
 #include "gui/members/hygl_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/memberphoto.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
@@ -15,8 +14,10 @@
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 #include "gui/util/textlimit.h"
 
 #include "ui_hygl_add.h"
@@ -38,15 +39,6 @@ const QDate NoBirthday(1900, 1, 1);
 
 const QString PhotoFilter = QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;"
                                            "JPEG Image File (*.jpeg);;Bitmaps (*.bmp)");
-
-template <typename F> void showingErrors(F &&work)
-{
-    try {
-        work();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 // Widens box so that longest shows whole in it, neither scrolled nor under
 // its edge or arrow: the text's width plus what the style puts around a text.
@@ -217,7 +209,7 @@ void Tfrmhygl_add::FormShow()
 
 void Tfrmhygl_add::LoadCustomFieldCaptions()
 {
-    showingErrors([this] {
+    shown([this] {
         const QHash<QString, QString> labels = CustomFieldLabels(DM->ADOC1());
         QLabel *const captions[] = {m_ui->Lblzdy1, m_ui->Lblzdy2, m_ui->Lblzdy3,
                                     m_ui->Lblzdy4, m_ui->Lblzdy5, m_ui->Lblzdy6};
@@ -343,12 +335,12 @@ Tfrmhygl_add::KindPanel *Tfrmhygl_add::visiblePanel()
 
 void Tfrmhygl_add::refreshDiscount(KindPanel &panel)
 {
-    showingErrors([&] { panel.discount->setText(LevelDiscountText(DM->ADOC1(), panel.level->currentText())); });
+    shown([&] { panel.discount->setText(LevelDiscountText(DM->ADOC1(), panel.level->currentText())); });
 }
 
 void Tfrmhygl_add::refreshOffer(KindPanel &panel)
 {
-    showingErrors([&] { panel.offerNote->setText(OfferDescription(DM->ADOC1(), panel.offer->currentText())); });
+    shown([&] { panel.offerNote->setText(OfferDescription(DM->ADOC1(), panel.offer->currentText())); });
 }
 
 void Tfrmhygl_add::EdthyklxChange()
@@ -378,7 +370,7 @@ void Tfrmhygl_add::EdthynameChange()
 
 void Tfrmhygl_add::BitBtn1Click()
 {
-    showingErrors([this] {
+    shown([this] {
         if (const std::optional<QString> next = NextMemberCardNumber(DM->ADOC1()))
             m_ui->Edthykh->setText(*next);
     });
@@ -429,7 +421,7 @@ void Tfrmhygl_add::BtnAddphotofilesClick()
 {
     const QString path = FileDialogs::getOpenFileName(this, QStringLiteral("打开"), QString(), PhotoFilter).trimmed();
     const QString lower = path.toLower();
-    showingErrors([&] {
+    shown([&] {
         if (lower.endsWith(QStringLiteral("jpg")) || lower.endsWith(QStringLiteral("jpeg"))) {
             const PhotoPicture photo = ReadPhotoFile(path);
             setPicture(photo.image, photo.jpeg, QString());

@@ -71,7 +71,7 @@ QLineEdit *Tfrmhyhk_bk::feeBox() const
 
 void Tfrmhyhk_bk::showPanelOf(const QString &kind)
 {
-    const bool holdsValue = kind == cardkind::StoredValue || kind == cardkind::Count;
+    const bool holdsValue = CardHoldsValue(kind);
     m_ui->Panel_zk->setVisible(!holdsValue);
     m_ui->Panel_czkjck->setVisible(holdsValue);
     m_ui->Label18->setText(kind == cardkind::StoredValue ? QStringLiteral("卡内余额：")

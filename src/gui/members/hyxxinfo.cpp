@@ -5,14 +5,15 @@
 #include "gui/members/hyxxinfo_search.h"
 #include "gui/members/membergrid.h"
 #include "gui/members/membertreeview.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/DBGrid2Excel.h"
 #include "gui/util/dbgrideh.h"
+#include "gui/util/gridcolumns.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_hyxxinfo.h"
 
@@ -21,49 +22,38 @@
 namespace zv::members
 {
 
-namespace
-{
-
-GridColumn column(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-                  FooterKind footer = FooterKind::None)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer};
-}
-
-} // namespace
-
 QList<GridColumn> MemberQueryColumns(const QHash<QString, QString> &customLabels)
 {
-    GridColumn card = column("hykh", "会员卡号", 80, ColumnKind::Text, FooterKind::Label);
+    GridColumn card = col("hykh", "会员卡号", 80, ColumnKind::Text, FooterKind::Label);
     card.footerText = QStringLiteral("会员合计：");
     QList<GridColumn> columns = {
         card,
-        column("hyxm", "姓名", 70, ColumnKind::Text, FooterKind::Count),
-        column("pyjm", "拼音简码", 60),
-        column("hyxb", "性别", 36),
-        column("hyzt", "会员状态", 60),
-        column("hyklx", "会员卡类型", 70),
-        column("hykjb", "会员卡级别", 70),
-        column("czjcyhms", "优惠模式", 90),
-        column("bkrq", "办卡日期", 84, ColumnKind::Date),
-        column("dqrq", "到期日期", 84, ColumnKind::Date),
-        column("hyjf", "会员积分", 70, ColumnKind::Points, FooterKind::Sum),
-        column("birthday", "生日", 84),
-        column("mobile", "手机", 90),
-        column("phone", "固定电话", 90),
-        column("dwzy", "单位职业", 90),
-        column("hyfz", "会员分组", 80),
-        column("hyzjmc", "会员证件名称", 80),
-        column("zjhm", "证件号码", 120),
-        column("lxdz", "联系地址", 120),
-        column("dzyx", "电子邮箱", 100),
-        column("qtxx", "其它信息", 100),
-        column("ljczje", "累计充值金额", 90, ColumnKind::Money, FooterKind::Sum),
-        column("czcs", "充值次数", 60, ColumnKind::Integer, FooterKind::Sum),
-        column("ljxf", "累计消费", 90, ColumnKind::Money, FooterKind::Sum),
-        column("xfcs", "消费次数", 60, ColumnKind::Integer, FooterKind::Sum),
-        column("knye_cs", "卡内余额/次数", 90, ColumnKind::Points, FooterKind::Sum),
-        column("bz", "备注", 120),
+        col("hyxm", "姓名", 70, ColumnKind::Text, FooterKind::Count),
+        col("pyjm", "拼音简码", 60),
+        col("hyxb", "性别", 36),
+        col("hyzt", "会员状态", 60),
+        col("hyklx", "会员卡类型", 70),
+        col("hykjb", "会员卡级别", 70),
+        col("czjcyhms", "优惠模式", 90),
+        col("bkrq", "办卡日期", 84, ColumnKind::Date),
+        col("dqrq", "到期日期", 84, ColumnKind::Date),
+        col("hyjf", "会员积分", 70, ColumnKind::Points, FooterKind::Sum),
+        col("birthday", "生日", 84),
+        col("mobile", "手机", 90),
+        col("phone", "固定电话", 90),
+        col("dwzy", "单位职业", 90),
+        col("hyfz", "会员分组", 80),
+        col("hyzjmc", "会员证件名称", 80),
+        col("zjhm", "证件号码", 120),
+        col("lxdz", "联系地址", 120),
+        col("dzyx", "电子邮箱", 100),
+        col("qtxx", "其它信息", 100),
+        col("ljczje", "累计充值金额", 90, ColumnKind::Money, FooterKind::Sum),
+        col("czcs", "充值次数", 60, ColumnKind::Integer, FooterKind::Sum),
+        col("ljxf", "累计消费", 90, ColumnKind::Money, FooterKind::Sum),
+        col("xfcs", "消费次数", 60, ColumnKind::Integer, FooterKind::Sum),
+        col("knye_cs", "卡内余额/次数", 90, ColumnKind::Points, FooterKind::Sum),
+        col("bz", "备注", 120),
     };
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);

@@ -1,12 +1,12 @@
 #include "gui/members/jf_to_lp_hyselect.h"
 
-#include "gui/util/refusalbox.h"
 #include "gui/members/membertreeview.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 #include "gui/util/textlimit.h"
 
 #include "ui_jf_to_lp_hyselect.h"

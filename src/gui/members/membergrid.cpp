@@ -1,6 +1,7 @@
 #include "gui/members/membergrid.h"
 
 #include "core/util/logging.h"
+#include "gui/util/gridcolumns.h"
 
 #include <QStyledItemDelegate>
 
@@ -10,15 +11,9 @@ namespace zv::members
 namespace
 {
 
-GridColumn text(const char *field, const char *title, int width)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
 GridColumn number(const char *field, const char *title, int width, ColumnKind kind, bool sum)
 {
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, kind,
-                      sum ? FooterKind::Sum : FooterKind::None};
+    return col(field, title, width, kind, sum ? FooterKind::Sum : FooterKind::None);
 }
 
 class MemberRowDelegate : public QStyledItemDelegate
@@ -49,53 +44,53 @@ private:
 QList<GridColumn> MemberListColumns(MemberListPlace place, const QHash<QString, QString> &customLabels)
 {
     const bool sums = place == MemberListPlace::ListWindow;
-    GridColumn card = text("hykh", "会员卡号", 80);
+    GridColumn card = col("hykh", "会员卡号", 80);
     card.footer = FooterKind::Label;
     card.footerText = QStringLiteral("会员合计：");
-    GridColumn name = text("hyxm", "姓名", 70);
+    GridColumn name = col("hyxm", "姓名", 70);
     name.footer = FooterKind::Count;
 
     if (place == MemberListPlace::Picker) {
         return {
             card,
             name,
-            text("pyjm", "拼音简码", 60),
-            text("hyxb", "性别", 36),
-            text("hyzt", "会员状态", 60),
-            text("hyklx", "会员卡类型", 70),
-            text("hykjb", "会员卡级别", 70),
+            col("pyjm", "拼音简码", 60),
+            col("hyxb", "性别", 36),
+            col("hyzt", "会员状态", 60),
+            col("hyklx", "会员卡类型", 70),
+            col("hykjb", "会员卡级别", 70),
             number("bkrq", "办卡日期", 76, ColumnKind::Date, false),
             number("dqrq", "到期日期", 76, ColumnKind::Date, false),
             number("hyjf", "会员积分", 70, ColumnKind::Points, false),
-            text("birthday", "生日", 76),
-            text("mobile", "手机", 90),
-            text("phone", "固定电话", 90),
-            text("dwzy", "单位职业", 90),
-            text("hyfz", "会员分组", 80),
-            text("hyzjmc", "会员证件名称", 80),
-            text("zjhm", "证件号码", 120),
-            text("lxdz", "联系地址", 120),
-            text("dzyx", "电子邮箱", 100),
-            text("qtxx", "其它信息", 100),
+            col("birthday", "生日", 76),
+            col("mobile", "手机", 90),
+            col("phone", "固定电话", 90),
+            col("dwzy", "单位职业", 90),
+            col("hyfz", "会员分组", 80),
+            col("hyzjmc", "会员证件名称", 80),
+            col("zjhm", "证件号码", 120),
+            col("lxdz", "联系地址", 120),
+            col("dzyx", "电子邮箱", 100),
+            col("qtxx", "其它信息", 100),
             number("ljczje", "累计充值金额", 90, ColumnKind::Money, false),
             number("czcs", "充值次数", 60, ColumnKind::Integer, false),
             number("ljxf", "累计消费", 90, ColumnKind::Money, false),
             number("xfcs", "消费次数", 60, ColumnKind::Integer, false),
             number("knye_cs", "卡内余额/次数", 90, ColumnKind::Points, false),
-            text("bz", "备注", 120),
+            col("bz", "备注", 120),
         };
     }
 
     QList<GridColumn> columns = {
         card,
         name,
-        text("pyjm", "拼音简码", 60),
-        text("hyxb", "性别", 36),
-        text("hyzt", "会员状态", 60),
-        text("hyklx", "会员卡类型", 70),
-        text("hyfz", "会员分组", 80),
-        text("hykjb", "会员卡级别", 70),
-        text("czjcyhms", "优惠模式", 90),
+        col("pyjm", "拼音简码", 60),
+        col("hyxb", "性别", 36),
+        col("hyzt", "会员状态", 60),
+        col("hyklx", "会员卡类型", 70),
+        col("hyfz", "会员分组", 80),
+        col("hykjb", "会员卡级别", 70),
+        col("czjcyhms", "优惠模式", 90),
         number("hyjf", "会员积分", 70, ColumnKind::Points, sums),
         number("ljxf", "累计消费", 90, ColumnKind::Money, sums),
         number("xfcs", "消费次数", 60, ColumnKind::Integer, sums),
@@ -104,15 +99,15 @@ QList<GridColumn> MemberListColumns(MemberListPlace place, const QHash<QString, 
         number("czcs", "充值次数", 60, ColumnKind::Integer, sums),
         number("bkrq", "办卡日期", 76, ColumnKind::Date, false),
         number("dqrq", "到期日期", 76, ColumnKind::Date, false),
-        text("phone", "联系电话", 90),
-        text("mobile", "手机", 90),
-        text("hyzjmc", "会员证件名称", 80),
-        text("zjhm", "证件号码", 120),
-        text("birthday", "生日", 76),
-        text("dwzy", "单位职业", 90),
-        text("lxdz", "联系地址", 120),
-        text("qtxx", "其它信息", 100),
-        text("bz", "备注", 120),
+        col("phone", "联系电话", 90),
+        col("mobile", "手机", 90),
+        col("hyzjmc", "会员证件名称", 80),
+        col("zjhm", "证件号码", 120),
+        col("birthday", "生日", 76),
+        col("dwzy", "单位职业", 90),
+        col("lxdz", "联系地址", 120),
+        col("qtxx", "其它信息", 100),
+        col("bz", "备注", 120),
     };
     for (int i = 1; i <= 6; ++i) {
         const QString field = QStringLiteral("zdy%1").arg(i);

@@ -2,13 +2,11 @@
 // Shared by the files that implement MemberListCommands.
 #include "core/members/memberrecord.h"
 #include "core/util/logging.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/shownerrors.h"
 
 namespace zv::members::listcommands
 {
-
-using zv::members::shown;
 
 // A command whose window another part of the program provides: until it is
 // there, the command ends after its checks.

@@ -1,5 +1,6 @@
 #include "gui/members/membertreeview.h"
 
+#include "gui/util/busycursor.h"
 #include "gui/util/treehelpers.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <optional>
 
 namespace zv::members
 {
@@ -63,8 +65,9 @@ void FitTreeWidth(QTreeWidget *tree)
 
 void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass)
 {
+    std::optional<BusyCursor> busy;
     if (hourglass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy.emplace();
     tree->setUpdatesEnabled(false);
     try {
         tree->clear();
@@ -78,8 +81,6 @@ void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass)
     } catch (...) {
         tree->clear();
         tree->setUpdatesEnabled(true);
-        if (hourglass)
-            QApplication::restoreOverrideCursor();
         throw;
     }
     tree->setUpdatesEnabled(true);
@@ -90,8 +91,6 @@ void BuildMemberTree(QTreeWidget *tree, const QSqlDatabase &db, bool hourglass)
         tree->setCurrentItem(nullptr);
         tree->setFocus();
     }
-    if (hourglass)
-        QApplication::restoreOverrideCursor();
 }
 
 std::optional<MemberTreeNode> MemberTreeNodeOf(const QTreeWidgetItem *node)

@@ -2,10 +2,10 @@
 
 #include "gui/members/memberlistcommands.h"
 #include "gui/members/membertreeview.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_memberview.h"
 

@@ -1,35 +1,29 @@
 #include "gui/members/mrsjtx_alert.h"
 
-#include "core/util/texts.h"
 #include "core/members/dailyreminder.h"
 #include "core/util/clock.h"
 #include "core/util/fieldlabels.h"
 #include "core/util/logging.h"
+#include "core/util/texts.h"
 #include "gui/members/mrsjtx_alert_exportmobile.h"
-#include "gui/members/shownerrors.h"
 #include "gui/util/DBGrid2Excel.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
+#include "gui/util/gridcolumns.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 
 #include "ui_mrsjtx_alert.h"
-
-#include <QGuiApplication>
 
 namespace zv::members
 {
 
 namespace
 {
-
-GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-               FooterKind footer = FooterKind::None)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer};
-}
 
 QList<GridColumn> reminderColumns()
 {
@@ -140,7 +134,7 @@ DBGridEh *Tfrmmrsjtx_alert::activeGrid() const
 void Tfrmmrsjtx_alert::FormShow()
 {
     m_showing = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
     const QSqlDatabase db = DM->ADOC1();
     shown([&] {
         const QHash<QString, QString> labels = CustomFieldLabels(db);
@@ -165,7 +159,6 @@ void Tfrmmrsjtx_alert::FormShow()
     });
     shown([&] { openKeyed(m_ui->DBGridEh2, ExpiredCards(today)); });
     shown([&] { openLowBalance(); });
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void Tfrmmrsjtx_alert::openLowBalance()

@@ -5,6 +5,7 @@
 #include "gui/members/sjtx_add.h"
 #include "gui/members/sjtx_edit.h"
 #include "gui/members/sjtx_search.h"
+#include "gui/util/gridcolumns.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/gridreportlines.h"
 #include "gui/util/modal.h"
@@ -15,16 +16,6 @@
 
 namespace zv::members
 {
-
-namespace
-{
-
-GridColumn text(const char *field, const char *title, int width)
-{
-    return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
-}
-
-} // namespace
 
 Tfrmsjtx::Tfrmsjtx(QWidget *parent) : QueryForm(parent)
 {
@@ -46,23 +37,23 @@ Tfrmsjtx::Tfrmsjtx(QWidget *parent) : QueryForm(parent)
 
     GridColumn id{QStringLiteral("id"), QStringLiteral("序号"), 50,
                   ColumnKind::Integer,  FooterKind::Label,      QStringLiteral("合计：")};
-    GridColumn card = text("hykh", "会员卡号", 80);
+    GridColumn card = col("hykh", "会员卡号", 80);
     card.footer = FooterKind::Count;
     setColumns({
         id,
         card,
-        text("hyxm", "会员姓名", 70),
-        text("birthday", "生日", 84),
-        text("ztmc", "是否联系", 60),
-        text("txfsmc", "提醒方式", 70),
-        text("txsjmc", "提醒时间", 90),
-        text("txnr", "提醒内容", 160),
-        text("lxjg", "联系结果", 120),
-        text("phone", "联系电话", 90),
-        text("mobile", "手机", 90),
-        text("qtxx", "其它信息", 100),
-        text("dwzy", "单位职业", 90),
-        text("dzyx", "电子邮件", 100),
+        col("hyxm", "会员姓名", 70),
+        col("birthday", "生日", 84),
+        col("ztmc", "是否联系", 60),
+        col("txfsmc", "提醒方式", 70),
+        col("txsjmc", "提醒时间", 90),
+        col("txnr", "提醒内容", 160),
+        col("lxjg", "联系结果", 120),
+        col("phone", "联系电话", 90),
+        col("mobile", "手机", 90),
+        col("qtxx", "其它信息", 100),
+        col("dwzy", "单位职业", 90),
+        col("dzyx", "电子邮件", 100),
     });
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

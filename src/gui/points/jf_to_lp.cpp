@@ -8,14 +8,15 @@
 #include "gui/points/jf_to_lp_search.h"
 #include "gui/points/jf_to_lp_select.h"
 #include "gui/points/jf_to_lp_select_edit.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/report.h"
 #include "gui/util/share.h"
+#include "gui/util/shownerrors.h"
 #include "gui/util/textlimit.h"
 
 #include "ui_jf_to_lp.h"
@@ -36,16 +37,6 @@ namespace
 namespace rt = redemptiontexts;
 
 const QString AskForMember = QStringLiteral("请输入要兑换商品的会员资料！");
-
-// Runs a handler; a failure is shown and the window stays as it is.
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        Msg::showException(e);
-    }
-}
 
 } // namespace
 
@@ -128,9 +119,9 @@ DBGridEh *Tfrmjf_to_lp::grid() const
 
 void Tfrmjf_to_lp::FormShow()
 {
-    guarded([this] { withBusyCursor([this] { startBatch(); }); });
+    shown([this] { withBusyCursor([this] { startBatch(); }); });
     if (!m_handedCard.isEmpty() && !m_member) {
-        guarded([this] {
+        shown([this] {
             if (const auto m = members::LoadMember(DM->ADOC1(), m_handedCard))
                 showMember(*m);
         });
@@ -248,7 +239,7 @@ void Tfrmjf_to_lp::BtnjifenhistoryClick()
         m_ui->Edthykh->setFocus();
         return;
     }
-    guarded([this] {
+    shown([this] {
         if (SavedRedemptionCount(DM->ADOC1(), m_member->hykh) == 0) {
             Msg::information(QStringLiteral("没有该会员的积分兑换记录！"));
             return;
@@ -282,12 +273,12 @@ void Tfrmjf_to_lp::BtnAddSPClick()
     }
     Tfrmjf_to_lp_select picker(m_batch, m_member->hykh, m_member->hyjf, this);
     runModal(picker);
-    guarded([this] { reloadLines(); });
+    shown([this] { reloadLines(); });
 }
 
 void Tfrmjf_to_lp::BtnEdtSPClick()
 {
-    guarded([this] {
+    shown([this] {
         if (lineCount() == 0 || m_ui->DBGridEh1->currentRow() < 0) {
             Msg::information(QStringLiteral("表格内没有要修改的商品明细信息！"));
             return;
@@ -302,7 +293,7 @@ void Tfrmjf_to_lp::BtnEdtSPClick()
 
 void Tfrmjf_to_lp::BtnDeleteSPClick()
 {
-    guarded([this] {
+    shown([this] {
         if (lineCount() == 0 || m_ui->DBGridEh1->currentRow() < 0) {
             Msg::information(QStringLiteral("表格内没有要删除的明细商品！"));
             return;
@@ -316,7 +307,7 @@ void Tfrmjf_to_lp::BtnDeleteSPClick()
 
 void Tfrmjf_to_lp::DeleteAllClick()
 {
-    guarded([this] {
+    shown([this] {
         if (lineCount() == 0) {
             Msg::information(QStringLiteral("表格内没有要删除的明细商品！"));
             return;
@@ -343,7 +334,7 @@ void Tfrmjf_to_lp::BtnPrintSPClick()
         Msg::warning(rt::ExpiredAgain);
         return;
     }
-    guarded([this] {
+    shown([this] {
         const QSqlDatabase db = DM->ADOC1();
         const QList<RedemptionLine> lines = PendingLines(db, m_batch);
         if (lines.isEmpty()) {
@@ -390,7 +381,7 @@ void Tfrmjf_to_lp::BtnSureClick()
 {
     if (!memberMayComplete(false))
         return;
-    guarded([this] {
+    shown([this] {
         if (lineCount() == 0) {
             Msg::information(rt::NoLinesToSave);
             m_ui->BtnAddSP->setFocus();
@@ -414,7 +405,7 @@ bool Tfrmjf_to_lp::confirmAndSave()
     } catch (const std::exception &e) {
         // Rolled back: the lines are still pending under the same mark.
         Msg::showException(e);
-        guarded([this] { reloadLines(); });
+        shown([this] { reloadLines(); });
         return false;
     }
     if (result.refusal) {
@@ -423,12 +414,12 @@ bool Tfrmjf_to_lp::confirmAndSave()
             m_ui->Edthykh->setFocus();
         else if (result.refusal->field == RedemptionField::Lines)
             m_ui->BtnAddSP->setFocus();
-        guarded([this] { reloadLines(); });
+        shown([this] { reloadLines(); });
         return false;
     }
     // Saved: a new batch for the next member, only now that the lines are committed.
     clearMember();
-    guarded([this] { startBatch(); });
+    shown([this] { startBatch(); });
     Msg::information(rt::Saved);
     Q_EMIT redeemed(result.hykh, result.total);
     if (m_origin == RedemptionFromMainPanel::Yes && result.hykh.compare(m_handedCard, Qt::CaseInsensitive) == 0) {

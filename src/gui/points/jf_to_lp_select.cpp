@@ -1,13 +1,14 @@
 #include "gui/points/jf_to_lp_select.h"
 
 #include "core/points/redemption.h"
+#include "core/util/criteria.h"
 #include "core/util/sql.h"
 #include "gui/points/jf_to_lp_select_add.h"
 #include "gui/points/jf_to_lp_select_edit.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ criteria::SqlText giftSearch(const QString &spid, const QString &spmc, const QSt
         // An empty box restricts nothing: gifts with an empty or unset column stay listed.
         if (!t.isEmpty())
             parts << criteria::SqlText{QString::fromLatin1(column) + QStringLiteral(" like ? escape '\\'"),
-                                       {QStringLiteral("%") + likeEscape(t) + QStringLiteral("%")}};
+                                       {criteria::containing(t)}};
     };
     like("spid", spid);
     like("spmc", spmc);

@@ -1,9 +1,10 @@
 #include "gui/points/standardlist.h"
 
 #include "core/util/errors.h"
-#include "gui/points/toolbuttons.h"
-#include "gui/util/refusalbox.h"
 #include "gui/points/standarddialog.h"
+#include "gui/points/toolbuttons.h"
+#include "gui/util/centreddelegate.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QSqlRecord>
@@ -28,20 +29,6 @@ protected:
         option->features |= QStyleOptionViewItem::HasCheckIndicator;
         option->checkState = shown == QLatin1String("0") || shown.isEmpty() ? Qt::Unchecked : Qt::Checked;
         option->text.clear();
-        option->displayAlignment = Qt::AlignCenter;
-    }
-};
-
-// The value column shows its values centred.
-class CentredDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignCenter;
     }
 };

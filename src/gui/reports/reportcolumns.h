@@ -1,18 +1,12 @@
 #pragma once
 // How the report windows describe their grids' columns and printed lists.
-#include "gui/util/dbgrideh.h"
+#include "gui/util/gridcolumns.h"
 #include "gui/util/gridprint.h"
 
 #include <QString>
 
 namespace zv::reports
 {
-
-inline GridColumn col(const char *field, const char *title, int width, ColumnKind kind = ColumnKind::Text,
-                      FooterKind footer = FooterKind::None, const QString &footerText = QString())
-{
-    return {QString::fromLatin1(field), QString::fromUtf8(title), width, kind, footer, footerText};
-}
 
 // A printed list under its title, in the report forms' font.
 inline GridPrintOptions printed(const QString &title)

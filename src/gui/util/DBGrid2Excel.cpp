@@ -2,6 +2,7 @@
 
 #include "core/util/errors.h"
 #include "core/util/logging.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/keyedrowsreader.h"
 #include "gui/util/modal.h"
@@ -51,25 +52,19 @@ std::function<bool(const QUrl &)> &openHook()
     return hook;
 }
 
-// The caller's hourglass would hide that a dialog waits for the user.
+// The caller's hourglass would hide that a dialog waits for the user: the
+// arrow stands over it while the dialog shows (and only where there is one).
 class ArrowWhileAsking
 {
 public:
-    ArrowWhileAsking() : m_busy(QGuiApplication::overrideCursor() != nullptr)
+    ArrowWhileAsking()
     {
-        if (m_busy)
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        if (QGuiApplication::overrideCursor())
+            m_arrow.emplace(Qt::ArrowCursor);
     }
-    ~ArrowWhileAsking()
-    {
-        if (m_busy)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    ArrowWhileAsking(const ArrowWhileAsking &) = delete;
-    ArrowWhileAsking &operator=(const ArrowWhileAsking &) = delete;
 
 private:
-    bool m_busy;
+    std::optional<BusyCursor> m_arrow;
 };
 
 // What the save dialog proposes: the list's title as the file name, in the

@@ -1,6 +1,8 @@
 #pragma once
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace zv
 {
 
@@ -14,5 +16,13 @@ public:
     BusyCursor(const BusyCursor &) = delete;
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
+
+// Runs f under the hourglass and returns what it returns. The lambda marks
+// where the hourglass ends, which is where a message about the work may show.
+template <typename F> decltype(auto) withBusyCursor(F &&f)
+{
+    const BusyCursor busy;
+    return std::forward<F>(f)();
+}
 
 } // namespace zv

@@ -6,7 +6,6 @@
 #include "gui/util/msgbox.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QKeyEvent>
@@ -19,18 +18,6 @@
 
 namespace zv
 {
-
-void withBusyCursor(const std::function<void()> &f)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        f();
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
-    }
-    QGuiApplication::restoreOverrideCursor();
-}
 
 namespace
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/util/criteria.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/form.h"
 
@@ -51,10 +52,6 @@ protected:
     TDBGridToExcel *DBGridToExcel1 = nullptr;
     criteria::ListStatement m_list;
 };
-
-// Runs f under the hourglass; an exception restores the cursor first, then
-// reaches the caller.
-void withBusyCursor(const std::function<void()> &f);
 
 // A list picked from a search box by the keyboard alone: Down, Up, Page Down
 // and Page Up typed in the box move the list's selection (the text and its

@@ -302,9 +302,11 @@ GridFit fitGrid(const QList<PrintedColumn> &columns, const QList<QStringList> &r
     QImage device = ReportPages::layoutDevice();
     const qreal dpi = device.logicalDpiX();
     const qreal em = BodyPointSize * dpi / 72.0;
-    QFont body = ReportFont();
+    // Measured on the window thread, which never waits for the print copies
+    // of the fonts: in the installed ones, whose widths the copies keep.
+    QFont body = ReportFont(PrintFonts::Installed);
     if (!options.bodyFont.isEmpty())
-        body.setFamilies(printFamilies(options.bodyFont));
+        body.setFamilies(printFamilies(options.bodyFont, PrintFonts::Installed));
     QFont bold = body;
     bold.setBold(true);
     Measures measures(device);
@@ -454,6 +456,8 @@ ReportTemplate GridReport(const DBGridEh &grid, const GridPrintOptions &options,
 
 void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPaintDevice &device)
 {
+    // The print copies of the fonts are made meanwhile.
+    ReportFont();
     WaitForGridReading(grid);
     try {
         GridReport(grid, options, device.pageLayout()).print(device);
@@ -465,6 +469,8 @@ void printGrid(const DBGridEh &grid, const GridPrintOptions &options, QPagedPain
 
 int PrintPreviewGrid(const DBGridEh &grid, const GridPrintOptions &options, QWidget *parent)
 {
+    // The print copies of the fonts are made meanwhile, beside the window.
+    ReportFont();
     // The footer's count and sums are those of the whole list.
     WaitForGridReading(grid);
     ReportPreview dialog(GridReport(grid, options), parent);

@@ -5,6 +5,7 @@
 #include "gui/util/msgbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -27,11 +28,6 @@ namespace
 // While a refused box takes the focus back, the control that had just
 // received it must not run its own exit check: it was never really entered.
 bool restoringFocus = false;
-
-bool isEnter(const QKeyEvent *ke)
-{
-    return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-}
 
 // Focus moved by Enter is moved by the keyboard: the window draws the focus
 // mark on the control reached, as it does after Tab.
@@ -171,7 +167,7 @@ protected:
 private:
     bool keyPress(QKeyEvent *ke)
     {
-        if (isEnter(ke)) {
+        if (IsEnterKey(ke)) {
             if (enter == EnterAction::MoveFocus && enterTarget) {
                 focusByKeyboard(enterTarget);
                 return true;
@@ -325,7 +321,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent *>(event)))
+        if (event->type() != QEvent::KeyPress || !IsEnterKey(static_cast<QKeyEvent *>(event)))
             return false;
         QWidget *focus = QApplication::focusWidget();
         if (!focus || watched != focus || focus->window() != m_window)
@@ -372,7 +368,7 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (!isEnter(ke) || ke->modifiers() & ~Qt::KeypadModifier)
+        if (!IsEnterKey(ke) || ke->modifiers() & ~Qt::KeypadModifier)
             return false;
         auto *button = qobject_cast<QPushButton *>(watched);
         if (!button || button != QApplication::focusWidget() || !button->isEnabled() || !button->isVisible())
@@ -391,6 +387,23 @@ void EnterPressesFocusedButton()
     if (!qApp || qApp->findChild<ButtonEnter *>(QStringLiteral("zvEnterPressesButtons"), Qt::FindDirectChildrenOnly))
         return;
     qApp->installEventFilter(new ButtonEnter(qApp));
+}
+
+bool IsEnterKey(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+QString BoxText(const QLineEdit *box)
+{
+    const QString t = box->text().trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString BoxText(const QComboBox *box)
+{
+    const QString t = box->currentText().trimmed();
+    return t.isNull() ? QStringLiteral("") : t;
 }
 
 bool KeyPasses(KeyFilter filter, QChar c)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
+class QKeyEvent;
 class QLineEdit;
 class QWidget;
 
@@ -105,6 +107,9 @@ void ValidateMoneyEdit(QLineEdit *box, const QString &defaultText, ZeroRule zero
 // value was accepted, also for a box without a check.
 bool CheckInput(QLineEdit *box);
 
+// Return or the keypad's Enter: the keys the program takes as Enter.
+bool IsEnterKey(const QKeyEvent *event);
+
 // Enter in box moves the focus to target (the button is not pressed).
 void EnterMovesFocus(QWidget *box, QWidget *target);
 // Enter in box runs command at once.
@@ -123,6 +128,11 @@ void EnterPressesFocusedButton();
 // press goes no further (a save or OK button would run with the refused
 // text), once, unless it is in the box itself. For boxes with a check of their own.
 void SwallowPressAfterRefusal(QWidget *box);
+
+// A box's text trimmed, and never a null QString: the driver would bind NULL
+// into a NOT NULL text column.
+QString BoxText(const QLineEdit *box);
+QString BoxText(const QComboBox *box);
 
 // The character rule of a filter, and a text with the refused characters taken out.
 bool KeyPasses(KeyFilter filter, QChar c);

@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <QTreeView>
 #include <QWindow>
+#include <algorithm>
 
 namespace zv
 {
@@ -42,8 +50,7 @@ void fitScreen(QDialog &dialog, const QScreen *screen)
 {
     if (!screen || dialog.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QSize room = screen->availableGeometry().marginsRemoved(ExpectedFrame).size();
-    const QSize fitted = dialog.size().boundedTo(room).expandedTo(dialog.minimumSize());
+    const QSize fitted = placedWithin(screen->availableGeometry(), dialog.size(), dialog.minimumSize()).size();
     if (fitted != dialog.size())
         dialog.resize(fitted);
 }
@@ -135,7 +142,53 @@ private:
     QPointer<QWindow> m_window;
 };
 
+// A widget of the window that can take the keyboard.
+bool takesKeyboard(const QWidget *w, const QWidget *window)
+{
+    return w && w->window() == window && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+}
+
+void giveKeyboardBack(QWidget *opener, QWidget *focusWhenOpened)
+{
+    // Closed itself meanwhile (the rest of a chain): the window that opened it takes over.
+    if (!opener->isVisible() || opener->isMinimized())
+        return;
+    // A window still waits above it, or one opened since: that one keeps the keyboard.
+    if (QWidget *top = QApplication::activeModalWidget(); top && top != opener)
+        return;
+    if (!takesKeyboard(opener->focusWidget(), opener) && takesKeyboard(focusWhenOpened, opener))
+        focusWhenOpened->setFocus(Qt::ActiveWindowFocusReason);
+    if (QApplication::activeWindow() != opener)
+        opener->activateWindow();
+}
+
 } // namespace
+
+QRect placedWithin(const QRect &available, const QSize &size, const QSize &minimum)
+{
+    const QRect room = available.marginsRemoved(ExpectedFrame);
+    const QSize fitted = size.boundedTo(room.size()).expandedTo(minimum);
+    return QRect(room.topLeft() + QPoint(std::max(0, (room.width() - fitted.width()) / 2),
+                                         std::max(0, (room.height() - fitted.height()) / 2)),
+                 fitted);
+}
+
+KeyboardHandBack::KeyboardHandBack(QWidget *opener) : m_opener(opener ? opener->window() : nullptr)
+{
+    if (m_opener)
+        m_focus = m_opener->focusWidget();
+}
+
+KeyboardHandBack::~KeyboardHandBack()
+{
+    if (!m_opener)
+        return;
+    // After the turn: the windows of a chain that close with this one have closed by then.
+    QTimer::singleShot(0, m_opener.data(), [opener = m_opener, focus = m_focus] {
+        if (opener)
+            giveKeyboardBack(opener, focus);
+    });
+}
 
 QWidget *openingWindow()
 {
@@ -161,6 +214,7 @@ ModalScript::~ModalScript()
 int runModal(QDialog &dialog)
 {
     ShownWindow shown(dialog);
+    const KeyboardHandBack handBack(dialog.parentWidget() ? dialog.parentWidget() : openingWindow());
     if (!activeScript)
         return dialog.exec();
     activeScript->m_shown.append(dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
@@ -199,19 +253,87 @@ QString ask(const QString &caption, std::function<QString()> real)
     return activeFileScript->m_answers.takeFirst();
 }
 
+namespace
+{
+
+// The file list's columns of size, kind and date as the program writes them.
+// Qt's file model takes sizes and dates from the system's locale, not the
+// program's: on a machine set to English or C a Chinese dialog listed
+// "15 Dec 2025 10:43:08". Qt's Chinese texts lack the kind of a folder.
+class ShopFileColumns : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case 2:
+            if (!files->isDir(source))
+                break;
+            return QFileInfo(files->filePath(source)).isRoot() ? QStringLiteral("驱动器") : QStringLiteral("文件夹");
+        case 3:
+            return files->lastModified(source).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        default:
+            break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString runFileDialog(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
+                      QFileDialog::AcceptMode acceptMode, QFileDialog::FileMode fileMode)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setObjectName(QStringLiteral("FileDialog"));
+    // The desktop's own dialog would speak the system's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new ShopFileColumns(&dialog));
+    // The dialog sizes its columns for short English texts; the name takes what the others leave.
+    if (auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    dialog.resize(dialog.size().expandedTo(QSize(760, 440)));
+    if (runModal(dialog) != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return ask(caption, [&] { return QFileDialog::getSaveFileName(parent, caption, dir, filter); });
+    return ask(caption, [&] {
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    });
 }
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
-    return ask(caption, [&] { return QFileDialog::getOpenFileName(parent, caption, dir, filter); });
+    return ask(caption, [&] {
+        return runFileDialog(parent, caption, dir, filter, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    });
 }
 
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir)
 {
-    return ask(caption, [&] { return QFileDialog::getExistingDirectory(parent, caption, dir); });
+    return ask(caption, [&] {
+        return runFileDialog(parent, caption, dir, QString(), QFileDialog::AcceptOpen, QFileDialog::Directory);
+    });
 }
 
 } // namespace FileDialogs

@@ -155,7 +155,10 @@ Button show(const Shown &shown)
     for (Button b : box.buttons)
         mb.button(toStandard(b))->setText(buttonText(b, box.language));
     mb.setDefaultButton(toStandard(box.defaultButton));
-    const int r = mb.exec();
+    const int r = [&] {
+        const KeyboardHandBack handBack(box.owner);
+        return mb.exec();
+    }();
     for (Button b : box.buttons)
         if (r == toStandard(b))
             return b;

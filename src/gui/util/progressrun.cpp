@@ -3,6 +3,7 @@
 #include "core/util/logging.h"
 #include "core/util/sideconnection.h"
 #include "core/util/zvdata.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/gridreader.h"
 #include "gui/util/share.h"
 
@@ -73,15 +74,12 @@ void RunWithProgress(QProgressBar *bar, std::initializer_list<QWidget *> disable
         w->setEnabled(false);
     bar->setValue(0);
     bar->setVisible(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = [&](bool hideBar) {
-        QApplication::restoreOverrideCursor();
+    const auto enable = [&] {
         for (QWidget *w : controls)
             w->setEnabled(true);
-        if (hideBar)
-            bar->setVisible(false);
     };
     try {
+        const BusyCursor busy;
         work([bar, refresh](int percent) {
             bar->setValue(percent);
             if (refresh == ProgressRefresh::PaintEvents)
@@ -90,11 +88,12 @@ void RunWithProgress(QProgressBar *bar, std::initializer_list<QWidget *> disable
                 bar->repaint();
         });
     } catch (...) {
-        restore(true);
+        enable();
+        bar->setVisible(false);
         throw;
     }
     bar->setValue(100);
-    restore(false);
+    enable();
 }
 
 namespace
@@ -120,7 +119,7 @@ void runBeside(QWidget *owner, const BesideWork &work, QProgressBar *ownBar)
     QEventLoop loop;
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
     RefuseClosing refuse;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const BusyCursor busy;
 
     QPointer<QWidget> panel;
     QPointer<QProgressBar> bar(ownBar);
@@ -166,7 +165,6 @@ void runBeside(QWidget *owner, const BesideWork &work, QProgressBar *ownBar)
     tick.stop();
     show.stop();
     delete panel;
-    QApplication::restoreOverrideCursor();
     if (shared->error)
         std::rethrow_exception(shared->error);
 }

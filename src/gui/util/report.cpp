@@ -272,7 +272,7 @@ bool PrintsOnOneLine(const QString &text)
     return false;
 }
 
-QStringList printFamilies(const QString &family)
+QStringList printFamilies(const QString &family, PrintFonts fonts)
 {
     // Where the family a window names is not installed, the text prints in
     // the program's own font, as the screen shows it, rather than in what
@@ -281,15 +281,24 @@ QStringList printFamilies(const QString &family)
     for (const QString &f : QFont().families())
         if (!families.contains(f, Qt::CaseInsensitive))
             families << f;
-    return PrintFamilies(families);
+    return fonts == PrintFonts::Copies ? PrintFamilies(families) : families;
 }
 
-QFont ReportFont()
+QFont ReportFont(PrintFonts fonts)
 {
     QFont font;
-    font.setFamilies(PrintFamilies(font.families()));
+    if (fonts == PrintFonts::Copies)
+        font.setFamilies(PrintFamilies(font.families()));
     font.setPointSize(ReportPointSize);
     return font;
+}
+
+bool AwaitReportFonts(const QString &family, const std::function<bool()> &stopped)
+{
+    ReportFont();
+    if (!family.isEmpty())
+        printFamilies(family);
+    return AwaitPrintCopies(stopped);
 }
 
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
@@ -331,6 +340,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const QString &html)
 
 std::unique_ptr<QTextDocument> ReportTemplate::document() const
 {
+    AwaitReportFonts(m_numberFamily);
     return ReportDocument(html());
 }
 

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,15 +35,25 @@ namespace zv
 // ("入库单号：RK202612130001"). Names and remarks may wrap.
 bool PrintsOnOneLine(const QString &text);
 
+// Which fonts a printed text names: the print copies of the installed ones
+// before them (see PrintFamilies), for the pages; or the installed ones
+// alone, for measuring texts on the window thread before the copies are
+// made (a copy's widths are its installed font's).
+enum class PrintFonts { Copies, Installed };
+
 // A font family a window names for print, followed by the program's own
-// families, which stand in where the named one is not installed; each with
-// its print copy before it (see PrintFamilies).
-QStringList printFamilies(const QString &family);
+// families, which stand in where the named one is not installed.
+QStringList printFamilies(const QString &family, PrintFonts fonts = PrintFonts::Copies);
 
 // The size of a printed form's text, in points, and the font it is laid out
-// and printed in: the program's families, each with its print copy.
+// and printed in: the program's families.
 constexpr int ReportPointSize = 9;
-QFont ReportFont();
+QFont ReportFont(PrintFonts fonts = PrintFonts::Copies);
+
+// Asks for the print copies of the program's fonts, and of family where
+// given, and waits until every copy asked for is made (see
+// AwaitPrintCopies): pages are laid out once it has returned.
+bool AwaitReportFonts(const QString &family = {}, const std::function<bool()> &stopped = {});
 
 // A document of a filled form's HTML as its pages show it.
 std::unique_ptr<QTextDocument> ReportDocument(const QString &html);
@@ -112,7 +123,8 @@ public:
     const QString &pageNumberFamily() const { return m_numberFamily; }
 
     // The filled form as HTML and as one document (lines read from a source
-    // are read here, all of them): what its pages show, laid out whole.
+    // are read here, all of them): what its pages show, laid out whole, in
+    // the print copies of its fonts (the window thread turns meanwhile).
     QString html() const;
     std::unique_ptr<QTextDocument> document() const;
 

@@ -172,6 +172,9 @@ QImage ReportPages::layoutDevice()
 ReportPages::ReportPages(const ReportTemplate &report)
     : m_layout(report.pageLayout()), m_device(layoutDevice()), m_numberFamily(report.pageNumberFamily())
 {
+    // Laid out and painted in the print copies of the fonts, which the first
+    // print of a run waits for.
+    AwaitReportFonts(m_numberFamily);
     m_paperArea = m_layout.paintRectPixels(LayoutDpi).size().toSizeF();
     // The page number's line under the body.
     m_paperBody = std::max<qreal>(1, m_paperArea.height() - 1.5 * QFontMetricsF(numberFont(), &m_device).height());

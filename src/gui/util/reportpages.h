@@ -32,7 +32,9 @@ namespace zv
 // and the others follow. Only where each page begins is kept: a page is made
 // again when it is painted. The table's columns keep the widths the first
 // lines gave them on every page. Any thread may use the pages, one at a time;
-// the lines are released in the thread that destroys them.
+// the lines are released in the thread that destroys them. The pages are
+// laid out in the print copies of their fonts: the first made in a run wait
+// for the copies (see AwaitReportFonts).
 class ReportPages
 {
 public:

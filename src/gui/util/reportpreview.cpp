@@ -185,11 +185,18 @@ private:
     void run()
     {
         std::unique_ptr<ReportPages> pages;
-        try {
-            pages = std::make_unique<ReportPages>(m_report);
-            m_lineCount = pages->lineCount();
-        } catch (...) {
-            fail(std::current_exception());
+        // The first preview of a run waits here for the print copies of the
+        // fonts, its bar showing; closed meanwhile, it stops waiting.
+        if (AwaitReportFonts(m_report.pageNumberFamily(), [this] {
+                const QMutexLocker lock(&m_mutex);
+                return m_quit;
+            })) {
+            try {
+                pages = std::make_unique<ReportPages>(m_report);
+                m_lineCount = pages->lineCount();
+            } catch (...) {
+                fail(std::current_exception());
+            }
         }
         for (;;) {
             QMutexLocker lock(&m_mutex);

@@ -1,5 +1,7 @@
 #include "gui/util/treehelpers.h"
 
+#include "gui/util/busycursor.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -7,6 +9,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <optional>
 
 namespace zv
 {
@@ -65,24 +68,20 @@ QIcon nodeIcon(int image)
 class LoadGuard
 {
 public:
-    LoadGuard(QWidget *view, bool hourglass) : m_view(view), m_hourglass(hourglass)
+    LoadGuard(QWidget *view, bool hourglass) : m_view(view)
     {
-        if (m_hourglass)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (hourglass)
+            m_busy.emplace();
         m_view->setUpdatesEnabled(false);
     }
-    ~LoadGuard()
-    {
-        m_view->setUpdatesEnabled(true);
-        if (m_hourglass)
-            QApplication::restoreOverrideCursor();
-    }
+    ~LoadGuard() { m_view->setUpdatesEnabled(true); }
     LoadGuard(const LoadGuard &) = delete;
     LoadGuard &operator=(const LoadGuard &) = delete;
 
 private:
+    // Goes after the destructor's body, once the view updates again.
+    std::optional<BusyCursor> m_busy;
     QWidget *m_view;
-    bool m_hourglass;
 };
 
 } // namespace

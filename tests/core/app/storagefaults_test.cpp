@@ -395,11 +395,14 @@ TEST_F(StorageFaults, AWriteLockHeldElsewhereIsWaitedForAndBeyondTheWaitTold)
         reopen();
         execSql(db(), QStringLiteral("PRAGMA busy_timeout=300"));
         {
-            std::thread holder = holdWriteLock(main, std::chrono::milliseconds(1500));
+            // Held until the save has given up, however slowly it comes to wait.
+            std::promise<void> release;
+            std::thread holder = holdWriteLock(main, release.get_future().share());
             EXPECT_EQ(outcome([&] { op.save(db()); }),
                       QStringLiteral("failed: 数据库文件“%1”正被其他程序或窗口使用，等待后仍未空闲。本次操作没有保存，"
                                      "请稍后再试。")
                           .arg(main));
+            release.set_value();
             holder.join();
         }
         EXPECT_EQ(everyTable(), before);

@@ -15,17 +15,22 @@
 #include "gui/util/msgbox.h"
 #include "widgettest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 
 namespace backup_windows_test
 {
@@ -357,6 +362,80 @@ TEST_F(BackupWindows, RestoreWindowRestoresAndEndsTheProgram)
     });
     Tfrmdatarestore w2;
     runModal(w2);
+}
+
+// The restore's file dialog lists a backup's size and date whole, as the
+// program writes them, not in the system's language ("34…iB", "15 Dec …0:43:08"),
+// and a folder as one.
+TEST_F(BackupWindows, RestoreFileDialogShowsSizesAndDatesWholeInChinese)
+{
+    const QString file = backupDir + QStringLiteral("Mem251215_1043.bak");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(36368384));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2025, 12, 15), QTime(10, 43, 8)), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(backupDir).mkdir(QStringLiteral("old")));
+    // A dialog that never reaches the script is closed, so that the test fails rather than waits for ever.
+    QTimer unanswered;
+    unanswered.setSingleShot(true);
+    QObject::connect(&unanswered, &QTimer::timeout, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible())
+                d->reject();
+    });
+    unanswered.start(30000);
+
+    ModalScript script;
+    QStringList shown;
+    QString folderKind;
+    script.next([&](QDialog &restore) {
+        script.next([&](QDialog &d) {
+            auto *list = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+            ASSERT_TRUE(list);
+            const auto rowOf = [&](const QString &name) {
+                return list->model()
+                    ->match(list->model()->index(0, 0, list->rootIndex()), Qt::DisplayRole, name, 1, Qt::MatchExactly)
+                    .value(0);
+            };
+            QModelIndex row;
+            QModelIndex folder;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    row = rowOf(QStringLiteral("Mem251215_1043.bak"));
+                    folder = rowOf(QStringLiteral("old"));
+                    return row.isValid() && folder.isValid();
+                },
+                30000));
+            folderKind = folder.siblingAtColumn(2).data().toString();
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            for (const int column : {1, 2, 3}) {
+                const QModelIndex cell = row.siblingAtColumn(column);
+                const QString text = cell.data().toString();
+                shown << text;
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return list->visualRect(cell).width() >=
+                               list->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                    },
+                    30000))
+                    << "cut: " << text.toStdString();
+            }
+            // Picked in the list, as with a click.
+            list->setCurrentIndex(row);
+            d.accept();
+        });
+        click(restore, "PathSearchBtn");
+        EXPECT_EQ(child<QLineEdit>(restore, "RestorePathEdt")->text(), file);
+    });
+    Tfrmdatarestore w;
+    runModal(w);
+    EXPECT_EQ(script.shownDialogs(), (QStringList{QStringLiteral("frmdatarestore"), QStringLiteral("FileDialog")}));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0], QStringLiteral("34.68 MiB"));
+    EXPECT_EQ(shown[2], QStringLiteral("2025-12-15 10:43:08"));
+    EXPECT_EQ(folderKind, QStringLiteral("文件夹"));
 }
 
 TEST_F(BackupWindows, RestoreOfAForeignFileSaysSoAndChangesNothing)

@@ -216,7 +216,9 @@ TEST_F(Shell, CancelledLoginEndsTheStartUpThere)
     EXPECT_EQ(timer(w, "Timer2")->interval(), 3600000);
     EXPECT_TRUE(hidden(w, "MainMenu1"));
     EXPECT_TRUE(hidden(w, "ToolBar1"));
-    // The start-up task never runs, although it would be due at once.
+    // The start-up task never runs, although it would be due at once. Its
+    // timer is off; a while of turns of the loop shows that nothing runs it
+    // later (no condition marks that nothing happened).
     QTest::qWait(50);
     EXPECT_TRUE(rec.shown().isEmpty());
     EXPECT_EQ(reminders, 0);
@@ -277,7 +279,9 @@ TEST_F(Shell, StartUpTaskShowsTheReminderWindowThenTheLogWarningOnce)
     EXPECT_EQ(box.icon, Msg::Icon::Warning);
     EXPECT_EQ(box.buttons, QList<Msg::Button>{Msg::Button::Ok});
 
-    // It runs once only, although it would be due again at once.
+    // It runs once only, although it would be due again at once: a while of
+    // turns of the loop shows that it does not come back (no condition marks
+    // that nothing happened).
     QTest::qWait(50);
     EXPECT_EQ(events.size(), 2);
     EXPECT_FALSE(timer(w, "Timer3")->isActive());

@@ -102,4 +102,33 @@ TEST_F(ScreenFit, TheMainWindowsStatusBarShowsItsLastPanelWhole)
     EXPECT_LE(inWindow.right(), w.width());
 }
 
+// Restored from maximised, the main window keeps within the screen with the
+// window manager's frame (openbox's: a pixel at each side, 20 above, 5 below),
+// as far as its minimum size lets it: at 1024 px it once stood a pixel past
+// both edges.
+TEST_F(ScreenFit, TheMainWindowRestoredKeepsWithinTheScreen)
+{
+    TfrmMain w;
+    const QRect available = w.screen()->availableGeometry();
+    const QRect framed = w.geometry().marginsAdded(QMargins(1, 20, 1, 5));
+    const QSize minimum = w.minimumSizeHint();
+    if (minimum.width() + 2 <= available.width()) {
+        EXPECT_GE(framed.left(), available.left());
+        EXPECT_LE(framed.right(), available.right());
+    } else {
+        EXPECT_EQ(w.width(), minimum.width());
+        EXPECT_GE(framed.left(), available.left());
+    }
+    if (minimum.height() + 25 <= available.height()) {
+        EXPECT_GE(framed.top(), available.top());
+        EXPECT_LE(framed.bottom(), available.bottom());
+    } else {
+        EXPECT_EQ(w.height(), minimum.height());
+        EXPECT_GE(framed.top(), available.top());
+    }
+    // No larger than it was laid out for.
+    EXPECT_LE(w.width(), 1024);
+    EXPECT_LE(w.height(), 700);
+}
+
 } // namespace screenfit_test

@@ -53,9 +53,7 @@ inline void activate(QDialog &d)
 {
     d.show();
     d.activateWindow();
-    for (int i = 0; i < 100 && !d.isActiveWindow(); ++i)
-        QTest::qWait(5);
-    ASSERT_TRUE(d.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.isActiveWindow(); }, 30000));
 }
 
 // Types a text into a box and leaves it with Tab, as the user does.

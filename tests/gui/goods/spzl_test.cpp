@@ -134,9 +134,7 @@ TEST_F(CatalogueWindow, ALongCatalogueShowsItsFirstScreenAtOnceAndTheRestWhileTh
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] { ++turns; });
     clock.start(0);
-    for (int waited = 0; grid.isReading() && waited < 5000; waited += 10)
-        QTest::qWait(10);
-    EXPECT_FALSE(grid.isReading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 30000));
     EXPECT_GT(turns, 0);
     // The same list and footers as a list read whole.
     EXPECT_EQ(grid.dataSet().rowCount(), 1003);

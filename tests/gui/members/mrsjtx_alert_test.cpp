@@ -355,8 +355,9 @@ TEST_F(DailyAtStartUp, ShownByTheStartUpTaskOnlyWhenSet)
         t3->setInterval(1);
         w.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !script.shownDialogs().isEmpty(); }, 30000));
+        // The task turns its timer off first and opens the reminders in the
+        // same turn of the loop: with the timer off, the task has run.
         ASSERT_TRUE(QTest::qWaitFor([&] { return !t3->isActive(); }, 30000));
-        QTest::qWait(20);
         if (set) {
             EXPECT_EQ(script.shownDialogs(), (QStringList{"frmlogin", "Tfrmmrsjtx_alert"}));
             EXPECT_EQ(tabs, (QStringList{"C%4", "A001"}));

@@ -127,9 +127,7 @@ TEST_F(ReminderWindows, ADayOfManyRemindersShowsItsFirstRowsAtOnceAndTheRestWhil
     const DBGridEh &grid = *w.grid();
     EXPECT_TRUE(grid.isReading());
     EXPECT_LT(grid.dataSet().rowCount(), 600);
-    for (int waited = 0; grid.isReading() && waited < 5000; waited += 10)
-        QTest::qWait(10);
-    EXPECT_FALSE(grid.isReading());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !grid.isReading(); }, 30000));
     EXPECT_EQ(grid.dataSet().rowCount(), 600);
     EXPECT_EQ(ids(w), due);
     EXPECT_EQ(grid.footerText(1), QStringLiteral("600"));

@@ -66,9 +66,7 @@ protected:
     {
         w.show();
         w.activateWindow();
-        for (int i = 0; i < 100 && !w.isActiveWindow(); ++i)
-            QTest::qWait(5);
-        ASSERT_TRUE(w.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 30000));
     }
     static void lookUp(Tfrmjf_to_lp &w, const QString &text)
     {

@@ -48,7 +48,7 @@ protected:
         if (runs)
             (void)QTest::qWaitFor([&] { return bills->isOpen(); }, 30000);
         else
-            QTest::qWait(300);
+            EXPECT_TRUE(zv::test::buttonReleased(child<QPushButton>(w, "BtnSearch")));
         return bills->isOpen() ? bills->rowCount() : -1;
     }
 };

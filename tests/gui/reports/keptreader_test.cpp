@@ -3,11 +3,12 @@
 #include "dbfixture.h"
 #include "gui/reports/keptreader.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -134,11 +135,7 @@ TEST_F(KeptReader, NeverChangesTheFileAndLeavesItWholeWhenItClosesLast)
     // before the program had let go.
     ASSERT_TRUE(keptReaderOpen());
     setKeptReaderIdleMs(30);
-    QElapsedTimer t;
-    t.start();
-    while (keptReaderOpen() && t.elapsed() < 5000)
-        QThread::msleep(10);
-    ASSERT_FALSE(keptReaderOpen());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !keptReaderOpen(); }, 30000));
     EXPECT_FALSE(QFile::exists(mainFile + QStringLiteral("-wal")));
     dm().connect();
     EXPECT_EQ(count(QStringLiteral("szjl")), 1);
@@ -155,11 +152,7 @@ TEST_F(KeptReader, ClosedUnusedAfterAnotherFileWasPutAtThePathItLeavesThatFilesL
                                   "('2024-03-02 09:00:00', '租金', '收入', 2500, 'a')"));
     ASSERT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
     setKeptReaderIdleMs(30);
-    QElapsedTimer t;
-    t.start();
-    while (keptReaderOpen() && t.elapsed() < 5000)
-        QThread::msleep(10);
-    ASSERT_FALSE(keptReaderOpen());
+    ASSERT_TRUE(QTest::qWaitFor([] { return !keptReaderOpen(); }, 30000));
     // What the program committed is still in the log beside its file.
     EXPECT_TRUE(QFile::exists(mainFile + QStringLiteral("-wal")));
     EXPECT_EQ(zv::test::readFreshly(mainFile, "select coalesce(sum(srje),0) from szjl"), 152500);
@@ -169,11 +162,7 @@ TEST_F(KeptReader, LetsGoOfTheFileAfterAWhileWithoutReads)
 {
     setKeptReaderIdleMs(30);
     EXPECT_EQ(readSum(), 150000);
-    QElapsedTimer t;
-    t.start();
-    while (keptReaderOpen() && t.elapsed() < 5000)
-        QThread::msleep(10);
-    EXPECT_FALSE(keptReaderOpen());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !keptReaderOpen(); }, 30000));
     // and opens it again for the next read.
     EXPECT_EQ(readSum(), 150000);
     EXPECT_TRUE(keptReaderOpen());
@@ -181,11 +170,14 @@ TEST_F(KeptReader, LetsGoOfTheFileAfterAWhileWithoutReads)
 
 TEST_F(KeptReader, TheWindowThreadTurnsWhileALongReadRuns)
 {
-    bool turned = false;
+    std::atomic<bool> turned{false};
     QTimer::singleShot(0, &m_owner, [&] { turned = true; });
     qint64 sum = -1;
     RunReadBesideWindow(&m_owner, [&](const QSqlDatabase &db) {
-        QThread::msleep(150);
+        // The read lasts until the window thread has turned.
+        QDeadlineTimer limit(30000);
+        while (!turned && !limit.hasExpired())
+            QThread::msleep(1);
         sum = scalar(db, QStringLiteral("select sum(srje) from szjl")).toLongLong();
     });
     EXPECT_EQ(sum, 150000);
@@ -216,7 +208,8 @@ TEST_F(KeptReader, AStartedReadThrowsAtTheWaitAndIsWaitedForWhenLeft)
         KeptRead read([](const QSqlDatabase &db) { runQuery(db, QStringLiteral("select nothing from nowhere")); });
         EXPECT_THROW(read.wait(&m_owner), DbError);
     }
-    // A read never waited for has ended before what it writes to goes.
+    // A read never waited for has ended before what it writes to goes. The
+    // read is slow so that a leaving that did not wait would find it running.
     std::atomic<bool> finished{false};
     {
         KeptRead read([&](const QSqlDatabase &) {

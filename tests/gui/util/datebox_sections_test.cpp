@@ -241,7 +241,7 @@ TEST_F(TimeSections, AButtonsKeyRunsOnTheSectionTypedOrNotAtAll)
             EXPECT_TRUE(rec.texts().isEmpty());
         } else {
             EXPECT_EQ(rec.texts(), QStringList{NotATime});
-            QTest::qWait(300);
+            EXPECT_TRUE(zv::test::buttonReleased(search));
             EXPECT_TRUE(read.isEmpty());
             EXPECT_EQ(box->time(), QTime(15, 19, 21));
         }
@@ -260,7 +260,7 @@ TEST_F(DateSections, AButtonsKeyRunsOnTheSectionTypedOrNotAtAll)
     EXPECT_EQ(shown(), QStringLiteral("2026-11-31"));
     EXPECT_EQ(box->date(), QDate(2026, 11, 14));
     EXPECT_FALSE(AcceptTypedBoxes(&window));
-    QTest::qWait(300);
+    EXPECT_TRUE(zv::test::buttonReleased(search));
     EXPECT_TRUE(read.isEmpty());
 
     rec.clear();

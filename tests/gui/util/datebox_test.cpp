@@ -182,7 +182,7 @@ TEST_F(DateBoxTest, AButtonsKeyRunsItOnTheDateTyped)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("2024-02-30"));
     QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(300);
+    EXPECT_TRUE(zv::test::buttonReleased(search));
     EXPECT_TRUE(read.isEmpty());
     EXPECT_EQ(rec.texts(), QStringList{NotADate});
     EXPECT_EQ(shown(), QStringLiteral("2024-02-30"));
@@ -240,6 +240,9 @@ TEST_F(DateBoxTest, TheCalendarOfAnEmptyBoxOpensNearAPlausibleDate)
     ASSERT_NE(calendar, nullptr);
     openCalendar();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 30000));
+    // The page is chosen as the calendar shows; a while of turns of the loop,
+    // here and below, shows that nothing moves it afterwards (no condition
+    // marks that nothing happened).
     QTest::qWait(20);
     EXPECT_EQ(calendar->yearShown(), 1996);
     EXPECT_EQ(calendar->monthShown(), 12);

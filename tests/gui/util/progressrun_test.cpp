@@ -4,13 +4,16 @@
 #include "dbfixture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -35,6 +38,19 @@ private:
     int m_was;
 };
 
+// Waits on the work's thread until the window thread has done what the test
+// looks for; false after 30 seconds.
+bool seenByWindow(const std::function<bool()> &seen)
+{
+    const QDeadlineTimer limit(30000);
+    while (!seen()) {
+        if (limit.hasExpired())
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 QProgressBar *besideBar()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -50,33 +66,27 @@ TEST(RunBeside, TheWindowThreadTurnsAndShowsTheBarWhileWorkRuns)
     PanelDelay delay(100);
     QDialog window;
     window.show();
-    int ticks = 0;
-    int barShown = 0;
-    int lastPercent = -1;
+    // Read on the window thread, waited for on the work's.
+    std::atomic<int> shownPercent{-1};
     QTimer clock;
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] {
-        ++ticks;
-        if (QProgressBar *bar = besideBar()) {
-            ++barShown;
-            lastPercent = bar->maximum() > 0 ? bar->value() : lastPercent;
-        }
+        if (QProgressBar *bar = besideBar(); bar && bar->maximum() > 0)
+            shownPercent = bar->value();
     });
     clock.start();
     Qt::HANDLE workThread = nullptr;
     RunBeside(&window, [&](const auto &progress) {
         workThread = QThread::currentThreadId();
+        // Each step lasts until the window thread has turned and its panel
+        // shows the percent the work reported.
         for (int percent = 0; percent <= 100; percent += 25) {
             progress(percent);
-            std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(seenByWindow([&] { return shownPercent == percent; })) << percent;
         }
     });
     EXPECT_NE(workThread, QThread::currentThreadId());
-    // The thread kept turning (a tick every 10 ms of about 500) and the panel
-    // showed the percent the work reported.
-    EXPECT_GT(ticks, 10);
-    EXPECT_GT(barShown, 0);
-    EXPECT_GE(lastPercent, 50);
+    EXPECT_EQ(shownPercent, 100);
     EXPECT_EQ(besideBar(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -85,10 +95,14 @@ TEST(RunBeside, NoWindowClosesWhileWorkRunsAndWhatWorkThrowsReachesTheCaller)
 {
     QDialog window;
     window.show();
-    QTimer::singleShot(20, &window, [&] { window.close(); });
+    std::atomic<bool> closeTried{false};
+    QTimer::singleShot(0, &window, [&] {
+        window.close();
+        closeTried = true;
+    });
     EXPECT_THROW(RunBeside(&window,
-                           [](const auto &) {
-                               std::this_thread::sleep_for(150ms);
+                           [&](const auto &) {
+                               EXPECT_TRUE(seenByWindow([&] { return closeTried.load(); }));
                                throw std::runtime_error("failed");
                            }),
                  std::runtime_error);
@@ -146,14 +160,14 @@ TEST_F(RunBesideWindowTest, WithABarTheWindowsOwnBarShowsThePercentWhileTheWindo
     bar->setRange(0, 100);
     bar->hide();
     window.show();
-    int ticks = 0;
-    int lastPercent = -1;
-    bool disabledMeanwhile = false;
+    // Read on the window thread, waited for on the work's.
+    std::atomic<int> shownPercent{-1};
+    std::atomic<bool> disabledMeanwhile{false};
     QTimer clock;
     clock.setInterval(10);
     QObject::connect(&clock, &QTimer::timeout, [&] {
-        ++ticks;
-        lastPercent = bar->isVisible() ? bar->value() : lastPercent;
+        if (bar->isVisible())
+            shownPercent = bar->value();
         disabledMeanwhile = disabledMeanwhile || !button->isEnabled();
     });
     clock.start();
@@ -162,16 +176,17 @@ TEST_F(RunBesideWindowTest, WithABarTheWindowsOwnBarShowsThePercentWhileTheWindo
     RunBesideWindowWithBar(bar, {button}, [&](const QSqlDatabase &side, const BesideProgress &progress) {
         where = QThread::currentThreadId();
         read = scalar(side, QStringLiteral("select count(*) from rzinfo")).toLongLong();
+        // Each step lasts until the window thread has turned and its bar
+        // shows the percent the work reported.
         for (int percent = 0; percent <= 75; percent += 25) {
             progress(percent);
-            std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(seenByWindow([&] { return shownPercent == percent; })) << percent;
         }
     });
     EXPECT_NE(where, QThread::currentThreadId());
     EXPECT_EQ(read, value(QStringLiteral("select count(*) from rzinfo")).toLongLong());
     // The window kept turning, its bar followed the work, and no other panel showed.
-    EXPECT_GT(ticks, 10);
-    EXPECT_GE(lastPercent, 50);
+    EXPECT_GE(shownPercent, 75);
     EXPECT_TRUE(disabledMeanwhile);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(bar->value(), 100);

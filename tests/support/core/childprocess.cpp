@@ -115,22 +115,38 @@ std::vector<qint64> cutPoints(qint64 walSize, int pageSize)
     return out;
 }
 
-std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold)
+namespace
+{
+
+// Takes the lock on a thread of its own and gives it back once held has returned.
+std::thread holdWriteLockWhile(const QString &mainFile, std::function<void()> held)
 {
     auto taken = std::make_shared<std::promise<void>>();
     std::future<void> ready = taken->get_future();
-    std::thread holder([mainFile, hold, taken] {
+    std::thread holder([mainFile, held = std::move(held), taken] {
         sqlite3 *raw = nullptr;
         sqlite3_open(QFile::encodeName(mainFile).constData(), &raw);
         sqlite3_exec(raw, "BEGIN IMMEDIATE; insert into rzinfo (rzsx) values ('other program')", nullptr, nullptr,
                      nullptr);
         taken->set_value();
-        std::this_thread::sleep_for(hold);
+        held();
         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(raw);
     });
     ready.wait();
     return holder;
+}
+
+} // namespace
+
+std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold)
+{
+    return holdWriteLockWhile(mainFile, [hold] { std::this_thread::sleep_for(hold); });
+}
+
+std::thread holdWriteLock(const QString &mainFile, std::shared_future<void> release)
+{
+    return holdWriteLockWhile(mainFile, [release] { release.wait(); });
 }
 
 QString giveUpRoot(const QString &folderPath)

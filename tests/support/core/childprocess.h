@@ -2,6 +2,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -40,5 +41,7 @@ QString giveUpRoot(const QString &folderPath);
 // Another program holding the write lock of the database file mainFile for
 // hold: returns once the lock is taken, with the thread that gives it back.
 std::thread holdWriteLock(const QString &mainFile, std::chrono::milliseconds hold);
+// The same, holding it until release is set.
+std::thread holdWriteLock(const QString &mainFile, std::shared_future<void> release);
 
 } // namespace zv::test

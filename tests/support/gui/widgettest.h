@@ -25,6 +25,13 @@ inline void click(QWidget &w, const char *name)
         QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A button's Alt+letter presses it for a moment before it clicks. Waits until
+// the button is up again: a click the key gave it has then run.
+inline bool buttonReleased(const QAbstractButton *button)
+{
+    return QTest::qWaitFor([button] { return !button->isDown(); }, 30000);
+}
+
 // A click into a date or time box's text that puts the cursor at position at:
 // in the middle of the stretch of the text where a click lands there. The box
 // then has the focus and the cursor stands there.

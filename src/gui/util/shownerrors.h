@@ -3,10 +3,11 @@
 
 #include <exception>
 
-namespace zv::members
+namespace zv
 {
 
-// Runs a step whose database error is shown, not thrown further.
+// Runs a step of a window's handler; what it throws is shown, not thrown
+// further, and the window stays as it is.
 template <typename F> void shown(F &&f)
 {
     try {
@@ -16,4 +17,4 @@ template <typename F> void shown(F &&f)
     }
 }
 
-} // namespace zv::members
+} // namespace zv
