@@ -312,7 +312,7 @@ void goodsLookups(const QSqlDatabase &db, SqliteFile &raw)
         const Timing program = medianOfSteps(
             lookUps, [] {},
             [&] {
-                w.applyList(GoodsQueryStatement(db, query(samples[next++], c.by)));
+                w.applyList(GoodsQueryStatement(db, query(samples[next++], c.by)).value);
                 untilListRead(*w.grid());
                 QApplication::processEvents();
                 rows += w.grid()->rowCount();

@@ -51,14 +51,14 @@ QString buttonText(Button b, ButtonLanguage language);
 void showException(const std::exception &e);
 QString exceptionText(const std::exception &e);
 
-// Test hook: while a Recorder lives, boxes are not shown; each is recorded and
-// answered from the queue (or by its default button when the queue is empty).
 // A message as a box shows it: wider than width, it is broken into lines
 // after its clauses (after "，", "。", "？" and the like), so that no word such
 // as "确认" is split over two lines; a single clause wider than width is left
 // to the box.
 QString clauseLines(const QString &text, const QFontMetrics &metrics, int width);
 
+// Test hook: while a Recorder lives, boxes are not shown; each is recorded and
+// answered from the queue (or by its default button when the queue is empty).
 class Recorder
 {
 public:

@@ -504,7 +504,9 @@ TEST(SchemaUpgrade, VersionSevenIndexesTheExpiryDate)
     members::MemberSearchForm expiring;
     expiring.choice(members::MemberSearchChoice::CardKind) = QStringLiteral("储值卡");
     expiring.expires = {true, QDate(2024, 3, 15), QDate(2024, 4, 14)};
-    const members::MemberListQuery search = members::BuildMemberSearch(expiring);
+    const auto built = members::BuildMemberSearch(expiring);
+    ASSERT_FALSE(built.refused());
+    const members::MemberListQuery &search = built.value;
     const QString searchKeys = search.select(QStringLiteral("id")) + QStringLiteral(" order by id");
     EXPECT_TRUE(planOf(searchKeys, search.binds).contains(QStringLiteral("INDEX ix_hyxx_dqrq (")))
         << planOf(searchKeys, search.binds).toStdString();

@@ -135,13 +135,11 @@ TEST_F(TypedAmounts, EachValueIsRefusedWithTheBoxMessageOrStoredExactly)
              f.bh = QStringLiteral("G%1").arg(count(QStringLiteral("kcxx")) + 1);
              f.spmc = QStringLiteral("可乐");
              f.sj = typed;
-             try {
-                 const goods::SavedGoods s = goods::SaveGoods(db(), goods::GoodsEditMode::Add, QString(), f, Operator);
-                 return QStringLiteral("stored ") +
-                        value(QStringLiteral("select sj from kcxx where ID=?"), {s.id}).toString();
-             } catch (const goods::GoodsError &e) {
-                 return QStringLiteral("refused: ") + e.text();
-             }
+             const goods::SavedGoods s = goods::SaveGoods(db(), goods::GoodsEditMode::Add, QString(), f, Operator);
+             if (s.refusal)
+                 return QStringLiteral("refused: ") + s.refusal->text;
+             return QStringLiteral("stored ") +
+                    value(QStringLiteral("select sj from kcxx where ID=?"), {s.id}).toString();
          }},
         {"transfer",
          [this](const QString &typed) {

@@ -52,6 +52,14 @@ protected:
             out << q.value(QStringLiteral("bh")).toString();
         return out;
     }
+
+    // The statement of a query the test expects to be taken.
+    criteria::SqlText statement(const GoodsQuery &q) const
+    {
+        const OrRefusal<criteria::SqlText, GoodsQueryField> s = GoodsQueryStatement(db(), q);
+        EXPECT_FALSE(s.refused()) << s.refusal->text.toStdString();
+        return s.value;
+    }
 };
 
 } // namespace
@@ -149,17 +157,17 @@ TEST_F(GoodsQueries, EachBoxAddsItsConditionAndAnEmptyBoxNone)
     for (const Case &c : cases) {
         GoodsQuery q;
         c.fill(q);
-        const criteria::SqlText s = GoodsQueryStatement(db(), q);
+        const criteria::SqlText s = statement(q);
         EXPECT_EQ(listed(s), c.expected) << c.what;
         EXPECT_FALSE(s.sql.contains(QStringLiteral("%"))) << c.what << ": a typed value in the statement";
     }
     GoodsQuery exact;
     exact.spmc = QStringLiteral("可乐");
     exact.fuzzy = false;
-    const criteria::SqlText s = GoodsQueryStatement(db(), exact);
+    const criteria::SqlText s = statement(exact);
     EXPECT_EQ(s.sql, CatalogueStatement().sql + QStringLiteral(" where spmc=?"));
     EXPECT_EQ(s.binds, QVariantList{QStringLiteral("可乐")});
-    EXPECT_EQ(GoodsQueryStatement(db(), GoodsQuery()).sql, CatalogueStatement().sql);
+    EXPECT_EQ(statement(GoodsQuery()).sql, CatalogueStatement().sql);
     EXPECT_TRUE(CatalogueStatement().sql.startsWith(QStringLiteral("select ID, bh, spmc,")));
 }
 
@@ -170,43 +178,45 @@ TEST_F(GoodsQueries, RefusedInputs)
         std::function<void(GoodsQuery &)> fill;
         QString text;
         GoodsQueryField field;
-        bool errorIcon;
+        RefusalIcon icon;
     };
     const QString dates = QStringLiteral("最近进货日期起始或结束日期不能为空！");
     const QString notValid = QStringLiteral("输入的数据不合法！请检查。");
     const Case cases[] = {
-        {"start only", [](GoodsQuery &q) { q.from = QDate(2024, 1, 1); }, dates, GoodsQueryField::ToDate, false},
-        {"end only", [](GoodsQuery &q) { q.to = QDate(2024, 1, 1); }, dates, GoodsQueryField::FromDate, false},
+        {"start only", [](GoodsQuery &q) { q.from = QDate(2024, 1, 1); }, dates, GoodsQueryField::ToDate,
+         RefusalIcon::Information},
+        {"end only", [](GoodsQuery &q) { q.to = QDate(2024, 1, 1); }, dates, GoodsQueryField::FromDate,
+         RefusalIcon::Information},
         {"a fraction",
          [](GoodsQuery &q) {
              q.comparison = QStringLiteral(">");
              q.stock = QStringLiteral("1.5");
          },
-         notValid, GoodsQueryField::Stock, true},
+         notValid, GoodsQueryField::Stock, RefusalIcon::Error},
         {"misplaced separators",
          [](GoodsQuery &q) {
              q.comparison = QStringLiteral(">");
              q.stock = QStringLiteral("10,00");
          },
-         notValid, GoodsQueryField::Stock, true},
+         notValid, GoodsQueryField::Stock, RefusalIcon::Error},
         {"an unknown comparison",
          [](GoodsQuery &q) {
              q.comparison = QStringLiteral("<>");
              q.stock = QStringLiteral("1");
          },
-         notValid, GoodsQueryField::Stock, true},
+         notValid, GoodsQueryField::Stock, RefusalIcon::Error},
     };
     for (const Case &c : cases) {
         GoodsQuery q;
         c.fill(q);
-        try {
-            GoodsQueryStatement(db(), q);
+        const OrRefusal<criteria::SqlText, GoodsQueryField> s = GoodsQueryStatement(db(), q);
+        if (!s.refused()) {
             ADD_FAILURE() << c.what << ": not refused";
-        } catch (const GoodsQueryError &e) {
-            EXPECT_EQ(e.text(), c.text) << c.what;
-            EXPECT_EQ(e.field(), c.field) << c.what;
-            EXPECT_EQ(e.errorIcon(), c.errorIcon) << c.what;
+            continue;
         }
+        EXPECT_EQ(s.refusal->text, c.text) << c.what;
+        EXPECT_EQ(s.refusal->field, c.field) << c.what;
+        EXPECT_EQ(s.refusal->icon, c.icon) << c.what;
     }
 }
 

@@ -55,7 +55,14 @@ protected:
         return f;
     }
 
-    SavedGoods add(const GoodsForm &f) { return SaveGoods(db(), GoodsEditMode::Add, QString(), f, operatorName()); }
+    // A save the test expects to be taken.
+    SavedGoods save(GoodsEditMode mode, const QString &selectedKey, const GoodsForm &f)
+    {
+        const SavedGoods saved = SaveGoods(db(), mode, selectedKey, f, operatorName());
+        EXPECT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
+        return saved;
+    }
+    SavedGoods add(const GoodsForm &f) { return save(GoodsEditMode::Add, QString(), f); }
 
     // Copies of goods bh in every table that holds them.
     void copiesOf(const QString &bh, const QString &spmc)
@@ -112,15 +119,11 @@ protected:
         return rowsOf(db(), QStringLiteral("select rzsx, czy from rzinfo order by rowid desc limit 1")).value(0);
     }
 
-    static GoodsError refusalOf(const std::function<void()> &f)
+    static GoodsRefusal refusalOf(const std::optional<GoodsRefusal> &refusal)
     {
-        try {
-            f();
-        } catch (const GoodsError &e) {
-            return e;
-        }
-        ADD_FAILURE() << "not refused";
-        return GoodsError(QString(), QString(), RefusalIcon::Information, GoodsField::None);
+        if (!refusal)
+            ADD_FAILURE() << "not refused";
+        return refusal.value_or(GoodsRefusal{});
     }
 
     qint64 drinks = 0;
@@ -228,11 +231,11 @@ TEST_F(GoodsRecords, RefusalsWriteNothing)
     for (const Case &c : cases) {
         GoodsForm f = form(c.mode == Add ? QStringLiteral("N001") : QStringLiteral("A001"), QStringLiteral("新品"));
         c.edit(f);
-        const GoodsError e = refusalOf([&] { SaveGoods(db(), c.mode, QStringLiteral("A001"), f, operatorName()); });
-        EXPECT_EQ(e.text(), c.text) << c.what;
-        EXPECT_EQ(e.caption(), c.caption) << c.what;
-        EXPECT_EQ(e.icon(), c.icon) << c.what;
-        EXPECT_EQ(e.field(), c.field) << c.what;
+        const GoodsRefusal r = refusalOf(SaveGoods(db(), c.mode, QStringLiteral("A001"), f, operatorName()).refusal);
+        EXPECT_EQ(r.text, c.text) << c.what;
+        EXPECT_EQ(r.caption, c.caption) << c.what;
+        EXPECT_EQ(r.icon, c.icon) << c.what;
+        EXPECT_EQ(r.field, c.field) << c.what;
         EXPECT_EQ(everything(), before) << c.what;
     }
 }
@@ -249,7 +252,7 @@ TEST_F(GoodsRecords, ModifyWithTheSameNumberStillCarriesTheTexts)
     f.spgg = QStringLiteral("1L");
     f.dw = QStringLiteral("桶");
     f.lb = QStringLiteral("果汁");
-    SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("0001"), f, operatorName());
+    save(GoodsEditMode::Modify, QStringLiteral("0001"), f);
 
     const QString j = QString::number(juice);
     EXPECT_EQ(copies(), (QStringList{
@@ -277,8 +280,7 @@ TEST_F(GoodsRecords, ANumberChangeReachesEveryTable)
     copiesOf(QStringLiteral("0002"), QStringLiteral("雪碧"));
     const qint64 id = value(QStringLiteral("select ID from kcxx where bh='0001'")).toLongLong();
 
-    SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("0001"), form(QStringLiteral("9001"), QStringLiteral("可乐")),
-              operatorName());
+    save(GoodsEditMode::Modify, QStringLiteral("0001"), form(QStringLiteral("9001"), QStringLiteral("可乐")));
 
     EXPECT_EQ(value(QStringLiteral("select bh from kcxx where ID=?"), {id}).toString(), QStringLiteral("9001"));
     for (const char *table : CopyTables) {
@@ -288,10 +290,8 @@ TEST_F(GoodsRecords, ANumberChangeReachesEveryTable)
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where spid='0002'").arg(t)).toInt(), 1) << table;
     }
     // Only the case of the number changes: no refusal by the item itself.
-    SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("9001"),
-              form(QStringLiteral("9001a"), QStringLiteral("可乐")), operatorName());
-    SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("9001a"),
-              form(QStringLiteral("9001A"), QStringLiteral("可乐")), operatorName());
+    save(GoodsEditMode::Modify, QStringLiteral("9001"), form(QStringLiteral("9001a"), QStringLiteral("可乐")));
+    save(GoodsEditMode::Modify, QStringLiteral("9001a"), form(QStringLiteral("9001A"), QStringLiteral("可乐")));
     EXPECT_EQ(value(QStringLiteral("select bh from kcxx where ID=?"), {id}).toString(), QStringLiteral("9001A"));
     EXPECT_EQ(value(QStringLiteral("select spid from xfsp where spmc='可乐'")).toString(), QStringLiteral("9001A"));
 }
@@ -343,12 +343,15 @@ TEST_F(GoodsRecords, QuotesAndWildcardsAreStoredAndMatchedAsTyped)
     copiesOf(QStringLiteral("A'12_"), QStringLiteral("又一个"));
 
     // A taken number with a quote and wildcards is found exactly, not as a pattern.
-    EXPECT_EQ(refusalOf([&] { add(form(QStringLiteral("a'1%_"), QStringLiteral("x"))); }).caption(),
+    EXPECT_EQ(refusalOf(SaveGoods(db(), GoodsEditMode::Add, QString(),
+                                  form(QStringLiteral("a'1%_"), QStringLiteral("x")), operatorName())
+                            .refusal)
+                  .caption,
               QStringLiteral("商品编号重复"));
     add(form(QStringLiteral("A'1%x"), QStringLiteral("不冲突")));
 
     GoodsForm f = form(QStringLiteral("B'2%_"), QStringLiteral("It's 50%_off"));
-    SaveGoods(db(), GoodsEditMode::Modify, odd, f, operatorName());
+    save(GoodsEditMode::Modify, odd, f);
     for (const char *table : CopyTables) {
         const QString t = QString::fromLatin1(table);
         EXPECT_EQ(rowsOf(db(), QStringLiteral("select spid, spmc from %1 order by spid").arg(t)),
@@ -360,11 +363,10 @@ TEST_F(GoodsRecords, QuotesAndWildcardsAreStoredAndMatchedAsTyped)
 
 TEST_F(GoodsRecords, AGoodsItemDeletedMeanwhileIsReported)
 {
-    const GoodsError e = refusalOf([&] {
-        SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("0404"),
-                  form(QStringLiteral("0404"), QStringLiteral("x")), operatorName());
-    });
-    EXPECT_EQ(e.text(), QStringLiteral("该商品资料已经不存在！请刷新后再试。"));
+    const GoodsRefusal r = refusalOf(SaveGoods(db(), GoodsEditMode::Modify, QStringLiteral("0404"),
+                                               form(QStringLiteral("0404"), QStringLiteral("x")), operatorName())
+                                         .refusal);
+    EXPECT_EQ(r.text, QStringLiteral("该商品资料已经不存在！请刷新后再试。"));
     EXPECT_EQ(count(QStringLiteral("kcxx")), 0);
 }
 
@@ -378,7 +380,7 @@ TEST_F(GoodsRecords, DeletionTakesTheStockRecordAndLogsInOneTransaction)
             runQuery(db(), QStringLiteral("delete from sprkinfo where spid=?"), {bh});
         EXPECT_EQ(GoodsHasStockRecord(db(), bh), withStock);
 
-        DeleteGoods(db(), id, operatorName());
+        EXPECT_FALSE(DeleteGoods(db(), id, operatorName()));
 
         EXPECT_EQ(value(QStringLiteral("select count(*) from kcxx where bh=?"), {bh}).toInt(), 0);
         EXPECT_EQ(value(QStringLiteral("select count(*) from sprkinfo where spid=?"), {bh}).toInt(), 0);
@@ -406,8 +408,12 @@ TEST_F(GoodsRecords, AFailedDeletionLeavesEverything)
         execSql(db(), QStringLiteral("DROP TRIGGER temp.injected"));
         EXPECT_EQ(everything(), before) << table;
     }
-    DeleteGoods(db(), id, operatorName());
-    EXPECT_THROW(DeleteGoods(db(), id, operatorName()), GoodsError);
+    EXPECT_FALSE(DeleteGoods(db(), id, operatorName()));
+    // Deleted meanwhile: refused, and nothing more is written.
+    const QStringList deleted = everything();
+    EXPECT_EQ(refusalOf(DeleteGoods(db(), id, operatorName())).text,
+              QStringLiteral("该商品资料已经不存在！请刷新后再试。"));
+    EXPECT_EQ(everything(), deleted);
 }
 
 TEST_F(GoodsRecords, TheEditorIsFilledFromTheStoredItem)

@@ -67,6 +67,7 @@ TEST_F(NewGoods, SavesTheGoodsRecordAndItsPendingLineWithoutALogRow)
 {
     const int logRows = count(QStringLiteral("rzinfo"));
     const SavedNewGoods saved = SaveNewGoodsWithLine(db(), form(), line(), ReceiptNo, Host);
+    ASSERT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
     EXPECT_GT(saved.goodsId, 0);
     EXPECT_GT(saved.lineId, 0);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select bh, spmc, pyjm, sptm, lbid, spgg, dw, jj, sj, zdsj, kcsx, kcxx, bz, "
@@ -84,7 +85,8 @@ TEST_F(NewGoods, EmptyCategoryAndEmptyBoxes)
     NewGoodsForm f;
     f.bh = QStringLiteral("0008");
     f.spmc = QStringLiteral("散装糖");
-    SaveNewGoodsWithLine(db(), f, LineValues::preset(Currency()), ReceiptNo, Host);
+    const SavedNewGoods saved = SaveNewGoodsWithLine(db(), f, LineValues::preset(Currency()), ReceiptNo, Host);
+    EXPECT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select lbid, jj, sj, zdsj, kcsx, kcxx, kcsl from kcxx where bh='0008'")),
               QStringList{"-1|0|0|0|0|0|0"});
 }
@@ -97,47 +99,47 @@ TEST_F(NewGoods, RefusalsComeInOrderAndWriteNothing)
         NewGoodsField field;
         const char *text;
         const char *caption;
-        LineIcon icon;
+        RefusalIcon icon;
     };
     const std::vector<Case> cases{
         {"no number", [](NewGoodsForm &f) { f.bh = QStringLiteral("  "); }, NewGoodsField::Number, "商品编号不能为空！",
-         "提示", LineIcon::Information},
+         "提示", RefusalIcon::Information},
         {"no name before a taken number",
          [](NewGoodsForm &f) {
              f.bh = QStringLiteral("AB01");
              f.spmc.clear();
          },
-         NewGoodsField::Name, "商品名称不能为空！", "提示", LineIcon::Information},
+         NewGoodsField::Name, "商品名称不能为空！", "提示", RefusalIcon::Information},
         {"taken number, whatever its case, before the category",
          [](NewGoodsForm &f) {
              f.bh = QStringLiteral("ab01");
              f.lb = QStringLiteral("没有");
          },
-         NewGoodsField::Number, "该商品编号已存在！请重新输入。", "商品编号重复", LineIcon::Information},
+         NewGoodsField::Number, "该商品编号已存在！请重新输入。", "商品编号重复", RefusalIcon::Information},
         {"unknown category", [](NewGoodsForm &f) { f.lb = QStringLiteral("没有"); }, NewGoodsField::Category,
-         "所填写的商品类别名称不存在！", "提示", LineIcon::Warning},
+         "所填写的商品类别名称不存在！", "提示", RefusalIcon::Warning},
         {"preset price", [](NewGoodsForm &f) { f.jj = QStringLiteral("4.5.1"); }, NewGoodsField::PresetPrice,
-         "输入的不是货币型数据！请检查。", "提示", LineIcon::Error},
+         "输入的不是货币型数据！请检查。", "提示", RefusalIcon::Error},
         {"lowest price", [](NewGoodsForm &f) { f.zdsj = QStringLiteral("-1"); }, NewGoodsField::LowestPrice,
-         "输入的不是货币型数据！请检查。", "提示", LineIcon::Error},
+         "输入的不是货币型数据！请检查。", "提示", RefusalIcon::Error},
         {"upper limit", [](NewGoodsForm &f) { f.kcsx = QStringLiteral("1e3"); }, NewGoodsField::UpperLimit,
-         "库存上限必须是0到2147483647之间的整数！请检查。", "提示", LineIcon::Error},
+         "库存上限必须是0到2147483647之间的整数！请检查。", "提示", RefusalIcon::Error},
         {"lower limit", [](NewGoodsForm &f) { f.kcxx = QStringLiteral("99999999999"); }, NewGoodsField::LowerLimit,
-         "库存下限必须是0到2147483647之间的整数！请检查。", "提示", LineIcon::Error},
+         "库存下限必须是0到2147483647之间的整数！请检查。", "提示", RefusalIcon::Error},
     };
     const QStringList before = tables();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         NewGoodsForm f = form();
         c.change(f);
-        try {
-            SaveNewGoodsWithLine(db(), f, line(), ReceiptNo, Host);
+        const SavedNewGoods saved = SaveNewGoodsWithLine(db(), f, line(), ReceiptNo, Host);
+        if (saved.refusal) {
+            EXPECT_EQ(saved.refusal->field, c.field);
+            EXPECT_EQ(saved.refusal->text, QString::fromUtf8(c.text));
+            EXPECT_EQ(saved.refusal->caption, QString::fromUtf8(c.caption));
+            EXPECT_EQ(saved.refusal->icon, c.icon);
+        } else {
             ADD_FAILURE() << "saved";
-        } catch (const NewGoodsRefused &e) {
-            EXPECT_EQ(e.field(), c.field);
-            EXPECT_EQ(e.message().text, QString::fromUtf8(c.text));
-            EXPECT_EQ(e.message().caption, QString::fromUtf8(c.caption));
-            EXPECT_EQ(e.message().icon, c.icon);
         }
         EXPECT_EQ(tables(), before);
     }
@@ -159,7 +161,8 @@ TEST_F(NewGoods, AFailedSaveLeavesNeitherRow)
         EXPECT_EQ(tables(), before);
         execSql(db(), QStringLiteral("drop trigger temp.inject"));
     }
-    SaveNewGoodsWithLine(db(), form(), line(), ReceiptNo, Host);
+    const SavedNewGoods saved = SaveNewGoodsWithLine(db(), form(), line(), ReceiptNo, Host);
+    EXPECT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select spid from rkinfo")), QStringList{"0007"});
 }
 

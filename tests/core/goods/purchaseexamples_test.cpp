@@ -124,10 +124,11 @@ TEST_F(Examples, ReceiptSavedAndDeletedGivesTheCostBack)
     PurchaseReceipt r = receipt(purchasetexts::AtOnce);
     receiptLine(r.rkid, QStringLiteral("A"), money("5"), 10, money("50"));
     const SavedReceipt saved = SavePurchaseReceipt(db(), r, operatorName());
+    ASSERT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
     EXPECT_EQ(cost(QStringLiteral("A")), QStringLiteral("4"));
     EXPECT_EQ(kcsl(QStringLiteral("A")), 20);
 
-    DeletePurchaseReceipt(db(), saved.rkid, operatorName());
+    EXPECT_FALSE(DeletePurchaseReceipt(db(), saved.rkid, operatorName()));
     EXPECT_EQ(cost(QStringLiteral("A")), QStringLiteral("3"));
     EXPECT_EQ(kcsl(QStringLiteral("A")), 10);
     EXPECT_EQ(value(QStringLiteral("select rksl from sprkinfo where spid='A'")).toLongLong(), 10);
@@ -141,12 +142,12 @@ TEST_F(Examples, ReceivedTenReturnedFour)
     addGoods(QStringLiteral("B"));
     PurchaseReceipt r = receipt(purchasetexts::AtOnce);
     receiptLine(r.rkid, QStringLiteral("B"), money("6"), 10, money("60"));
-    SavePurchaseReceipt(db(), r, operatorName());
+    EXPECT_TRUE(SavePurchaseReceipt(db(), r, operatorName()).saved());
     EXPECT_EQ(cost(QStringLiteral("B")), QStringLiteral("6"));
 
     PurchaseReturn t = ret();
     returnLine(t.thid, QStringLiteral("B"), money("5"), 4, money("20"));
-    SavePurchaseReturn(db(), t, operatorName());
+    EXPECT_TRUE(SavePurchaseReturn(db(), t, operatorName()).saved());
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select bj, djlx, dj, zhdj, sl, zje from spzhd where bj='tk'")),
               QStringList{QStringLiteral("tk|采购退货|50000|50000|-4|-200000")});
     EXPECT_EQ(cost(QStringLiteral("B")), QStringLiteral("6"));
@@ -184,20 +185,22 @@ TEST_F(Examples, PendingReturnLineEditedUpToTheStock)
     LineValues four = LineValues::preset(money("2"));
     four.quantity = 4;
     four.total = money("8");
-    try {
+    const std::optional<LineRefusal> refused =
         SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditSaved, id, QStringLiteral("C"), key, limit, four);
+    if (refused) {
+        EXPECT_EQ(refused->text, QStringLiteral("本次退货数量与已退货数量之和不能大于库存数量！"));
+        EXPECT_EQ(refused->caption, QStringLiteral("提醒"));
+        EXPECT_EQ(refused->field, LineBox::Quantity);
+    } else {
         ADD_FAILURE() << "4 taken";
-    } catch (const LineRefused &e) {
-        EXPECT_EQ(e.message().text, QStringLiteral("本次退货数量与已退货数量之和不能大于库存数量！"));
-        EXPECT_EQ(e.message().caption, QStringLiteral("提醒"));
-        EXPECT_EQ(e.box(), LineBox::Quantity);
     }
     EXPECT_EQ(PendingReturnQuantity(db(), QStringLiteral("C"), key), 9);
 
     LineValues three = LineValues::preset(money("2"));
     three.quantity = 3;
     three.total = money("6");
-    SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditSaved, id, QStringLiteral("C"), key, limit, three);
+    EXPECT_FALSE(
+        SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditSaved, id, QStringLiteral("C"), key, limit, three));
     EXPECT_EQ(PendingReturnQuantity(db(), QStringLiteral("C"), key), 10);
 }
 
@@ -209,6 +212,7 @@ TEST_F(Examples, ReceiptOnAccountPaidInTwoSteps)
     PurchaseReceipt r = receipt(purchasetexts::OnAccount);
     receiptLine(r.rkid, QStringLiteral("D"), money("10"), 10, money("100"));
     const SavedReceipt saved = SavePurchaseReceipt(db(), r, operatorName());
+    ASSERT_TRUE(saved.saved()) << saved.refusal->text.toStdString();
     EXPECT_TRUE(saved.fkid.isEmpty());
 
     SupplierSettlement first;
@@ -217,6 +221,7 @@ TEST_F(Examples, ReceiptOnAccountPaidInTwoSteps)
     first.amount = money("30");
     first.amountText = QStringLiteral("30");
     const SupplierSettlementResult a = PaySupplier(db(), first, operatorName());
+    EXPECT_TRUE(a.saved()) << a.refusal->text.toStdString();
     EXPECT_FALSE(a.settled);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select fkfs, yfje, yf, wfje from rkd")),
               QStringList{QStringLiteral("挂帐|1000000|300000|700000")});
@@ -226,6 +231,7 @@ TEST_F(Examples, ReceiptOnAccountPaidInTwoSteps)
     rest.amount = money("70");
     rest.amountText = QStringLiteral("70.00");
     const SupplierSettlementResult b = PaySupplier(db(), rest, operatorName());
+    EXPECT_TRUE(b.saved()) << b.refusal->text.toStdString();
     EXPECT_TRUE(b.settled);
     EXPECT_EQ(a.number, QStringLiteral("FK202404020001"));
     EXPECT_EQ(b.number, QStringLiteral("FK202404020002"));
@@ -242,7 +248,11 @@ TEST_F(Examples, ReceiptOnAccountPaidInTwoSteps)
     SupplierSettlement more = first;
     more.number = NextDocumentNumber(db(), series::Payment);
     more.amount = Currency();
-    EXPECT_THROW(PaySupplier(db(), more, operatorName()), UserError);
+    const QStringList paid =
+        rowsOf(db(), QStringLiteral("select fkid, fkje from ghsyfkinfo order by id")) + accountRows();
+    const SupplierSettlementResult refused = PaySupplier(db(), more, operatorName());
+    EXPECT_EQ(refused.refusal.value_or(Refusal<>{}).text, settletexts::ReceiptPaid);
+    EXPECT_EQ(rowsOf(db(), QStringLiteral("select fkid, fkje from ghsyfkinfo order by id")) + accountRows(), paid);
 }
 
 } // namespace purchaseexamples_test

@@ -35,19 +35,20 @@ const char *boxName(LineBox b)
     return "?";
 }
 
-const LineMessage NotMoney{texts::NotMoney, QStringLiteral("提示"), LineIcon::Error};
-const LineMessage NotValid{texts::NotValid, QStringLiteral("提示"), LineIcon::Error};
-const LineMessage NotDiscount{linetexts::NotDiscount, QStringLiteral("提示"), LineIcon::Error};
-const LineMessage AboveStock{QStringLiteral("退货数量不能大于库存数量！"), QStringLiteral("提示"),
-                             LineIcon::Information};
+// The messages; a refusal names the box left.
+const Refusal<> NotMoney{texts::NotMoney, QStringLiteral("提示"), RefusalIcon::Error};
+const Refusal<> NotValid{texts::NotValid, QStringLiteral("提示"), RefusalIcon::Error};
+const Refusal<> NotDiscount{linetexts::NotDiscount, QStringLiteral("提示"), RefusalIcon::Error};
+const Refusal<> AboveStock{QStringLiteral("退货数量不能大于库存数量！"), QStringLiteral("提示"),
+                           RefusalIcon::Information};
 
 struct Case {
     const char *what;
     LineBox box;
     LineTexts before; // the box left already holds the typed text
     std::optional<qint64> limit;
-    LineTexts after;                    // accepted: the boxes afterwards
-    std::optional<LineMessage> refusal; // refused: the message; the boxes keep their texts
+    LineTexts after;                  // accepted: the boxes afterwards
+    std::optional<Refusal<>> refusal; // refused: the message; the boxes keep their texts
 };
 
 // The five exit rules, their branches, defaults and refusals, on numbers of our own.
@@ -276,7 +277,7 @@ TEST(LinePriceEditor, FiveExitRules)
         const LineExit exit = LinePriceEditor(c.limit).leave(c.box, c.before);
         if (c.refusal) {
             ASSERT_FALSE(exit.accepted()) << boxName(c.box);
-            EXPECT_EQ(*exit.refusal, *c.refusal);
+            EXPECT_EQ(*exit.refusal, c.refusal->to(c.box)) << exit.refusal->text.toStdString();
             // Nothing is recomputed; only the box left may have got its default.
             for (const LineBox b :
                  {LineBox::Price, LineBox::Quantity, LineBox::Discount, LineBox::Discounted, LineBox::Total})
@@ -324,7 +325,9 @@ TEST(LinePriceEditor, TotalIsOneProductNotDiscountedPriceTimesQuantity)
 TEST(LinePriceEditor, ReadsTheValuesToWrite)
 {
     const LinePriceEditor editor;
-    const LineValues v = editor.read(boxes("12.5", "00", "", "12.5", "25"));
+    const OrRefusal<LineValues, LineBox> read = editor.read(boxes("12.5", "00", "", "12.5", "25"));
+    ASSERT_FALSE(read.refused()) << read.refusal->text.toStdString();
+    const LineValues &v = read.value;
     EXPECT_EQ(v.price, Currency::fromRaw(125000));
     EXPECT_EQ(v.quantity, 1); // a quantity worth 0 is 1, never a divisor of 0
     EXPECT_EQ(v.discount, Currency::fromInt(1));
@@ -344,14 +347,14 @@ TEST(LinePriceEditor, ReadsTheValuesToWrite)
         {boxes("1", "1", "1", "1", "x"), LineBox::Total, texts::NotMoney},
     };
     for (const Bad &b : bad) {
-        try {
-            editor.read(b.texts);
+        const OrRefusal<LineValues, LineBox> r = editor.read(b.texts);
+        if (!r.refused()) {
             ADD_FAILURE() << boxName(b.box) << " accepted";
-        } catch (const LineRefused &e) {
-            EXPECT_EQ(e.box(), b.box);
-            EXPECT_EQ(e.message().text, b.text);
-            EXPECT_EQ(e.message().icon, LineIcon::Error);
+            continue;
         }
+        EXPECT_EQ(r.refusal->field, b.box);
+        EXPECT_EQ(r.refusal->text, b.text);
+        EXPECT_EQ(r.refusal->icon, RefusalIcon::Error);
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(StoredDocuments, ReceiptDeletionReversesStockAndCostPerLine)
         if (k.goodsGone)
             runQuery(db(), QStringLiteral("delete from kcxx where bh=?"), {bh});
 
-        DeletePurchaseReceipt(db(), rkid, operatorName());
+        EXPECT_FALSE(DeletePurchaseReceipt(db(), rkid, operatorName())) << k.what;
 
         EXPECT_EQ(rksl(bh), k.q - received) << k.what;
         EXPECT_EQ(value(QStringLiteral("select count(*) from spzhd where djh=?"), {rkid}).toInt(), 0) << k.what;
@@ -165,7 +165,7 @@ TEST_F(StoredDocuments, ReceiptDeletionUndoesTheWholeSave)
     const QStringList pending =
         rowsOf(db(), QStringLiteral("select * from rkinfo where rkid_bak='RK202403050002POS2'"));
 
-    DeletePurchaseReceipt(db(), QStringLiteral("RK202403050002"), operatorName());
+    EXPECT_FALSE(DeletePurchaseReceipt(db(), QStringLiteral("RK202403050002"), operatorName()));
 
     runQuery(db(), QStringLiteral("delete from rkinfo where rkid_bak='RK202403050002POS2'"));
     // The last purchase price and date stay as the deleted receipt left them.
@@ -193,17 +193,15 @@ TEST_F(StoredDocuments, ReceiptDeletionOfASupplierWithoutAccountOrOfANumberNobod
     bookReceipt(db(), receipt(QStringLiteral("RK202403050001"), QStringLiteral("甲"),
                               {{QStringLiteral("001"), 10, money("5"), money("50")}}));
     runQuery(db(), QStringLiteral("delete from ghsyfyt"));
-    DeletePurchaseReceipt(db(), QStringLiteral("RK202403050001"), operatorName());
+    EXPECT_FALSE(DeletePurchaseReceipt(db(), QStringLiteral("RK202403050001"), operatorName()));
     EXPECT_EQ(count(QStringLiteral("rkd")), 0);
     EXPECT_EQ(count(QStringLiteral("ghsyfyt")), 0);
 
     const auto before = snapshot(db());
-    try {
+    const std::optional<Refusal<>> refused =
         DeletePurchaseReceipt(db(), QStringLiteral("RK209901010001"), operatorName());
-        ADD_FAILURE() << "a number nobody has was deleted";
-    } catch (const UserError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("入库单【RK209901010001】已经不存在！请刷新后再试。"));
-    }
+    EXPECT_TRUE(refused) << "a number nobody has was deleted";
+    EXPECT_EQ(refused.value_or(Refusal<>{}).text, QStringLiteral("入库单【RK209901010001】已经不存在！请刷新后再试。"));
     EXPECT_EQ(snapshot(db()), before);
 }
 
@@ -222,7 +220,7 @@ TEST_F(StoredDocuments, ReturnDeletionPutsStockBackAndLeavesTheCost)
     EXPECT_EQ(value(QStringLiteral("select sum(sl) from spzhd where djh='TH202403050002'")).toInt(), -6);
     expectInvariants(db(), "after the return");
 
-    DeletePurchaseReturn(db(), QStringLiteral("TH202403050002"), operatorName());
+    EXPECT_FALSE(DeletePurchaseReturn(db(), QStringLiteral("TH202403050002"), operatorName()));
     auto after = snapshot(db());
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select rzsx from rzinfo")),
               QStringList{QStringLiteral("删除采购退货单，删除的退货单号：TH202403050002")});
@@ -247,7 +245,7 @@ TEST_F(StoredDocuments, ReturnWithoutSupplierOrGoods)
     runQuery(db(), QStringLiteral("delete from kcxx where bh='001'"));
     const QStringList accounts = rowsOf(db(), QStringLiteral("select * from ghsyfyt order by id"));
 
-    DeletePurchaseReturn(db(), QStringLiteral("TH202403050001"), operatorName());
+    EXPECT_FALSE(DeletePurchaseReturn(db(), QStringLiteral("TH202403050001"), operatorName()));
 
     EXPECT_EQ(rksl(QStringLiteral("001")), 11);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select * from ghsyfyt order by id")), accounts);
@@ -356,7 +354,9 @@ TEST_F(StoredDocuments, DocumentSearches)
         in.text = text;
         in.from = from;
         in.to = to;
-        const criteria::SqlText st = DocumentSearchStatement(StoredDocument::Receipt, list, in);
+        const criteria::Search search = DocumentSearchStatement(StoredDocument::Receipt, list, in);
+        EXPECT_FALSE(search.refused()) << search.refusal->text.toStdString();
+        const criteria::SqlText &st = search.value;
         QSqlQuery q = prepareQuery(db(), st.sql);
         for (const QVariant &v : st.binds)
             q.addBindValue(v);
@@ -385,7 +385,9 @@ TEST_F(StoredDocuments, DocumentSearches)
               (QStringList{"010001", "040001", "050001"}));
 
     criteria::SearchInput none;
-    EXPECT_THROW(DocumentSearchStatement(StoredDocument::Receipt, M, none), criteria::CriteriaError);
+    const criteria::Search refused = DocumentSearchStatement(StoredDocument::Receipt, M, none);
+    EXPECT_EQ(refused.refusal.value_or(criteria::CriteriaRefusal{}).text, criteria::NoCriterion);
+    EXPECT_EQ(refused.refusal.value_or(criteria::CriteriaRefusal{}).field, criteria::Field::Criterion);
     criteria::Criterion foreign;
     foreign.column = QStringLiteral("1=1; drop table rkd");
     none.criterion = &foreign;

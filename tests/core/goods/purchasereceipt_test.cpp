@@ -63,6 +63,13 @@ protected:
         r.computerName = Pc;
         return r;
     }
+    // A save the test expects to be taken.
+    SavedReceipt save(const PurchaseReceipt &r)
+    {
+        const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+        EXPECT_TRUE(s.saved()) << s.refusal->text.toStdString();
+        return s;
+    }
 };
 
 } // namespace
@@ -121,7 +128,7 @@ TEST_F(Receipt, CostStockAndLastPurchaseOfEachLine)
         const Currency c = exactCost(l.q, money(l.c), l.sl, money(l.zje), zhdj);
         expected << QStringLiteral("%1|%2|%3|%4|2024-03-01").arg(bh).arg(l.q + l.sl).arg(c.raw()).arg(zhdj.raw());
     }
-    const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+    const SavedReceipt s = save(r);
     EXPECT_EQ(s.rkid, QStringLiteral("RK202403010001"));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select bh, kcsl, cbj, zjjj, zjjhrq from kcxx order by ID")), expected);
     EXPECT_EQ(cost(QStringLiteral("G0")), QStringLiteral("7"));
@@ -141,7 +148,7 @@ TEST_F(Receipt, OneGoodsOnTwoLinesIsAveragedTwiceInLineOrder)
     const PurchaseReceipt r = receipt();
     receiptLine(r.rkid, QStringLiteral("A"), money("7"), 10, money("70"));
     receiptLine(r.rkid, QStringLiteral("A"), money("8"), 5, money("40"));
-    SavePurchaseReceipt(db(), r, operatorName());
+    save(r);
     // (70 + 10 × 5) ÷ 20 = 6, then (40 + 20 × 6) ÷ 25 = 6.4
     EXPECT_EQ(cost(QStringLiteral("A")), QStringLiteral("6.4"));
     EXPECT_EQ(value(QStringLiteral("select kcsl from kcxx where bh='A'")).toInt(), 25);
@@ -158,7 +165,7 @@ TEST_F(Receipt, BackDatedReceiptIsDatedThroughout)
     const QDate day(2024, 1, 15);
     const PurchaseReceipt r = receipt(purchasetexts::AtOnce, std::nullopt, day);
     receiptLine(r.rkid, QStringLiteral("A"), money("2.5"), 4, money("10"));
-    const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+    const SavedReceipt s = save(r);
     EXPECT_EQ(s.rkid, QStringLiteral("RK202401150001"));
     EXPECT_EQ(s.fkid, QStringLiteral("FK202401150001"));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select zjjhrq, cbj from kcxx")), QStringList{"2024-01-15|25000"});
@@ -180,7 +187,7 @@ TEST_F(Receipt, SavedLinesAndHeaderLog)
              QStringLiteral("insert into rkd (rkid, ghs, rkrq, fkfs, yfje) values (?, '甲供货商', "
                             "'2024-03-01', '挂帐', 0)"),
              {r.rkid});
-    const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+    const SavedReceipt s = save(r);
     EXPECT_EQ(s.rkid, QStringLiteral("RK202403010002"));
     EXPECT_EQ(s.lines, 1);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select rkid, rkid_bak, rkrq, czy, ghs from rkinfo order by id")),
@@ -219,7 +226,7 @@ TEST_F(Receipt, PaymentKindsWithAndWithoutAnAccount)
             const std::optional<Currency> p = k.confirmed ? std::optional(money(*k.confirmed)) : std::nullopt;
             const PurchaseReceipt r = receipt(k.kind, p);
             receiptLine(r.rkid, QStringLiteral("A"), money("12.5"), 8, money("100"));
-            const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+            const SavedReceipt s = save(r);
             const Currency yf = money(k.yf), wfje = money(k.wfje);
             EXPECT_EQ(rowsOf(db(), QStringLiteral("select fkfs, yfje, yf, wfje from rkd")),
                       QStringList{QStringLiteral("%1|1000000|%2|%3").arg(k.fkfs).arg(yf.raw()).arg(wfje.raw())});
@@ -252,7 +259,7 @@ TEST_F(Receipt, LinesAddedAfterAConfirmedPaymentStayOwed)
     const PurchaseReceipt r = receipt(purchasetexts::AtOnce, money("50"));
     receiptLine(r.rkid, QStringLiteral("A"), money("5"), 10, money("50"));
     receiptLine(r.rkid, QStringLiteral("A"), money("10"), 3, money("30"));
-    const SavedReceipt s = SavePurchaseReceipt(db(), r, operatorName());
+    const SavedReceipt s = save(r);
     EXPECT_EQ(s.settlement.kind, purchasetexts::OnAccount);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select fkfs, yfje, yf, wfje from rkd")),
               QStringList{"挂帐|800000|500000|300000"});
@@ -265,20 +272,17 @@ TEST_F(Receipt, RefusalsWriteNothing)
     struct Case {
         const char *what;
         std::function<void(PurchaseReceipt &)> setUp;
-        PurchaseRefusal refusal;
         QString text;
     } cases[] = {
-        {"no supplier", [](PurchaseReceipt &r) { r.ghs = QStringLiteral("  "); }, PurchaseRefusal::NoSupplier,
-         QStringLiteral("请选择供货商！")},
+        {"no supplier", [](PurchaseReceipt &r) { r.ghs = QStringLiteral("  "); }, QStringLiteral("请选择供货商！")},
         {"unknown supplier", [](PurchaseReceipt &r) { r.ghs = QStringLiteral("甲供货商' or '1'='1"); },
-         PurchaseRefusal::UnknownSupplier, QStringLiteral("所填写的供货商不存在！")},
-        {"no lines", [](PurchaseReceipt &r) { r.computerName = QStringLiteral("PC-9"); }, PurchaseRefusal::NoLines,
+         QStringLiteral("所填写的供货商不存在！")},
+        {"no lines", [](PurchaseReceipt &r) { r.computerName = QStringLiteral("PC-9"); },
          QStringLiteral("还没有选择入库明细商品！")},
         {"paid above the total", [](PurchaseReceipt &r) { r.confirmedPaid = money("10.0001"); },
-         PurchaseRefusal::PaidAboveTotal, QStringLiteral("部分付款金额不能大于总应付金额！")},
+         QStringLiteral("部分付款金额不能大于总应付金额！")},
         {"goods gone",
          [this](PurchaseReceipt &r) { receiptLine(r.rkid, QStringLiteral("Gone"), money("1"), 1, money("1")); },
-         PurchaseRefusal::GoodsMissing,
          QStringLiteral("商品〖Gone〗商品Gone已不在商品资料中，不能入库！请删除该明细。")},
     };
     for (const Case &k : cases) {
@@ -289,16 +293,11 @@ TEST_F(Receipt, RefusalsWriteNothing)
         k.setUp(r);
         const QStringList before = snapshot();
         for (int pass = 0; pass < 2; ++pass) {
-            try {
-                if (pass == 0)
-                    CheckPurchaseReceipt(db(), r);
-                else
-                    SavePurchaseReceipt(db(), r, operatorName());
-                ADD_FAILURE() << "accepted";
-            } catch (const PurchaseError &e) {
-                EXPECT_EQ(e.refusal(), k.refusal);
-                EXPECT_EQ(e.text(), k.text);
-            }
+            const std::optional<PurchaseRefusal> refusal = pass == 0
+                                                               ? CheckPurchaseReceipt(db(), r).refusal
+                                                               : SavePurchaseReceipt(db(), r, operatorName()).refusal;
+            EXPECT_TRUE(refusal) << "accepted";
+            EXPECT_EQ(refusal.value_or(PurchaseRefusal{}).text, k.text);
         }
         EXPECT_EQ(snapshot(), before);
         runQuery(db(), QStringLiteral("delete from rkinfo where spid='Gone'"));
@@ -312,7 +311,7 @@ TEST_F(Receipt, SupplierIsStoredAsTheSupplierListSpellsIt)
     PurchaseReceipt r = receipt();
     r.ghs = QStringLiteral("ACME");
     receiptLine(r.rkid, QStringLiteral("A"), money("1"), 1, money("1"));
-    SavePurchaseReceipt(db(), r, operatorName());
+    save(r);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs from rkd union all select ghs from ghsyfyt union all "
                                           "select ghs from spzhd union all select ghs from rkinfo")),
               QStringList(4, QStringLiteral("Acme")));

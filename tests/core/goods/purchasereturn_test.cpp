@@ -40,6 +40,13 @@ protected:
         r.computerName = Pc;
         return r;
     }
+    // A save the test expects to be taken.
+    SavedReturn save(const PurchaseReturn &r)
+    {
+        const SavedReturn s = SavePurchaseReturn(db(), r, operatorName());
+        EXPECT_TRUE(s.saved()) << s.refusal->text.toStdString();
+        return s;
+    }
 };
 
 } // namespace
@@ -49,7 +56,7 @@ TEST_F(Return, LowersBothStocksKeepsTheCostAndBooksNegativeLedgerRows)
     runQuery(db(), QStringLiteral("update kcxx set zjjj=51000, zjjhrq='2024-02-01' where bh='A'"));
     const PurchaseReturn r = ret();
     returnLine(r.thid, QStringLiteral("A"), money("5"), 3, money("15"));
-    const SavedReturn s = SavePurchaseReturn(db(), r, operatorName());
+    const SavedReturn s = save(r);
     EXPECT_EQ(s.thid, QStringLiteral("TH202403010001"));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select k.kcsl, s.rksl, k.cbj, k.zjjj, k.zjjhrq from kcxx k, sprkinfo s "
                                           "where s.spid=k.bh")),
@@ -89,7 +96,7 @@ TEST_F(Return, RefundKindsWithAndWithoutAnAccount)
             const std::optional<Currency> p = k.confirmed ? std::optional(money(*k.confirmed)) : std::nullopt;
             const PurchaseReturn r = ret(k.kind, p);
             returnLine(r.thid, QStringLiteral("A"), money("5"), 4, money("20"));
-            const SavedReturn s = SavePurchaseReturn(db(), r, operatorName());
+            const SavedReturn s = save(r);
             const Currency yt = money(k.yt), wtje = money(k.wtje);
             EXPECT_EQ(rowsOf(db(), QStringLiteral("select tkfs, ytje, yt, wtje, bz from thd")),
                       QStringList{QStringLiteral("%1|200000|%2|%3|退回").arg(k.tkfs).arg(yt.raw()).arg(wtje.raw())});
@@ -119,7 +126,7 @@ TEST_F(Return, WithoutSupplierOnlyRefundedAtOnceAndInNoAccount)
     runQuery(db(), QStringLiteral("insert into ghsyfyt (ghs, ytje) values ('', 0)"));
     const PurchaseReturn r = ret(purchasetexts::AtOnce, std::nullopt, QStringLiteral("  "));
     returnLine(r.thid, QStringLiteral("A"), money("5"), 2, money("10"));
-    SavePurchaseReturn(db(), r, operatorName());
+    save(r);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, tkfs, ytje, yt, wtje from thd")),
               QStringList{"|现付|100000|100000|0"});
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, tkje, djid from ghsytkinfo")),
@@ -132,13 +139,9 @@ TEST_F(Return, WithoutSupplierOnlyRefundedAtOnceAndInNoAccount)
         PurchaseReturn owed = ret(confirmed ? purchasetexts::AtOnce : purchasetexts::OnAccount, confirmed, QString());
         returnLine(owed.thid, QStringLiteral("A"), money("5"), 1, money("5"));
         const QStringList before = snapshot();
-        try {
-            SavePurchaseReturn(db(), owed, operatorName());
-            ADD_FAILURE() << "accepted";
-        } catch (const PurchaseError &e) {
-            EXPECT_EQ(e.refusal(), PurchaseRefusal::OnAccountWithoutSupplier);
-            EXPECT_EQ(e.text(), QStringLiteral("没有选择退货的供货商，不能挂帐！"));
-        }
+        const SavedReturn refused = SavePurchaseReturn(db(), owed, operatorName());
+        EXPECT_TRUE(refused.refusal) << "accepted";
+        EXPECT_EQ(refused.refusal.value_or(PurchaseRefusal{}).text, QStringLiteral("没有选择退货的供货商，不能挂帐！"));
         EXPECT_EQ(snapshot(), before);
         DiscardPendingReturnLines(db(), owed.thid, Pc);
     }
@@ -150,22 +153,19 @@ TEST_F(Return, RefusalsWriteNothing)
     struct Case {
         const char *what;
         std::function<void(PurchaseReturn &)> setUp;
-        PurchaseRefusal refusal;
         QString text;
     } cases[] = {
-        {"unknown supplier", [](PurchaseReturn &r) { r.ghs = QStringLiteral("丙"); }, PurchaseRefusal::UnknownSupplier,
+        {"unknown supplier", [](PurchaseReturn &r) { r.ghs = QStringLiteral("丙"); },
          QStringLiteral("没有该供货商，请在下拉列表中选取！")},
-        {"no lines", [](PurchaseReturn &r) { r.computerName = QStringLiteral("PC-9"); }, PurchaseRefusal::NoLines,
+        {"no lines", [](PurchaseReturn &r) { r.computerName = QStringLiteral("PC-9"); },
          QStringLiteral("还没有选择要退货的明细商品！")},
         {"refund above the total", [](PurchaseReturn &r) { r.confirmedRefund = money("5.0001"); },
-         PurchaseRefusal::PaidAboveTotal, QStringLiteral("部分退款金额不能大于总应退金额！")},
+         QStringLiteral("部分退款金额不能大于总应退金额！")},
         {"two lines of one goods above its stock",
          [this](PurchaseReturn &r) { returnLine(r.thid, QStringLiteral("a"), money("5"), 10, money("50")); },
-         PurchaseRefusal::AboveStock,
          QStringLiteral("商品〖A〗商品A的退货数量11大于当前库存数量10，不能保存！请修改退货数量。")},
         {"goods without a stock record",
          [this](PurchaseReturn &r) { returnLine(r.thid, QStringLiteral("NoStock"), money("5"), 1, money("5")); },
-         PurchaseRefusal::AboveStock,
          QStringLiteral("商品〖NoStock〗商品NoStock的退货数量1大于当前库存数量0，不能保存！请修改退货数量。")},
     };
     for (const Case &k : cases) {
@@ -176,16 +176,10 @@ TEST_F(Return, RefusalsWriteNothing)
         k.setUp(r);
         const QStringList before = snapshot();
         for (int pass = 0; pass < 2; ++pass) {
-            try {
-                if (pass == 0)
-                    CheckPurchaseReturn(db(), r);
-                else
-                    SavePurchaseReturn(db(), r, operatorName());
-                ADD_FAILURE() << "accepted";
-            } catch (const PurchaseError &e) {
-                EXPECT_EQ(e.refusal(), k.refusal);
-                EXPECT_EQ(e.text(), k.text);
-            }
+            const std::optional<PurchaseRefusal> refusal =
+                pass == 0 ? CheckPurchaseReturn(db(), r).refusal : SavePurchaseReturn(db(), r, operatorName()).refusal;
+            EXPECT_TRUE(refusal) << "accepted";
+            EXPECT_EQ(refusal.value_or(PurchaseRefusal{}).text, k.text);
         }
         EXPECT_EQ(snapshot(), before);
     }
@@ -196,7 +190,7 @@ TEST_F(Return, TheWholeStockCanGoBack)
     const PurchaseReturn r = ret();
     returnLine(r.thid, QStringLiteral("A"), money("5"), 6, money("30"));
     returnLine(r.thid, QStringLiteral("A"), money("5"), 4, money("20"));
-    SavePurchaseReturn(db(), r, operatorName());
+    save(r);
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select k.kcsl, s.rksl from kcxx k, sprkinfo s where s.spid=k.bh")),
               QStringList{"0|0"});
 }

@@ -36,6 +36,12 @@ LineGoods lineGoods(const QString &spid, const QString &spmc = QStringLiteral("å
     return {spid, spmc, QStringLiteral("690123"), QStringLiteral("500ml"), QStringLiteral("ç“¶")};
 }
 
+// The message of a refused line; empty when the line was taken.
+QString refusedText(const std::optional<LineRefusal> &refusal)
+{
+    return refusal ? refusal->text : QString();
+}
+
 class Scratch : public DbTest
 {
 protected:
@@ -211,18 +217,19 @@ TEST_F(Scratch, ReturnLineEditKeepsTheGoodsItemWithinItsStock)
     for (const Try &t : tries) {
         SCOPED_TRACE(t.q);
         const LineValues v = values("2", t.q, "1", "2", "2");
-        if (!t.refusal) {
+        const std::optional<LineRefusal> refusal =
             SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditSaved, five, QStringLiteral("G1"), Key, limit, v);
+        if (!t.refusal) {
+            EXPECT_FALSE(refusal) << refusal->text.toStdString();
             continue;
         }
-        try {
-            SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditSaved, five, QStringLiteral("G1"), Key, limit, v);
+        if (refusal) {
+            EXPECT_EQ(refusal->field, LineBox::Quantity);
+            EXPECT_EQ(refusal->text, QString::fromUtf8(t.refusal));
+            EXPECT_EQ(refusal->caption, QString::fromUtf8(t.caption));
+            EXPECT_EQ(refusal->icon, RefusalIcon::Information);
+        } else {
             ADD_FAILURE() << "accepted";
-        } catch (const LineRefused &e) {
-            EXPECT_EQ(e.box(), LineBox::Quantity);
-            EXPECT_EQ(e.message().text, QString::fromUtf8(t.refusal));
-            EXPECT_EQ(e.message().caption, QString::fromUtf8(t.caption));
-            EXPECT_EQ(e.message().icon, LineIcon::Information);
         }
         EXPECT_EQ(value(QStringLiteral("select sl from thinfo where ID=?"), {five}).toLongLong(), 5);
     }
@@ -239,24 +246,26 @@ TEST_F(Scratch, PickedReturnLineEditCountsThePickedLines)
     const qint64 limit = ReturnEditLimit(db(), ReturnLineMode::ReturnLineEditPicked, QStringLiteral("G1"), Key);
     EXPECT_EQ(limit, 7);
     // 6 - 2 + 4 = 8 > 7; 6 - 2 + 3 = 7.
-    EXPECT_THROW(SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditPicked, a, QStringLiteral("G1"), Key, limit,
-                                    values("2", 4, "1", "2", "8")),
-                 LineRefused);
-    SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditPicked, a, QStringLiteral("G1"), Key, limit,
-                       values("2", 3, "1", "2", "6"));
+    EXPECT_EQ(refusedText(SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditPicked, a, QStringLiteral("G1"), Key,
+                                             limit, values("2", 4, "1", "2", "8"))),
+              linetexts::ReturnSumAboveStock);
+    EXPECT_EQ(PickedLine(db(), a).values.quantity, 2);
+    EXPECT_EQ(refusedText(SaveReturnLineEdit(db(), ReturnLineMode::ReturnLineEditPicked, a, QStringLiteral("G1"), Key,
+                                             limit, values("2", 3, "1", "2", "6"))),
+              QString());
     EXPECT_EQ(PickedLine(db(), a).values.quantity, 3);
 }
 
 TEST_F(Scratch, PickedReturnLineWithinWhatIsReturnable)
 {
-    EXPECT_THROW(AddPickedReturnLine(db(), lineGoods(QStringLiteral("G1")), values("2", 3, "1", "2", "6"), 2),
-                 LineRefused);
-    EXPECT_THROW(AddPickedReturnLine(db(), lineGoods(QStringLiteral("G1")), values("2", 0, "1", "2", "0"), 2),
-                 LineRefused);
-    EXPECT_THROW(AddPickedReturnLine(db(), lineGoods(QStringLiteral("G1")), values("2", 1, "1", "2", "2"), 0),
-                 LineRefused);
+    const auto add = [&](const LineValues &v, qint64 returnable) {
+        return refusedText(AddPickedReturnLine(db(), lineGoods(QStringLiteral("G1")), v, returnable).refusal);
+    };
+    EXPECT_EQ(add(values("2", 3, "1", "2", "6"), 2), linetexts::ReturnAboveStock);
+    EXPECT_EQ(add(values("2", 0, "1", "2", "0"), 2), linetexts::ReturnZero);
+    EXPECT_EQ(add(values("2", 1, "1", "2", "2"), 0), linetexts::ReturnAboveStock);
     EXPECT_EQ(count(QStringLiteral("templssp")), 0);
-    AddPickedReturnLine(db(), lineGoods(QStringLiteral("G1")), values("2", 2, "1", "2", "4"), 2);
+    EXPECT_EQ(add(values("2", 2, "1", "2", "4"), 2), QString());
     EXPECT_EQ(scratchRows(), QStringList{"G1|20000|2|10000|20000|40000"});
 }
 

@@ -105,14 +105,14 @@ TEST_F(Stock, LimitsChangeWithItsLogRow)
 {
     item(QStringLiteral("001"), QStringLiteral("可乐"), 0, 10, 2, 2);
     item(QStringLiteral("002"), QStringLiteral("雪碧"), 0, 10, 2, 2);
-    ChangeStockLimits(db(), QStringLiteral("001"), 50, 0, operatorName());
+    EXPECT_FALSE(ChangeStockLimits(db(), QStringLiteral("001"), 50, 0, operatorName()));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select bh, kcsx, kcxx from kcxx order by ID")),
               (QStringList{"001|50|0", "002|10|2"}));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select rzsj, czy, rzsx from rzinfo")),
               QStringList{QStringLiteral("2024-03-05 10:00:00|%1|修改了商品库存警戒值").arg(operatorName())});
 
     const auto before = snapshot(db());
-    EXPECT_THROW(ChangeStockLimits(db(), QStringLiteral("009"), 1, 1, operatorName()), UserError);
+    EXPECT_TRUE(ChangeStockLimits(db(), QStringLiteral("009"), 1, 1, operatorName()));
     const QPair<const char *, const char *> writes[] = {{"update", "kcxx"}, {"insert", "rzinfo"}};
     for (const auto &[event, table] : writes) {
         InjectedFailure failure(db(), QString::fromLatin1(event), QString::fromLatin1(table));
@@ -159,7 +159,7 @@ TEST_F(Stock, CostCorrectionChangesOnlyTheCost)
     addGoods(db(), QStringLiteral("002"), QStringLiteral("雪碧"), 2, money("12.5"), 2);
     const QPair<const char *, const char *> writes[] = {{"update", "kcxx"}, {"insert", "rzinfo"}};
     const auto before = snapshot(db());
-    CorrectCost(db(), {QStringLiteral("001"), money("13"), QStringLiteral("13")}, operatorName());
+    EXPECT_FALSE(CorrectCost(db(), {QStringLiteral("001"), money("13"), QStringLiteral("13")}, operatorName()));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select rzsx from rzinfo")),
               QStringList{QStringLiteral("修改商品《可乐》的库存成本价，原成本价：12.50元，现成本价：13元")});
     EXPECT_EQ(listed(StockStatisticsStatement(), "kccb"), (QStringList{"390000", "250000"}));
@@ -167,8 +167,8 @@ TEST_F(Stock, CostCorrectionChangesOnlyTheCost)
     runQuery(db(), QStringLiteral("delete from rzinfo"));
     EXPECT_EQ(snapshot(db()), before);
 
-    EXPECT_THROW(CorrectCost(db(), {QStringLiteral("009"), money("1"), {}}, operatorName()), UserError);
-    EXPECT_THROW(CorrectCost(db(), {QStringLiteral("001"), money("-1"), {}}, operatorName()), UserError);
+    EXPECT_TRUE(CorrectCost(db(), {QStringLiteral("009"), money("1"), {}}, operatorName()));
+    EXPECT_TRUE(CorrectCost(db(), {QStringLiteral("001"), money("-1"), {}}, operatorName()));
     for (const auto &[event, table] : writes) {
         InjectedFailure failure(db(), QString::fromLatin1(event), QString::fromLatin1(table));
         EXPECT_THROW(CorrectCost(db(), {QStringLiteral("001"), money("14"), {}}, operatorName()), DbError);

@@ -171,12 +171,9 @@ TEST_F(Settling, Refusals)
                      : QStringLiteral("退货单【XX1】已经不存在！请刷新后再试。")},
         };
         for (const auto &k : cases) {
-            try {
-                settle(s, k.document, money(k.amount));
-                ADD_FAILURE() << "accepted " << k.amount;
-            } catch (const UserError &e) {
-                EXPECT_EQ(e.text(), k.text);
-            }
+            const SupplierSettlementResult r = settle(s, k.document, money(k.amount));
+            ASSERT_TRUE(r.refusal) << "accepted " << k.amount;
+            EXPECT_EQ(r.refusal->text, k.text);
             EXPECT_EQ(snapshot(db()), before) << k.amount;
         }
         runQuery(db(), QStringLiteral("delete from %1").arg(s.header));

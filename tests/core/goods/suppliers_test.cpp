@@ -17,6 +17,9 @@ namespace
 {
 
 // The eight tables a rename reaches, beside the supplier row.
+const QString NameMissing = QStringLiteral("请填写供货商名称信息！");
+const QString NameTaken = QStringLiteral("供货商名称重复，请检查！");
+const QString Gone = QStringLiteral("该供货商资料已经不存在！请刷新后再试。");
 const QStringList NamedTables = {QStringLiteral("ghsyfyt"), QStringLiteral("ghsyfkinfo"), QStringLiteral("ghsytkinfo"),
                                  QStringLiteral("rkd"),     QStringLiteral("rkinfo"),     QStringLiteral("spzhd"),
                                  QStringLiteral("thd"),     QStringLiteral("thinfo")};
@@ -24,7 +27,7 @@ const QStringList NamedTables = {QStringLiteral("ghsyfyt"), QStringLiteral("ghsy
 class Suppliers : public DbTest
 {
 protected:
-    qint64 supplier(const QString &name, const QString &dh = QString())
+    OrRefusal<qint64, SupplierField> supplier(const QString &name, const QString &dh = QString())
     {
         SupplierFields f;
         f.ghsmc = name;
@@ -64,15 +67,10 @@ protected:
             out[t] = rowsOf(db(), QStringLiteral("select * from %1 order by rowid").arg(t));
         return out;
     }
-    static SupplierRefusal refusalOf(const std::function<void()> &f)
+    // The text of the refusal, or "" when the operation went through.
+    static QString refusalOf(const std::optional<SupplierRefusal> &refusal)
     {
-        try {
-            f();
-        } catch (const SupplierError &e) {
-            return e.refusal();
-        }
-        ADD_FAILURE() << "not refused";
-        return SupplierRefusal::NotFound;
+        return refusal ? refusal->text : QString();
     }
 };
 
@@ -83,19 +81,19 @@ TEST_F(Suppliers, AddStoresTrimmedTextsAndRefusesTakenNames)
     SupplierFields f{QStringLiteral("  甲公司 "),  QStringLiteral(" JGS "), QStringLiteral(" 张三"),
                      QStringLiteral("123 "),       QStringLiteral(" 456"),  QStringLiteral("6222 "),
                      QStringLiteral(" 北京路1号 ")};
-    const qint64 id = AddSupplier(db(), f);
+    const qint64 id = zv::test::passed(AddSupplier(db(), f));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select id, ghsmc, pyjm, lxr, dh, cz, yhzh, lxdz from ghsxx")),
               QStringList{QStringLiteral("%1|甲公司|JGS|张三|123|456|6222|北京路1号").arg(id)});
 
     supplier(QStringLiteral("Acme"));
-    EXPECT_EQ(refusalOf([&] { supplier(QStringLiteral(" ACME ")); }), SupplierRefusal::DuplicateName);
-    EXPECT_EQ(refusalOf([&] { supplier(QStringLiteral("  ")); }), SupplierRefusal::NameMissing);
+    EXPECT_EQ(refusalOf(supplier(QStringLiteral(" ACME ")).refusal), NameTaken);
+    EXPECT_EQ(refusalOf(supplier(QStringLiteral("  ")).refusal), NameMissing);
     EXPECT_EQ(count(QStringLiteral("ghsxx")), 2);
 }
 
 TEST_F(Suppliers, RenameReachesEachOfTheEightTables)
 {
-    const qint64 id = supplier(QStringLiteral("O'Brien_1%"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("O'Brien_1%")));
     supplier(QStringLiteral("O'BrienX1Y")); // would match the old name as a pattern
     history(QStringLiteral("O'Brien_1%"), QStringLiteral("1"));
     history(QStringLiteral("O'BrienX1Y"), QStringLiteral("2"));
@@ -107,7 +105,7 @@ TEST_F(Suppliers, RenameReachesEachOfTheEightTables)
                      QString(),
                      QStringLiteral("9999"),
                      QString()};
-    ModifySupplier(db(), id, f);
+    EXPECT_FALSE(ModifySupplier(db(), id, f));
     for (const QString &table : NamedTables)
         EXPECT_EQ(namesIn(table), (QStringList{QStringLiteral("新'名_%"), QStringLiteral("O'BrienX1Y")}))
             << table.toStdString();
@@ -119,7 +117,7 @@ TEST_F(Suppliers, RenameReachesEachOfTheEightTables)
 
 TEST_F(Suppliers, ATelephoneOnlyChangeReachesTheAccountRow)
 {
-    const qint64 id = supplier(QStringLiteral("甲"), QStringLiteral("111"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("甲"), QStringLiteral("111")));
     history(QStringLiteral("甲"), QStringLiteral("1"));
     SupplierFields f{QStringLiteral("甲"),
                      QStringLiteral("PY"),
@@ -128,42 +126,33 @@ TEST_F(Suppliers, ATelephoneOnlyChangeReachesTheAccountRow)
                      QString(),
                      QStringLiteral("6222"),
                      QString()};
-    ModifySupplier(db(), id, f);
+    EXPECT_FALSE(ModifySupplier(db(), id, f));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select ghs, dh from ghsyfyt")), QStringList{QStringLiteral("甲|222")});
 }
 
 TEST_F(Suppliers, ACaseOnlyRenameIsNoDuplicate)
 {
-    const qint64 id = supplier(QStringLiteral("acme"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("acme")));
     history(QStringLiteral("acme"), QStringLiteral("1"));
-    ModifySupplier(db(), id, {QStringLiteral("ACME"), {}, {}, {}, {}, {}, {}});
+    EXPECT_FALSE(ModifySupplier(db(), id, {QStringLiteral("ACME"), {}, {}, {}, {}, {}, {}}));
     EXPECT_EQ(namesIn(QStringLiteral("rkd")), QStringList{QStringLiteral("ACME")});
 }
 
 TEST_F(Suppliers, ARenameToATakenNameIsRefusedBeforeAnythingIsWritten)
 {
-    const qint64 id = supplier(QStringLiteral("甲"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("甲")));
     supplier(QStringLiteral("乙"));
     history(QStringLiteral("甲"), QStringLiteral("1"));
     const auto before = snapshot();
-    EXPECT_EQ(refusalOf([&] {
-                  ModifySupplier(db(), id, {QStringLiteral("乙"), {}, {}, {}, {}, {}, {}});
-              }),
-              SupplierRefusal::DuplicateName);
-    EXPECT_EQ(refusalOf([&] {
-                  ModifySupplier(db(), id, {QStringLiteral(" "), {}, {}, {}, {}, {}, {}});
-              }),
-              SupplierRefusal::NameMissing);
-    EXPECT_EQ(refusalOf([&] {
-                  ModifySupplier(db(), 999, {QStringLiteral("丙"), {}, {}, {}, {}, {}, {}});
-              }),
-              SupplierRefusal::NotFound);
+    EXPECT_EQ(refusalOf(ModifySupplier(db(), id, {QStringLiteral("乙"), {}, {}, {}, {}, {}, {}})), NameTaken);
+    EXPECT_EQ(refusalOf(ModifySupplier(db(), id, {QStringLiteral(" "), {}, {}, {}, {}, {}, {}})), NameMissing);
+    EXPECT_EQ(refusalOf(ModifySupplier(db(), 999, {QStringLiteral("丙"), {}, {}, {}, {}, {}, {}})), Gone);
     EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(Suppliers, ARenameFailingAtAnyTableLeavesEverythingUnderTheOldName)
 {
-    const qint64 id = supplier(QStringLiteral("甲"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("甲")));
     history(QStringLiteral("甲"), QStringLiteral("1"));
     const auto before = snapshot();
     for (const QString &table : NamedTables + QStringList{QStringLiteral("ghsxx")}) {
@@ -183,11 +172,11 @@ TEST_F(Suppliers, ARenameFailingAtAnyTableLeavesEverythingUnderTheOldName)
 
 TEST_F(Suppliers, DeletionTakesAccountsAndKeepsDocuments)
 {
-    const qint64 id = supplier(QStringLiteral("甲"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("甲")));
     supplier(QStringLiteral("乙"));
     history(QStringLiteral("甲"), QStringLiteral("1"));
     history(QStringLiteral("乙"), QStringLiteral("2"));
-    DeleteSupplier(db(), id);
+    EXPECT_FALSE(DeleteSupplier(db(), id));
     EXPECT_EQ(SupplierNames(db()), QStringList{QStringLiteral("乙")});
     for (const QString &table : {QStringLiteral("ghsyfyt"), QStringLiteral("ghsyfkinfo"), QStringLiteral("ghsytkinfo")})
         EXPECT_EQ(namesIn(table), QStringList{QStringLiteral("乙")}) << table.toStdString();
@@ -198,7 +187,7 @@ TEST_F(Suppliers, DeletionTakesAccountsAndKeepsDocuments)
 
 TEST_F(Suppliers, AFailedDeletionKeepsPaymentsRefundsAndAccount)
 {
-    const qint64 id = supplier(QStringLiteral("甲"));
+    const qint64 id = zv::test::passed(supplier(QStringLiteral("甲")));
     history(QStringLiteral("甲"), QStringLiteral("1"));
     const auto before = snapshot();
     execSql(db(), QStringLiteral("create temp trigger fail_delete before delete on main.ghsxx "

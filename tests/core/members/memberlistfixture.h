@@ -1,5 +1,6 @@
 #pragma once
 #include "core/members/memberlist.h"
+#include "core/members/membersearch.h"
 #include "core/util/clock.h"
 #include "core/util/permissions.h"
 #include "core/util/sql.h"
@@ -116,5 +117,11 @@ protected:
         MemberListData::TearDown();
     }
 };
+
+// The statement of an advanced search the test expects to pass its checks.
+inline members::MemberListQuery built(const members::MemberSearchForm &form)
+{
+    return passed(members::BuildMemberSearch(form));
+}
 
 } // namespace zv::test

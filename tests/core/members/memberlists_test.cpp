@@ -10,6 +10,7 @@ namespace memberlists_test
 
 using namespace zv;
 using namespace zv::members;
+using zv::test::built;
 using zv::test::MemberListData;
 
 namespace
@@ -213,7 +214,7 @@ TEST_F(MemberListData, ContainedTextsReadIndexesInsteadOfEveryMembersRow)
     advanced.text(MemberSearchText::Name) = QStringLiteral("张");
     advanced.choice(MemberSearchChoice::Status) = QStringLiteral("可用");
     const MemberListQuery searches[] = {SearchMemberList(QStringLiteral("张")), SearchMemberList(QStringLiteral("B01")),
-                                        SearchPickerList({}, QStringLiteral("张"), {}), BuildMemberSearch(advanced)};
+                                        SearchPickerList({}, QStringLiteral("张"), {}), built(advanced)};
     for (const MemberListQuery &q : searches) {
         EXPECT_TRUE(q.rowsByKey) << q.where.toStdString();
         const QStringList plan = planOf(db(), q);
@@ -238,9 +239,9 @@ TEST_F(MemberListData, ContainedTextsReadIndexesInsteadOfEveryMembersRow)
                   plain(QStringLiteral("hyxm like ? escape '\\'"), {pattern}))
             << typed;
     }
-    EXPECT_EQ(keys(BuildMemberSearch(advanced)), plain(QStringLiteral("hyxm like ? escape '\\' and hyzt=?"),
-                                                       {QStringLiteral("%张%"), QStringLiteral("可用")}));
-    EXPECT_EQ(keys(BuildMemberSearch(advanced)).size(), 240); // the usable ones of the new members
+    EXPECT_EQ(keys(built(advanced)), plain(QStringLiteral("hyxm like ? escape '\\' and hyzt=?"),
+                                           {QStringLiteral("%张%"), QStringLiteral("可用")}));
+    EXPECT_EQ(keys(built(advanced)).size(), 240); // the usable ones of the new members
 
     // With a card number or initials their own index finds the members.
     EXPECT_FALSE(SearchPickerList(QStringLiteral("B001"), QStringLiteral("张"), {}).rowsByKey);
@@ -295,7 +296,7 @@ TEST_F(MemberListData, AnExpiryRangeFindsFewMembersByItsIndexAndWalksTheTableFor
             MemberSearchForm f;
             f.expires = {true, c.from, c.to};
             f.choice(MemberSearchChoice::CardKind) = QString::fromUtf8(kind);
-            const MemberListQuery q = BuildMemberSearch(f);
+            const MemberListQuery q = built(f);
             const std::string trace = c.from.toString(Qt::ISODate).toStdString() + " " + kind;
             EXPECT_TRUE(q.rowsByKey) << trace;
             const QStringList plan = planOf(db(), q);
@@ -400,8 +401,8 @@ TEST(MemberPick, RefusalsByPurposeAndMember)
                 << "purpose " << int(p.purpose) << ", " << members[i].label;
             if (refusal) {
                 // Only the card change's refusal of a stopped or lost card is a plain notice.
-                const auto icon = expected == QString::fromUtf8(stoppedOrLost) ? RefusalIcon::Information
-                                                                               : RefusalIcon::Warning;
+                const auto icon =
+                    expected == QString::fromUtf8(stoppedOrLost) ? RefusalIcon::Information : RefusalIcon::Warning;
                 EXPECT_EQ(refusal->icon, icon) << members[i].label;
             }
         }

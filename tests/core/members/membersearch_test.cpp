@@ -13,6 +13,7 @@ namespace
 using Text = MemberSearchText;
 using Choice = MemberSearchChoice;
 using Number = MemberSearchNumberField;
+using zv::test::built;
 
 // The list fixture's members with the columns the advanced search reads:
 // mobiles that contain one another, dates on both ends of the ranges, and
@@ -37,20 +38,20 @@ protected:
         execSql(db(), QStringLiteral("update hyxx set %1 where hykh='%2'")
                           .arg(QString::fromUtf8(assignments), QString::fromLatin1(card)));
     }
-    QStringList found(const MemberSearchForm &f) const { return cardsOf(BuildMemberSearch(f)); }
+    QStringList found(const MemberSearchForm &f) const { return cardsOf(built(f)); }
 };
 
 TEST_F(MemberSearch, NothingFilledListsEveryMemberAndBlanksDoNotCount)
 {
     MemberSearchForm f;
-    EXPECT_TRUE(BuildMemberSearch(f).isAll());
+    EXPECT_TRUE(built(f).isAll());
     for (QString &t : f.texts)
         t = QStringLiteral("   ");
     f.choice(Choice::Sex) = QStringLiteral(" ");
     // A number typed without a comparison and a range left unticked do not count either.
     f.number(Number::Points).value = QStringLiteral("100");
     f.birthday = {false, QDate(2000, 1, 1), QDate(2000, 1, 2)};
-    EXPECT_TRUE(BuildMemberSearch(f).isAll());
+    EXPECT_TRUE(built(f).isAll());
     EXPECT_EQ(found(f), allCards());
 }
 
@@ -169,28 +170,22 @@ TEST_F(MemberSearch, AComparisonWithoutAValidNumberIsRefused)
         MemberSearchForm f;
         f.text(Text::Name) = QStringLiteral("张");
         f.number(Number::Points) = {QStringLiteral(">="), QString::fromUtf8(c.value)};
-        try {
-            BuildMemberSearch(f);
-            ADD_FAILURE() << "not refused";
-        } catch (const MemberSearchError &e) {
-            EXPECT_EQ(e.text(), QString::fromUtf8(c.message));
-            EXPECT_EQ(e.field(), Number::Points);
-            EXPECT_EQ(e.errorIcon(), c.errorIcon);
-        }
+        const auto search = BuildMemberSearch(f);
+        ASSERT_TRUE(search.refused());
+        EXPECT_EQ(search.refusal->text, QString::fromUtf8(c.message));
+        EXPECT_EQ(search.refusal->field, Number::Points);
+        EXPECT_EQ(search.refusal->icon, c.errorIcon ? RefusalIcon::Error : RefusalIcon::Information);
     }
     // The caption named is the criterion's own.
     MemberSearchForm f;
     f.number(Number::Balance) = {QStringLiteral("<"), QString()};
-    EXPECT_THROW(BuildMemberSearch(f), MemberSearchError);
-    try {
-        BuildMemberSearch(f);
-    } catch (const MemberSearchError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("请输入卡内余额/次数的比较数值！"));
-        EXPECT_EQ(e.field(), Number::Balance);
-    }
+    const auto empty = BuildMemberSearch(f);
+    ASSERT_TRUE(empty.refused());
+    EXPECT_EQ(empty.refusal->text, QStringLiteral("请输入卡内余额/次数的比较数值！"));
+    EXPECT_EQ(empty.refusal->field, Number::Balance);
     // Only the five comparisons reach a statement.
     f.number(Number::Balance) = {QStringLiteral("<>"), QStringLiteral("1")};
-    EXPECT_THROW(BuildMemberSearch(f), MemberSearchError);
+    EXPECT_TRUE(BuildMemberSearch(f).refused());
 }
 
 TEST_F(MemberSearch, TickedDateRangesIncludeBothEnds)
@@ -229,7 +224,7 @@ TEST_F(MemberSearch, CriteriaCombineAndValuesAreBound)
     f = {};
     f.text(Text::Name) = QStringLiteral("x' or '1'='1");
     f.choice(Choice::Group) = QStringLiteral("'); drop table hyxx; --");
-    const MemberListQuery q = BuildMemberSearch(f);
+    const MemberListQuery q = built(f);
     EXPECT_FALSE(q.where.contains(QLatin1Char('\'')) && q.where.contains(QStringLiteral("drop")));
     EXPECT_TRUE(found(f).isEmpty());
     EXPECT_EQ(count(QStringLiteral("hyxx")), 6);

@@ -70,8 +70,8 @@ protected:
         ADD_FAILURE() << "no criterion " << caption.toStdString();
         return nullptr;
     }
-    criteria::SqlText search(const QString &caption, const QString &text, bool fuzzy = true,
-                             const QString &comparison = QString())
+    criteria::Search search(const QString &caption, const QString &text, bool fuzzy = true,
+                            const QString &comparison = QString())
     {
         criteria::SearchInput in;
         in.criterion = criterion(caption);
@@ -117,7 +117,8 @@ TEST_F(RechargeRecords, SearchesTakeTypedTextLiterally)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " " + c.text);
         QStringList cards;
-        for (const QString &row : listed(search(QString::fromUtf8(c.caption), QString::fromUtf8(c.text), c.fuzzy)))
+        for (const QString &row :
+             listed(zv::test::passed(search(QString::fromUtf8(c.caption), QString::fromUtf8(c.text), c.fuzzy))))
             cards << row.section(QLatin1Char('|'), 1, 1);
         EXPECT_EQ(cards, c.cards);
     }
@@ -129,17 +130,19 @@ TEST_F(RechargeRecords, TimeTakesWholeDaysAndAmountsCompareAsMoney)
     in.criterion = criterion(QStringLiteral("充值时间"));
     in.from = QDate(2024, 1, 15);
     in.to = QDate(2024, 1, 16);
-    EXPECT_EQ(listed(criteria::buildSearch(RechargeRecordKeys(), in)),
+    EXPECT_EQ(listed(zv::test::passed(criteria::buildSearch(RechargeRecordKeys(), in))),
               (QStringList{"2024-01-16 23:59:59|1001|O'Neil", "2024-01-15 00:00:00|1002|百分之100%_"}));
 
     QStringList amounts;
-    for (const QString &row :
-         listed(search(QStringLiteral("充值金额"), QStringLiteral("100"), true, QStringLiteral(">="))))
+    for (const QString &row : listed(
+             zv::test::passed(search(QStringLiteral("充值金额"), QStringLiteral("100"), true, QStringLiteral(">=")))))
         amounts << row.section(QLatin1Char('|'), 0, 0);
     EXPECT_EQ(amounts, (QStringList{"2024-01-16 23:59:59", "2024-01-15 00:00:00"}));
-    EXPECT_EQ(listed(search(QStringLiteral("实际金额或次数"), QStringLiteral("-20"), true, QStringLiteral("="))).size(),
+    EXPECT_EQ(listed(zv::test::passed(
+                         search(QStringLiteral("实际金额或次数"), QStringLiteral("-20"), true, QStringLiteral("="))))
+                  .size(),
               1);
-    EXPECT_THROW(search(QStringLiteral("充值金额"), QStringLiteral("100"), true, QString()), criteria::CriteriaError);
+    EXPECT_TRUE(search(QStringLiteral("充值金额"), QStringLiteral("100"), true, QString()).refused());
 }
 
 } // namespace rechargerecords_test

@@ -64,7 +64,7 @@ protected:
         in.fuzzy = fuzzy;
         in.text = QString::fromUtf8(typed);
         const criteria::SqlText keys =
-            MemberRecordSearch(redemption ? RedemptionRecordKeys() : RechargeRecordKeys(), in);
+            zv::test::passed(MemberRecordSearch(redemption ? RedemptionRecordKeys() : RechargeRecordKeys(), in));
         QSqlQuery q = prepareQuery(db(), keys.sql);
         for (const QVariant &v : keys.binds)
             q.addBindValue(v);

@@ -154,10 +154,10 @@ TEST_F(ConsumptionQueries, BillSearchEveryCriterion)
     };
     for (const SearchCase &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.criterion << (c.exact ? " exact " : " fuzzy ") << c.text);
-        EXPECT_EQ(listed(BillSearchStatement(input(list, c)), "xfid"), c.expected);
+        EXPECT_EQ(listed(zv::test::passed(BillSearchStatement(input(list, c))), "xfid"), c.expected);
     }
     criteria::SearchInput none;
-    EXPECT_THROW(BillSearchStatement(none), criteria::CriteriaError);
+    EXPECT_TRUE(BillSearchStatement(none).refused());
 }
 
 TEST_F(ConsumptionQueries, ReprintFillsTheSaleReceiptWithTodaysMemberValues)
@@ -258,7 +258,8 @@ TEST_F(ConsumptionQueries, DetailListsKeepEveryLineAndSearchEachCriterion)
     };
     for (const SearchCase &c : memberCases) {
         SCOPED_TRACE(::testing::Message() << c.criterion << (c.exact ? " exact " : " fuzzy ") << c.text);
-        const criteria::SqlText s = DetailSearchStatement(db(), DetailList::Members, input(members, c));
+        const criteria::SqlText s =
+            zv::test::passed(DetailSearchStatement(db(), DetailList::Members, input(members, c)));
         QStringList got = listed(s, "spid");
         EXPECT_EQ(got, c.expected);
     }
@@ -274,12 +275,9 @@ TEST_F(ConsumptionQueries, DetailListsKeepEveryLineAndSearchEachCriterion)
                              Refusal{"<", "-999999999999999", criteria::Field::Value}}) {
         SearchCase c{"合计金额", false, r.text, {}};
         c.comparison = r.comparison;
-        try {
-            DetailSearchStatement(db(), DetailList::Members, input(members, c));
-            ADD_FAILURE() << "accepted " << r.comparison << r.text;
-        } catch (const criteria::CriteriaError &e) {
-            EXPECT_EQ(e.field(), r.field);
-        }
+        const criteria::Search search = DetailSearchStatement(db(), DetailList::Members, input(members, c));
+        ASSERT_TRUE(search.refused()) << "accepted " << r.comparison << r.text;
+        EXPECT_EQ(search.refusal->field, r.field);
     }
 
     const QList<FieldCriterion> &goods = DetailCriteria(DetailList::Goods);
@@ -296,7 +294,8 @@ TEST_F(ConsumptionQueries, DetailListsKeepEveryLineAndSearchEachCriterion)
     };
     for (const SearchCase &c : goodsCases) {
         SCOPED_TRACE(::testing::Message() << c.criterion << (c.exact ? " exact " : " fuzzy ") << c.text);
-        EXPECT_EQ(listed(DetailSearchStatement(db(), DetailList::Goods, input(goods, c)), "spid"), c.expected);
+        EXPECT_EQ(listed(zv::test::passed(DetailSearchStatement(db(), DetailList::Goods, input(goods, c))), "spid"),
+                  c.expected);
     }
 }
 
@@ -338,8 +337,8 @@ TEST_F(ConsumptionQueries, SummariesAgreeWithTheirLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.search.criterion << " " << c.search.text);
-        const criteria::SqlText s =
-            SummarySearchStatement(db(), c.list, input(c.list == SummaryList::Goods ? goods : categories, c.search));
+        const criteria::SqlText s = zv::test::passed(
+            SummarySearchStatement(db(), c.list, input(c.list == SummaryList::Goods ? goods : categories, c.search)));
         QStringList got = listed(s, c.field);
         got.sort();
         EXPECT_EQ(got, c.search.expected);

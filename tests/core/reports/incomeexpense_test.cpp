@@ -75,7 +75,7 @@ TEST_F(IncomeExpense, ItemsAreAddedOnceWithAKind)
         ASSERT_TRUE(r.refusal);
         EXPECT_EQ(r.refusal->text, QString::fromUtf8(c.refusal));
         EXPECT_EQ(r.refusal->field, c.field);
-        EXPECT_EQ(r.refusal->errorIcon, c.errorIcon);
+        EXPECT_EQ(r.refusal->icon, c.errorIcon ? RefusalIcon::Error : RefusalIcon::Information);
         EXPECT_EQ(items(), before);
     }
     EXPECT_EQ(items(), QStringList({QStringLiteral("会员卡工本费|收入"), QStringLiteral("房租|支出"),

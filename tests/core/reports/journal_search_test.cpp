@@ -83,9 +83,9 @@ TEST_F(JournalSearch, EmptyBoxesFindFilledFieldsWhenFuzzyAndItemsAndKindsAreMatc
         in.criterion = c.criterion;
         in.fuzzy = c.fuzzy;
         in.text = QString::fromUtf8(c.text);
-        EXPECT_EQ(found(IncomeExpenseJournalSearch(in)), c.days);
+        EXPECT_EQ(found(zv::test::passed(IncomeExpenseJournalSearch(in))), c.days);
     }
-    EXPECT_THROW(IncomeExpenseJournalSearch(criteria::SearchInput{}), criteria::CriteriaError);
+    EXPECT_TRUE(IncomeExpenseJournalSearch(criteria::SearchInput{}).refused());
 }
 
 } // namespace journal_search_test

@@ -65,7 +65,7 @@ protected:
     // ids returned, in the statement's order
     QList<int> ids(const SearchInput &in)
     {
-        const SqlText st = buildSearch(CardFees, in);
+        const SqlText st = zv::test::passed(buildSearch(CardFees, in));
         QSqlQuery q = prepareQuery(db(), st.sql);
         for (const QVariant &v : st.binds)
             q.addBindValue(v);
@@ -127,7 +127,7 @@ TEST_F(CriteriaSearch, AnEmptyBoxRestrictsNothingAndKeepsRowsWithoutAValue)
     EXPECT_EQ(ids(text(Remark, "")), all);
     EXPECT_EQ(ids(text(Remark, "   ", false)), all);
     EXPECT_EQ(ids(number(">", "")), all);
-    EXPECT_EQ(buildSearch(CardFees, text(Remark, "")).sql,
+    EXPECT_EQ(zv::test::passed(buildSearch(CardFees, text(Remark, ""))).sql,
               QStringLiteral("select * from szjl where szxm=? order by id desc"));
 }
 
@@ -168,14 +168,11 @@ TEST_F(CriteriaSearch, RefusedInputNamesItsMessageAndField)
         {qty, QStringLiteral("输入的数据不合法！请检查。"), Field::Value, true},
     };
     for (const Case &c : cases) {
-        try {
-            buildSearch(CardFees, c.in);
-            ADD_FAILURE() << c.message.toStdString() << " not raised";
-        } catch (const CriteriaError &e) {
-            EXPECT_EQ(e.text(), c.message);
-            EXPECT_EQ(e.field(), c.field);
-            EXPECT_EQ(e.errorIcon(), c.errorIcon);
-        }
+        const Search search = buildSearch(CardFees, c.in);
+        ASSERT_TRUE(search.refused()) << c.message.toStdString();
+        EXPECT_EQ(search.refusal->text, c.message);
+        EXPECT_EQ(search.refusal->field, c.field);
+        EXPECT_EQ(search.refusal->icon, c.errorIcon ? RefusalIcon::Error : RefusalIcon::Information);
     }
 }
 
@@ -215,12 +212,12 @@ TEST(CriteriaStatement, WholeStatementCriteriaAndIntegerBinds)
         {},
         {},
         QStringLiteral("select distinct rkd.* from rkd,rkinfo where {where} and rkinfo.rkid=rkd.rkid")};
-    SqlText st = buildSearch(receipts, text(goods, "50%"));
+    SqlText st = zv::test::passed(buildSearch(receipts, text(goods, "50%")));
     EXPECT_EQ(st.sql, QStringLiteral("select distinct rkd.* from rkd,rkinfo where rkinfo.spmc like ? escape '\\' "
                                      "and rkinfo.rkid=rkd.rkid order by rkid desc"));
     EXPECT_EQ(st.binds, QVariantList{QStringLiteral("%50\\%%")});
     // An empty value gives the plain list.
-    st = buildSearch(receipts, text(goods, ""));
+    st = zv::test::passed(buildSearch(receipts, text(goods, "")));
     EXPECT_EQ(st.sql, QStringLiteral("select * from rkd order by rkid desc"));
     EXPECT_TRUE(st.binds.isEmpty());
 
@@ -229,7 +226,7 @@ TEST(CriteriaStatement, WholeStatementCriteriaAndIntegerBinds)
     in.criterion = &qty;
     in.comparison = QStringLiteral(">=");
     in.text = QStringLiteral("3");
-    st = buildSearch(receipts, in);
+    st = zv::test::passed(buildSearch(receipts, in));
     EXPECT_EQ(st.sql, QStringLiteral("select * from rkd where sl>=? order by rkid desc"));
     EXPECT_EQ(st.binds, QVariantList{QVariant::fromValue<qlonglong>(3)});
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/util/refusal.h"
 #include "core/util/zvdata.h"
 
 #include <QSqlDatabase>
@@ -60,5 +61,13 @@ private:
     void install(TDM *dm);
     QString m_operator;
 };
+
+// The value of an operation the test expects to pass its checks (a refusal
+// fails the test, naming its text).
+template <class T, class Field> T passed(const OrRefusal<T, Field> &result)
+{
+    EXPECT_FALSE(result.refused()) << (result.refusal ? result.refusal->text.toStdString() : std::string());
+    return result.value;
+}
 
 } // namespace zv::test
