@@ -1,5 +1,6 @@
 #include "core/counter/consumption.h"
 
+#include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
 #include "core/points/offers.h"
 #include "core/util/capitals.h"
@@ -288,31 +289,10 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     const QString remark = CutToColumn(sale.remark.trimmed(), QStringLiteral("bz"));
     const QString standard = CutToColumn(sale.standard.trimmed(), QStringLiteral("jf_bl"));
 
-    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-?, xfsl=xfsl+? where spid=?"));
-    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"));
-    QSqlQuery line = prepareQuery(
-        db, QStringLiteral("insert into xfsp (xfid,xfrq,hykh,spid,spmc,lbid,dj,sl,zk,zhdj,hjje,mxbz,sdjf,xfid_bak) "
-                           "values (?,?,?,?,?,coalesce((select lbid from kcxx where bh=?),-1),?,?,?,?,?,?,?,?)"));
-    Currency points;
-    qint64 quantity = 0;
-    for (const PendingLine &l : lines) {
-        received.bindValue(0, l.sl);
-        received.bindValue(1, l.sl);
-        received.bindValue(2, l.spid);
-        execQuery(received);
-        stock.bindValue(0, l.sl);
-        stock.bindValue(1, l.spid);
-        execQuery(stock);
-        int i = 0;
-        for (const QVariant &v :
-             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
-              QVariant(l.spid), l.dj.toDb(), QVariant(l.sl), l.zk.toDb(), l.zhdj.toDb(), l.hjje.toDb(),
-              QVariant(l.mxbz), l.sdjf.toDb(), QVariant(PendingKey(number, computerName))})
-            line.bindValue(i++, v);
-        execQuery(line);
-        points += l.sdjf;
-        quantity += l.sl;
-    }
+    const BookedLines booked = BookBillLines(
+        db, BookedBill{number, member->hykh, moment, PendingKey(number, computerName)}, lines, LineSign::Sale);
+    const Currency points = booked.points;
+    const qint64 quantity = booked.quantity;
 
     QSqlQuery header =
         prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "

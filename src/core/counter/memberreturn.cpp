@@ -1,5 +1,6 @@
 #include "core/counter/memberreturn.h"
 
+#include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
 #include "core/points/boxvalue.h"
 #include "core/util/clock.h"
@@ -256,32 +257,12 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     const QString number = RecheckDocumentNumber(db, series::Bill, r.xfid);
     const QString moment = momentText(now);
 
-    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+?, xfsl=xfsl-? where spid=?"));
-    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
-    QSqlQuery line = prepareQuery(
-        db, QStringLiteral("insert into xfsp (xfid,xfrq,hykh,spid,spmc,lbid,dj,sl,zk,zhdj,hjje,mxbz,sdjf,xfid_bak) "
-                           "values (?,?,?,?,?,coalesce((select lbid from kcxx where bh=?),-1),?,?,?,?,?,?,?,?)"));
     ReturnBill bill;
-    const QString savedKey = PendingKey(number, computerName);
-    for (const PendingLine &l : lines) {
-        received.bindValue(0, l.sl);
-        received.bindValue(1, l.sl);
-        received.bindValue(2, l.spid);
-        execQuery(received);
-        stock.bindValue(0, l.sl);
-        stock.bindValue(1, l.spid);
-        execQuery(stock);
-        int i = 0;
-        for (const QVariant &v :
-             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
-              QVariant(l.spid), l.dj.toDb(), QVariant(-l.sl), l.zk.toDb(), l.zhdj.toDb(), (-l.hjje).toDb(),
-              QVariant(l.mxbz), (-l.sdjf).toDb(), QVariant(savedKey)})
-            line.bindValue(i++, v);
-        execQuery(line);
-        bill.points += l.sdjf;
-        bill.due += l.hjje;
-        bill.quantity += l.sl;
-    }
+    const BookedLines booked = BookBillLines(
+        db, BookedBill{number, member->hykh, moment, PendingKey(number, computerName)}, lines, LineSign::Return);
+    bill.points = booked.points;
+    bill.due = booked.amount;
+    bill.quantity = booked.quantity;
 
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     QSqlQuery header =
