@@ -46,17 +46,6 @@ std::optional<Currency> refundOf(const QString &text)
     return points::BoxValue(t, false);
 }
 
-std::optional<qint64> returnBoxWhole(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return std::nullopt;
-    return t.toLongLong();
-}
-
 AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const SaleGoods &g, Currency zk,
                                const QString &standard)
 {
@@ -75,12 +64,6 @@ AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const
 }
 
 } // namespace
-
-Currency ReturnLinePoints(Currency amount, const QString &standard)
-{
-    // "不扣积分" is no number, so it divides nothing.
-    return LinePoints(amount, standard);
-}
 
 AddLineResult AddReturnLineByCode(const QSqlDatabase &db, const QString &key, const QString &code, Currency zk,
                                   const QString &standard)
@@ -130,7 +113,8 @@ std::optional<Refusal<>> RestandardReturnLines(const QSqlDatabase &db, const QSt
     Transaction tr(db);
     QSqlQuery update = prepareQuery(db, QStringLiteral("update tempxfsp set sdjf=? where id=? and xfid_bak=?"));
     for (const PendingLine &l : PendingLines(db, key)) {
-        update.bindValue(0, ReturnLinePoints(l.hjje, t).toDb());
+        // "不扣积分" is no number, so it divides nothing.
+        update.bindValue(0, LinePoints(l.hjje, t).toDb());
         update.bindValue(1, l.id);
         update.bindValue(2, key);
         execQuery(update);
@@ -156,35 +140,6 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
         if (p && *p < openingPrice)
             out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), texts::CaptionRemind);
     }
-    return out;
-}
-
-EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                              const QString &standard)
-{
-    EditorSave out;
-    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
-        return out;
-    };
-    if (values.price.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入现退货单价！"), EditorField::Price);
-    if (values.quantity.trimmed().isEmpty())
-        return refuse(QStringLiteral("退货数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = returnBoxWhole(values.quantity);
-    if (!q)
-        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
-    if (*q == 0)
-        return refuse(QStringLiteral("退货数量不能为0！"), EditorField::Quantity);
-    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
-    if (!a)
-        return out;
-
-    Transaction t(db);
-    if (!LoadPendingLine(db, key, id))
-        return refuse(QStringLiteral("没有要修改的退货商品信息！"), EditorField::Price);
-    WritePendingLineEdit(db, key, id, *a, *q, ReturnLinePoints(a->total, standard), values.memo, out);
-    t.commit();
     return out;
 }
 
@@ -221,9 +176,11 @@ ReturnCheck CheckReturnSave(const QSqlDatabase &db, const MemberReturn &r, const
     }
     out.due = PendingTotal(db, key);
     if (*refund > out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), texts::CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), texts::CaptionRemind,
+                                      false};
     else if (*refund < out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), texts::CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), texts::CaptionRemind,
+                                      false};
     const QString way = r.way == RefundWay::Cash ? QStringLiteral("现金") : QStringLiteral("退款到储值卡");
     out.questions << SaleQuestion{QStringLiteral("会员“%1”退货，消费单号：%2，实退%3元，退款方式：%4，是否确认？")
                                       .arg(r.hyxm, r.xfid, r.refund.trimmed(), way),

@@ -438,45 +438,19 @@ EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Curre
     }
 }
 
-EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                               const QString &standard)
+namespace
 {
-    EditorSave out;
-    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
-        return out;
-    };
-    if (values.price.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入现单价！"), EditorField::Price);
-    if (values.quantity.trimmed().isEmpty())
-        return refuse(QStringLiteral("数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = lineBoxWhole(values.quantity);
-    if (!q)
-        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
-    if (*q == 0)
-        return refuse(QStringLiteral("数量不能为0！"), EditorField::Quantity);
 
-    Transaction t(db);
-    const std::optional<PendingLine> line = LoadPendingLine(db, key, id);
-    if (!line)
-        return refuse(QStringLiteral("没有要修改的消费商品明细信息！"), EditorField::Price);
-    const qint64 stock = LoadEditorGoods(db, line->spid).value_or(EditorGoods{}).kcsl;
-    // Pending units of the goods on every key, this line's stored ones included:
-    // up to one unit in all, the new quantity is weighed alone; more, with the rest.
-    const qint64 pending = pendingQuantity(db, line->spid);
-    if (pending - line->sl + *q > stock)
-        return refuse(pending <= 1 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
-                                   : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
-                      EditorField::Quantity);
-    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
-    if (!a)
-        return out;
-    WritePendingLineEdit(db, key, id, *a, *q, LinePoints(a->total, standard), values.memo, out);
-    t.commit();
-    return out;
-}
+struct EditedAmounts {
+    Currency price;
+    Currency discount;
+    Currency net;
+    Currency total;
+};
 
-std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out)
+// The discount and net boxes filled, and price, discount, net and total money
+// values (an empty total reads 0). A refusal comes back in out.
+std::optional<EditedAmounts> readEditedAmounts(const EditorValues &values, EditorSave &out)
 {
     const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
         out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
@@ -502,14 +476,55 @@ std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, Edito
     return EditedAmounts{*price, *discount, *net, *total};
 }
 
-void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
-                          Currency points, const QString &memo, EditorSave &out)
+} // namespace
+
+EditorSave SaveLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
+                        const QString &standard, const LineEditorRules &rules)
 {
-    runQuery(db,
-             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
-             {a.price.toDb(), a.discount.toDb(), sl, a.net.toDb(), a.total.toDb(), points.toDb(),
-              CutToColumn(memo.trimmed(), QStringLiteral("mxbz")), id, key});
+    EditorSave out;
+    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
+        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
+        return out;
+    };
+    if (values.price.trimmed().isEmpty())
+        return refuse(rules.priceEmpty, EditorField::Price);
+    if (values.quantity.trimmed().isEmpty())
+        return refuse(rules.quantityEmpty, EditorField::Quantity);
+    const std::optional<qint64> q = lineBoxWhole(values.quantity);
+    if (!q)
+        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
+    if (*q == 0)
+        return refuse(rules.quantityZero, EditorField::Quantity);
+
+    // The stock test needs the stored line, so a sale looks for it before
+    // reading the other boxes; a return reads them first.
+    std::optional<EditedAmounts> a;
+    if (!rules.weighStock && !(a = readEditedAmounts(values, out)))
+        return out;
+    Transaction t(db);
+    const std::optional<PendingLine> line = LoadPendingLine(db, key, id);
+    if (!line)
+        return refuse(rules.lineGone, EditorField::Price);
+    if (rules.weighStock) {
+        const qint64 stock = LoadEditorGoods(db, line->spid).value_or(EditorGoods{}).kcsl;
+        // Pending units of the goods on every key, this line's stored ones included:
+        // up to one unit in all, the new quantity is weighed alone; more, with the rest.
+        const qint64 pending = pendingQuantity(db, line->spid);
+        if (pending - line->sl + *q > stock)
+            return refuse(pending <= 1 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
+                                       : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
+                          EditorField::Quantity);
+        if (!(a = readEditedAmounts(values, out)))
+            return out;
+    }
+    // "不扣积分" of a return is no number, so it earns nothing, as "不积分" does.
+    runQuery(
+        db, QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
+        {a->price.toDb(), a->discount.toDb(), *q, a->net.toDb(), a->total.toDb(), LinePoints(a->total, standard).toDb(),
+         CutToColumn(values.memo.trimmed(), QStringLiteral("mxbz")), id, key});
     out.billTotal = PendingTotal(db, key);
+    t.commit();
+    return out;
 }
 
 } // namespace zv::counter
