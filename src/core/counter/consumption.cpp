@@ -9,6 +9,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 namespace zv::counter
 {
@@ -20,18 +21,6 @@ using members::cardkind::StoredValue;
 Refusal<> refusal(const QString &text, const QString &caption, RefusalIcon icon)
 {
     return Refusal<>{text, caption, icon};
-}
-
-// The amount box: blanks around it do not count, an empty box is 0.
-std::optional<Currency> amountOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Currency();
-    const std::optional<Currency> v = Currency::parse(t);
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
 }
 
 bool checkout(Payment p)
@@ -176,7 +165,7 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
         out.refusal = refusal(QStringLiteral("还没有选择销售明细商品！"), texts::CaptionHint, RefusalIcon::Information);
         return out;
     }
-    const std::optional<Currency> paid = amountOf(sale.paid);
+    const std::optional<Currency> paid = MoneyBox(sale.paid, EmptyBox::Zero);
     if (!paid) {
         out.refusal = refusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error);
         return out;
@@ -185,9 +174,11 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
     // amount nor the exact due typed out asks; the bill keeps its exact due.
     const Currency cents = CheckoutDue(figures.due);
     if (*paid > cents && *paid > figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), texts::CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), texts::CaptionRemind,
+                                      true};
     else if (*paid < cents && *paid < figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), texts::CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), texts::CaptionRemind,
+                                      true};
     const PaymentSplit split = SplitPayment(Payment::Direct, hyklx == StoredValue, *paid, figures.due, figures.balance);
     if (split.cardShort)
         out.questions << SaleQuestion{
@@ -222,8 +213,8 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
     }
     if (sale.payment == Payment::CheckoutCard && hyklx == StoredValue) {
         if (figures.balance <= Currency()) {
-            out.notice =
-                refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), texts::CaptionRemind, RefusalIcon::Warning);
+            out.notice = refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), texts::CaptionRemind,
+                                 RefusalIcon::Warning);
             out.switchToCash = true;
         } else if (figures.balance < due) {
             out.notice = refusal(QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：%2元！")
@@ -240,7 +231,7 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
 ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &sale, const QString &czy,
                                 const QString &computerName)
 {
-    const std::optional<Currency> entered = amountOf(sale.paid);
+    const std::optional<Currency> entered = MoneyBox(sale.paid, EmptyBox::Zero);
     if (!entered)
         throw UserError(checkout(sale.payment) ? texts::NotValid : texts::NotMoney);
     const QString key = PendingKey(sale.xfid, computerName);

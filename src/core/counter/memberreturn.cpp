@@ -2,12 +2,12 @@
 
 #include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
-#include "core/points/boxvalue.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlQuery>
 
@@ -27,15 +27,6 @@ Refusal<> returnError(const QString &text, const QString &caption = texts::Capti
 
 const QString NoReturnLines = QStringLiteral("还没有选择退货商品！");
 
-// A money box: a money value of 0 or more.
-std::optional<Currency> returnBoxMoney(const QString &text)
-{
-    const std::optional<Currency> v = Currency::parse(text.trimmed());
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
-}
-
 // The refund box: an empty box is 0; a refund is a money value of 0 up to
 // the largest amount a box takes, so the member's figures cannot overflow.
 std::optional<Currency> refundOf(const QString &text)
@@ -43,7 +34,7 @@ std::optional<Currency> refundOf(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Currency();
-    return points::BoxValue(t, false);
+    return BoxValue(t, false);
 }
 
 AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const SaleGoods &g, Currency zk,
@@ -136,7 +127,7 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
     out.refusal = e.refusal;
     out.values = e.values;
     if (!out.refusal && field == EditorField::Price) {
-        const std::optional<Currency> p = returnBoxMoney(values.price);
+        const std::optional<Currency> p = MoneyBox(values.price);
         if (p && *p < openingPrice)
             out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), texts::CaptionRemind);
     }

@@ -4,6 +4,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlRecord>
 
@@ -31,27 +32,6 @@ Refusal<> lineWarning(const QString &text, const QString &caption = texts::Capti
 Refusal<> lineError(const QString &text, const QString &caption = texts::CaptionHint)
 {
     return Refusal<>{text, caption, RefusalIcon::Error};
-}
-
-// A money box: a money value of 0 or more.
-std::optional<Currency> lineBoxMoney(const QString &text)
-{
-    const std::optional<Currency> v = Currency::parse(text.trimmed());
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
-}
-
-// A quantity box: digits only.
-std::optional<qint64> lineBoxWhole(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return std::nullopt;
-    return t.toLongLong();
 }
 
 // The look-ups of each goods code entered are kept prepared (keptQuery).
@@ -342,9 +322,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     };
     const Currency one = Currency::fromInt(1);
     // Values of the other boxes: those were checked when they were left.
-    const auto price = [&] { return lineBoxMoney(v.price).value_or(Currency()); };
-    const auto discount = [&] { return lineBoxMoney(v.discount).value_or(one); };
-    const auto quantity = [&] { return qMax<qint64>(1, lineBoxWhole(v.quantity).value_or(1)); };
+    const auto price = [&] { return MoneyBox(v.price).value_or(Currency()); };
+    const auto discount = [&] { return MoneyBox(v.discount).value_or(one); };
+    const auto quantity = [&] { return qMax<qint64>(1, WholeBox(v.quantity).value_or(1)); };
     const auto priceDiscount = [&] { return static_cast<__int128>(price().raw()) * discount().raw(); };
     const auto setNetAndTotal = [&] {
         v.net = shortest(exactRound(priceDiscount(), Scale));
@@ -355,7 +335,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Price: {
         if (v.price.trimmed().isEmpty())
             return refuse(lineInfo(QStringLiteral("销售单价不能为空！"), texts::CaptionRemind));
-        const std::optional<Currency> p = lineBoxMoney(v.price);
+        const std::optional<Currency> p = MoneyBox(v.price);
         if (!p)
             return refuse(lineError(texts::NotMoney));
         if (*p < lowest)
@@ -365,9 +345,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     }
     case EditorField::Quantity: {
         const QString t = v.quantity.trimmed();
-        if (t.isEmpty() || (lineBoxWhole(t) && *lineBoxWhole(t) == 0))
+        if (t.isEmpty() || (WholeBox(t) && *WholeBox(t) == 0))
             v.quantity = QStringLiteral("1");
-        else if (!lineBoxWhole(t))
+        else if (!WholeBox(t))
             return refuse(lineError(texts::NotValid));
         v.total = shortest(exactRound(priceDiscount() * quantity(), Scale));
         break;
@@ -375,7 +355,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Discount: {
         if (v.discount.trimmed().isEmpty())
             v.discount = QStringLiteral("1");
-        const std::optional<Currency> d = lineBoxMoney(v.discount);
+        const std::optional<Currency> d = MoneyBox(v.discount);
         if (!d)
             return refuse(lineError(QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9")));
         if (*d > one)
@@ -388,7 +368,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Net: {
         if (v.net.trimmed().isEmpty())
             return refuse(lineInfo(QStringLiteral("折后单价不能为空！"), texts::CaptionRemind));
-        const std::optional<Currency> n = lineBoxMoney(v.net);
+        const std::optional<Currency> n = MoneyBox(v.net);
         if (!n)
             return refuse(lineError(texts::NotMoney));
         if (downZdsj && *n < lowest)
@@ -404,7 +384,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Total: {
         if (v.total.trimmed().isEmpty())
             v.total = QStringLiteral("0");
-        const std::optional<Currency> t = lineBoxMoney(v.total);
+        const std::optional<Currency> t = MoneyBox(v.total);
         if (!t)
             return refuse(lineError(texts::NotMoney));
         const qint64 q = quantity();
@@ -460,11 +440,11 @@ std::optional<EditedAmounts> readEditedAmounts(const EditorValues &values, Edito
         return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
     if (values.net.trimmed().isEmpty())
         return refuse(QStringLiteral("请输入折后单价！"), EditorField::Net);
-    const std::optional<Currency> price = lineBoxMoney(values.price);
-    const std::optional<Currency> discount = lineBoxMoney(values.discount);
-    const std::optional<Currency> net = lineBoxMoney(values.net);
+    const std::optional<Currency> price = MoneyBox(values.price);
+    const std::optional<Currency> discount = MoneyBox(values.discount);
+    const std::optional<Currency> net = MoneyBox(values.net);
     const std::optional<Currency> total =
-        lineBoxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
+        MoneyBox(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
     if (!price)
         return refuse(texts::NotMoney, EditorField::Price, RefusalIcon::Error);
     if (!discount)
@@ -490,7 +470,7 @@ EditorSave SaveLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, c
         return refuse(rules.priceEmpty, EditorField::Price);
     if (values.quantity.trimmed().isEmpty())
         return refuse(rules.quantityEmpty, EditorField::Quantity);
-    const std::optional<qint64> q = lineBoxWhole(values.quantity);
+    const std::optional<qint64> q = WholeBox(values.quantity);
     if (!q)
         return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
     if (*q == 0)
