@@ -1,5 +1,6 @@
 #include "core/counter/billedit.h"
 
+#include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
 #include "core/points/standards.h"
 #include "core/util/capitals.h"
@@ -213,17 +214,7 @@ DeletedBill DeleteBill(const QSqlDatabase &db, const QString &xfid, const QStrin
 
     // The signed quantities go back: a sale's goods return to stock, a
     // return's goods leave it again.
-    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+?, xfsl=xfsl-? where spid=?"));
-    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
-    for (const SavedBillLine &l : LoadSavedBillLines(db, bill->xfid)) {
-        received.bindValue(0, l.sl);
-        received.bindValue(1, l.sl);
-        received.bindValue(2, l.spid);
-        execQuery(received);
-        stock.bindValue(0, l.sl);
-        stock.bindValue(1, l.spid);
-        execQuery(stock);
-    }
+    BookBillLines(db, std::nullopt, LoadSavedBillLines(db, bill->xfid), LineSign::Return);
 
     // Only what the card paid goes back onto it; a sale's spending towards
     // the next reward is taken back (a return never added to it).

@@ -1,5 +1,6 @@
 #include "core/counter/consumption.h"
 
+#include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
 #include "core/points/offers.h"
 #include "core/util/capitals.h"
@@ -8,6 +9,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 namespace zv::counter
 {
@@ -19,18 +21,6 @@ using members::cardkind::StoredValue;
 Refusal<> refusal(const QString &text, const QString &caption, RefusalIcon icon)
 {
     return Refusal<>{text, caption, icon};
-}
-
-// The amount box: blanks around it do not count, an empty box is 0.
-std::optional<Currency> amountOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return Currency();
-    const std::optional<Currency> v = Currency::parse(t);
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
 }
 
 bool checkout(Payment p)
@@ -175,7 +165,7 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
         out.refusal = refusal(QStringLiteral("还没有选择销售明细商品！"), texts::CaptionHint, RefusalIcon::Information);
         return out;
     }
-    const std::optional<Currency> paid = amountOf(sale.paid);
+    const std::optional<Currency> paid = MoneyBox(sale.paid, EmptyBox::Zero);
     if (!paid) {
         out.refusal = refusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error);
         return out;
@@ -184,9 +174,11 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
     // amount nor the exact due typed out asks; the bill keeps its exact due.
     const Currency cents = CheckoutDue(figures.due);
     if (*paid > cents && *paid > figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), texts::CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额大于应收金额，是否继续？"), texts::CaptionRemind,
+                                      true};
     else if (*paid < cents && *paid < figures.due)
-        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), texts::CaptionRemind, true};
+        out.questions << SaleQuestion{QStringLiteral("本次消费实收金额小于应收金额，是否继续？"), texts::CaptionRemind,
+                                      true};
     const PaymentSplit split = SplitPayment(Payment::Direct, hyklx == StoredValue, *paid, figures.due, figures.balance);
     if (split.cardShort)
         out.questions << SaleQuestion{
@@ -221,8 +213,8 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
     }
     if (sale.payment == Payment::CheckoutCard && hyklx == StoredValue) {
         if (figures.balance <= Currency()) {
-            out.notice =
-                refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), texts::CaptionRemind, RefusalIcon::Warning);
+            out.notice = refusal(QStringLiteral("该会员卡余额为零，请会员用现金支付！"), texts::CaptionRemind,
+                                 RefusalIcon::Warning);
             out.switchToCash = true;
         } else if (figures.balance < due) {
             out.notice = refusal(QStringLiteral("会员卡余额不足，现从充值卡中支付：%1元，另支付现金：%2元！")
@@ -239,7 +231,7 @@ CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm
 ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &sale, const QString &czy,
                                 const QString &computerName)
 {
-    const std::optional<Currency> entered = amountOf(sale.paid);
+    const std::optional<Currency> entered = MoneyBox(sale.paid, EmptyBox::Zero);
     if (!entered)
         throw UserError(checkout(sale.payment) ? texts::NotValid : texts::NotMoney);
     const QString key = PendingKey(sale.xfid, computerName);
@@ -288,31 +280,10 @@ ConsumptionBill SaveConsumption(const QSqlDatabase &db, const ConsumptionSale &s
     const QString remark = CutToColumn(sale.remark.trimmed(), QStringLiteral("bz"));
     const QString standard = CutToColumn(sale.standard.trimmed(), QStringLiteral("jf_bl"));
 
-    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl-?, xfsl=xfsl+? where spid=?"));
-    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl-? where bh=?"));
-    QSqlQuery line = prepareQuery(
-        db, QStringLiteral("insert into xfsp (xfid,xfrq,hykh,spid,spmc,lbid,dj,sl,zk,zhdj,hjje,mxbz,sdjf,xfid_bak) "
-                           "values (?,?,?,?,?,coalesce((select lbid from kcxx where bh=?),-1),?,?,?,?,?,?,?,?)"));
-    Currency points;
-    qint64 quantity = 0;
-    for (const PendingLine &l : lines) {
-        received.bindValue(0, l.sl);
-        received.bindValue(1, l.sl);
-        received.bindValue(2, l.spid);
-        execQuery(received);
-        stock.bindValue(0, l.sl);
-        stock.bindValue(1, l.spid);
-        execQuery(stock);
-        int i = 0;
-        for (const QVariant &v :
-             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
-              QVariant(l.spid), l.dj.toDb(), QVariant(l.sl), l.zk.toDb(), l.zhdj.toDb(), l.hjje.toDb(),
-              QVariant(l.mxbz), l.sdjf.toDb(), QVariant(PendingKey(number, computerName))})
-            line.bindValue(i++, v);
-        execQuery(line);
-        points += l.sdjf;
-        quantity += l.sl;
-    }
+    const BookedLines booked = BookBillLines(
+        db, BookedBill{number, member->hykh, moment, PendingKey(number, computerName)}, lines, LineSign::Sale);
+    const Currency points = booked.points;
+    const qint64 quantity = booked.quantity;
 
     QSqlQuery header =
         prepareQuery(db, QStringLiteral("insert into xfxx (xfid,hykh,xfje,ysje,sdjf,xfrq,czy,bz,jf_bl,xj,czk) "

@@ -7,6 +7,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlQuery>
 
@@ -25,30 +26,18 @@ const QString UsesZero = QStringLiteral("消费次数不能为零！");
 const QString PointsEmpty = QStringLiteral("请选择消费次数标准！");
 const QString UsesAboveLeft = QStringLiteral("消费次数不能大于剩余次数！");
 
-// A whole-number box: digits only, at most nine of them.
-std::optional<qint64> wholeOf(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return std::nullopt;
-    return t.toLongLong();
-}
-
 std::optional<Refusal<>> checkBoxes(const QString &uses, const QString &pointsPerUse)
 {
     if (pointsPerUse.trimmed().isEmpty())
         return useWarning(PointsEmpty);
     if (uses.trimmed().isEmpty())
         return useWarning(UsesEmpty);
-    const std::optional<qint64> n = wholeOf(uses);
+    const std::optional<qint64> n = WholeBox(uses);
     if (!n)
         return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     if (*n == 0)
         return useWarning(UsesZero);
-    if (!wholeOf(pointsPerUse))
+    if (!WholeBox(pointsPerUse))
         return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     return std::nullopt;
 }
@@ -129,7 +118,7 @@ std::optional<Refusal<>> LeaveUsesBox(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return useWarning(UsesEmpty);
-    const std::optional<qint64> n = wholeOf(text);
+    const std::optional<qint64> n = WholeBox(text);
     if (!n)
         return Refusal<>{texts::NotValid, texts::CaptionHint, RefusalIcon::Error};
     if (*n == 0)
@@ -150,7 +139,7 @@ CountCardCheck CheckCountCardUse(const CountCardUse &use)
     out.refusal = checkBoxes(use.uses, use.pointsPerUse);
     // Asked only once the uses can be taken: a cashier who says yes to 70
     // uses is not told afterwards that the card holds 68.
-    if (!out.refusal && Currency::fromInt(*wholeOf(use.uses)) > use.usesLeft)
+    if (!out.refusal && Currency::fromInt(*WholeBox(use.uses)) > use.usesLeft)
         out.refusal = useWarning(UsesAboveLeft);
     if (!out.refusal)
         out.confirmation = QStringLiteral("会员“%1”消费单号：%2，本次消费次数%3次，是否确认？")
@@ -163,8 +152,8 @@ CountCardBill SaveCountCardUse(const QSqlDatabase &db, const CountCardUse &use, 
 {
     if (std::optional<Refusal<>> r = checkBoxes(use.uses, use.pointsPerUse))
         throw UserError(r->text);
-    const qint64 n = *wholeOf(use.uses);
-    const qint64 p = *wholeOf(use.pointsPerUse);
+    const qint64 n = *WholeBox(use.uses);
+    const qint64 p = *WholeBox(use.pointsPerUse);
     const Currency uses = Currency::fromInt(n);
     const Currency points = Currency::fromInt(n * p);
 

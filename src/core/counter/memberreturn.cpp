@@ -1,12 +1,13 @@
 #include "core/counter/memberreturn.h"
 
+#include "core/counter/billlines.h"
 #include "core/members/memberrecord.h"
-#include "core/points/boxvalue.h"
 #include "core/util/clock.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlQuery>
 
@@ -26,15 +27,6 @@ Refusal<> returnError(const QString &text, const QString &caption = texts::Capti
 
 const QString NoReturnLines = QStringLiteral("还没有选择退货商品！");
 
-// A money box: a money value of 0 or more.
-std::optional<Currency> returnBoxMoney(const QString &text)
-{
-    const std::optional<Currency> v = Currency::parse(text.trimmed());
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
-}
-
 // The refund box: an empty box is 0; a refund is a money value of 0 up to
 // the largest amount a box takes, so the member's figures cannot overflow.
 std::optional<Currency> refundOf(const QString &text)
@@ -42,18 +34,7 @@ std::optional<Currency> refundOf(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return Currency();
-    return points::BoxValue(t, false);
-}
-
-std::optional<qint64> returnBoxWhole(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return std::nullopt;
-    return t.toLongLong();
+    return BoxValue(t, false);
 }
 
 AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const SaleGoods &g, Currency zk,
@@ -74,12 +55,6 @@ AddLineResult appendReturnLine(const QSqlDatabase &db, const QString &key, const
 }
 
 } // namespace
-
-Currency ReturnLinePoints(Currency amount, const QString &standard)
-{
-    // "不扣积分" is no number, so it divides nothing.
-    return LinePoints(amount, standard);
-}
 
 AddLineResult AddReturnLineByCode(const QSqlDatabase &db, const QString &key, const QString &code, Currency zk,
                                   const QString &standard)
@@ -129,7 +104,8 @@ std::optional<Refusal<>> RestandardReturnLines(const QSqlDatabase &db, const QSt
     Transaction tr(db);
     QSqlQuery update = prepareQuery(db, QStringLiteral("update tempxfsp set sdjf=? where id=? and xfid_bak=?"));
     for (const PendingLine &l : PendingLines(db, key)) {
-        update.bindValue(0, ReturnLinePoints(l.hjje, t).toDb());
+        // "不扣积分" is no number, so it divides nothing.
+        update.bindValue(0, LinePoints(l.hjje, t).toDb());
         update.bindValue(1, l.id);
         update.bindValue(2, key);
         execQuery(update);
@@ -151,39 +127,10 @@ ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &v
     out.refusal = e.refusal;
     out.values = e.values;
     if (!out.refusal && field == EditorField::Price) {
-        const std::optional<Currency> p = returnBoxMoney(values.price);
+        const std::optional<Currency> p = MoneyBox(values.price);
         if (p && *p < openingPrice)
             out.notice = returnInfo(QStringLiteral("退货单价低于原销售单价！"), texts::CaptionRemind);
     }
-    return out;
-}
-
-EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                              const QString &standard)
-{
-    EditorSave out;
-    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
-        return out;
-    };
-    if (values.price.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入现退货单价！"), EditorField::Price);
-    if (values.quantity.trimmed().isEmpty())
-        return refuse(QStringLiteral("退货数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = returnBoxWhole(values.quantity);
-    if (!q)
-        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
-    if (*q == 0)
-        return refuse(QStringLiteral("退货数量不能为0！"), EditorField::Quantity);
-    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
-    if (!a)
-        return out;
-
-    Transaction t(db);
-    if (!LoadPendingLine(db, key, id))
-        return refuse(QStringLiteral("没有要修改的退货商品信息！"), EditorField::Price);
-    WritePendingLineEdit(db, key, id, *a, *q, ReturnLinePoints(a->total, standard), values.memo, out);
-    t.commit();
     return out;
 }
 
@@ -220,9 +167,11 @@ ReturnCheck CheckReturnSave(const QSqlDatabase &db, const MemberReturn &r, const
     }
     out.due = PendingTotal(db, key);
     if (*refund > out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), texts::CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额大于应退金额，是否继续？"), texts::CaptionRemind,
+                                      false};
     else if (*refund < out.due)
-        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), texts::CaptionRemind, false};
+        out.questions << SaleQuestion{QStringLiteral("本次退货实退金额小于应退金额，是否继续？"), texts::CaptionRemind,
+                                      false};
     const QString way = r.way == RefundWay::Cash ? QStringLiteral("现金") : QStringLiteral("退款到储值卡");
     out.questions << SaleQuestion{QStringLiteral("会员“%1”退货，消费单号：%2，实退%3元，退款方式：%4，是否确认？")
                                       .arg(r.hyxm, r.xfid, r.refund.trimmed(), way),
@@ -256,32 +205,12 @@ ReturnBill SaveMemberReturn(const QSqlDatabase &db, const MemberReturn &r, const
     const QString number = RecheckDocumentNumber(db, series::Bill, r.xfid);
     const QString moment = momentText(now);
 
-    QSqlQuery received = prepareQuery(db, QStringLiteral("update sprkinfo set rksl=rksl+?, xfsl=xfsl-? where spid=?"));
-    QSqlQuery stock = prepareQuery(db, QStringLiteral("update kcxx set kcsl=kcsl+? where bh=?"));
-    QSqlQuery line = prepareQuery(
-        db, QStringLiteral("insert into xfsp (xfid,xfrq,hykh,spid,spmc,lbid,dj,sl,zk,zhdj,hjje,mxbz,sdjf,xfid_bak) "
-                           "values (?,?,?,?,?,coalesce((select lbid from kcxx where bh=?),-1),?,?,?,?,?,?,?,?)"));
     ReturnBill bill;
-    const QString savedKey = PendingKey(number, computerName);
-    for (const PendingLine &l : lines) {
-        received.bindValue(0, l.sl);
-        received.bindValue(1, l.sl);
-        received.bindValue(2, l.spid);
-        execQuery(received);
-        stock.bindValue(0, l.sl);
-        stock.bindValue(1, l.spid);
-        execQuery(stock);
-        int i = 0;
-        for (const QVariant &v :
-             {QVariant(number), QVariant(moment), QVariant(member->hykh), QVariant(l.spid), QVariant(l.spmc),
-              QVariant(l.spid), l.dj.toDb(), QVariant(-l.sl), l.zk.toDb(), l.zhdj.toDb(), (-l.hjje).toDb(),
-              QVariant(l.mxbz), (-l.sdjf).toDb(), QVariant(savedKey)})
-            line.bindValue(i++, v);
-        execQuery(line);
-        bill.points += l.sdjf;
-        bill.due += l.hjje;
-        bill.quantity += l.sl;
-    }
+    const BookedLines booked = BookBillLines(
+        db, BookedBill{number, member->hykh, moment, PendingKey(number, computerName)}, lines, LineSign::Return);
+    bill.points = booked.points;
+    bill.due = booked.amount;
+    bill.quantity = booked.quantity;
 
     const QVariant nullMoney(QMetaType(QMetaType::LongLong));
     QSqlQuery header =

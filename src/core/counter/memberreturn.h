@@ -21,10 +21,6 @@ namespace zv::counter
 // The word of the return's standard box for "deduct no points".
 inline const QString NoPointsDeductedWord = QStringLiteral("不扣积分");
 
-// Points a return line takes back: r4(amount ÷ standard); 0 for "不扣积分",
-// an empty text, a text that is no number, or a standard of 0.
-Currency ReturnLinePoints(Currency amount, const QString &standard);
-
 // ---- Lines ------------------------------------------------------------------
 
 // Enter in the code box: the goods whose number, else barcode, equals the
@@ -58,10 +54,11 @@ struct ReturnEditorExit {
 };
 ReturnEditorExit LeaveReturnEditorField(EditorField field, const EditorValues &values, Currency openingPrice);
 
-// The editor's 确定: its checks in order, no stock test, then the line
-// rewritten with points by the return's standard.
-EditorSave SaveReturnLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                              const QString &standard);
+// The return editor's 确定 (SaveLineEdit): the sale editor's checks in a
+// return's words, without the stock test.
+inline const LineEditorRules ReturnLineEditor{QStringLiteral("请输入现退货单价！"),
+                                              QStringLiteral("退货数量不能为空！"), QStringLiteral("退货数量不能为0！"),
+                                              QStringLiteral("没有要修改的退货商品信息！"), false};
 
 // ---- Refund box and the questions before the save --------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlRecord>
 
@@ -31,27 +32,6 @@ Refusal<> lineWarning(const QString &text, const QString &caption = texts::Capti
 Refusal<> lineError(const QString &text, const QString &caption = texts::CaptionHint)
 {
     return Refusal<>{text, caption, RefusalIcon::Error};
-}
-
-// A money box: a money value of 0 or more.
-std::optional<Currency> lineBoxMoney(const QString &text)
-{
-    const std::optional<Currency> v = Currency::parse(text.trimmed());
-    if (!v || *v < Currency())
-        return std::nullopt;
-    return v;
-}
-
-// A quantity box: digits only.
-std::optional<qint64> lineBoxWhole(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 9)
-        return std::nullopt;
-    for (const QChar c : t)
-        if (!c.isDigit() || c.unicode() > 0x7f)
-            return std::nullopt;
-    return t.toLongLong();
 }
 
 // The look-ups of each goods code entered are kept prepared (keptQuery).
@@ -342,9 +322,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     };
     const Currency one = Currency::fromInt(1);
     // Values of the other boxes: those were checked when they were left.
-    const auto price = [&] { return lineBoxMoney(v.price).value_or(Currency()); };
-    const auto discount = [&] { return lineBoxMoney(v.discount).value_or(one); };
-    const auto quantity = [&] { return qMax<qint64>(1, lineBoxWhole(v.quantity).value_or(1)); };
+    const auto price = [&] { return MoneyBox(v.price).value_or(Currency()); };
+    const auto discount = [&] { return MoneyBox(v.discount).value_or(one); };
+    const auto quantity = [&] { return qMax<qint64>(1, WholeBox(v.quantity).value_or(1)); };
     const auto priceDiscount = [&] { return static_cast<__int128>(price().raw()) * discount().raw(); };
     const auto setNetAndTotal = [&] {
         v.net = shortest(exactRound(priceDiscount(), Scale));
@@ -355,7 +335,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Price: {
         if (v.price.trimmed().isEmpty())
             return refuse(lineInfo(QStringLiteral("销售单价不能为空！"), texts::CaptionRemind));
-        const std::optional<Currency> p = lineBoxMoney(v.price);
+        const std::optional<Currency> p = MoneyBox(v.price);
         if (!p)
             return refuse(lineError(texts::NotMoney));
         if (*p < lowest)
@@ -365,9 +345,9 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     }
     case EditorField::Quantity: {
         const QString t = v.quantity.trimmed();
-        if (t.isEmpty() || (lineBoxWhole(t) && *lineBoxWhole(t) == 0))
+        if (t.isEmpty() || (WholeBox(t) && *WholeBox(t) == 0))
             v.quantity = QStringLiteral("1");
-        else if (!lineBoxWhole(t))
+        else if (!WholeBox(t))
             return refuse(lineError(texts::NotValid));
         v.total = shortest(exactRound(priceDiscount() * quantity(), Scale));
         break;
@@ -375,7 +355,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Discount: {
         if (v.discount.trimmed().isEmpty())
             v.discount = QStringLiteral("1");
-        const std::optional<Currency> d = lineBoxMoney(v.discount);
+        const std::optional<Currency> d = MoneyBox(v.discount);
         if (!d)
             return refuse(lineError(QStringLiteral("输入的数据不合法！请检查。如不打折，输入1，打9折，输入0.9")));
         if (*d > one)
@@ -388,7 +368,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Net: {
         if (v.net.trimmed().isEmpty())
             return refuse(lineInfo(QStringLiteral("折后单价不能为空！"), texts::CaptionRemind));
-        const std::optional<Currency> n = lineBoxMoney(v.net);
+        const std::optional<Currency> n = MoneyBox(v.net);
         if (!n)
             return refuse(lineError(texts::NotMoney));
         if (downZdsj && *n < lowest)
@@ -404,7 +384,7 @@ EditorExit leaveField(EditorField field, const EditorValues &values, Currency lo
     case EditorField::Total: {
         if (v.total.trimmed().isEmpty())
             v.total = QStringLiteral("0");
-        const std::optional<Currency> t = lineBoxMoney(v.total);
+        const std::optional<Currency> t = MoneyBox(v.total);
         if (!t)
             return refuse(lineError(texts::NotMoney));
         const qint64 q = quantity();
@@ -438,45 +418,19 @@ EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Curre
     }
 }
 
-EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                               const QString &standard)
+namespace
 {
-    EditorSave out;
-    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
-        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
-        return out;
-    };
-    if (values.price.trimmed().isEmpty())
-        return refuse(QStringLiteral("请输入现单价！"), EditorField::Price);
-    if (values.quantity.trimmed().isEmpty())
-        return refuse(QStringLiteral("数量不能为空！"), EditorField::Quantity);
-    const std::optional<qint64> q = lineBoxWhole(values.quantity);
-    if (!q)
-        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
-    if (*q == 0)
-        return refuse(QStringLiteral("数量不能为0！"), EditorField::Quantity);
 
-    Transaction t(db);
-    const std::optional<PendingLine> line = LoadPendingLine(db, key, id);
-    if (!line)
-        return refuse(QStringLiteral("没有要修改的消费商品明细信息！"), EditorField::Price);
-    const qint64 stock = LoadEditorGoods(db, line->spid).value_or(EditorGoods{}).kcsl;
-    // Pending units of the goods on every key, this line's stored ones included:
-    // up to one unit in all, the new quantity is weighed alone; more, with the rest.
-    const qint64 pending = pendingQuantity(db, line->spid);
-    if (pending - line->sl + *q > stock)
-        return refuse(pending <= 1 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
-                                   : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
-                      EditorField::Quantity);
-    const std::optional<EditedAmounts> a = ReadEditedAmounts(values, out);
-    if (!a)
-        return out;
-    WritePendingLineEdit(db, key, id, *a, *q, LinePoints(a->total, standard), values.memo, out);
-    t.commit();
-    return out;
-}
+struct EditedAmounts {
+    Currency price;
+    Currency discount;
+    Currency net;
+    Currency total;
+};
 
-std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out)
+// The discount and net boxes filled, and price, discount, net and total money
+// values (an empty total reads 0). A refusal comes back in out.
+std::optional<EditedAmounts> readEditedAmounts(const EditorValues &values, EditorSave &out)
 {
     const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
         out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
@@ -486,11 +440,11 @@ std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, Edito
         return refuse(QStringLiteral("请输入现折扣！"), EditorField::Discount);
     if (values.net.trimmed().isEmpty())
         return refuse(QStringLiteral("请输入折后单价！"), EditorField::Net);
-    const std::optional<Currency> price = lineBoxMoney(values.price);
-    const std::optional<Currency> discount = lineBoxMoney(values.discount);
-    const std::optional<Currency> net = lineBoxMoney(values.net);
+    const std::optional<Currency> price = MoneyBox(values.price);
+    const std::optional<Currency> discount = MoneyBox(values.discount);
+    const std::optional<Currency> net = MoneyBox(values.net);
     const std::optional<Currency> total =
-        lineBoxMoney(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
+        MoneyBox(values.total.trimmed().isEmpty() ? QStringLiteral("0") : values.total);
     if (!price)
         return refuse(texts::NotMoney, EditorField::Price, RefusalIcon::Error);
     if (!discount)
@@ -502,14 +456,55 @@ std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, Edito
     return EditedAmounts{*price, *discount, *net, *total};
 }
 
-void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
-                          Currency points, const QString &memo, EditorSave &out)
+} // namespace
+
+EditorSave SaveLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
+                        const QString &standard, const LineEditorRules &rules)
 {
-    runQuery(db,
-             QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
-             {a.price.toDb(), a.discount.toDb(), sl, a.net.toDb(), a.total.toDb(), points.toDb(),
-              CutToColumn(memo.trimmed(), QStringLiteral("mxbz")), id, key});
+    EditorSave out;
+    const auto refuse = [&](const QString &text, EditorField focus, RefusalIcon icon = RefusalIcon::Information) {
+        out.refusal = Refusal<EditorField>{text, texts::CaptionHint, icon, focus};
+        return out;
+    };
+    if (values.price.trimmed().isEmpty())
+        return refuse(rules.priceEmpty, EditorField::Price);
+    if (values.quantity.trimmed().isEmpty())
+        return refuse(rules.quantityEmpty, EditorField::Quantity);
+    const std::optional<qint64> q = WholeBox(values.quantity);
+    if (!q)
+        return refuse(texts::NotValid, EditorField::Quantity, RefusalIcon::Error);
+    if (*q == 0)
+        return refuse(rules.quantityZero, EditorField::Quantity);
+
+    // The stock test needs the stored line, so a sale looks for it before
+    // reading the other boxes; a return reads them first.
+    std::optional<EditedAmounts> a;
+    if (!rules.weighStock && !(a = readEditedAmounts(values, out)))
+        return out;
+    Transaction t(db);
+    const std::optional<PendingLine> line = LoadPendingLine(db, key, id);
+    if (!line)
+        return refuse(rules.lineGone, EditorField::Price);
+    if (rules.weighStock) {
+        const qint64 stock = LoadEditorGoods(db, line->spid).value_or(EditorGoods{}).kcsl;
+        // Pending units of the goods on every key, this line's stored ones included:
+        // up to one unit in all, the new quantity is weighed alone; more, with the rest.
+        const qint64 pending = pendingQuantity(db, line->spid);
+        if (pending - line->sl + *q > stock)
+            return refuse(pending <= 1 ? QStringLiteral("当前准备消费的数量不能大于该商品的库存数量！")
+                                       : QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"),
+                          EditorField::Quantity);
+        if (!(a = readEditedAmounts(values, out)))
+            return out;
+    }
+    // "不扣积分" of a return is no number, so it earns nothing, as "不积分" does.
+    runQuery(
+        db, QStringLiteral("update tempxfsp set dj=?,zk=?,sl=?,zhdj=?,hjje=?,sdjf=?,mxbz=? where id=? and xfid_bak=?"),
+        {a->price.toDb(), a->discount.toDb(), *q, a->net.toDb(), a->total.toDb(), LinePoints(a->total, standard).toDb(),
+         CutToColumn(values.memo.trimmed(), QStringLiteral("mxbz")), id, key});
     out.billTotal = PendingTotal(db, key);
+    t.commit();
+    return out;
 }
 
 } // namespace zv::counter

@@ -156,30 +156,32 @@ struct EditorExit {
 };
 EditorExit LeaveEditorField(EditorField field, const EditorValues &values, Currency lowest, bool downZdsj);
 
-// The editor's 确定: its checks in order, the stock test against kcxx.kcsl
-// (pending quantity of the goods on every key − this line's stored quantity
-// + the new one), then the line rewritten with points by the standard.
+// The words of a line editor's 确定 and whether it weighs the stock: a sale's
+// editor and a return's check alike otherwise.
+struct LineEditorRules {
+    QString priceEmpty;
+    QString quantityEmpty;
+    QString quantityZero;
+    QString lineGone;
+    // A sale must not promise more units than the stock holds; a return
+    // brings goods back and has no stock to weigh.
+    bool weighStock = true;
+};
+inline const LineEditorRules SaleLineEditor{QStringLiteral("请输入现单价！"), QStringLiteral("数量不能为空！"),
+                                            QStringLiteral("数量不能为0！"),
+                                            QStringLiteral("没有要修改的消费商品明细信息！"), true};
+
+// The editor's 确定: the price and quantity boxes; for a sale the line, then
+// the stock test against kcxx.kcsl (pending quantity of the goods on every
+// key − this line's stored quantity + the new one), then the discount, net
+// and total boxes; for a return those boxes before the line is looked for.
+// Then the line rewritten with points by the standard.
 struct EditorSave {
     std::optional<Refusal<EditorField>> refusal;
     Currency billTotal;
     bool saved() const { return !refusal.has_value(); }
 };
-EditorSave SavePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
-                               const QString &standard);
-
-// The last checks of a line editor's save, alike for a sale and a return:
-// the discount and net boxes filled, and price, discount, net and total money
-// values (an empty total reads 0). A refusal comes back in out; the values
-// when all is well.
-struct EditedAmounts {
-    Currency price;
-    Currency discount;
-    Currency net;
-    Currency total;
-};
-std::optional<EditedAmounts> ReadEditedAmounts(const EditorValues &values, EditorSave &out);
-// Rewrites the line with the edited figures and points; out gets the bill's new total.
-void WritePendingLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditedAmounts &a, qint64 sl,
-                          Currency points, const QString &memo, EditorSave &out);
+EditorSave SaveLineEdit(const QSqlDatabase &db, const QString &key, qint64 id, const EditorValues &values,
+                        const QString &standard, const LineEditorRules &rules);
 
 } // namespace zv::counter

@@ -1,15 +1,14 @@
 #include "core/points/offers.h"
 
-#include "core/points/boxvalue.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 namespace zv::points
 {
 namespace
 {
-
 
 // The values a kind stores, parsed.
 struct ParsedOffer {
@@ -44,7 +43,8 @@ std::optional<OfferRefusal> check(const QSqlDatabase &db, OfferKind kind, const 
     const QString first = input.first.trimmed();
     const QString second = input.second.trimmed();
     if (out.name.isEmpty())
-        return OfferRefusal(QStringLiteral("请填写优惠名称！"), texts::CaptionHint, RefusalIcon::Information, OfferField::Name);
+        return OfferRefusal(QStringLiteral("请填写优惠名称！"), texts::CaptionHint, RefusalIcon::Information,
+                            OfferField::Name);
 
     struct Box {
         QString empty;
@@ -179,7 +179,8 @@ OfferSaveResult AddOffer(const QSqlDatabase &db, const OfferInput &input)
 std::optional<OfferRefusal> CheckOfferModification(const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), texts::CaptionHint, RefusalIcon::Warning);
+        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被修改！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -188,11 +189,13 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
     Transaction t(db);
     const std::optional<Offer> old = LoadOffer(db, id);
     if (!old)
-        return {OfferRefusal(QStringLiteral("表格内没有要修改的数据！"), texts::CaptionHint, RefusalIcon::Information), 0};
+        return {OfferRefusal(QStringLiteral("表格内没有要修改的数据！"), texts::CaptionHint, RefusalIcon::Information),
+                0};
     if (auto refused = CheckOfferModification(old->yhmc))
         return {refused, 0};
     if (old->yhzl_type < 0 || old->yhzl_type > 2)
-        return {OfferRefusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), texts::CaptionHint, RefusalIcon::Warning),
+        return {OfferRefusal(QStringLiteral("该优惠方式的优惠种类不正确，不能修改！"), texts::CaptionHint,
+                             RefusalIcon::Warning),
                 0};
     const auto kind = static_cast<OfferKind>(old->yhzl_type);
     ParsedOffer in;
@@ -216,7 +219,8 @@ OfferSaveResult ModifyOffer(const QSqlDatabase &db, qint64 id, const OfferInput 
 std::optional<OfferRefusal> CheckOfferDeletion(const QSqlDatabase &db, const QString &yhmc)
 {
     if (yhmc == NoOfferName)
-        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), texts::CaptionHint, RefusalIcon::Warning);
+        return OfferRefusal(QStringLiteral("“不优惠”为系统默认，不能被删除！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     if (scalar(db, QStringLiteral("select count(*) from hyxx where czjcyhms=?"), {yhmc}).toLongLong() > 0)
         return OfferRefusal(QStringLiteral("该优惠模式已经在会员库中启用，不能删除！"), texts::CaptionHint,
                             RefusalIcon::Warning);

@@ -1,6 +1,5 @@
 #include "core/points/recharge.h"
 
-#include "core/points/boxvalue.h"
 #include "core/members/memberpick.h"
 #include "core/points/standards.h"
 #include "core/util/clock.h"
@@ -8,6 +7,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 namespace zv::points
 {
@@ -37,20 +37,12 @@ RechargeRefusal tooLarge()
                            RechargeField::Amount);
 }
 
-std::optional<Currency> parseAmount(const QString &text)
-{
-    const std::optional<Currency> v = Currency::parse(text);
-    if (!v || *v < Currency() || *v > MaxMoneyInput)
-        return std::nullopt;
-    return v;
-}
-
 RechargeLookup lookupResult(const QSqlDatabase &db, const std::optional<MemberRecord> &member)
 {
     RechargeLookup r;
     if (!member) {
-        r.refusal = RechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), texts::CaptionHint, RefusalIcon::Information,
-                                    RechargeField::Card);
+        r.refusal = RechargeRefusal(QStringLiteral("没有该会员资料！请检查。"), texts::CaptionHint,
+                                    RefusalIcon::Information, RechargeField::Card);
         r.noSuchMember = true;
         return r;
     }
@@ -151,7 +143,7 @@ CreditResult RechargeCredit(const Offer &offer, Currency amount)
 QString RechargeCreditText(const Offer &offer, const QString &amountText)
 {
     const QString typed = amountText.trimmed();
-    const std::optional<Currency> amount = parseAmount(typed);
+    const std::optional<Currency> amount = BoxValue(typed, false);
     if (!amount)
         return QStringLiteral("0");
     const CreditResult r = RechargeCredit(offer, *amount);
@@ -165,8 +157,8 @@ QString RechargeCreditText(const Offer &offer, const QString &amountText)
 std::optional<RechargeRefusal> CheckRechargeInput(const RechargeInput &in)
 {
     if (in.hykh.trimmed().isEmpty())
-        return RechargeRefusal(QStringLiteral("请先选择要充值的会员资料！"), texts::CaptionHint, RefusalIcon::Information,
-                               RechargeField::Card);
+        return RechargeRefusal(QStringLiteral("请先选择要充值的会员资料！"), texts::CaptionHint,
+                               RefusalIcon::Information, RechargeField::Card);
     if (in.amount.trimmed().isEmpty())
         return RechargeRefusal(QStringLiteral("请输入充值金额！"), texts::CaptionHint, RefusalIcon::Information,
                                RechargeField::Amount);
@@ -179,7 +171,7 @@ std::optional<RechargeRefusal> CheckRechargeInput(const RechargeInput &in)
                                RechargeField::Standard);
     if (auto refused = ValidatePointsStandard(standard, NoPointsWord))
         return RechargeRefusal(refused->text, refused->caption, refused->icon, RechargeField::Standard);
-    if (!parseAmount(in.amount))
+    if (!BoxValue(in.amount, false))
         return RechargeRefusal(texts::NotMoney, texts::CaptionHint, RefusalIcon::Error, RechargeField::Amount);
     return std::nullopt;
 }
@@ -246,7 +238,7 @@ RechargeResult SaveRecharge(const QSqlDatabase &db, const RechargeInput &input, 
         return result;
     }
     const QString amountText = input.amount.trimmed();
-    const Currency amount = *parseAmount(amountText);
+    const Currency amount = *BoxValue(amountText, false);
     const PointsRate rate = *ParsePointsStandard(input.standard, NoPointsWord);
 
     Transaction t(db);

@@ -1,12 +1,12 @@
 #include "core/points/redemption.h"
 
-#include "core/points/boxvalue.h"
 #include "core/util/clock.h"
 #include "core/util/errors.h"
 #include "core/util/numbers.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlQuery>
 #include <limits>

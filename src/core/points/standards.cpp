@@ -1,14 +1,13 @@
 #include "core/points/standards.h"
 
-#include "core/points/boxvalue.h"
 #include "core/util/sql.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 namespace zv::points
 {
 namespace
 {
-
 
 struct TableNames {
     QString table;
@@ -149,7 +148,8 @@ QString StandardDeleteQuestion(StandardTable table, Currency value)
 std::optional<StandardRefusal> CheckStandardDeletion(qint64 rowsInTable)
 {
     if (rowsInTable <= 0)
-        return StandardRefusal(QStringLiteral("表格内没有要删除的数据！"), texts::CaptionHint, RefusalIcon::Information);
+        return StandardRefusal(QStringLiteral("表格内没有要删除的数据！"), texts::CaptionHint,
+                               RefusalIcon::Information);
     if (rowsInTable == 1)
         return StandardRefusal(QStringLiteral("至少要保留一个积分标准！"), texts::CaptionHint, RefusalIcon::Warning);
     return std::nullopt;
@@ -187,8 +187,8 @@ std::optional<StandardRefusal> ValidatePointsStandard(const QString &typed, cons
     } else if (text == noPointsWord) {
         return std::nullopt;
     }
-    return StandardRefusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), texts::CaptionHint, RefusalIcon::Warning,
-                           StandardField::Value);
+    return StandardRefusal(QStringLiteral("输入的消费积分标准不合法！请检查。"), texts::CaptionHint,
+                           RefusalIcon::Warning, StandardField::Value);
 }
 
 std::optional<PointsRate> ParsePointsStandard(const QString &text, const QString &noPointsWord)

@@ -5,6 +5,7 @@
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
 #include "core/util/texts.h"
+#include "core/util/typedbox.h"
 
 #include <QSqlQuery>
 
@@ -122,8 +123,7 @@ std::optional<EntryRefusal> CheckIncomeExpense(const EntryInput &input)
     if (amount.isEmpty())
         return EntryRefusal{QStringLiteral("请输入收支金额！"), texts::CaptionHint, RefusalIcon::Information,
                             EntryField::Amount};
-    const std::optional<Currency> value = Currency::parse(amount);
-    if (!value || *value < Currency())
+    if (!MoneyBox(amount))
         return EntryRefusal{texts::NotMoney, texts::CaptionHint, RefusalIcon::Error, EntryField::Amount};
     return std::nullopt;
 }
@@ -145,7 +145,7 @@ EntryResult BookIncomeExpense(const QSqlDatabase &db, const EntryInput &input, c
     EntryResult r;
     if ((r.refusal = CheckIncomeExpense(input)))
         return r;
-    const Currency amount = *Currency::parse(input.amount.trimmed());
+    const Currency amount = *MoneyBox(input.amount);
     const QString kind = input.kind.trimmed();
     const bool income = kind == KindIncome;
     // An empty remark is stored as empty text, as the column's default, never as NULL.

@@ -52,7 +52,7 @@ EditorExit Tfrmhyth_edit::exitField(EditorField field, const EditorValues &value
 
 EditorSave Tfrmhyth_edit::saveLine(const EditorValues &values)
 {
-    return SaveReturnLineEdit(DM->ADOC1(), host().key(), lineId(), values, host().standardText());
+    return SaveLineEdit(DM->ADOC1(), host().key(), lineId(), values, host().standardText(), ReturnLineEditor);
 }
 
 } // namespace zv::counter

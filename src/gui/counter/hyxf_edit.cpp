@@ -157,7 +157,7 @@ EditorExit Tfrmhyxf_edit::exitField(EditorField field, const EditorValues &value
 
 EditorSave Tfrmhyxf_edit::saveLine(const EditorValues &values)
 {
-    return SavePendingLineEdit(DM->ADOC1(), m_host.key(), m_id, values, m_host.standardText());
+    return SaveLineEdit(DM->ADOC1(), m_host.key(), m_id, values, m_host.standardText(), SaleLineEditor);
 }
 
 bool Tfrmhyxf_edit::leave(EditorField field)

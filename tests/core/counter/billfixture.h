@@ -32,7 +32,7 @@ protected:
         const counter::EditorValues v{l->dj.toShortest(),   QString::number(n),         l->zk.toShortest(),
                                       l->zhdj.toShortest(), (l->zhdj * n).toShortest(), l->mxbz};
         const counter::EditorSave s =
-            counter::SaveReturnLineEdit(db(), key(number), id, v, QString::fromUtf8(standard));
+            counter::SaveLineEdit(db(), key(number), id, v, QString::fromUtf8(standard), counter::ReturnLineEditor);
         ASSERT_TRUE(s.saved()) << s.refusal->text.toStdString();
     }
     counter::MemberReturn memberReturn(const QString &hykh, counter::RefundWay way, const char *refund,

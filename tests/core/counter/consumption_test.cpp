@@ -127,12 +127,12 @@ TEST_F(Consumption, EveryColumnOfTheLines)
     addMember({.hykh = QStringLiteral("S1"), .hyxm = QStringLiteral("张三"), .balance = QStringLiteral("100")});
     enter({{QStringLiteral("00123"), 2}, {QStringLiteral("6901234567890"), 1}}, "0.9", "10");
     const qint64 first = PendingLines(db(), key(Bill)).first().id;
-    ASSERT_TRUE(SavePendingLineEdit(db(), key(Bill), first,
-                                    EditorValues{QStringLiteral("12.5"), QStringLiteral("2"), QStringLiteral("0.9"),
-                                                 QStringLiteral("11.25"), QStringLiteral("22.5"),
-                                                 QStringLiteral("it's 50%_off")},
-                                    QStringLiteral("10"))
-                    .saved());
+    ASSERT_TRUE(
+        SaveLineEdit(db(), key(Bill), first,
+                     EditorValues{QStringLiteral("12.5"), QStringLiteral("2"), QStringLiteral("0.9"),
+                                  QStringLiteral("11.25"), QStringLiteral("22.5"), QStringLiteral("it's 50%_off")},
+                     QStringLiteral("10"), SaleLineEditor)
+            .saved());
     // Someone else's pending line of the same goods stays where it is.
     addPending(PendingKey(Bill, QStringLiteral("WS2")), QStringLiteral("00123"), 1);
     // The category is read at save time.

@@ -76,7 +76,8 @@ TEST_F(CounterTexts, EveryOperationStoresItsTextsCutToTheirColumns)
          [&](const QString &number) {
              enter({{QStringLiteral("T10"), 1}}, "1", "10", number);
              const qint64 id = PendingLines(db(), key(number)).first().id;
-             ASSERT_TRUE(SavePendingLineEdit(db(), key(number), id, lineOf(typed), QStringLiteral("10")).saved());
+             ASSERT_TRUE(
+                 SaveLineEdit(db(), key(number), id, lineOf(typed), QStringLiteral("10"), SaleLineEditor).saved());
              EXPECT_EQ(PendingLines(db(), key(number)).first().mxbz, remark);
              save(sale(QStringLiteral("S1"), Payment::Direct, "10", "10", number));
          },
@@ -86,7 +87,8 @@ TEST_F(CounterTexts, EveryOperationStoresItsTextsCutToTheirColumns)
          [&](const QString &number) {
              enterReturn({QStringLiteral("T10")}, "1", "10", number);
              const qint64 id = PendingLines(db(), key(number)).first().id;
-             ASSERT_TRUE(SaveReturnLineEdit(db(), key(number), id, lineOf(typed), QStringLiteral("10")).saved());
+             ASSERT_TRUE(
+                 SaveLineEdit(db(), key(number), id, lineOf(typed), QStringLiteral("10"), ReturnLineEditor).saved());
              MemberReturn r = memberReturn(QStringLiteral("S1"), RefundWay::Card, "10", "10", number);
              r.remark = typed;
              r.standard = standard;

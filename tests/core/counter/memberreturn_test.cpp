@@ -4,7 +4,6 @@
 // written when a step fails; only this workstation's lines cleared.
 #include "billfixture.h"
 
-
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <gtest/gtest.h>
@@ -321,11 +320,10 @@ TEST_F(MemberReturnTest, LinesNeedNoStockAndNoMinimumPrice)
 
     // The editor takes any quantity: no stock test.
     const qint64 id = PendingLines(db(), key(Bill)).first().id;
-    const EditorSave s =
-        SaveReturnLineEdit(db(), key(Bill), id,
-                           EditorValues{QStringLiteral("8"), QStringLiteral("500"), QStringLiteral("0.5"),
-                                        QStringLiteral("4"), QStringLiteral("2000"), QStringLiteral("坏了")},
-                           QStringLiteral("10"));
+    const EditorSave s = SaveLineEdit(db(), key(Bill), id,
+                                      EditorValues{QStringLiteral("8"), QStringLiteral("500"), QStringLiteral("0.5"),
+                                                   QStringLiteral("4"), QStringLiteral("2000"), QStringLiteral("坏了")},
+                                      QStringLiteral("10"), ReturnLineEditor);
     ASSERT_TRUE(s.saved());
     EXPECT_EQ(s.billTotal, cur("2000"));
     EXPECT_EQ(rowsOf(db(), QStringLiteral("select sl,hjje,sdjf,mxbz from tempxfsp")),
@@ -407,13 +405,14 @@ TEST_F(MemberReturnTest, EditorRules)
           SaveCase{noDiscount, QStringLiteral("请输入现折扣！")},
           SaveCase{noNet, QStringLiteral("请输入折后单价！")}}) {
         SCOPED_TRACE(c.text.toStdString());
-        const EditorSave s = SaveReturnLineEdit(db(), key(Bill), id, c.values, QStringLiteral("10"));
+        const EditorSave s = SaveLineEdit(db(), key(Bill), id, c.values, QStringLiteral("10"), ReturnLineEditor);
         ASSERT_FALSE(s.saved());
         EXPECT_EQ(s.refusal->text, c.text);
     }
     // Another workstation's key cannot edit the line.
     EXPECT_FALSE(
-        SaveReturnLineEdit(db(), PendingKey(Bill, QStringLiteral("WS2")), id, opened, QStringLiteral("10")).saved());
+        SaveLineEdit(db(), PendingKey(Bill, QStringLiteral("WS2")), id, opened, QStringLiteral("10"), ReturnLineEditor)
+            .saved());
 }
 
 TEST_F(MemberReturnTest, StandardChangeRepointsEveryLine)

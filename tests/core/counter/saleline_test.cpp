@@ -321,13 +321,13 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
         return EditorValues{QStringLiteral("9.99"),  QString::fromUtf8(qty),   QStringLiteral("0.9"),
                             QStringLiteral("8.991"), QStringLiteral("35.964"), QStringLiteral(" 赠品 ")};
     };
-    EditorSave s = SavePendingLineEdit(db(), key(Bill), id, values("6"), QStringLiteral("10"));
+    EditorSave s = SaveLineEdit(db(), key(Bill), id, values("6"), QStringLiteral("10"), SaleLineEditor);
     ASSERT_FALSE(s.saved());
     EXPECT_EQ(s.refusal->text, QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"));
     EXPECT_EQ(s.refusal->field, EditorField::Quantity);
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl, 2);
 
-    s = SavePendingLineEdit(db(), key(Bill), id, values("4"), QStringLiteral("10"));
+    s = SaveLineEdit(db(), key(Bill), id, values("4"), QStringLiteral("10"), SaleLineEditor);
     ASSERT_TRUE(s.saved());
     const PendingLine l = PendingLines(db(), key(Bill)).first();
     EXPECT_EQ(l.sl, 4);
@@ -341,10 +341,10 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     // Alone on the goods: the quantity against the stock. This line already
     // holds more than one unit, so the message still names the sum.
     DeletePendingLines(db(), PendingKey(OtherBill, QStringLiteral("WS2")));
-    s = SavePendingLineEdit(db(), key(Bill), id, values("8"), QStringLiteral("10"));
+    s = SaveLineEdit(db(), key(Bill), id, values("8"), QStringLiteral("10"), SaleLineEditor);
     ASSERT_FALSE(s.saved());
     EXPECT_EQ(s.refusal->text, QStringLiteral("当前准备消费的数量与已消费数量之和不能大于库存数量！"));
-    EXPECT_TRUE(SavePendingLineEdit(db(), key(Bill), id, values("7"), QStringLiteral("不积分")).saved());
+    EXPECT_TRUE(SaveLineEdit(db(), key(Bill), id, values("7"), QStringLiteral("不积分"), SaleLineEditor).saved());
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sdjf, Currency());
 
     // The checks in their order, each with its box.
@@ -363,13 +363,13 @@ TEST_F(SaleLines, EditorSaveChecksStockAgainstGoodsStockAndOtherLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        s = SavePendingLineEdit(db(), key(Bill), id, c.in, QStringLiteral("10"));
+        s = SaveLineEdit(db(), key(Bill), id, c.in, QStringLiteral("10"), SaleLineEditor);
         ASSERT_FALSE(s.saved());
         EXPECT_EQ(s.refusal->text, QString::fromUtf8(c.text));
         EXPECT_EQ(s.refusal->field, c.focus);
     }
     // A line of another key is not this editor's.
-    s = SavePendingLineEdit(db(), key(OtherBill), id, values("1"), QStringLiteral("10"));
+    s = SaveLineEdit(db(), key(OtherBill), id, values("1"), QStringLiteral("10"), SaleLineEditor);
     EXPECT_FALSE(s.saved());
     EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl, 7);
 }
@@ -408,7 +408,7 @@ TEST_F(SaleLines, EditorStockMessageFollowsThePendingUnitsOfTheGoods)
         const qint64 id = PendingLines(db(), key(Bill)).first().id;
         if (c.otherUnits > 0)
             addPending(PendingKey(OtherBill, QStringLiteral("WS2")), QStringLiteral("G2"), c.otherUnits);
-        const EditorSave s = SavePendingLineEdit(db(), key(Bill), id, values(c.qty), QStringLiteral("10"));
+        const EditorSave s = SaveLineEdit(db(), key(Bill), id, values(c.qty), QStringLiteral("10"), SaleLineEditor);
         EXPECT_EQ(s.refusal ? s.refusal->text : QString(), c.refusal);
         EXPECT_EQ(PendingLines(db(), key(Bill)).first().sl,
                   c.refusal.isEmpty() ? QString::fromUtf8(c.qty).toLongLong() : c.lineUnits);
