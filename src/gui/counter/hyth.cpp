@@ -1,26 +1,26 @@
 #include "gui/counter/hyth.h"
 
-#include "core/util/texts.h"
 #include "core/points/standards.h"
 #include "core/util/clock.h"
 #include "core/util/logging.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/hyth_spinfo.h"
 #include "gui/counter/listwidth.h"
-#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -381,14 +381,8 @@ void Tfrmhyth::BtnSaveClick()
                 return;
             }
         }
-        ReturnBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveMemberReturn(DM->ADOC1(), r, share::CurrentOperator, computer, Clock::now());
-        }
+        const ReturnBill bill = withBusyCursor(
+            [&] { return SaveMemberReturn(DM->ADOC1(), r, share::CurrentOperator, computer, Clock::now()); });
         Lblxfdh->setText(bill.xfid);
         m_saved = bill;
         accept();

@@ -15,9 +15,9 @@
 #include "gui/counter/hyxf_spinfo.h"
 #include "gui/counter/listwidth.h"
 #include "gui/counter/rechargeopener.h"
-#include "gui/util/refusalbox.h"
 #include "gui/counter/salereceipt.h"
 #include "gui/points/standardbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/commandregistry.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
@@ -26,12 +26,12 @@
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/report.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -475,14 +475,8 @@ void Tfrmhyxf::BtnSaveClick()
                 return;
             }
         }
-        ConsumptionBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveConsumption(DM->ADOC1(), s, share::CurrentOperator, computer);
-        }
+        const ConsumptionBill bill =
+            withBusyCursor([&] { return SaveConsumption(DM->ADOC1(), s, share::CurrentOperator, computer); });
         Lblxfdh->setText(bill.xfid);
         if (bill.member.levelChanged)
             Lblhykjb->setText(bill.member.hykjb);

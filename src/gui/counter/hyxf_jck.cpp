@@ -6,16 +6,16 @@
 #include "core/util/texts.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/rechargeopener.h"
-#include "gui/util/refusalbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/commandregistry.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -200,14 +200,8 @@ void Tfrmhyxf_jck::BtnokClick()
     if (Msg::question(check.confirmation) != Msg::Button::Yes)
         return;
     try {
-        CountCardBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveCountCardUse(DM->ADOC1(), use, share::CurrentOperator, Clock::now());
-        }
+        const CountCardBill bill =
+            withBusyCursor([&] { return SaveCountCardUse(DM->ADOC1(), use, share::CurrentOperator, Clock::now()); });
         m_saved = bill;
         Lblxfdh->setText(bill.xfid);
         if (bill.member.levelChanged)

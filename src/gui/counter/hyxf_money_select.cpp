@@ -5,11 +5,12 @@
 #include "core/util/settings.h"
 #include "core/util/texts.h"
 #include "gui/counter/hyxf.h"
-#include "gui/util/refusalbox.h"
 #include "gui/counter/salereceipt.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QApplication>
@@ -156,14 +157,8 @@ void Tfrmhyxf_money_select::Button1Click()
         }
         if (Msg::question(check.confirmation) != Msg::Button::Yes)
             return;
-        ConsumptionBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveConsumption(DM->ADOC1(), sale, share::CurrentOperator, LoadComputerName());
-        }
+        const ConsumptionBill bill = withBusyCursor(
+            [&] { return SaveConsumption(DM->ADOC1(), sale, share::CurrentOperator, LoadComputerName()); });
         // After the commit: the preview, or the drawer after a text receipt.
         AfterSaleCommit(bill, this);
         accept();

@@ -1,14 +1,13 @@
 #include "gui/counter/hyxf_sp_edit.h"
 
-#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "core/points/standards.h"
 #include "core/util/comport.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "gui/counter/billprint.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/listwidth.h"
-#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
@@ -16,10 +15,10 @@
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -220,14 +219,8 @@ void Tfrmhyxf_sp_edit::BtnSaveClick()
         return;
     }
     try {
-        RepointResult result;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            result = RepointBill(DM->ADOC1(), edit, share::CurrentOperator);
-        }
+        const RepointResult result =
+            withBusyCursor([&] { return RepointBill(DM->ADOC1(), edit, share::CurrentOperator); });
         m_saved = result;
     } catch (const std::exception &e) {
         // Nothing changed: the window stays open.
