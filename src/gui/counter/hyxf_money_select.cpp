@@ -13,11 +13,10 @@
 #include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
-#include <QApplication>
+#include "gui/counter/formkeys.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,7 +114,20 @@ Tfrmhyxf_money_select::Tfrmhyxf_money_select(Tfrmhyxf &host, QWidget *parent) : 
     EnterRunsCommand(Edtshishou, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &Tfrmhyxf_money_select::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    qApp->installEventFilter(this);
+    InstallFormKeys(this,
+                    {{Qt::Key_F1,
+                      [this] {
+                          CheckBox1->toggle();
+                          Edtshishou->setFocus();
+                      }},
+                     {Qt::Key_F2, [this] { Rad1->setChecked(true); }},
+                     {Qt::Key_F3,
+                      [this] {
+                          if (Rad2->isEnabled())
+                              Rad2->setChecked(true);
+                      }},
+                     {Qt::Key_F5, [this] { Button1Click(); }}},
+                    Qt::Key_F4);
     Edtshishou->setFocus();
     Edtshishou->selectAll();
 }
@@ -165,39 +177,6 @@ void Tfrmhyxf_money_select::Button1Click()
         m_host.checkedOut(bill);
     } catch (const std::exception &e) {
         Msg::showException(e);
-    }
-}
-
-bool Tfrmhyxf_money_select::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_F1:
-        CheckBox1->toggle();
-        Edtshishou->setFocus();
-        return true;
-    case Qt::Key_F2:
-        Rad1->setChecked(true);
-        return true;
-    case Qt::Key_F3:
-        if (Rad2->isEnabled())
-            Rad2->setChecked(true);
-        return true;
-    case Qt::Key_F4:
-        reject();
-        return true;
-    case Qt::Key_F5:
-        Button1Click();
-        return true;
-    default:
-        return false;
     }
 }
 

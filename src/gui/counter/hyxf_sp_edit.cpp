@@ -9,6 +9,7 @@
 #include "gui/counter/formkeys.h"
 #include "gui/counter/listwidth.h"
 #include "gui/points/standardbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
@@ -177,9 +178,8 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf_sp_edit::BtnSaveClick);
     connect(BtnPrint, &QPushButton::clicked, this, &Tfrmhyxf_sp_edit::BtnPrintClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
-    InstallFormKeys(this, {{Qt::Key_F4, [this] { reject(); }},
-                           {Qt::Key_F5, [this] { BtnSaveClick(); }},
-                           {Qt::Key_F6, [this] { BtnPrintClick(); }}});
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnSaveClick(); }}, {Qt::Key_F6, [this] { BtnPrintClick(); }}},
+                    Qt::Key_F4);
 
     try {
         points::AttachPointsStandardBox(Edtxfjetojf, DM->ADOC1(), points::NoPointsWord, Edtmemo);
