@@ -4,6 +4,7 @@
 #include "core/util/numbers.h"
 #include "core/util/settings.h"
 #include "core/util/texts.h"
+#include "gui/counter/billprint.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/rechargeopener.h"
 #include "gui/util/busycursor.h"
@@ -26,12 +27,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// The printed forms live in a resource of the window library.
-static void initCountCardReports()
-{
-    Q_INIT_RESOURCE(counter_reports);
-}
-
 namespace zv::counter
 {
 
@@ -51,12 +46,7 @@ QLabel *valueLabel(QWidget *parent, const char *name, const QString &text, const
 
 ReportTemplate CountCardReceiptForm(const CountCardReceipt &receipt, const QString &gs_name)
 {
-    initCountCardReports();
-    ReportTemplate form(QStringLiteral(":/reports/counter/hyxf_jck.html"));
-    for (const auto &[name, text] : CountCardTemplateTexts(receipt, gs_name))
-        form.setText(name, text);
-    form.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
-    return form;
+    return CounterForm(QStringLiteral(":/reports/counter/hyxf_jck.html"), CountCardTemplateTexts(receipt, gs_name));
 }
 
 Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent) : TForm(parent), m_member(member)
