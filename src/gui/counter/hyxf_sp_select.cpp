@@ -5,6 +5,7 @@
 #include "core/util/settings.h"
 #include "core/util/sql.h"
 #include "core/util/texts.h"
+#include "gui/counter/billform.h"
 #include "gui/counter/hyxf.h"
 #include "gui/counter/hyxf_spinfo.h"
 #include "gui/counter/listwidth.h"
@@ -26,18 +27,6 @@
 
 namespace zv::counter
 {
-
-namespace
-{
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(parent), m_host(host)
 {
@@ -77,7 +66,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     Edtxfsl->setMaximumWidth(100);
     IntegerKeyFilter(Edtxfsl);
     qty->addWidget(Edtxfsl);
-    QPushButton *Btnadd = button(left, "Btnadd", QStringLiteral("增加商品(F3)"));
+    QPushButton *Btnadd = NewFormButton(left, "Btnadd", QStringLiteral("增加商品(F3)"));
     qty->addWidget(Btnadd);
     qty->addStretch(1);
     ll->addLayout(qty);
@@ -103,9 +92,9 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     layout->addLayout(groups, 1);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *Btndelete = button(this, "Btndelete", QStringLiteral("删除(Del)"));
-    QPushButton *BtnSave = button(this, "BtnSave", QStringLiteral("保存(F5)"));
-    QPushButton *BtnExit = button(this, "BtnExit", QStringLiteral("返回(F4)"));
+    QPushButton *Btndelete = NewFormButton(this, "Btndelete", QStringLiteral("删除(Del)"));
+    QPushButton *BtnSave = NewFormButton(this, "BtnSave", QStringLiteral("保存(F5)"));
+    QPushButton *BtnExit = NewFormButton(this, "BtnExit", QStringLiteral("返回(F4)"));
     buttons->addStretch(1);
     buttons->addWidget(Btndelete);
     buttons->addWidget(BtnSave);
