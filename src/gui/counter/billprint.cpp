@@ -1,13 +1,13 @@
 #include "gui/counter/billprint.h"
 
-#include "core/util/texts.h"
 #include "core/util/clock.h"
+#include "core/util/texts.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 
 // The printed forms live in a resource of the window library.
-static void initSavedBillReports()
+static void initCounterReports()
 {
     Q_INIT_RESOURCE(counter_reports);
 }
@@ -15,18 +15,22 @@ static void initSavedBillReports()
 namespace zv::counter
 {
 
-ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, const QList<SavedBillLine> &lines)
+namespace
 {
-    initSavedBillReports();
-    ReportTemplate form(QStringLiteral(":/reports/counter/hyxf.html"));
-    for (const auto &[name, text] : texts)
-        form.setText(name, text);
-    form.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
+
+const QString GoodsBillLayout = QStringLiteral(":/reports/counter/hyxf.html");
+
+// A sale and a saved bill print their lines alike: money with two decimals,
+// points with three, and the totals under them.
+ReportTemplate goodsBillForm(const QString &layout, const QList<QPair<QString, QString>> &texts,
+                             const QList<PendingLine> &lines)
+{
+    ReportTemplate form = CounterForm(layout, texts);
     QList<QMap<QString, QString>> rows;
     Currency total;
     Currency points;
     qint64 quantity = 0;
-    for (const SavedBillLine &l : lines) {
+    for (const PendingLine &l : lines) {
         rows << QMap<QString, QString>{{QStringLiteral("spid"), l.spid},
                                        {QStringLiteral("spmc"), l.spmc},
                                        {QStringLiteral("dj"), l.dj.toFixed2()},
@@ -46,14 +50,34 @@ ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, c
     return form;
 }
 
-ReportTemplate SavedCountCardBillForm(const QList<QPair<QString, QString>> &texts)
+} // namespace
+
+ReportTemplate CounterForm(const QString &layout, const QList<QPair<QString, QString>> &texts)
 {
-    initSavedBillReports();
-    ReportTemplate form(QStringLiteral(":/reports/counter/main_jck.html"));
+    initCounterReports();
+    ReportTemplate form(layout);
     for (const auto &[name, text] : texts)
         form.setText(name, text);
     form.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
     return form;
+}
+
+ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString &gs_name)
+{
+    return goodsBillForm(receipt.payment == Payment::Direct
+                             ? GoodsBillLayout
+                             : QStringLiteral(":/reports/counter/hyxf_money_select.html"),
+                         ConsumptionTemplateTexts(receipt, gs_name), receipt.lines);
+}
+
+ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, const QList<SavedBillLine> &lines)
+{
+    return goodsBillForm(GoodsBillLayout, texts, lines);
+}
+
+ReportTemplate SavedCountCardBillForm(const QList<QPair<QString, QString>> &texts)
+{
+    return CounterForm(QStringLiteral(":/reports/counter/main_jck.html"), texts);
 }
 
 void ReprintCounterBill(const QString &xfid, const CurrentMember &panel, QWidget *parent)

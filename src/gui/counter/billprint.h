@@ -1,5 +1,6 @@
 #pragma once
 #include "core/counter/billedit.h"
+#include "core/counter/consumption.h"
 #include "gui/util/report.h"
 
 #include <QList>
@@ -10,9 +11,15 @@ class QWidget;
 namespace zv::counter
 {
 
-// The printed forms of a saved bill: the goods form "会员消费单" with the
-// bill's lines, and the counter's count-card form, filled with the texts the
-// core gives them.
+// The counter's printed forms are filled here, each from the texts the core
+// gives it and the time of printing; a goods form also takes the bill's lines.
+ReportTemplate CounterForm(const QString &layout, const QList<QPair<QString, QString>> &texts);
+
+// The goods form "会员消费单" of a sale just saved: the consumption form's, or
+// the checkout dialog's variant of it when the sale went through the checkout.
+ReportTemplate SaleReceiptForm(const ConsumptionReceipt &receipt, const QString &gs_name);
+
+// The goods form "会员消费单" and the counter's count-card form of a saved bill.
 ReportTemplate SavedGoodsBillForm(const QList<QPair<QString, QString>> &texts, const QList<SavedBillLine> &lines);
 ReportTemplate SavedCountCardBillForm(const QList<QPair<QString, QString>> &texts);
 

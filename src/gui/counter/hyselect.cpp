@@ -1,17 +1,17 @@
 #include "gui/counter/hyselect.h"
 
-#include "core/util/texts.h"
 #include "core/util/clock.h"
 #include "core/util/sql.h"
-#include "gui/util/refusalbox.h"
+#include "core/util/texts.h"
 #include "gui/members/membergrid.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
+#include "gui/counter/formkeys.h"
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +84,7 @@ TfrmMain_hyselect::TfrmMain_hyselect(Take take, QWidget *parent)
         if (index.isValid())
             BtnSaveClick();
     });
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnSaveClick(); }}}, Qt::Key_F4);
     Edtsearch->setFocus();
 }
 
@@ -123,20 +124,6 @@ void TfrmMain_hyselect::BtnSaveClick()
         return;
     }
     accept();
-}
-
-void TfrmMain_hyselect::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F5:
-        BtnSaveClick();
-        return;
-    case Qt::Key_F4:
-        reject();
-        return;
-    default:
-        TForm::keyPressEvent(event);
-    }
 }
 
 } // namespace zv::counter

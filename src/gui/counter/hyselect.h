@@ -33,7 +33,6 @@ public:
 
 protected:
     void FormShow() override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Take m_take;

@@ -4,18 +4,20 @@
 #include "core/util/numbers.h"
 #include "core/util/settings.h"
 #include "core/util/texts.h"
+#include "gui/counter/billform.h"
+#include "gui/counter/billprint.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/rechargeopener.h"
-#include "gui/util/refusalbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/commandregistry.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,37 +28,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// The printed forms live in a resource of the window library.
-static void initCountCardReports()
-{
-    Q_INIT_RESOURCE(counter_reports);
-}
-
 namespace zv::counter
 {
 
-namespace
-{
-
-QLabel *valueLabel(QWidget *parent, const char *name, const QString &text, const QString &style)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(style);
-    l->setMinimumWidth(90);
-    return l;
-}
-
-} // namespace
-
 ReportTemplate CountCardReceiptForm(const CountCardReceipt &receipt, const QString &gs_name)
 {
-    initCountCardReports();
-    ReportTemplate form(QStringLiteral(":/reports/counter/hyxf_jck.html"));
-    for (const auto &[name, text] : CountCardTemplateTexts(receipt, gs_name))
-        form.setText(name, text);
-    form.setText(QStringLiteral("Meo_PrintTime"), Clock::nowText());
-    return form;
+    return CounterForm(QStringLiteral(":/reports/counter/hyxf_jck.html"), CountCardTemplateTexts(receipt, gs_name));
 }
 
 Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent) : TForm(parent), m_member(member)
@@ -65,33 +42,29 @@ Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent)
     setWindowTitle(QStringLiteral("计次卡消费"));
     auto *layout = new QVBoxLayout(this);
 
-    const QString plain = QStringLiteral("color: blue");
-    const QString boldRed = QStringLiteral("color: red; font-weight: bold");
-    const QString bold = QStringLiteral("color: blue; font-weight: bold");
-    auto *info = new QGroupBox(QStringLiteral("会员卡信息"), this);
-    info->setObjectName(QStringLiteral("GroupBox1"));
-    auto *ig = new QGridLayout(info);
-    const auto pair = [&](int row, int col, const QString &caption, QLabel *value) {
-        ig->addWidget(new QLabel(caption, info), row, col * 2, Qt::AlignRight);
-        ig->addWidget(value, row, col * 2 + 1);
-    };
-    pair(0, 0, QStringLiteral("会员卡号："), valueLabel(info, "Lblhykh", member.hykh, plain));
-    pair(0, 1, QStringLiteral("会员姓名："), valueLabel(info, "Lblhyname", member.hyxm, boldRed));
-    pair(1, 0, QStringLiteral("性　　别："), valueLabel(info, "Lblsex", member.hyxb, plain));
-    pair(1, 1, QStringLiteral("卡的类型："), valueLabel(info, "Lblhyklx", member.hyklx, plain));
-    Lblhykjb = valueLabel(info, "Lblhykjb", member.hykjb, plain);
-    pair(2, 0, QStringLiteral("卡的级别："), Lblhykjb);
-    pair(2, 1, QStringLiteral("会员状态："), valueLabel(info, "Lblhyzt", member.hyzt, boldRed));
-    pair(3, 0, QStringLiteral("剩余次数："), valueLabel(info, "Lblknye", member.knye_cs.toShortest(), bold));
-    pair(3, 1, QStringLiteral("消费次数："), valueLabel(info, "Lblxfcs", QString::number(member.xfcs), bold));
-    ig->setColumnStretch(4, 1);
+    using namespace figurestyle;
+    constexpr int FigureWidth = 90;
+    QGroupBox *info = NewMemberPanel(this, QStringLiteral("会员卡信息"),
+                                     {
+                                         {0, 0, QStringLiteral("会员卡号："), "Lblhykh", member.hykh, Plain},
+                                         {0, 1, QStringLiteral("会员姓名："), "Lblhyname", member.hyxm, Red},
+                                         {1, 0, QStringLiteral("性　　别："), "Lblsex", member.hyxb, Plain},
+                                         {1, 1, QStringLiteral("卡的类型："), "Lblhyklx", member.hyklx, Plain},
+                                         {2, 0, QStringLiteral("卡的级别："), "Lblhykjb", member.hykjb, Plain},
+                                         {2, 1, QStringLiteral("会员状态："), "Lblhyzt", member.hyzt, Red},
+                                         {3, 0, QStringLiteral("剩余次数："), "Lblknye", member.knye_cs.toShortest()},
+                                         {3, 1, QStringLiteral("消费次数："), "Lblxfcs", QString::number(member.xfcs)},
+                                     },
+                                     FigureWidth);
+    Lblhykjb = info->findChild<QLabel *>(QStringLiteral("Lblhykjb"));
+    static_cast<QGridLayout *>(info->layout())->setColumnStretch(4, 1);
     layout->addWidget(info);
 
     auto *use = new QGroupBox(QStringLiteral("会员消费"), this);
     use->setObjectName(QStringLiteral("GroupBox2"));
     auto *ug = new QGridLayout(use);
     ug->addWidget(new QLabel(QStringLiteral("消费单号："), use), 0, 0, Qt::AlignRight);
-    Lblxfdh = valueLabel(use, "Lblxfdh", QString(), boldRed);
+    Lblxfdh = NewFigureLabel(use, "Lblxfdh", QString(), Red, FigureWidth);
     ug->addWidget(Lblxfdh, 0, 1, 1, 2);
     ug->addWidget(new QLabel(QStringLiteral("消费次数："), use), 1, 0, Qt::AlignRight);
     Edtxfcs = new QLineEdit(QStringLiteral("1"), use);
@@ -119,14 +92,9 @@ Tfrmhyxf_jck::Tfrmhyxf_jck(const members::MemberRecord &member, QWidget *parent)
     layout->addWidget(use);
 
     auto *buttons = new QHBoxLayout;
-    auto *Btnchongzhi = new QPushButton(QStringLiteral("会员充值(F8)"), this);
-    Btnchongzhi->setObjectName(QStringLiteral("Btnchongzhi"));
-    auto *Btnok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    Btnok->setObjectName(QStringLiteral("Btnok"));
-    auto *Btnexit = new QPushButton(QStringLiteral("退出(&X)"), this);
-    Btnexit->setObjectName(QStringLiteral("Btnexit"));
-    for (QPushButton *b : {Btnchongzhi, Btnok, Btnexit})
-        b->setAutoDefault(false);
+    QPushButton *Btnchongzhi = NewFormButton(this, "Btnchongzhi", QStringLiteral("会员充值(F8)"));
+    QPushButton *Btnok = NewFormButton(this, "Btnok", QStringLiteral("确定(&O)"));
+    QPushButton *Btnexit = NewFormButton(this, "Btnexit", QStringLiteral("退出(&X)"));
     buttons->addWidget(Btnchongzhi);
     buttons->addStretch(1);
     buttons->addWidget(Btnok);
@@ -200,14 +168,8 @@ void Tfrmhyxf_jck::BtnokClick()
     if (Msg::question(check.confirmation) != Msg::Button::Yes)
         return;
     try {
-        CountCardBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveCountCardUse(DM->ADOC1(), use, share::CurrentOperator, Clock::now());
-        }
+        const CountCardBill bill =
+            withBusyCursor([&] { return SaveCountCardUse(DM->ADOC1(), use, share::CurrentOperator, Clock::now()); });
         m_saved = bill;
         Lblxfdh->setText(bill.xfid);
         if (bill.member.levelChanged)

@@ -4,19 +4,19 @@
 #include "core/util/numbers.h"
 #include "core/util/settings.h"
 #include "core/util/texts.h"
+#include "gui/counter/billprint.h"
 #include "gui/counter/hyxf.h"
-#include "gui/util/refusalbox.h"
-#include "gui/counter/salereceipt.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
-#include <QApplication>
+#include "gui/counter/formkeys.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,7 +114,20 @@ Tfrmhyxf_money_select::Tfrmhyxf_money_select(Tfrmhyxf &host, QWidget *parent) : 
     EnterRunsCommand(Edtshishou, [this] { Button1Click(); });
     connect(Button1, &QPushButton::clicked, this, &Tfrmhyxf_money_select::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    qApp->installEventFilter(this);
+    InstallFormKeys(this,
+                    {{Qt::Key_F1,
+                      [this] {
+                          CheckBox1->toggle();
+                          Edtshishou->setFocus();
+                      }},
+                     {Qt::Key_F2, [this] { Rad1->setChecked(true); }},
+                     {Qt::Key_F3,
+                      [this] {
+                          if (Rad2->isEnabled())
+                              Rad2->setChecked(true);
+                      }},
+                     {Qt::Key_F5, [this] { Button1Click(); }}},
+                    Qt::Key_F4);
     Edtshishou->setFocus();
     Edtshishou->selectAll();
 }
@@ -156,53 +169,14 @@ void Tfrmhyxf_money_select::Button1Click()
         }
         if (Msg::question(check.confirmation) != Msg::Button::Yes)
             return;
-        ConsumptionBill bill;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            bill = SaveConsumption(DM->ADOC1(), sale, share::CurrentOperator, LoadComputerName());
-        }
+        const ConsumptionBill bill = withBusyCursor(
+            [&] { return SaveConsumption(DM->ADOC1(), sale, share::CurrentOperator, LoadComputerName()); });
         // After the commit: the preview, or the drawer after a text receipt.
         AfterSaleCommit(bill, this);
         accept();
         m_host.checkedOut(bill);
     } catch (const std::exception &e) {
         Msg::showException(e);
-    }
-}
-
-bool Tfrmhyxf_money_select::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_F1:
-        CheckBox1->toggle();
-        Edtshishou->setFocus();
-        return true;
-    case Qt::Key_F2:
-        Rad1->setChecked(true);
-        return true;
-    case Qt::Key_F3:
-        if (Rad2->isEnabled())
-            Rad2->setChecked(true);
-        return true;
-    case Qt::Key_F4:
-        reject();
-        return true;
-    case Qt::Key_F5:
-        Button1Click();
-        return true;
-    default:
-        return false;
     }
 }
 

@@ -26,7 +26,6 @@ public:
     void Button1Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:

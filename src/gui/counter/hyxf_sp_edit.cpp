@@ -1,25 +1,26 @@
 #include "gui/counter/hyxf_sp_edit.h"
 
-#include "core/util/texts.h"
 #include "core/app/operators.h"
 #include "core/points/standards.h"
 #include "core/util/comport.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
+#include "gui/counter/billform.h"
 #include "gui/counter/billprint.h"
 #include "gui/counter/formkeys.h"
 #include "gui/counter/listwidth.h"
-#include "gui/util/refusalbox.h"
 #include "gui/points/standardbox.h"
+#include "gui/util/busycursor.h"
 #include "gui/util/datebox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/receiptprint.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -35,15 +36,6 @@ namespace zv::counter
 
 namespace
 {
-
-QLabel *valueLabel(QWidget *parent, const char *name, const QString &text, bool red = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setStyleSheet(red ? QStringLiteral("color: red; font-weight: bold") : QStringLiteral("color: blue"));
-    l->setMinimumWidth(80);
-    return l;
-}
 
 QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text)
 {
@@ -68,29 +60,25 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     auto *layout = new QVBoxLayout(this);
 
     const bool storedValue = panel.hyklx == members::cardkind::StoredValue;
-    auto *info = new QGroupBox(QStringLiteral("会员信息"), this);
-    info->setObjectName(QStringLiteral("GroupBox1"));
-    auto *ig = new QGridLayout(info);
-    const auto pair = [&](int row, int col, const QString &caption, QLabel *value) {
-        ig->addWidget(new QLabel(caption, info), row, col * 2, Qt::AlignRight);
-        ig->addWidget(value, row, col * 2 + 1);
-    };
-    pair(0, 0, QStringLiteral("会员卡号："), valueLabel(info, "Lblhykh", panel.hykh, true));
-    pair(0, 1, QStringLiteral("会员姓名："), valueLabel(info, "Lblhyname", panel.hyxm, true));
-    pair(0, 2, QStringLiteral("卡的类型："), valueLabel(info, "Lblhyklx", panel.hyklx));
-    pair(0, 3, QStringLiteral("卡的级别："), valueLabel(info, "Lblhykjb", panel.hykjb));
-    auto *Lblzk_cz = new QLabel(storedValue ? QStringLiteral("卡内余额：") : QStringLiteral("会员积分："), info);
-    Lblzk_cz->setObjectName(QStringLiteral("Lblzk_cz"));
+    using namespace figurestyle;
     // The panel's balance, points and total as they stand there.
-    Lblknye_jf = valueLabel(info, "Lblknye_jf", storedValue ? panel.balanceText() : panel.hyjf.toShortest());
-    ig->addWidget(Lblzk_cz, 1, 0, Qt::AlignRight);
-    ig->addWidget(Lblknye_jf, 1, 1);
-    Lblhyzk = valueLabel(info, "Lblhyzk", levelDiscount.toShortest());
-    pair(1, 1, QStringLiteral("会员折扣："), Lblhyzk);
-    Lblljxf = valueLabel(info, "Lblljxf", panel.totalText());
-    pair(1, 2, QStringLiteral("累计消费："), Lblljxf);
-    Lblxfcs = valueLabel(info, "Lblxfcs", QString::number(panel.xfcs));
-    pair(1, 3, QStringLiteral("消费次数："), Lblxfcs);
+    QGroupBox *info =
+        NewMemberPanel(this, QStringLiteral("会员信息"),
+                       {
+                           {0, 0, QStringLiteral("会员卡号："), "Lblhykh", panel.hykh, Red},
+                           {0, 1, QStringLiteral("会员姓名："), "Lblhyname", panel.hyxm, Red},
+                           {0, 2, QStringLiteral("卡的类型："), "Lblhyklx", panel.hyklx, Plain},
+                           {0, 3, QStringLiteral("卡的级别："), "Lblhykjb", panel.hykjb, Plain},
+                           {1, 0, BalanceOrPointsCaption(storedValue), "Lblknye_jf",
+                            storedValue ? panel.balanceText() : panel.hyjf.toShortest(), Plain, "Lblzk_cz"},
+                           {1, 1, QStringLiteral("会员折扣："), "Lblhyzk", levelDiscount.toShortest(), Plain},
+                           {1, 2, QStringLiteral("累计消费："), "Lblljxf", panel.totalText(), Plain},
+                           {1, 3, QStringLiteral("消费次数："), "Lblxfcs", QString::number(panel.xfcs), Plain},
+                       });
+    Lblknye_jf = info->findChild<QLabel *>(QStringLiteral("Lblknye_jf"));
+    Lblhyzk = info->findChild<QLabel *>(QStringLiteral("Lblhyzk"));
+    Lblljxf = info->findChild<QLabel *>(QStringLiteral("Lblljxf"));
+    Lblxfcs = info->findChild<QLabel *>(QStringLiteral("Lblxfcs"));
     layout->addWidget(info);
 
     auto *sale = new QGroupBox(QStringLiteral("消费及打折"), this);
@@ -103,7 +91,7 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     DTxfrq->setEnabled(false);
     sg->addWidget(DTxfrq, 0, 1);
     sg->addWidget(new QLabel(QStringLiteral("消费单号："), sale), 0, 2, Qt::AlignRight);
-    sg->addWidget(valueLabel(sale, "Lblxfdh", bill.xfid, true), 0, 3, 1, 2);
+    sg->addWidget(NewFigureLabel(sale, "Lblxfdh", bill.xfid, figurestyle::Red), 0, 3, 1, 2);
     sg->addWidget(new QLabel(QStringLiteral("消    费："), sale), 1, 0, Qt::AlignRight);
     auto *standard = new QHBoxLayout;
     Edtxfjetojf = new QComboBox(sale);
@@ -140,35 +128,15 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     sg->addLayout(amounts, 3, 1, 1, 4);
     sg->setColumnStretch(4, 1);
 
-    DBGridEh1 = new DBGridEh(sale);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({
-        {QStringLiteral("spid"), QStringLiteral("商品编号"), 100, ColumnKind::Text, FooterKind::Label,
-         QStringLiteral("明细合计：")},
-        {QStringLiteral("spmc"), QStringLiteral("商品名称"), 190},
-        {QStringLiteral("dj"), QStringLiteral("单价"), 80, ColumnKind::Money},
-        {QStringLiteral("sl"), QStringLiteral("数量"), 60, ColumnKind::Integer, FooterKind::Sum},
-        {QStringLiteral("zk"), QStringLiteral("折扣"), 60, ColumnKind::Points},
-        {QStringLiteral("zhdj"), QStringLiteral("折后单价"), 80, ColumnKind::Money},
-        {QStringLiteral("hjje"), QStringLiteral("合计金额"), 90, ColumnKind::Money, FooterKind::Sum},
-        {QStringLiteral("sdjf"), QStringLiteral("所得积分"), 80, ColumnKind::Points, FooterKind::Sum},
-        {QStringLiteral("mxbz"), QStringLiteral("明细备注"), 130},
-    });
-    // The last column, the line memo, is not left behind the list's edge on a small screen.
-    DBGridEh1->setMinimumWidth(WidthShowingEveryColumn(DBGridEh1));
+    DBGridEh1 = NewBillLinesGrid(sale, BillLineColumns(190, QStringLiteral("所得积分"), 130));
     sg->addWidget(DBGridEh1, 4, 0, 1, 5);
     sg->setRowStretch(4, 1);
     layout->addWidget(sale, 1);
 
     auto *buttons = new QHBoxLayout;
-    auto *BtnPrint = new QPushButton(QStringLiteral("打印(F6)"), this);
-    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
-    auto *BtnSave = new QPushButton(QStringLiteral("确定(F5)"), this);
-    BtnSave->setObjectName(QStringLiteral("BtnSave"));
-    auto *Btnclose = new QPushButton(QStringLiteral("关闭(F4)"), this);
-    Btnclose->setObjectName(QStringLiteral("Btnclose"));
-    for (QPushButton *b : {BtnPrint, BtnSave, Btnclose})
-        b->setAutoDefault(false);
+    QPushButton *BtnPrint = NewFormButton(this, "BtnPrint", QStringLiteral("打印(F6)"));
+    QPushButton *BtnSave = NewFormButton(this, "BtnSave", QStringLiteral("确定(F5)"));
+    QPushButton *Btnclose = NewFormButton(this, "Btnclose", QStringLiteral("关闭(F4)"));
     buttons->addWidget(BtnPrint);
     buttons->addStretch(1);
     buttons->addWidget(BtnSave);
@@ -178,9 +146,8 @@ Tfrmhyxf_sp_edit::Tfrmhyxf_sp_edit(const CurrentMember &panel, Currency levelDis
     connect(BtnSave, &QPushButton::clicked, this, &Tfrmhyxf_sp_edit::BtnSaveClick);
     connect(BtnPrint, &QPushButton::clicked, this, &Tfrmhyxf_sp_edit::BtnPrintClick);
     connect(Btnclose, &QPushButton::clicked, this, &QDialog::reject);
-    InstallFormKeys(this, {{Qt::Key_F4, [this] { reject(); }},
-                           {Qt::Key_F5, [this] { BtnSaveClick(); }},
-                           {Qt::Key_F6, [this] { BtnPrintClick(); }}});
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnSaveClick(); }}, {Qt::Key_F6, [this] { BtnPrintClick(); }}},
+                    Qt::Key_F4);
 
     try {
         points::AttachPointsStandardBox(Edtxfjetojf, DM->ADOC1(), points::NoPointsWord, Edtmemo);
@@ -220,14 +187,8 @@ void Tfrmhyxf_sp_edit::BtnSaveClick()
         return;
     }
     try {
-        RepointResult result;
-        {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            struct Restore {
-                ~Restore() { QApplication::restoreOverrideCursor(); }
-            } restore;
-            result = RepointBill(DM->ADOC1(), edit, share::CurrentOperator);
-        }
+        const RepointResult result =
+            withBusyCursor([&] { return RepointBill(DM->ADOC1(), edit, share::CurrentOperator); });
         m_saved = result;
     } catch (const std::exception &e) {
         // Nothing changed: the window stays open.

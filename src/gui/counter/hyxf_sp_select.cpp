@@ -1,25 +1,25 @@
 #include "gui/counter/hyxf_sp_select.h"
 
-#include "core/util/texts.h"
 #include "core/counter/saleline.h"
 #include "core/util/logging.h"
 #include "core/util/settings.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
+#include "gui/counter/billform.h"
 #include "gui/counter/hyxf.h"
 #include "gui/counter/hyxf_spinfo.h"
 #include "gui/counter/listwidth.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
-#include <QApplication>
+#include "gui/counter/formkeys.h"
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,18 +27,6 @@
 
 namespace zv::counter
 {
-
-namespace
-{
-
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-} // namespace
 
 Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(parent), m_host(host)
 {
@@ -78,7 +66,7 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     Edtxfsl->setMaximumWidth(100);
     IntegerKeyFilter(Edtxfsl);
     qty->addWidget(Edtxfsl);
-    QPushButton *Btnadd = button(left, "Btnadd", QStringLiteral("增加商品(F3)"));
+    QPushButton *Btnadd = NewFormButton(left, "Btnadd", QStringLiteral("增加商品(F3)"));
     qty->addWidget(Btnadd);
     qty->addStretch(1);
     ll->addLayout(qty);
@@ -104,9 +92,9 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     layout->addLayout(groups, 1);
 
     auto *buttons = new QHBoxLayout;
-    QPushButton *Btndelete = button(this, "Btndelete", QStringLiteral("删除(Del)"));
-    QPushButton *BtnSave = button(this, "BtnSave", QStringLiteral("保存(F5)"));
-    QPushButton *BtnExit = button(this, "BtnExit", QStringLiteral("返回(F4)"));
+    QPushButton *Btndelete = NewFormButton(this, "Btndelete", QStringLiteral("删除(Del)"));
+    QPushButton *BtnSave = NewFormButton(this, "BtnSave", QStringLiteral("保存(F5)"));
+    QPushButton *BtnExit = NewFormButton(this, "BtnExit", QStringLiteral("返回(F4)"));
     buttons->addStretch(1);
     buttons->addWidget(Btndelete);
     buttons->addWidget(BtnSave);
@@ -123,7 +111,11 @@ Tfrmhyxf_sp_select::Tfrmhyxf_sp_select(Tfrmhyxf &host, QWidget *parent) : TForm(
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, &Tfrmhyxf_sp_select::BtnaddClick);
     connect(DBGridEh2, &QAbstractItemView::doubleClicked, this, &Tfrmhyxf_sp_select::BtndeleteClick);
-    qApp->installEventFilter(this);
+    InstallFormKeys(this,
+                    {{Qt::Key_F3, [this] { BtnaddClick(); }},
+                     {Qt::Key_F5, [this] { BtnSaveClick(); }},
+                     {Qt::Key_Delete, [this] { BtndeleteClick(); }}},
+                    Qt::Key_F4);
     Edtxfsl->setText(QStringLiteral("1"));
 }
 
@@ -256,34 +248,6 @@ void Tfrmhyxf_sp_select::done(int result)
     m_added.clear();
     DBGridEh2->close();
     TForm::done(result);
-}
-
-bool Tfrmhyxf_sp_select::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return false;
-    auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != this)
-        return false;
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    switch (key->key()) {
-    case Qt::Key_F3:
-        BtnaddClick();
-        return true;
-    case Qt::Key_F4:
-        reject();
-        return true;
-    case Qt::Key_F5:
-        BtnSaveClick();
-        return true;
-    case Qt::Key_Delete:
-        BtndeleteClick();
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace zv::counter

@@ -37,7 +37,6 @@ public:
 protected:
     void FormShow() override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reloadChosen(qint64 currentId = 0);

@@ -1,18 +1,18 @@
 #include "gui/counter/hyxf_spinfo.h"
 
-#include "core/util/texts.h"
 #include "core/counter/saleline.h"
 #include "core/util/settings.h"
 #include "core/util/sql.h"
+#include "core/util/texts.h"
 #include "gui/counter/pendinglinesform.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
+#include "gui/counter/formkeys.h"
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,6 +70,7 @@ Tfrmhyxf_spinfo::Tfrmhyxf_spinfo(PendingLinesForm &host, QWidget *parent)
         if (index.isValid())
             BtnOkClick();
     });
+    InstallFormKeys(this, {{Qt::Key_F5, [this] { BtnOkClick(); }}}, Qt::Key_F4);
     Edtsearch->setFocus();
 }
 
@@ -116,20 +117,6 @@ void Tfrmhyxf_spinfo::BtnOkClick()
         return;
     }
     accept();
-}
-
-void Tfrmhyxf_spinfo::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_F5:
-        BtnOkClick();
-        return;
-    case Qt::Key_F4:
-        reject();
-        return;
-    default:
-        TForm::keyPressEvent(event);
-    }
 }
 
 } // namespace zv::counter

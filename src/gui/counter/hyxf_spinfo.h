@@ -30,7 +30,6 @@ public:
 
 protected:
     void FormShow() override;
-    void keyPressEvent(QKeyEvent *event) override;
     // The list for the text typed, and the addition of the goods chosen.
     virtual void openList(const QString &text);
     virtual AddLineResult addChosen(const QString &spid);
