@@ -110,8 +110,10 @@ TEST_F(IncomeExpense, TheCardFeeItemIsNeverDeletedAndEntriesOutliveTheirItem)
     ASSERT_TRUE(
         BookIncomeExpense(db(), {QStringLiteral("房租"), KindExpense, QStringLiteral("800"), QString()}, operatorName())
             .booked());
-    EXPECT_FALSE(DeleteIncomeItem(db(), itemId(CardFeeItem)));
-    EXPECT_TRUE(DeleteIncomeItem(db(), itemId(QStringLiteral("房租"))));
+    const std::optional<ItemRefusal> fixed = DeleteIncomeItem(db(), itemId(CardFeeItem));
+    ASSERT_TRUE(fixed);
+    EXPECT_EQ(fixed->text, FixedItemNotDeleted());
+    EXPECT_FALSE(DeleteIncomeItem(db(), itemId(QStringLiteral("房租"))));
     EXPECT_EQ(items(), QStringList({QStringLiteral("会员卡工本费|收入")}));
     EXPECT_EQ(count(QStringLiteral("szjl")), 1);
 }
