@@ -1,6 +1,7 @@
 #include "core/util/sql.h"
 
 #include "core/util/logging.h"
+#include "core/util/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,19 +33,9 @@ QString driverErrorText(const QSqlError &e)
 namespace
 {
 
-sqlite3 *sqliteHandle(const QSqlDriver *driver)
-{
-    if (!driver)
-        return nullptr;
-    const QVariant v = driver->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 QString mainFileOf(const QSqlDriver *driver)
 {
-    sqlite3 *h = sqliteHandle(driver);
+    sqlite3 *h = sqliteHandleOf(driver);
     const char *name = h ? sqlite3_db_filename(h, "main") : nullptr;
     return name ? QString::fromUtf8(name) : QString();
 }
@@ -137,7 +128,7 @@ QSqlQuery &keptQuery(const QSqlDatabase &db, const QString &sql)
 {
     thread_local QHash<QString, QSqlQuery> kept;
     QSqlQuery &q = kept[db.connectionName() + QLatin1Char('\n') + sql];
-    sqlite3 *connection = sqliteHandle(db.driver());
+    sqlite3 *connection = sqliteHandleOf(db);
     const QVariant v = q.result() ? q.result()->handle() : QVariant();
     sqlite3_stmt *st = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
                            ? *static_cast<sqlite3_stmt *const *>(v.constData())
@@ -265,7 +256,7 @@ bool insideTransaction(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return false;
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     return h == nullptr || sqlite3_get_autocommit(h) == 0;
 }
 
@@ -274,7 +265,7 @@ bool insideTransaction(const QSqlDatabase &db)
 // would still succeed then, into a file the next start no longer finds.
 bool mainFileMoved(const QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     int moved = 0;
     if (h == nullptr || sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
         return false;
@@ -370,7 +361,7 @@ bool walFileMoved(const QSqlDatabase &db)
         std::pair<qint64, quint32> born;
     };
     thread_local std::vector<InPlace> inPlace;
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr)
         return false;
     const char *name = sqlite3_db_filename(h, "main");
@@ -432,7 +423,7 @@ QString pragmaValue(const QSqlDatabase &db, const char *name)
 // whether the connection is open afresh.
 bool reopenConnection(QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr || sqlite3_get_autocommit(h) == 0 || statementInProgress(h))
         return false;
     QList<std::pair<const char *, QString>> settings;
@@ -461,7 +452,7 @@ bool reopenConnection(QSqlDatabase &db)
 // purpose is left alone.
 void reopenIfWritableAgain(QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr || sqlite3_db_readonly(h, "main") != 1 ||
         db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY")))
         return;

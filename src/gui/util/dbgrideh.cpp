@@ -1,11 +1,10 @@
 #include "gui/util/dbgrideh.h"
 
-#include "core/app/backup_sqlite.h"
-
 #include "core/util/currency.h"
 #include "core/util/errors.h"
 #include "core/util/logging.h"
 #include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
 #include "gui/util/gridreader.h"
 #include "gui/util/textorder.h"
 
@@ -103,7 +102,10 @@ bool readKeysInPlace(const QSqlDatabase &db, const QString &sql, const QVariantL
     try {
         if (sql.contains(QLatin1String(ListTextCollation), Qt::CaseInsensitive) && !ensureListTextCollation(db))
             return false;
-        ReadDeadline deadline(detail::handleOf(db), ms);
+        sqlite3 *h = sqliteHandleOf(db);
+        if (!h)
+            return false;
+        ReadDeadline deadline(h, ms);
         InPlaceStatement st(db, sql.toUtf8());
         for (int i = 0; i < binds.size(); ++i)
             st.bind(i + 1, binds[i]);
