@@ -192,6 +192,73 @@ QString likeEscape(const QString &typed)
 
 namespace
 {
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+QString withoutOrder(const QString &sql)
+{
+    qsizetype orderAt = -1;
+    bool limited = false;
+    int depth = 0;
+    QString previousWord;
+    qsizetype previousStart = -1;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i)
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close)
+                        ++i; // a doubled quote stands for itself
+                    else
+                        break;
+                }
+            ++i;
+            previousWord.clear();
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            const QString word = sql.mid(start, i - start).toLower();
+            if (depth == 0) {
+                if (word == QLatin1String("by") && previousWord == QLatin1String("order")) {
+                    orderAt = previousStart;
+                    limited = false;
+                } else if (word == QLatin1String("limit") || word == QLatin1String("offset")) {
+                    limited = true;
+                }
+            }
+            previousWord = word;
+            previousStart = start;
+        } else {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            if (!c.isSpace())
+                previousWord.clear();
+            ++i;
+        }
+    }
+    if (orderAt < 0 || limited)
+        return sql;
+    return sql.left(orderAt).trimmed();
+}
+
+namespace
+{
 // The Transactions open on each connection, outermost first. A connection is
 // used by one thread only, but the table is shared by all of them.
 struct OpenTransactions {
