@@ -576,6 +576,11 @@ bool GridDataSet::isReading() const
     return m_keysJob || m_pageJob || m_totalsJob || m_steps.query || !m_steps.held.isEmpty();
 }
 
+bool GridDataSet::keysReadToEnd() const
+{
+    return m_keysJob && m_keysJob->isFinished();
+}
+
 void GridDataSet::fetchAll() const
 {
     settle();

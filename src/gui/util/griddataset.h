@@ -115,6 +115,10 @@ public:
     bool isComplete() const { return m_keyed ? m_complete : !m_steps.query && m_steps.held.isEmpty(); }
     // Whether keys, a sort or totals are still being read.
     bool isReading() const;
+    // Whether the keys read beside the program's connection (every key, or a
+    // whole new order) have all been read there, some perhaps still waiting
+    // for a turn of the event loop to be taken into the list.
+    bool keysReadToEnd() const;
     const QStringList &fieldNames() const { return m_fields; }
     // Position of a field, found regardless of case; -1 when absent.
     int fieldIndex(const QString &name) const;
