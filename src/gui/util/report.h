@@ -18,17 +18,6 @@ class QWidget;
 namespace zv
 {
 
-// A printed form: an HTML template kept as a resource, filled by name and
-// then previewed or printed.
-//
-// Template conventions:
-// - a named text object is an element whose id starts with "Meo_", for
-//   example <span id="Meo_hykh">卡号</span> or <td id="Meo_total"></td>;
-//   filling it replaces the element's content with the given text;
-// - a line table is a table row whose id starts with "Band_"; it is repeated
-//   once for each line, its [field] marks replaced by the line's values (a
-//   form without lines drops the row);
-// - ids are found regardless of case. Objects are not nested.
 // Whether a printed cell's text must stay on one line: numbers, money, dates,
 // codes and document, card, phone and ID numbers (split, they read as two
 // values), short captions and a short label with such a value
@@ -83,6 +72,17 @@ struct LineTableFit {
     qreal scale = 1;      // below 1 where the form is printed smaller to fit
 };
 
+// A printed form: an HTML template kept as a resource, filled by name and
+// then previewed or printed.
+//
+// Template conventions:
+// - a named text object is an element whose id starts with "Meo_", for
+//   example <span id="Meo_hykh">卡号</span> or <td id="Meo_total"></td>;
+//   filling it replaces the element's content with the given text;
+// - a line table is a table row whose id starts with "Band_"; it is repeated
+//   once for each line, its [field] marks replaced by the line's values (a
+//   form without lines drops the row);
+// - ids are found regardless of case. Objects are not nested.
 class ReportTemplate
 {
 public:
