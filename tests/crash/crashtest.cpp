@@ -24,6 +24,7 @@
 #include "core/util/errors.h"
 #include "core/util/numbers.h"
 #include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
 #include "core/util/texts.h"
 #include "core/util/zvdata.h"
 
@@ -33,7 +34,6 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -151,13 +151,6 @@ int commitStarts(void *)
     return 0;
 }
 
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    const QVariant v = db.driver()->handle();
-    return v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3 *const *>(v.constData())
-                                                                 : nullptr;
-}
-
 // copies <folder> <seed> <firstId> <kind>: picks lines and copies them, over
 // and over, telling the parent when each copy begins to commit and when it returned.
 int copiesChildMain(const QStringList &args)
@@ -170,7 +163,7 @@ int copiesChildMain(const QStringList &args)
     try {
         TDM dm(folder);
         const QSqlDatabase db = dm.ADOC1();
-        sqlite3 *handle = handleOf(db);
+        sqlite3 *handle = sqliteHandleOf(db);
         if (!handle)
             throw std::runtime_error("no SQLite handle");
         tell("ready\n");

@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
@@ -34,13 +33,6 @@ namespace zv
 {
 namespace detail
 {
-
-sqlite3 *handleOf(const QSqlDatabase &db)
-{
-    if (sqlite3 *h = sqliteHandleOf(db))
-        return h;
-    throw DbError(QStringLiteral("数据库连接没有打开。"));
-}
 
 RawConnection::RawConnection(const QString &path, int flags)
 {
@@ -393,7 +385,10 @@ int RemoveUnfinishedCopies(const TDM &dm)
 
 bool TransactionOpen(const QSqlDatabase &db)
 {
-    return sqlite3_get_autocommit(detail::handleOf(db)) == 0;
+    sqlite3 *h = sqliteHandleOf(db);
+    if (!h)
+        throw connectionNotOpen();
+    return sqlite3_get_autocommit(h) == 0;
 }
 
 namespace
@@ -410,7 +405,9 @@ enum class Source { Live, Snapshot };
 QString stageLiveCopy(const QSqlDatabase &db, const QString &target, const CopyProgress &progress, int pagesPerStep,
                       const std::function<void(const QSqlDatabase &copy)> &finish = {}, Source source = Source::Live)
 {
-    sqlite3 *src = detail::handleOf(db);
+    sqlite3 *src = sqliteHandleOf(db);
+    if (!src)
+        throw connectionNotOpen();
     if (source == Source::Live && sqlite3_get_autocommit(src) == 0)
         throw DbError(QStringLiteral("有尚未完成的数据库操作，暂时不能备份。"));
 

@@ -2,7 +2,6 @@
 #include "core/app/backup.h"
 #include "core/util/errors.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 struct sqlite3;
@@ -11,10 +10,6 @@ struct sqlite3;
 // API and the progress handler are not reachable through Qt SQL.
 namespace zv::detail
 {
-
-// The sqlite3 handle of an open Qt connection (the system libsqlite3 that the
-// Qt driver also uses). Throws DbError when the connection is not open.
-sqlite3 *handleOf(const QSqlDatabase &db);
 
 // A failed SQLite call, with its result code.
 class SqliteError : public DbError

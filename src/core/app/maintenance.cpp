@@ -1,10 +1,10 @@
 #include "core/app/maintenance.h"
 
-#include "core/app/backup_sqlite.h"
 #include "core/reports/summaries.h"
 #include "core/util/clock.h"
 #include "core/util/oplog.h"
 #include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
 #include "core/util/texts.h"
 #include "core/util/zvdata.h"
 
@@ -56,7 +56,10 @@ void CompactDatabases(TDM &dm, const KeepCompacting &keepGoing)
     dm.connect();
     const QSqlDatabase db = dm.ADOC1();
     {
-        CompactionWatch watch(detail::handleOf(db), keepGoing);
+        sqlite3 *h = sqliteHandleOf(db);
+        if (!h)
+            throw connectionNotOpen();
+        CompactionWatch watch(h, keepGoing);
         execSql(db, QStringLiteral("VACUUM main"));
     }
     // In WAL mode the rewritten pages sit in the -wal file until a checkpoint;

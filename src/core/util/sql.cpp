@@ -1,6 +1,7 @@
 #include "core/util/sql.h"
 
 #include "core/util/logging.h"
+#include "core/util/sqlitehandle.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,19 +33,9 @@ QString driverErrorText(const QSqlError &e)
 namespace
 {
 
-sqlite3 *sqliteHandle(const QSqlDriver *driver)
-{
-    if (!driver)
-        return nullptr;
-    const QVariant v = driver->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
 QString mainFileOf(const QSqlDriver *driver)
 {
-    sqlite3 *h = sqliteHandle(driver);
+    sqlite3 *h = sqliteHandleOf(driver);
     const char *name = h ? sqlite3_db_filename(h, "main") : nullptr;
     return name ? QString::fromUtf8(name) : QString();
 }
@@ -137,7 +128,7 @@ QSqlQuery &keptQuery(const QSqlDatabase &db, const QString &sql)
 {
     thread_local QHash<QString, QSqlQuery> kept;
     QSqlQuery &q = kept[db.connectionName() + QLatin1Char('\n') + sql];
-    sqlite3 *connection = sqliteHandle(db.driver());
+    sqlite3 *connection = sqliteHandleOf(db);
     const QVariant v = q.result() ? q.result()->handle() : QVariant();
     sqlite3_stmt *st = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
                            ? *static_cast<sqlite3_stmt *const *>(v.constData())
@@ -197,6 +188,73 @@ QString likeEscape(const QString &typed)
         out += c;
     }
     return out;
+}
+
+namespace
+{
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+QString withoutOrder(const QString &sql)
+{
+    qsizetype orderAt = -1;
+    bool limited = false;
+    int depth = 0;
+    QString previousWord;
+    qsizetype previousStart = -1;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            for (++i; i < n; ++i)
+                if (sql[i] == close) {
+                    if (close != QLatin1Char(']') && i + 1 < n && sql[i + 1] == close)
+                        ++i; // a doubled quote stands for itself
+                    else
+                        break;
+                }
+            ++i;
+            previousWord.clear();
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            while (i < n && sql[i] != QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (isWordChar(c)) {
+            const qsizetype start = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            const QString word = sql.mid(start, i - start).toLower();
+            if (depth == 0) {
+                if (word == QLatin1String("by") && previousWord == QLatin1String("order")) {
+                    orderAt = previousStart;
+                    limited = false;
+                } else if (word == QLatin1String("limit") || word == QLatin1String("offset")) {
+                    limited = true;
+                }
+            }
+            previousWord = word;
+            previousStart = start;
+        } else {
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            if (!c.isSpace())
+                previousWord.clear();
+            ++i;
+        }
+    }
+    if (orderAt < 0 || limited)
+        return sql;
+    return sql.left(orderAt).trimmed();
 }
 
 namespace
@@ -265,7 +323,7 @@ bool insideTransaction(const QSqlDatabase &db)
 {
     if (!db.isOpen() || !db.driver())
         return false;
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     return h == nullptr || sqlite3_get_autocommit(h) == 0;
 }
 
@@ -274,7 +332,7 @@ bool insideTransaction(const QSqlDatabase &db)
 // would still succeed then, into a file the next start no longer finds.
 bool mainFileMoved(const QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     int moved = 0;
     if (h == nullptr || sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
         return false;
@@ -370,7 +428,7 @@ bool walFileMoved(const QSqlDatabase &db)
         std::pair<qint64, quint32> born;
     };
     thread_local std::vector<InPlace> inPlace;
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr)
         return false;
     const char *name = sqlite3_db_filename(h, "main");
@@ -432,7 +490,7 @@ QString pragmaValue(const QSqlDatabase &db, const char *name)
 // whether the connection is open afresh.
 bool reopenConnection(QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr || sqlite3_get_autocommit(h) == 0 || statementInProgress(h))
         return false;
     QList<std::pair<const char *, QString>> settings;
@@ -461,7 +519,7 @@ bool reopenConnection(QSqlDatabase &db)
 // purpose is left alone.
 void reopenIfWritableAgain(QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteHandle(db.driver());
+    sqlite3 *h = sqliteHandleOf(db);
     if (h == nullptr || sqlite3_db_readonly(h, "main") != 1 ||
         db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY")))
         return;

@@ -55,6 +55,13 @@ void matchSideFilePermissions(const QString &mainFile);
 // Escapes % _ and \ of typed text for a LIKE pattern that uses ESCAPE '\'.
 QString likeEscape(const QString &typed);
 
+// The statement without the ORDER BY that ends it, for work where the order
+// does not count (totals, another order); a statement ending in LIMIT or
+// OFFSET keeps it, since the order decides which rows those are. An order
+// inside brackets (a subquery, a window), a text, a quoted name or a comment
+// is not the statement's own.
+QString withoutOrder(const QString &sql);
+
 // One business operation is one transaction: rolled back when the object
 // goes away without a successful commit(). Operations call one another (a sale
 // writes points, stock and the log), so a Transaction opened while another is

@@ -15,12 +15,22 @@ namespace zv
 
 sqlite3 *sqliteHandleOf(const QSqlDatabase &db)
 {
-    if (!db.isOpen() || !db.driver())
+    return db.isOpen() ? sqliteHandleOf(db.driver()) : nullptr;
+}
+
+sqlite3 *sqliteHandleOf(const QSqlDriver *driver)
+{
+    if (!driver)
         return nullptr;
-    const QVariant v = db.driver()->handle();
+    const QVariant v = driver->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
+}
+
+DbError connectionNotOpen()
+{
+    return DbError(QStringLiteral("数据库连接没有打开。"));
 }
 
 namespace

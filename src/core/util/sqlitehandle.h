@@ -1,7 +1,9 @@
 #pragma once
+#include "core/util/errors.h"
 
 #include <QSqlDatabase>
 
+class QSqlDriver;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -9,8 +11,16 @@ namespace zv
 {
 
 // The SQLite handle of an open Qt connection (the system libsqlite3 that the
-// Qt driver also uses), or null when the connection is not open.
+// Qt driver also uses), or null when the connection is not open: for the
+// SQLite calls Qt SQL does not reach (the online backup, a progress handler,
+// statements read on the handle itself). The same of a driver, for a failed
+// statement, which knows its driver and not its connection.
 sqlite3 *sqliteHandleOf(const QSqlDatabase &db);
+sqlite3 *sqliteHandleOf(const QSqlDriver *driver);
+
+// What work that needs the handle of a connection is refused with when the
+// connection is not open, or was closed under its statement.
+DbError connectionNotOpen();
 
 // A statement prepared on a connection's own handle and kept open between
 // turns of the event loop (a list read in steps) is held here while it is

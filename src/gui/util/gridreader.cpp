@@ -595,7 +595,7 @@ bool InPlaceStatement::next()
 {
     // Finalized when its connection was closed.
     if (!m_st)
-        throw DbError(QStringLiteral("数据库连接没有打开。"));
+        throw connectionNotOpen();
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW)
         return true;

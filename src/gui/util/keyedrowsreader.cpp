@@ -1,11 +1,11 @@
 #include "gui/util/keyedrowsreader.h"
 
 #include "core/util/sql.h"
+#include "core/util/sqlitehandle.h"
 #include "gui/util/gridreader.h"
 #include "gui/util/textorder.h"
 
 #include <QHash>
-#include <QSqlDriver>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -51,8 +51,8 @@ KeyedRowsReader::KeyedRowsReader(const ListFiles &files, GridDataSet::RowsByKey 
     m_list.db = QSqlDatabase();
     QSqlDatabase db = m_side.db();
     // The list's statements may order by the list text order and read from the attached files.
-    if (const QVariant h = db.driver()->handle(); h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-        registerListTextCollation(*static_cast<sqlite3 *const *>(h.constData()));
+    if (sqlite3 *h = sqliteHandleOf(db))
+        registerListTextCollation(h);
     for (const auto &[name, file] : files.attached) {
         QString schema = name;
         schema.replace(QLatin1Char('"'), QStringLiteral("\"\""));

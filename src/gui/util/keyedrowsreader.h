@@ -1,6 +1,6 @@
 #pragma once
 #include "core/util/sideconnection.h"
-#include "gui/util/dbgrideh.h"
+#include "gui/util/griddataset.h"
 
 #include <QList>
 #include <QPair>

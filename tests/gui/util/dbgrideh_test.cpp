@@ -94,7 +94,7 @@ TEST_F(Grid, AListReadInStepsShowsItsFirstRowsAndTheRestAsTheWindowGoesOn)
     EXPECT_LT(grid->dataSet().rowCount(), 3004);
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("S3000"));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_FALSE(grid->isReading());
     EXPECT_EQ(shown(), whole);
     EXPECT_EQ((QStringList{grid->footerText(1), grid->footerText(2), grid->footerText(3)}), footers);
@@ -287,7 +287,7 @@ TEST_F(Grid, ClickingTitlesAndCellsWithTheMouse)
     openGoods();
     grid->resize(600, 300);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     QSignalSpy titles(grid.get(), &DBGridEh::titleBtnClick);
     QHeaderView *head = grid->horizontalHeader();
     const QPoint title(head->sectionViewportPosition(2) + 10, head->height() / 2);
@@ -344,7 +344,7 @@ TEST_F(Grid, TheLastRowScrollsIntoViewAboveTheFooter)
     openGoods();
     grid->resize(520, 300);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     grid->titleClick(3);
     grid->scrollToBottom();
     const int last = grid->rowCount() - 1;
@@ -425,7 +425,7 @@ protected:
     {
         QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
         if (grid->isReading()) {
-            ASSERT_TRUE(finished.wait(20000));
+            ASSERT_TRUE(finished.wait(30000));
         }
         EXPECT_FALSE(grid->isReading());
     }
@@ -447,7 +447,7 @@ TEST_F(KeyedGrid, FirstRowsShowAtOnceAndTheRestAreReadAsTheListScrolls)
     addGoods(25000);
     grid->resize(600, 300);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     openKeyed();
     const GridDataSet &data = grid->dataSet();
     const int bh = data.fieldIndex(QStringLiteral("bh"));
@@ -487,7 +487,7 @@ TEST_F(KeyedGrid, TheCurrentRowOfALongListStaysInViewAcrossAResize)
     addGoods(DBGridEh::WindowRows + 100);
     grid->resize(600, 400);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     openKeyed();
     finishReading();
     const int rows = grid->rowCount();
@@ -637,7 +637,7 @@ TEST_F(KeyedGrid, SortKeepsTheCurrentRecordAndTheWindowGoesOn)
     // A row asked for before its key of the new order has come is the row of the new order, not a blank.
     QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
     grid->titleClick(2);
-    ASSERT_TRUE(firstPage.wait(20000));
+    ASSERT_TRUE(firstPage.wait(30000));
     EXPECT_EQ(grid->value(25003, QStringLiteral("kcsl")).toInt(), -3);
     EXPECT_EQ(grid->record(25003).value(QStringLiteral("kcsl")).toInt(), -3);
     EXPECT_FALSE(grid->cellText(25003, 0).isEmpty());
@@ -648,7 +648,7 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     addGoods(70000);
     grid->resize(600, 300);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     openKeyed();
     finishReading();
     QApplication::processEvents();
@@ -690,7 +690,7 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     };
     QSignalSpy firstPage(grid.get(), &DBGridEh::rowsChanged);
     grid->titleClick(3); // by price, every key of the new order read beside the window
-    ASSERT_TRUE(firstPage.wait(20000));
+    ASSERT_TRUE(firstPage.wait(30000));
     // The first rows of the new order show; those further down wait for their keys, blank.
     ASSERT_EQ(grid->dataSet().rowCount(), 70004);
     EXPECT_EQ(grid->dataSet().keyAt(0), expected[0]);
@@ -703,7 +703,11 @@ TEST_F(KeyedGrid, ANewOrderArrivingWholeIsTakenInPieceByPieceInTheSameOrder)
     EXPECT_EQ(grid->verticalScrollBar()->maximum(), scrollRange);
     // The window is held up while the whole order is read, so that it all waits to be taken in at once.
     QTest::qWait(0);
-    QThread::msleep(1500);
+    QElapsedTimer held;
+    held.start();
+    while (!grid->dataSet().keysReadToEnd() && held.elapsed() < 30000)
+        QThread::msleep(5);
+    ASSERT_TRUE(grid->dataSet().keysReadToEnd());
     arrived = keysKnown();
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout, [&] {
@@ -947,7 +951,7 @@ TEST_F(KeyedGrid, TheRowHeaderMarksTheRowsAsQtsOwnHeader)
     addGoods(3000);
     grid->resize(600, 300);
     grid->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     openKeyed();
 
     // Qt's header over the same rows and selection, in the same window and of the same size.

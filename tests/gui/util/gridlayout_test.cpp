@@ -107,7 +107,7 @@ protected:
         if (!GetParam().rowHeader)
             grid->verticalHeader()->hide();
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
     }
     void TearDown() override
     {

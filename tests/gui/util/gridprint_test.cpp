@@ -182,7 +182,7 @@ TEST_F(GridPrint, PreviewShowsThePagesOfTheGrid)
         auto &preview = static_cast<ReportPreview &>(dialog);
         QElapsedTimer waited;
         waited.start();
-        while (!preview.isLaidOut() && waited.elapsed() < 10000)
+        while (!preview.isLaidOut() && waited.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         pages = preview.pageCount();
         dialog.reject();

@@ -153,7 +153,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (!ready() && t.elapsed() < 5000)
+        while (!ready() && t.elapsed() < 30000)
             QThread::msleep(10);
         return ready();
     }

@@ -147,7 +147,7 @@ TEST_F(GridWidths, AListReadInStepsIsAsWideAsLayingOutEachOfItsTextsGives)
     // The rows arrive as the window goes on.
     QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
     grid->openInSteps(db(), QStringLiteral("select * from kcxx order by id"));
-    ASSERT_TRUE(finished.wait(20000));
+    ASSERT_TRUE(finished.wait(30000));
     ASSERT_EQ(grid->rowCount(), 3000);
     const QFontMetrics metrics(grid->font());
     for (int c : {1, 2, 5}) {

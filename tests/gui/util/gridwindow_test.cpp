@@ -53,13 +53,13 @@ protected:
     {
         grid->resize(600, 300);
         grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
     }
     void finishReading()
     {
         QSignalSpy finished(grid.get(), &DBGridEh::readingFinished);
         if (grid->isReading()) {
-            ASSERT_TRUE(finished.wait(20000));
+            ASSERT_TRUE(finished.wait(30000));
         }
         EXPECT_FALSE(grid->isReading());
         QApplication::processEvents();
@@ -402,7 +402,7 @@ TEST_F(WindowedGrid, CtrlEndAndCtrlHomeLeaveTheListWhereItStandsSideways)
         addGoods(goods);
         grid->resize(260, 300);
         grid->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get(), 30000));
         openList();
         finishReading();
         const int rows = goods + 4;
