@@ -86,8 +86,8 @@ SaleCheck CheckDirectSave(const ConsumptionSale &sale, const QString &hyxm, cons
 struct CheckoutCheck {
     std::optional<Refusal<>> refusal;
     std::optional<Refusal<>> notice; // "该会员卡余额为零…" or the shortfall warning; does not stop the save
-    bool switchToCash = false;     // a card of balance 0 pays in cash
-    QString confirmation;          // the final question
+    bool switchToCash = false;       // a card of balance 0 pays in cash
+    QString confirmation;            // the final question
 };
 CheckoutCheck CheckCheckoutSave(const ConsumptionSale &sale, const QString &hyxm, const QString &hyklx,
                                 const SaleFigures &figures);

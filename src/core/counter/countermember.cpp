@@ -184,8 +184,9 @@ SaleStart CheckConsumptionStart(const QSqlDatabase &db, const QString &czy, cons
     if (!ReadOperatorRight(db, czy, QStringLiteral("base_addxf")))
         return refused(Refusal<>{texts::NoRight, texts::CaptionHint});
     if (panel.isEmpty())
-        return refused(memberWarning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), texts::CaptionRemind),
-                       StartFocus::Lookup);
+        return refused(
+            memberWarning(QStringLiteral("没有要增加消费的会员信息！请输入会员资料。"), texts::CaptionRemind),
+            StartFocus::Lookup);
     if (!memberStored(db, panel.hykh))
         return refused(memberWarning(QStringLiteral("会员资料库中没有该会员资料，不能消费！"), texts::CaptionRemind),
                        StartFocus::Lookup);

@@ -27,7 +27,7 @@ qint64 NextCategoryNumber(const QSqlDatabase &db);
 // returns its number. Refused for a missing name, a name taken anywhere in
 // the tree, or a parent that is gone. Throws DbError.
 OrRefusal<qint64, CategoryField> AddCategory(const QSqlDatabase &db, qint64 parentId, const QString &name,
-                                            const QString &pyjm);
+                                             const QString &pyjm);
 
 // Refuses, before the dialog opens, a rename of the root category.
 std::optional<CategoryRefusal> CheckCategoryRename(const QString &name);

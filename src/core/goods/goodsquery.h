@@ -1,6 +1,6 @@
 #pragma once
-#include "core/util/errors.h"
 #include "core/util/criteria.h"
+#include "core/util/errors.h"
 #include "core/util/refusal.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/util/errors.h"
 #include "core/util/currency.h"
+#include "core/util/errors.h"
 #include "core/util/refusal.h"
 
 #include <QSqlDatabase>

@@ -83,8 +83,9 @@ SavedNewGoods SaveNewGoodsWithLine(const QSqlDatabase &db, const NewGoodsForm &f
     if (spmc.isEmpty())
         return refusedNewGoods(
             newGoodsRefusal(NewGoodsField::Name, QStringLiteral("商品名称不能为空！"), RefusalIcon::Information));
-    const NewGoodsRefusal taken = newGoodsRefusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"),
-                                                  RefusalIcon::Information, goodstexts::TakenNumberCaption);
+    const NewGoodsRefusal taken =
+        newGoodsRefusal(NewGoodsField::Number, QStringLiteral("该商品编号已存在！请重新输入。"),
+                        RefusalIcon::Information, goodstexts::TakenNumberCaption);
     if (newGoodsNumberTaken(db, bh))
         return refusedNewGoods(taken);
     qint64 lbid = -1;

@@ -26,8 +26,8 @@ struct PurchaseReceipt {
 
 struct SavedReceipt {
     std::optional<PurchaseRefusal> refusal; // nothing written then
-    QString rkid; // the number it was stored under (moved on when taken meanwhile)
-    QString fkid; // the payment's number; empty when no payment row was written
+    QString rkid;                           // the number it was stored under (moved on when taken meanwhile)
+    QString fkid;                           // the payment's number; empty when no payment row was written
     Currency total;
     Settlement settlement;
     int lines = 0;

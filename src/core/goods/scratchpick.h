@@ -102,8 +102,8 @@ qint64 ReturnEditLimit(const QSqlDatabase &db, ReturnLineMode mode, const QStrin
 
 // The return line dialog's OK: refuses a quantity of 0 or above returnable
 // (on the quantity box), else appends the picked line. Returns its ID.
-OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods,
-                                               const LineValues &values, qint64 returnable);
+OrRefusal<qint64, LineBox> AddPickedReturnLine(const QSqlDatabase &db, const LineGoods &goods, const LineValues &values,
+                                               qint64 returnable);
 
 // The return line editor's OK: with S the quantity of the goods item over
 // the lines of its kind (pending lines of the return, or picked lines), this

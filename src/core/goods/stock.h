@@ -1,7 +1,7 @@
 #pragma once
-#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -35,7 +35,8 @@ criteria::SqlText StockAlertStatement(const QSqlDatabase &db, const StockAlertSe
 // Writes the two limits of the goods item and the log row "修改了商品库存警戒值",
 // in one transaction. Refused when the goods item is gone (nothing is
 // written); throws DbError when a statement fails.
-std::optional<Refusal<>> ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx, const QString &czy);
+std::optional<Refusal<>> ChangeStockLimits(const QSqlDatabase &db, const QString &bh, qint64 kcsx, qint64 kcxx,
+                                           const QString &czy);
 
 // ---- Stock statistics -------------------------------------------------------
 

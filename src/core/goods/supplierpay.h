@@ -1,7 +1,7 @@
 #pragma once
-#include "core/util/refusal.h"
 #include "core/goods/purchasemanage.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -37,10 +37,10 @@ struct SupplierSettlement {
 
 struct SupplierSettlementResult {
     std::optional<Refusal<>> refusal; // nothing written then
-    QString number;       // the number it was saved under (moved on when the drawn one was taken meanwhile)
-    Currency done;        // the document's paid or refunded amount now
-    Currency open;        // what is still outstanding
-    bool settled = false; // nothing is outstanding: the document turned "现付"
+    QString number;                   // the number it was saved under (moved on when the drawn one was taken meanwhile)
+    Currency done;                    // the document's paid or refunded amount now
+    Currency open;                    // what is still outstanding
+    bool settled = false;             // nothing is outstanding: the document turned "现付"
     bool saved() const { return !refusal.has_value(); }
 };
 

@@ -1,8 +1,8 @@
 #include "core/goods/suppliers.h"
 
-#include "core/util/texts.h"
 #include "core/util/sql.h"
 #include "core/util/textlimits.h"
+#include "core/util/texts.h"
 
 #include <QSqlQuery>
 
@@ -13,8 +13,8 @@ namespace
 
 const SupplierRefusal SupplierNameMissing(QStringLiteral("请填写供货商名称信息！"), texts::CaptionHint,
                                           RefusalIcon::Information, SupplierField::Name);
-const SupplierRefusal SupplierNameTaken(QStringLiteral("供货商名称重复，请检查！"), texts::CaptionHint, RefusalIcon::Error,
-                                        SupplierField::Name);
+const SupplierRefusal SupplierNameTaken(QStringLiteral("供货商名称重复，请检查！"), texts::CaptionHint,
+                                        RefusalIcon::Error, SupplierField::Name);
 const SupplierRefusal SupplierGone(QStringLiteral("该供货商资料已经不存在！请刷新后再试。"));
 
 bool supplierNameTaken(const QSqlDatabase &db, const QString &name, qint64 except)

@@ -1,7 +1,7 @@
 #pragma once
+#include "core/members/memberrecord.h"
 #include "core/util/refusal.h"
 #include "core/util/texts.h"
-#include "core/members/memberrecord.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -12,7 +12,6 @@ namespace zv::members
 namespace
 {
 
-
 CardRefusal cardRefusal(const QString &text, RefusalIcon icon, CardField field)
 {
     return CardRefusal{text, texts::CaptionHint, icon, field};
@@ -40,7 +39,8 @@ std::optional<CardRefusal> CheckTransferReceiver(const QString &payerCard, const
     if (IsWalkInMember(member.hyxm))
         return cardRefusal(refusals::WalkInTransfer, RefusalIcon::Warning, CardField::Card);
     if (member.hyklx != cardkind::StoredValue)
-        return cardRefusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), RefusalIcon::Warning, CardField::Card);
+        return cardRefusal(QStringLiteral("转入的帐户类型必须是储值卡才能转帐！"), RefusalIcon::Warning,
+                           CardField::Card);
     if (member.hykh.compare(payerCard, Qt::CaseInsensitive) == 0)
         return cardRefusal(QStringLiteral("转入和转出不能是同一个会员卡号！"), RefusalIcon::Warning, CardField::Card);
     return std::nullopt;
@@ -103,8 +103,8 @@ TransferResult SaveTransfer(const QSqlDatabase &db, const TransferInput &input, 
     // The window's limit was read when it opened; a sale booked since may have
     // lowered the balance, which must not go below what is stored now.
     if (amount > payer->knye_cs) {
-        result.refusal =
-            cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), RefusalIcon::Warning, CardField::Amount);
+        result.refusal = cardRefusal(QStringLiteral("转入的金额不能大于转出会员的卡内余额！"), RefusalIcon::Warning,
+                                     CardField::Amount);
         return result;
     }
 

@@ -9,8 +9,6 @@ namespace zv::members
 namespace
 {
 
-
-
 struct ParsedInput {
     QString name;
     Currency discount;
@@ -33,11 +31,11 @@ std::optional<LevelRefusal> levelCheck(const QSqlDatabase &db, const LevelInput 
         return LevelRefusal(QStringLiteral("请填写享受折扣！"), texts::CaptionHint, RefusalIcon::Information,
                             LevelField::Discount);
     if (lower.isEmpty())
-        return LevelRefusal(QStringLiteral("请填写该会员级别的升级起始积分！"), texts::CaptionHint, RefusalIcon::Information,
-                            LevelField::LowerBound);
+        return LevelRefusal(QStringLiteral("请填写该会员级别的升级起始积分！"), texts::CaptionHint,
+                            RefusalIcon::Information, LevelField::LowerBound);
     if (upper.isEmpty())
-        return LevelRefusal(QStringLiteral("请填写该会员级别的升级结束积分！"), texts::CaptionHint, RefusalIcon::Information,
-                            LevelField::UpperBound);
+        return LevelRefusal(QStringLiteral("请填写该会员级别的升级结束积分！"), texts::CaptionHint,
+                            RefusalIcon::Information, LevelField::UpperBound);
 
     // The boxes refuse such text when left; a save that starts inside a box
     // must not store what the box would have refused.
@@ -103,7 +101,8 @@ LevelSaveResult AddLevel(const QSqlDatabase &db, const LevelInput &input)
 std::optional<LevelRefusal> CheckLevelModification(const QString &name)
 {
     if (name == WalkInLevel)
-        return LevelRefusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), texts::CaptionHint, RefusalIcon::Warning);
+        return LevelRefusal(QStringLiteral("无卡客户是系统的会员卡级别，不能修改！"), texts::CaptionHint,
+                            RefusalIcon::Warning);
     return std::nullopt;
 }
 
@@ -143,7 +142,8 @@ std::optional<LevelRefusal> DeleteLevel(const QSqlDatabase &db, qint64 id)
     Transaction t(db);
     const std::optional<Level> level = LoadLevel(db, id);
     if (!level)
-        return LevelRefusal(QStringLiteral("没有要删除的会员卡级别数据！"), texts::CaptionHint, RefusalIcon::Information);
+        return LevelRefusal(QStringLiteral("没有要删除的会员卡级别数据！"), texts::CaptionHint,
+                            RefusalIcon::Information);
     if (auto refused = CheckLevelDeletion(db, level->name))
         return refused;
     runQuery(db, QStringLiteral("delete from hyjb where id=?"), {QVariant::fromValue<qlonglong>(id)});

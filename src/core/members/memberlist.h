@@ -1,6 +1,6 @@
 #pragma once
-#include "core/util/refusal.h"
 #include "core/members/memberrecord.h"
+#include "core/util/refusal.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

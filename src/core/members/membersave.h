@@ -1,7 +1,7 @@
 #pragma once
-#include "core/util/refusal.h"
 #include "core/members/memberphoto.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QDate>
 #include <QSqlDatabase>

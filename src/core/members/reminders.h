@@ -1,6 +1,6 @@
 #pragma once
-#include "core/util/refusal.h"
 #include "core/util/criteria.h"
+#include "core/util/refusal.h"
 
 #include <QDate>
 #include <QSqlDatabase>

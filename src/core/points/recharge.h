@@ -1,9 +1,9 @@
 #pragma once
 #include "core/members/memberrecord.h"
 #include "core/points/offers.h"
-#include "core/util/refusal.h"
 #include "core/util/currency.h"
 #include "core/util/receipt.h"
+#include "core/util/refusal.h"
 #include "core/util/settings.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 #include "core/members/memberrecord.h"
-#include "core/util/refusal.h"
 #include "core/util/criteria.h"
 #include "core/util/currency.h"
+#include "core/util/refusal.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,5 @@
 #include "core/util/currency.h"
 
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 
 #include "core/counter/memberreturn.h"
 #include "gui/counter/hyth.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 namespace zv::counter

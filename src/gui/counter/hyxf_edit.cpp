@@ -3,9 +3,9 @@
 #include "core/util/settings.h"
 #include "core/util/sql.h"
 #include "gui/counter/pendinglinesform.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -3,9 +3,9 @@
 #include "core/counter/saleline.h"
 #include "core/util/numbers.h"
 #include "core/util/zvdata.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QDate>

@@ -1,14 +1,14 @@
 #include "gui/goods/cgrk_manage.h"
 
-#include "gui/util/refusalbox.h"
-#include "core/util/texts.h"
 #include "core/goods/supplierpay.h"
+#include "core/util/texts.h"
 #include "gui/goods/cgrk_fk_history.h"
 #include "gui/goods/cgrk_manage_search.h"
 #include "gui/goods/ghsyfk_fk.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/rights.h"
 #include "gui/util/share.h"
 

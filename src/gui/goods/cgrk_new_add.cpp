@@ -1,11 +1,11 @@
 #include "gui/goods/cgrk_new_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/util/numbers.h"
 #include "core/util/pinyin.h"
 #include "gui/goods/goodsboxes.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -1,8 +1,8 @@
 #include "gui/goods/cgth.h"
 
-#include "core/util/texts.h"
 #include "core/goods/purchasereturn.h"
 #include "core/goods/scratchpick.h"
+#include "core/util/texts.h"
 #include "gui/goods/thsp_select.h"
 #include "gui/goods/thsp_select_edit.h"
 #include "gui/goods/tuikuanbufen.h"

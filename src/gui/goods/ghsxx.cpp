@@ -1,7 +1,7 @@
 #include "gui/goods/ghsxx.h"
 
-#include "core/util/errors.h"
 #include "core/goods/suppliers.h"
+#include "core/util/errors.h"
 #include "gui/goods/ghsgh_bill_info.h"
 #include "gui/goods/ghsxx_add.h"
 #include "gui/goods/ghsxx_search.h"

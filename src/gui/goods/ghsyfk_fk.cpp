@@ -1,12 +1,12 @@
 #include "gui/goods/ghsyfk_fk.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/util/numbers.h"
 #include "core/util/texts.h"
 #include "gui/goods/cgrk_manage_common.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -1,11 +1,11 @@
 #include "gui/goods/spzl_alert_edit.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/goods/stock.h"
 #include "core/util/texts.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_spzl_alert_edit.h"

@@ -1,12 +1,12 @@
 #include "gui/goods/spzl_search.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/goods/goodsrecord.h"
 #include "core/util/clock.h"
 #include "core/util/logging.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/maintenancelistform.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
@@ -159,12 +159,12 @@ void Tfrmspzl_search::refuse(const GoodsQueryRefusal &r)
 {
     ShowRefusal(r);
     switch (r.field) {
-        case GoodsQueryField::FromDate:
-            m_ui->DT1->setFocus();
-            break;
-        case GoodsQueryField::ToDate:
-            m_ui->DT2->setFocus();
-            break;
+    case GoodsQueryField::FromDate:
+        m_ui->DT1->setFocus();
+        break;
+    case GoodsQueryField::ToDate:
+        m_ui->DT2->setFocus();
+        break;
     case GoodsQueryField::Stock:
         m_ui->Edtvalue->setFocus();
         break;

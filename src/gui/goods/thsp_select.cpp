@@ -1,7 +1,7 @@
 #include "gui/goods/thsp_select.h"
 
-#include "core/util/texts.h"
 #include "core/util/numbers.h"
+#include "core/util/texts.h"
 #include "gui/goods/thsp_select_add.h"
 #include "gui/goods/thsp_select_edit.h"
 #include "gui/util/dbgrideh.h"

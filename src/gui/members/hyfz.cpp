@@ -1,10 +1,10 @@
 #include "gui/members/hyfz.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/groups.h"
 #include "gui/members/hyfz_add.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 #include "gui/util/treehelpers.h"

@@ -1,10 +1,10 @@
 #include "gui/members/hyfz_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/groups.h"
 #include "core/util/pinyin.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

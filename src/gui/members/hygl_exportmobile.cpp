@@ -1,9 +1,9 @@
 #include "gui/members/hygl_exportmobile.h"
 
-#include "core/util/errors.h"
-#include "core/util/texts.h"
 #include "core/members/mobileexport.h"
 #include "core/util/clock.h"
+#include "core/util/errors.h"
+#include "core/util/texts.h"
 #include "gui/members/mrsjtx_alert_exportmobile.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"

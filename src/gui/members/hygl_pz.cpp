@@ -1,9 +1,9 @@
 #include "gui/members/hygl_pz.h"
 
-#include "core/util/texts.h"
 #include "core/members/memberphoto.h"
 #include "core/util/loadablemodule.h"
 #include "core/util/logging.h"
+#include "core/util/texts.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 

@@ -1,10 +1,10 @@
 #include "gui/members/hyjb_set.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/levels.h"
 #include "core/util/errors.h"
 #include "gui/members/hyjb_set_add.h"
 #include "gui/members/hyjb_set_search.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QSqlRecord>

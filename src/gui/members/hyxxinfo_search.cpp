@@ -1,9 +1,9 @@
 #include "gui/members/hyxxinfo_search.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/util/clock.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_hyxxinfo_search.h"

@@ -1,6 +1,6 @@
 #include "gui/members/memberlistcommands.h"
-#include "gui/util/refusalbox.h"
 #include "gui/members/memberlistsupport.h"
+#include "gui/util/refusalbox.h"
 
 #include "core/util/logging.h"
 #include "gui/members/hybillinfo.h"

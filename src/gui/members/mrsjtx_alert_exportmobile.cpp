@@ -1,7 +1,7 @@
 #include "gui/members/mrsjtx_alert_exportmobile.h"
 
-#include "core/util/texts.h"
 #include "core/members/mobileexport.h"
+#include "core/util/texts.h"
 #include "gui/util/dbgrideh.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"

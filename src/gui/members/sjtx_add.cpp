@@ -1,12 +1,12 @@
 #include "gui/members/sjtx_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
 #include "gui/members/sjtx_add_search.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

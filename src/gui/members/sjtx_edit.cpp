@@ -1,9 +1,9 @@
 #include "gui/members/sjtx_edit.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/members/memberrecord.h"
 #include "core/util/clock.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/util/texts.h"
 #include "gui/points/czjc_set.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -1,8 +1,8 @@
 #include "gui/points/jf_to_lp_select_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_jf_to_lp_select_add.h"

@@ -1,9 +1,9 @@
 #include "gui/points/lpset_add.h"
 
 #include "core/util/pinyin.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

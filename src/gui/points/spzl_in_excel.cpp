@@ -1,12 +1,12 @@
 #include "gui/points/spzl_in_excel.h"
 
-#include "core/util/texts.h"
 #include "core/points/giftimport.h"
 #include "core/util/logging.h"
-#include "gui/util/refusalbox.h"
+#include "core/util/texts.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/modal.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_spzl_in_excel.h"

@@ -1,8 +1,8 @@
 #include "gui/points/standardbox.h"
 
 #include "core/points/standards.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/inputrules.h"
+#include "gui/util/refusalbox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "gui/points/standarddialog.h"
 
-#include "gui/util/refusalbox.h"
 #include "gui/points/standardlist.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_standarddialog.h"

@@ -1,11 +1,11 @@
 #include "gui/reports/shouru_zhichu.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/reports/incomeexpense.h"
 #include "core/util/sql.h"
 #include "gui/util/gridlistform.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -1,10 +1,10 @@
 #include "gui/reports/szlx_set_add.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/reports/incomeexpense.h"
 #include "gui/reports/szlx_set.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 

@@ -4,8 +4,8 @@
 #include "core/util/errors.h"
 #include "gui/util/datebox.h"
 #include "gui/util/msgbox.h"
-#include "gui/util/refusalbox.h"
 #include "gui/util/queryform.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "gui/util/maintenancelistform.h"
 
-#include "gui/util/refusalbox.h"
 #include "core/util/listtable.h"
 #include "gui/util/DBGrid2Excel.h"
 #include "gui/util/modal.h"
 #include "gui/util/queryform.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include <QComboBox>

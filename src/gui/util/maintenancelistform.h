@@ -1,6 +1,6 @@
 #pragma once
-#include "gui/util/gridlistform.h"
 #include "core/util/texts.h"
+#include "gui/util/gridlistform.h"
 #include "gui/util/msgbox.h"
 
 #include <QDialog>

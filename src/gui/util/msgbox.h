@@ -37,8 +37,7 @@ void information(const QString &text, const QString &caption = texts::CaptionHin
 void warning(const QString &text, const QString &caption = texts::CaptionHint);
 void error(const QString &text, const QString &caption = texts::CaptionHint);
 // Yes/No with the question icon; returns Yes or No.
-Button question(const QString &text, const QString &caption = texts::CaptionHint,
-                Button defaultButton = Button::Yes);
+Button question(const QString &text, const QString &caption = texts::CaptionHint, Button defaultButton = Button::Yes);
 // Yes/No/Cancel with the question icon.
 Button questionYesNoCancel(const QString &text, const QString &caption = texts::CaptionHint,
                            Button defaultButton = Button::Yes);

@@ -1,8 +1,8 @@
 #include "gui/util/receiptprint.h"
 
-#include "core/util/texts.h"
 #include "core/util/drawer.h"
 #include "core/util/settings.h"
+#include "core/util/texts.h"
 #include "gui/util/msgbox.h"
 #include "gui/util/share.h"
 

@@ -3,7 +3,6 @@
 // were before the bill), with the refusals and all-or-nothing failures.
 #include "billfixture.h"
 
-
 #include <gtest/gtest.h>
 
 namespace billedit_test
