@@ -18,15 +18,7 @@ const QString SelectGoods =
 
 criteria::SqlText textCondition(const char *column, const QString &typed, bool fuzzy)
 {
-    criteria::Criterion c;
-    c.column = QString::fromLatin1(column);
-    c.kind = criteria::Kind::Text;
-    criteria::SearchInput in;
-    in.criterion = &c;
-    in.fuzzy = fuzzy;
-    in.text = typed;
-    // A text criterion is never refused.
-    return criteria::condition(in).value;
+    return criteria::textMatch(QString::fromLatin1(column), typed.trimmed(), fuzzy);
 }
 
 } // namespace

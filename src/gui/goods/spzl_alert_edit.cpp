@@ -14,10 +14,6 @@
 
 namespace zv::goods
 {
-namespace
-{
-} // namespace
-
 Tfrmspzl_alert_edit::Tfrmspzl_alert_edit(const QString &bh, const QString &spmc, const QString &spgg,
                                          const QString &sptm, const QString &dw, qint64 kcsx, qint64 kcxx,
                                          QWidget *parent)

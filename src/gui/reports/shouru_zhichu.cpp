@@ -117,21 +117,29 @@ void Tfrmshouru_zhichu::BtnokClick()
         return;
     const EntryInput input{Cmbszxm->currentIndex() < 0 ? QString() : Cmbszxm->currentText(), Edtszlx->text(),
                            Edtje->text(), Edtbz->toPlainText()};
-    if (const std::optional<EntryRefusal> refused = CheckIncomeExpense(input)) {
-        ShowRefusal(*refused);
-        if (refused->field == EntryField::Item)
+    const auto refuse = [this](const EntryRefusal &refused) {
+        ShowRefusal(refused);
+        if (refused.field == EntryField::Item)
             Cmbszxm->setFocus();
         else
             Edtje->setFocus();
+    };
+    if (const std::optional<EntryRefusal> refused = CheckIncomeExpense(input)) {
+        refuse(*refused);
         return;
     }
     if (Msg::question(IncomeExpenseQuestion(input)) != Msg::Button::Yes)
         return;
+    EntryResult booked;
     try {
-        withBusyCursor([&] { BookIncomeExpense(DM->ADOC1(), input, share::CurrentOperator); });
+        withBusyCursor([&] { booked = BookIncomeExpense(DM->ADOC1(), input, share::CurrentOperator); });
     } catch (const std::exception &e) {
         // Nothing was booked; what was typed stays for another try.
         Msg::showException(e);
+        return;
+    }
+    if (booked.refusal) {
+        refuse(*booked.refusal);
         return;
     }
     Msg::information(QStringLiteral("操作成功！"));

@@ -8,10 +8,6 @@
 
 namespace zv
 {
-namespace
-{
-} // namespace
-
 QString DrawerSentText()
 {
     return QStringLiteral("开钱箱指令发送成功！");
