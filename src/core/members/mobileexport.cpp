@@ -64,34 +64,48 @@ void WriteMobileFile(const QString &path, const QByteArray &bytes)
         throw failed();
 }
 
-criteria::SqlText MobileStatement(MobileSelection selection, const QDate &today, const QString &comparison,
-                                  const QString &value)
+namespace
+{
+// A selection's statement, and a refused one (with the caption the export window uses).
+OrRefusal<criteria::SqlText> selectionStatement(const criteria::SqlText &sql)
+{
+    return {std::nullopt, sql};
+}
+OrRefusal<criteria::SqlText> selectionRefused(const QString &text)
+{
+    return {Refusal<>{text, texts::CaptionRemind}, {}};
+}
+} // namespace
+
+OrRefusal<criteria::SqlText> MobileStatement(MobileSelection selection, const QDate &today, const QString &comparison,
+                                             const QString &value)
 {
     switch (selection) {
     case MobileSelection::All:
-        return {QStringLiteral("select mobile,id from hyxx order by id"), {}};
+        return selectionStatement({QStringLiteral("select mobile,id from hyxx order by id"), {}});
     case MobileSelection::BirthdayToday:
-        return {QStringLiteral("select mobile,id from hyxx where substr(birthday,-5)=? order by id"),
-                {today.toString(QStringLiteral("MM-dd"))}};
+        return selectionStatement({QStringLiteral("select mobile,id from hyxx where substr(birthday,-5)=? order by id"),
+                                   {today.toString(QStringLiteral("MM-dd"))}});
     case MobileSelection::NoPoints:
-        return {QStringLiteral("select mobile,id from hyxx where hyjf<=0 order by id"), {}};
+        return selectionStatement({QStringLiteral("select mobile,id from hyxx where hyjf<=0 order by id"), {}});
     case MobileSelection::Points: {
         const QStringList &ops = criteria::comparisons();
         const qsizetype op = ops.indexOf(comparison.trimmed());
         if (op < 0)
-            throw UserError(QStringLiteral("请选择积分筛选条件！"));
+            return selectionRefused(QStringLiteral("请选择积分筛选条件！"));
         QString v = value.trimmed();
         v.remove(QLatin1Char(','));
         if (v.isEmpty())
-            throw UserError(QStringLiteral("请输入积分数值！"));
+            return selectionRefused(QStringLiteral("请输入积分数值！"));
         const std::optional<Currency> n = Currency::parse(v);
         if (!n)
-            throw UserError(texts::NotValid);
-        return {QStringLiteral("select mobile,id from hyxx where hyjf") + ops[op] + QStringLiteral("? order by id"),
-                {n->toDb()}};
+            return selectionRefused(texts::NotValid);
+        return selectionStatement(
+            {QStringLiteral("select mobile,id from hyxx where hyjf") + ops[op] + QStringLiteral("? order by id"),
+             {n->toDb()}});
     }
     }
-    return {};
+    return selectionStatement({});
 }
 
 namespace

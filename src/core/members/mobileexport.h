@@ -41,11 +41,12 @@ enum class MobileSelection {
 
 // The statement of a selection, values bound, in key order: the column
 // mobile, then the member's key. Points needs a
-// comparison ("=", ">", "<", ">=", "<="; otherwise UserError
-// "请选择积分筛选条件！") and a number (fractions count; an empty box throws
-// UserError "请输入积分数值！", any other text that is no number the invalid-data text).
-criteria::SqlText MobileStatement(MobileSelection selection, const QDate &today, const QString &comparison = {},
-                                  const QString &value = {});
+// comparison ("=", ">", "<", ">=", "<="; otherwise refused with
+// "请选择积分筛选条件！") and a number (fractions count; an empty box is refused
+// with "请输入积分数值！", any other text that is no number with the invalid-data
+// text), each refusal with the caption 提醒.
+OrRefusal<criteria::SqlText> MobileStatement(MobileSelection selection, const QDate &today,
+                                             const QString &comparison = {}, const QString &value = {});
 
 // The first column (mobile) of a statement's rows, in their order. progress,
 // when given, is told the percentage done now and then (by the member key in

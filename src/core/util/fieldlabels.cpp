@@ -16,12 +16,13 @@ QHash<QString, QString> CustomFieldLabels(const QSqlDatabase &db)
     return labels;
 }
 
-void RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName)
+std::optional<Refusal<>> RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName)
 {
     const QString name = CutToColumn(newName.trimmed(), QStringLiteral("new_name"));
     if (name.isEmpty())
-        throw UserError(QStringLiteral("请输入现字段名称！"));
+        return Refusal<>{QStringLiteral("请输入现字段名称！")};
     runQuery(db, QStringLiteral("update zdsz set new_name=? where id=?"), {name, id});
+    return std::nullopt;
 }
 
 void RestoreCustomFieldDefaults(const QSqlDatabase &db)

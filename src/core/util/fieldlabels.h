@@ -1,4 +1,6 @@
 #pragma once
+#include "core/util/refusal.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
@@ -12,8 +14,8 @@ namespace zv
 // new_name by zd ("zdy1" -> label in use).
 QHash<QString, QString> CustomFieldLabels(const QSqlDatabase &db);
 // Sets the label in use of one row (by id) to the trimmed name; an empty
-// name throws UserError and changes nothing.
-void RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName);
+// name is refused and changes nothing.
+std::optional<Refusal<>> RenameCustomField(const QSqlDatabase &db, qint64 id, const QString &newName);
 // Every label back to its default (new_name = old_name).
 void RestoreCustomFieldDefaults(const QSqlDatabase &db);
 

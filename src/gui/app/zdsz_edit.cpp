@@ -3,6 +3,7 @@
 #include "core/util/errors.h"
 #include "core/util/fieldlabels.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 #include "gui/util/textlimit.h"
 
@@ -66,11 +67,11 @@ void Tfrmzdsz_edit::FormShow()
 void Tfrmzdsz_edit::SureBtnClick()
 {
     try {
-        RenameCustomField(DM->ADOC1(), m_id, m_ui->NewNameEdt->text());
-    } catch (const UserError &e) {
-        Msg::information(e.text());
-        m_ui->NewNameEdt->setFocus();
-        return;
+        if (const std::optional<Refusal<>> refused = RenameCustomField(DM->ADOC1(), m_id, m_ui->NewNameEdt->text())) {
+            ShowRefusal(*refused);
+            m_ui->NewNameEdt->setFocus();
+            return;
+        }
     } catch (const std::exception &e) {
         Msg::showException(e);
         return;

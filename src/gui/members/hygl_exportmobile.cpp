@@ -7,6 +7,7 @@
 #include "gui/members/mrsjtx_alert_exportmobile.h"
 #include "gui/util/inputrules.h"
 #include "gui/util/msgbox.h"
+#include "gui/util/refusalbox.h"
 #include "gui/util/share.h"
 
 #include "ui_hygl_exportmobile.h"
@@ -50,14 +51,14 @@ void Tfrmhygl_exportmobile::BtnExportClick()
         return;
     }
     // The number is checked before a file is asked for.
-    criteria::SqlText statement;
-    try {
-        statement = MobileStatement(selection, Clock::today(), m_ui->Cmbjftj->currentText(), m_ui->Edtvalue->text());
-    } catch (const UserError &e) {
-        Msg::information(e.text(), texts::CaptionRemind);
+    const OrRefusal<criteria::SqlText> built =
+        MobileStatement(selection, Clock::today(), m_ui->Cmbjftj->currentText(), m_ui->Edtvalue->text());
+    if (built.refused()) {
+        ShowRefusal(*built.refusal);
         m_ui->Edtvalue->setFocus();
         return;
     }
+    const criteria::SqlText &statement = built.value;
     const bool written = ExportMobilesFromDatabase(
         this, m_ui->CmbExporttype->currentIndex(), m_ui->ProgressBar1,
         [&](const QSqlDatabase &db, int format, const std::function<void(int)> &progress) {

@@ -263,8 +263,8 @@ TEST_F(ColumnLimitsOfSaves, EveryMaintenanceSaveKeepsItsTextsCut)
          {shortKept}},
         {"field label",
          [&] {
-             RenameCustomField(db(), value(QStringLiteral("select id from zdsz where zd='zdy1'")).toLongLong(),
-                               shortText);
+             EXPECT_FALSE(RenameCustomField(
+                 db(), value(QStringLiteral("select id from zdsz where zd='zdy1'")).toLongLong(), shortText));
          },
          "select new_name from zdsz where zd='zdy1'",
          {shortKept}},

@@ -114,7 +114,8 @@ protected:
     }
     QByteArray bytes(members::MobileSelection selection, const QString &comparison = {}, const QString &value = {})
     {
-        const criteria::SqlText statement = MobileStatement(selection, QDate(2024, 3, 15), comparison, value);
+        const criteria::SqlText statement =
+            zv::test::passed(MobileStatement(selection, QDate(2024, 3, 15), comparison, value));
         const QStringList mobiles = ReadMobiles(db(), statement);
         // The direct reading gives the very bytes of the texts read one by one.
         for (MobileFormat f : {MobileFormat::Semicolons, MobileFormat::OnePerLine}) {
@@ -137,22 +138,28 @@ TEST_F(MobileExport, EachOption)
     EXPECT_EQ(bytes(S::Points, QStringLiteral("="), QStringLiteral("12.5")), QByteArray("13900000002;\r\n"));
     EXPECT_EQ(bytes(S::Points, QStringLiteral("<"), QStringLiteral("1")), QByteArray("13900000004;13900000005;\r\n"));
 
-    EXPECT_THROW(MobileStatement(S::Points, QDate(2024, 3, 15), QString(), QStringLiteral("1")), UserError);
-    try {
-        MobileStatement(S::Points, QDate(2024, 3, 15), QString(), QStringLiteral("1"));
-    } catch (const UserError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("请选择积分筛选条件！"));
+    const struct {
+        const char *comparison, *value, *text;
+    } refusals[] = {
+        {"", "1", "请选择积分筛选条件！"},
+        {">", "", "请输入积分数值！"},
+        {">", "1 or 1=1", "输入的数据不合法！请检查。"},
+    };
+    for (const auto &r : refusals) {
+        const auto built =
+            MobileStatement(S::Points, QDate(2024, 3, 15), QString::fromUtf8(r.comparison), QString::fromUtf8(r.value));
+        ASSERT_TRUE(built.refused()) << r.value;
+        EXPECT_EQ(built.refusal->text, QString::fromUtf8(r.text));
+        EXPECT_EQ(built.refusal->caption, QStringLiteral("提醒"));
     }
-    EXPECT_THROW(MobileStatement(S::Points, QDate(2024, 3, 15), QStringLiteral(">"), QString()), UserError);
-    EXPECT_THROW(MobileStatement(S::Points, QDate(2024, 3, 15), QStringLiteral(">"), QStringLiteral("1 or 1=1")),
-                 UserError);
 }
 
 TEST_F(MobileExport, ProgressReachesTheEnd)
 {
     QList<int> steps;
-    const QStringList all = ReadMobiles(db(), MobileStatement(members::MobileSelection::All, QDate(2024, 3, 15)),
-                                        [&](int p) { steps << p; });
+    const QStringList all =
+        ReadMobiles(db(), zv::test::passed(MobileStatement(members::MobileSelection::All, QDate(2024, 3, 15))),
+                    [&](int p) { steps << p; });
     EXPECT_EQ(all.size(), 8);
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.first(), 0);

@@ -123,8 +123,8 @@ protected:
 
 TEST_F(MemberListWindow, ShowsEveryMemberWithAllColumnsAndTheSums)
 {
-    RenameCustomField(db(), value(QStringLiteral("select id from zdsz where zd='zdy2'")).toLongLong(),
-                      QStringLiteral("爱好's"));
+    ASSERT_FALSE(RenameCustomField(db(), value(QStringLiteral("select id from zdsz where zd='zdy2'")).toLongLong(),
+                                   QStringLiteral("爱好's")));
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("会员资料"));
     DBGridEh &grid = *w->grid();

@@ -307,6 +307,7 @@ TEST_F(DailyWindow, MemberListExportByOption)
     child<QPushButton>(d, "BtnExport")->click();
     EXPECT_EQ(rec.texts(), (QStringList{QStringLiteral("请选择积分筛选条件！"), QStringLiteral("请输入积分数值！")}));
     EXPECT_EQ(rec.shown()[0].caption, QStringLiteral("提醒"));
+    EXPECT_EQ(rec.shown()[1].caption, QStringLiteral("提醒"));
     EXPECT_TRUE(files.asked().isEmpty());
     EXPECT_TRUE(d.isVisible());
 }
