@@ -214,14 +214,22 @@ GridDataSet &GridDataSet::operator=(GridDataSet &&other) noexcept = default;
 
 void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVariantList &binds)
 {
+    QSqlRecord fields;
+    QVector<QVariantList> rows = readAll(db, sql, binds, fields);
+    openRows(db, fields, std::move(rows), sql, binds);
+}
+
+QVector<QVariantList> GridDataSet::readAll(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                                           QSqlRecord &fields)
+{
     QSqlQuery q = prepareQuery(db, sql);
     q.setForwardOnly(true);
     for (const QVariant &v : binds)
         q.addBindValue(v);
     execQuery(q);
 
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
+    fields = q.record();
+    const int n = fields.count();
     QVector<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -230,7 +238,7 @@ void GridDataSet::open(const QSqlDatabase &db, const QString &sql, const QVarian
             row.append(q.value(i));
         rows.append(std::move(row));
     }
-    openRows(db, rec, std::move(rows), sql, binds);
+    return rows;
 }
 
 void GridDataSet::openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows,

@@ -76,6 +76,11 @@ public:
     // columns; reopen() runs the statement again.
     void openRows(const QSqlDatabase &db, const QSqlRecord &fields, QVector<QVariantList> rows, const QString &sql,
                   const QVariantList &binds = {});
+    // Runs the statement with its bound values and reads every row, for
+    // open() or for openRows() on a connection beside the window; fields
+    // receives the statement's result columns. Throws DbError.
+    static QVector<QVariantList> readAll(const QSqlDatabase &db, const QString &sql, const QVariantList &binds,
+                                         QSqlRecord &fields);
     // A list opened in steps: reads up to rows more rows, reporting them to
     // the listener; false once every row is read.
     bool readMore(int rows);
