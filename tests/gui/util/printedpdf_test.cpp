@@ -372,6 +372,13 @@ namespace
 constexpr const char *RunVariable = "ZV_PRINT_FONT_RUN";
 // The most of its own CPU the window thread spends in one turn.
 constexpr double TurnBoundMs = 50;
+// The sanitizer build runs each instruction several times over: its turns
+// tell nothing of the program's, so there the bound is not held to them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool TurnsOfTheProgram = false;
+#else
+constexpr bool TurnsOfTheProgram = true;
+#endif
 
 // Runs this program's test of a run of its own, in a cache folder of the test's; what it printed.
 QString runOfItsOwn(const QString &test, const QString &what, const QString &cache)
@@ -560,7 +567,9 @@ TEST_F(PrintFontRunChild, PrintsAList)
     }
     std::printf("the window thread's worst turn: %.1f ms of CPU in %.1f ms, %.1f of them waiting for a core (%s)\n",
                 turns.worstCpuMs, turns.wallOfWorstMs, turns.waitOfWorstMs, turns.worstWhat.c_str());
-    EXPECT_LT(turns.worstCpuMs, TurnBoundMs) << turns.worstWhat;
+    if (TurnsOfTheProgram) {
+        EXPECT_LT(turns.worstCpuMs, TurnBoundMs) << turns.worstWhat;
+    }
     if (what != QLatin1String("print"))
         return;
     ASSERT_TRUE(printed);
